@@ -1,0 +1,35 @@
+#pragma once
+// File helpers. Table, index, archive and work-file names are matched without
+// regard to letter case, because the names the system uses were written for a
+// case-blind file system.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vldx::files {
+
+// Joins a directory and a name with exactly one '/' between them.
+std::string join(std::string_view dir, std::string_view name);
+
+// Resolves `name` (a plain file name, no '/') inside `dir` without regard to
+// case. Returns the full path of the existing entry, or nothing. When several
+// entries match, the exact spelling wins, else the one that sorts first bytewise.
+std::optional<std::string> findInDir(std::string_view dir, std::string_view name);
+
+// Like findInDir for the last component of `path` (the directory part is taken as is).
+std::optional<std::string> find(std::string_view path);
+
+// The path to create `name` in `dir`: the spelling of an existing match when
+// there is one, so that no second spelling of one file appears; else `name` as given.
+std::string pathForCreate(std::string_view dir, std::string_view name);
+
+bool exists(std::string_view path);  // exact path, or a case-blind match of its last component
+bool copy(std::string_view from, std::string_view to);  // false when it did not succeed
+bool erase(std::string_view path);   // case-blind; true when a file was removed
+
+std::string directoryOf(std::string_view path);  // "" when there is none
+std::string fileNameOf(std::string_view path);
+
+}  // namespace vldx::files

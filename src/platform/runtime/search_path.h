@@ -1,0 +1,19 @@
+#pragma once
+// The run-wide table search path: directories joined by ";", searched in order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vldx::searchpath {
+
+void set(std::string_view joined);  // "" clears it
+std::string get();
+std::vector<std::string> directories();  // the current directory while none is set
+
+// The first directory of the path holding `name` (matched without regard to case),
+// as a full path; a `name` with a directory part is only resolved in place.
+std::optional<std::string> locate(std::string_view name);
+
+}  // namespace vldx::searchpath

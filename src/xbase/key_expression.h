@@ -1,0 +1,38 @@
+#pragma once
+// An index key expression of the forms the system uses: field names (any case)
+// joined by "+", STR(field) in the field's own width, STR(field, len, dec).
+// Anything else is refused.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/field.h"
+#include "xbase/status.h"
+
+namespace vldx::xbase {
+
+class KeyExpression {
+public:
+    static Result<KeyExpression> parse(std::string_view text, const std::vector<FieldInfo>& fields);
+
+    const std::string& text() const { return text_; }
+    std::size_t keySize() const { return keySize_; }
+    // `record` is a whole record as stored, deletion flag first.
+    std::string evaluate(std::string_view record) const;
+
+private:
+    struct Term {
+        std::size_t offset = 0;  // in the record, deletion flag counted
+        int width = 0;           // width of the field as stored
+        bool str = false;        // STR(): the number reformatted
+        int length = 0;          // STR() length
+        int decimals = 0;        // STR() decimals
+    };
+    std::string text_;
+    std::vector<Term> terms_;
+    std::size_t keySize_ = 0;
+};
+
+}  // namespace vldx::xbase

@@ -1,0 +1,72 @@
+#pragma once
+// What every engine call that can fail returns. Nothing throws across the
+// engine's border; a failure names the file and the reason in words.
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace vldx::xbase {
+
+enum class StatusCode {
+    Ok,
+    NotFound,         // a file, field or key that is not there
+    IoError,          // the operating system refused a read or write
+    Corrupt,          // a file whose bytes do not make a valid table or index
+    InUse,            // held by another instance or process in a conflicting mode
+    InvalidArgument,  // a value, field or key expression the engine refuses
+    NoIndex,          // a seek with no order selected
+    ReadOnly,         // a write through a read-only open
+};
+
+class Status {
+public:
+    Status() = default;
+    static Status ok() { return {}; }
+    static Status error(StatusCode code, std::string file, std::string reason)
+    {
+        Status s;
+        s.code_ = code;
+        s.file_ = std::move(file);
+        s.reason_ = std::move(reason);
+        return s;
+    }
+
+    bool isOk() const { return code_ == StatusCode::Ok; }
+    explicit operator bool() const { return isOk(); }
+    StatusCode code() const { return code_; }
+    const std::string& file() const { return file_; }
+    const std::string& reason() const { return reason_; }
+    // "clients.ntx: bad key length 0"; "" when ok.
+    std::string toString() const
+    {
+        if (isOk()) return {};
+        return file_.empty() ? reason_ : file_ + ": " + reason_;
+    }
+
+private:
+    StatusCode code_ = StatusCode::Ok;
+    std::string file_;
+    std::string reason_;
+};
+
+// A value or the status that explains why there is none.
+template <class T>
+class Result {
+public:
+    Result(T value) : v_(std::move(value)) {}
+    Result(Status status) : v_(std::move(status)) {}
+
+    bool isOk() const { return v_.index() == 0; }
+    explicit operator bool() const { return isOk(); }
+    T& value() { return std::get<0>(v_); }
+    const T& value() const { return std::get<0>(v_); }
+    T& operator*() { return value(); }
+    T* operator->() { return &value(); }
+    Status status() const { return isOk() ? Status::ok() : std::get<1>(v_); }
+
+private:
+    std::variant<T, Status> v_;
+};
+
+}  // namespace vldx::xbase

@@ -1,0 +1,108 @@
+#pragma once
+// One open instance of a DBF table: its own position, order and filter over a
+// file state shared with every other instance of the same file in this process.
+// Field positions are 1-based; 0 means "no such field".
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/field.h"
+#include "xbase/status.h"
+
+namespace vldx::xbase {
+
+struct OpenOptions {
+    bool shared = true;
+    bool readOnly = false;
+};
+
+class Table {
+public:
+    using Filter = std::function<bool(const Table&)>;
+    using Progress = std::function<void(std::uint32_t recno)>;
+
+    // `path` is a full path; its last component is matched without regard to case.
+    static Result<std::unique_ptr<Table>> open(const std::string& path, OpenOptions options = {});
+    // Opens `name` through the table search path (see platform/runtime/search_path.h).
+    static Result<std::unique_ptr<Table>> openOnSearchPath(const std::string& name, OpenOptions options = {});
+    // Writes a new empty table, replacing an existing file of that name (any case).
+    static Status create(const std::string& path, const std::vector<FieldInfo>& fields);
+
+    ~Table();  // closes, writing a pending change
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    const std::string& path() const;  // the file actually opened
+    bool isShared() const;
+    bool isReadOnly() const;
+    // The status of the last failing call on this instance; ok after success.
+    const Status& status() const;
+
+    // Fields
+    int fieldCount() const;
+    const FieldInfo& field(int pos) const;  // REQUIRES: 1 <= pos <= fieldCount()
+    int fieldPos(std::string_view name) const;  // case-blind, aliases included; 0 when absent
+    void setAlias(std::string_view alias, int pos);
+    std::uint16_t recordLength() const;
+
+    std::string getString(int pos) const;  // raw Windows-1252 bytes at full field width
+    double getNumber(int pos) const;       // blank reads 0
+    bool getLogical(int pos) const;
+    Status putString(int pos, std::string_view value);  // padded or cut to the field width
+    Status putNumber(int pos, double value);            // refused when it does not fit
+    Status putLogical(int pos, bool value);
+
+    // Navigation in the selected order (record order with order 0).
+    Status goTop();
+    Status goBottom();
+    Status skip(long count = 1);
+    Status goTo(std::uint32_t recno);
+    std::uint32_t recNo() const;     // recCount() + 1 at end of file
+    std::uint32_t recCount() const;  // deleted records included
+    bool eof() const;
+    bool bof() const;
+    bool isDeleted() const;
+
+    // Records
+    Status append();        // a blank record, made current
+    Status deleteRecord();  // marks the current record
+    Status recall();        // unmarks it
+    Status commit();        // writes a pending change
+    Status close();
+    Status zap();           // exclusive opens only
+    Status lockFile();
+    Status unlockFile();
+
+    // A predicate over the current record; effective at once: the instance
+    // stands on the first record of the order that passes, or at end of file.
+    Status setFilter(Filter filter);
+    Status clearFilter();
+
+    // Indexes. Orders are numbered 1.. in the order of attachment.
+    Status attachIndex(const std::string& path);
+    int orderCount() const;
+    Status setOrder(int order);  // 0 selects record order
+    int order() const;
+    // A key shorter than the order's key finds the first key that begins with it.
+    // Not found leaves end of file with an ok status and found() false;
+    // with no order selected the status is NoIndex.
+    Status seek(std::string_view key);
+    bool found() const;
+    // Builds `<dir of the table>/<baseName>.ntx` over all records and attaches it.
+    Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress = {});
+
+    // Text files
+    Status exportSdf(const std::string& path);
+    Status importLines(const std::string& path);
+
+private:
+    struct Impl;
+    explicit Table(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vldx::xbase
