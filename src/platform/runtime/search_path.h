@@ -10,10 +10,12 @@ namespace vldx::searchpath {
 
 void set(std::string_view joined);  // "" clears it
 std::string get();
-std::vector<std::string> directories();  // the current directory while none is set
+// The application's current directory (currentdir::get()) while none is set.
+std::vector<std::string> directories();
 
 // The first directory of the path holding `name` (matched without regard to case),
 // as a full path; a `name` with a directory part is only resolved in place.
+// Relative directories count from the application's current directory.
 std::optional<std::string> locate(std::string_view name);
 
 }  // namespace vldx::searchpath
