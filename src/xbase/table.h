@@ -60,6 +60,7 @@ public:
     Status goTop();
     Status goBottom();
     Status skip(long count = 1);
+    // Stands on exactly that record, hidden or not; out of range is end of file.
     Status goTo(std::uint32_t recno);
     std::uint32_t recNo() const;     // recCount() + 1 at end of file
     std::uint32_t recCount() const;  // deleted records included
@@ -83,6 +84,8 @@ public:
     Status clearFilter();
 
     // Indexes. Orders are numbered 1.. in the order of attachment.
+    // A name without a folder is looked for beside the table (".ntx" added when
+    // it has no extension); attaching does not select the order.
     Status attachIndex(const std::string& path);
     int orderCount() const;
     Status setOrder(int order);  // 0 selects record order
@@ -96,7 +99,11 @@ public:
     Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress = {});
 
     // Text files
+    // Every record in record order (deleted ones left out while hidden), fields
+    // at full width, CR LF after each; the position does not move.
     Status exportSdf(const std::string& path);
+    // One record per line (LF or CR LF), its bytes in the first field, cut at
+    // the field's width; the instance stands on the last record added.
     Status importLines(const std::string& path);
 
 private:

@@ -1,0 +1,82 @@
+// libFuzzer target: the input is taken as a table file, opened, walked both
+// ways with every field read, and then appended to through a writable open.
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "xbase/settings.h"
+#include "xbase/table.h"
+
+namespace {
+
+std::string scratchPath()
+{
+    static const std::string path = "/tmp/vldx_fuzz_table_" + std::to_string(::getpid()) + ".dbf";
+    return path;
+}
+
+void writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void readAll(const vldx::xbase::Table& table)
+{
+    for (int i = 0; i <= table.fieldCount() + 1; ++i) {
+        (void)table.getString(i);
+        (void)table.getNumber(i);
+        (void)table.getLogical(i);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace vldx::xbase;
+    const std::string path = scratchPath();
+    writeInput(path, data, size);
+    setDeletedHidden(size % 2 == 0);
+    {
+        auto opened = Table::open(path, {.shared = true, .readOnly = true});
+        if (!opened) return 0;
+        Table& table = **opened;
+        // The count bounds every walk, so that a fault cannot turn into a hang.
+        const std::uint32_t count = table.recCount();
+        std::uint32_t steps = 0;
+        for (table.goTop(); !table.eof() && steps <= count; table.skip(1), ++steps) readAll(table);
+        if (steps > count) __builtin_trap();
+        steps = 0;
+        for (table.goBottom(); !table.bof() && !table.eof() && steps <= count; table.skip(-1), ++steps) readAll(table);
+        if (steps > count) __builtin_trap();
+        table.goTo(count / 2 + 1);
+        readAll(table);
+        table.goTo(count + 5);
+        readAll(table);
+        table.setFilter([](const Table& t) { return t.recNo() % 3 == 0; });
+        readAll(table);
+    }
+    {
+        auto opened = Table::open(path, {.shared = false, .readOnly = false});
+        if (!opened) return 0;
+        Table& table = **opened;
+        if (table.append()) {
+            for (int i = 1; i <= table.fieldCount(); ++i) {
+                table.putString(i, "fuzz");
+                table.putNumber(i, 1.5);
+                table.putLogical(i, true);
+            }
+            table.commit();
+            table.skip(-1);
+            readAll(table);
+        }
+    }
+    auto again = Table::open(path, {.shared = true, .readOnly = true});
+    if (again) readAll(**again);
+    return 0;
+}

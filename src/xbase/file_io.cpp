@@ -1,0 +1,99 @@
+#include "xbase/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vldx::xbase {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int UniqueFd::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+void UniqueFd::reset()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+Status osError(StatusCode code, const std::string& path, const std::string& what, int err)
+{
+    return Status::error(code, path, what + ": " + std::strerror(err));
+}
+
+Result<UniqueFd> openFile(const std::string& path, bool writable)
+{
+    const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        return osError(err == ENOENT ? StatusCode::NotFound : StatusCode::IoError, path, "cannot open", err);
+    }
+    return UniqueFd(fd);
+}
+
+Status readSomeAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
+                  const std::string& path)
+{
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return osError(StatusCode::IoError, path, "read failed", errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    *got = done;
+    return Status::ok();
+}
+
+Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
+{
+    std::size_t got = 0;
+    Status s = readSomeAt(fd, buffer, size, offset, &got, path);
+    if (!s) return s;
+    if (got != size)
+        return Status::error(StatusCode::Corrupt, path,
+                             "file ends at byte " + std::to_string(offset + got) + ", inside the data");
+    return Status::ok();
+}
+
+Status writeAt(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
+{
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return osError(StatusCode::IoError, path, "write failed", errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return Status::ok();
+}
+
+Result<std::uint64_t> fileSize(int fd, const std::string& path)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return osError(StatusCode::IoError, path, "cannot read the file size", errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace vldx::xbase

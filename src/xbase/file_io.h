@@ -1,0 +1,46 @@
+#pragma once
+// Positioned reads and writes on a file descriptor, with failures turned into
+// a Status that names the file and gives the operating system's reason.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "xbase/status.h"
+
+namespace vldx::xbase {
+
+// Owns one descriptor (one open file description: its locks are its own).
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+    void reset();
+
+private:
+    int fd_ = -1;
+};
+
+Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
+
+// Opens with O_CLOEXEC; `writable` asks for read and write.
+Result<UniqueFd> openFile(const std::string& path, bool writable);
+
+// Reads exactly `size` bytes; a file that ends earlier is reported as Corrupt.
+Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
+// Reads up to `size` bytes; *got tells how many there were.
+Status readSomeAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
+                  const std::string& path);
+Status writeAt(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
+Result<std::uint64_t> fileSize(int fd, const std::string& path);
+
+}  // namespace vldx::xbase

@@ -1,0 +1,173 @@
+#include "xbase/key_expression.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace vldx::xbase {
+
+namespace {
+
+// The widest number STR() is asked to write; xBase keys are at most 256 bytes.
+constexpr int kMaxStrLength = 64;
+constexpr int kMaxKeySize = 256;
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    void skipBlanks()
+    {
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    }
+    bool atEnd()
+    {
+        skipBlanks();
+        return pos_ == text_.size();
+    }
+    bool take(char c)
+    {
+        skipBlanks();
+        if (pos_ < text_.size() && text_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+    std::string name()
+    {
+        skipBlanks();
+        std::string out;
+        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+        return out;
+    }
+    std::optional<int> number()
+    {
+        skipBlanks();
+        int value = 0;
+        std::size_t start = pos_;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])) && value <= kMaxKeySize)
+            value = value * 10 + (text_[pos_++] - '0');
+        if (pos_ == start || (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))))
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+Status refuse(std::string_view text, const std::string& why)
+{
+    return Status::error(StatusCode::InvalidArgument, {}, "key expression \"" + std::string(text) + "\": " + why);
+}
+
+// The stored text of a numeric field as a value; blanks read as zero, as everywhere in xBase.
+double numericValue(std::string_view stored)
+{
+    std::string text(stored);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// xBase STR(): rounded half away from zero, right-aligned, asterisks when too wide.
+std::string formatStr(double value, int length, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    // The nudge keeps values stored as ...5 from rounding down through binary error.
+    double rounded = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9)) / scale;
+    if (rounded == 0) rounded = 0;  // no "-0"
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    if (n < 0 || n > length) return std::string(static_cast<std::size_t>(length), '*');
+    return std::string(static_cast<std::size_t>(length - n), ' ') + std::string(buf, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+Result<KeyExpression> KeyExpression::parse(std::string_view text, const std::vector<FieldInfo>& fields)
+{
+    // Offsets of the fields in a record, past the deletion flag.
+    std::vector<std::size_t> offsets;
+    std::size_t at = 1;
+    for (const FieldInfo& f : fields) {
+        offsets.push_back(at);
+        at += static_cast<std::size_t>(std::max(f.length, 0));
+    }
+    auto lookUp = [&](const std::string& name) -> int {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string upper;
+            for (char c : fields[i].name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (upper == name) return static_cast<int>(i);
+        }
+        return -1;
+    };
+
+    KeyExpression expr;
+    expr.text_ = std::string(text);
+    Lexer lex(text);
+    if (lex.atEnd()) return refuse(text, "empty");
+    do {
+        std::string name = lex.name();
+        if (name.empty()) return refuse(text, "a field name or STR() expected");
+        Term term;
+        const bool str = name == "STR" && lex.take('(');
+        if (str) {
+            name = lex.name();
+            if (name.empty()) return refuse(text, "a field name expected inside STR()");
+        }
+        const int index = lookUp(name);
+        if (index < 0) return refuse(text, "no field " + name + " in the table");
+        const FieldInfo& field = fields[static_cast<std::size_t>(index)];
+        term.offset = offsets[static_cast<std::size_t>(index)];
+        term.width = field.length;
+        if (str) {
+            if (field.type != FieldType::Numeric) return refuse(text, "STR() of the non-numeric field " + name);
+            term.str = true;
+            term.length = field.length;
+            term.decimals = field.decimals;
+            if (lex.take(',')) {
+                auto length = lex.number();
+                if (!length || *length < 1 || *length > kMaxStrLength) return refuse(text, "bad STR() length");
+                term.length = *length;
+                term.decimals = 0;
+                if (lex.take(',')) {
+                    auto decimals = lex.number();
+                    if (!decimals || *decimals >= term.length) return refuse(text, "bad STR() decimals");
+                    term.decimals = *decimals;
+                }
+            }
+            if (!lex.take(')')) return refuse(text, "\")\" expected after STR(");
+        } else if (field.type != FieldType::Character) {
+            return refuse(text, "the field " + name + " is not text; only STR() of it can be a key part");
+        }
+        expr.keySize_ += static_cast<std::size_t>(term.str ? term.length : term.width);
+        expr.terms_.push_back(term);
+    } while (lex.take('+'));
+    if (!lex.atEnd()) return refuse(text, "only field names, STR() and \"+\" are supported");
+    if (expr.keySize_ == 0 || expr.keySize_ > static_cast<std::size_t>(kMaxKeySize))
+        return refuse(text, "key size " + std::to_string(expr.keySize_) + " out of range");
+    return expr;
+}
+
+std::string KeyExpression::evaluate(std::string_view record) const
+{
+    std::string key;
+    key.reserve(keySize_);
+    for (const Term& t : terms_) {
+        std::string_view stored;
+        if (t.offset < record.size()) stored = record.substr(t.offset, static_cast<std::size_t>(t.width));
+        if (t.str) {
+            key += formatStr(numericValue(stored), t.length, t.decimals);
+        } else {
+            key += stored;
+            key.append(static_cast<std::size_t>(t.width) - stored.size(), ' ');
+        }
+    }
+    return key;
+}
+
+}  // namespace vldx::xbase

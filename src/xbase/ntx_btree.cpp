@@ -1,0 +1,141 @@
+#include "xbase/ntx_btree.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vldx::xbase::ntx {
+
+int compare(const Item& item, std::string_view key, std::uint32_t recno)
+{
+    const std::size_t n = std::min(item.key.size(), key.size());
+    if (int c = std::memcmp(item.key.data(), key.data(), n); c != 0) return c;
+    if (item.key.size() != key.size()) return item.key.size() < key.size() ? -1 : 1;
+    if (item.recno != recno) return item.recno < recno ? -1 : 1;
+    return 0;
+}
+
+namespace {
+
+// How many items of the page lie before the boundary.
+std::size_t countBefore(const Page& page, const Before& before)
+{
+    const auto it = std::partition_point(page.items.begin(), page.items.end(), before);
+    return static_cast<std::size_t>(it - page.items.begin());
+}
+
+// The path cut to the level `level`, naming item `index` there.
+Found foundAt(Path path, std::size_t level, std::size_t index)
+{
+    path.resize(level + 1);
+    path.back().index = index;
+    const Item& item = path.back().page->items[index];
+    return Found{NtxEntry{item.key, item.recno}, std::move(path)};
+}
+
+}  // namespace
+
+Result<PageRef> Descent::enter(std::uint32_t offset)
+{
+    if (++depth_ > kMaxDepth)
+        return store_.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a cycle of pages?)");
+    auto page = store_.page(offset);
+    if (!page) return page;
+    const Page& p = **page;
+    if (!p.items.empty()) {
+        const Item* low = low_.item();
+        const Item* high = high_.item();
+        const bool aboveLow = !low || compare(p.items.front(), low->key, low->recno) > 0;
+        const bool belowHigh = !high || compare(p.items.back(), high->key, high->recno) < 0;
+        if (!aboveLow || !belowHigh) return store_.corrupt("page " + std::to_string(offset) + " holds keys out of place");
+    }
+    return page;
+}
+
+void Descent::take(const PageRef& page, std::size_t slot)
+{
+    if (slot > 0) low_ = {page, slot - 1};
+    if (slot < page->size()) high_ = {page, slot};
+}
+
+// Each level narrows the range to one child; a candidate found deeper is
+// always closer to the boundary than the one above it.
+Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& before)
+{
+    Path path;
+    std::optional<std::pair<std::size_t, std::size_t>> best;  // level, index
+    Descent descent(store);
+    for (std::uint32_t offset = store.header().root; offset != 0;) {
+        auto page = descent.enter(offset);
+        if (!page) return page.status();
+        const Page& p = **page;
+        const std::size_t i = countBefore(p, before);
+        path.push_back({*page, i});
+        if (i < p.size()) best = {path.size() - 1, i};
+        descent.take(*page, i);
+        offset = p.child(i);
+    }
+    if (!best) return std::optional<Found>();
+    return std::optional<Found>(foundAt(std::move(path), best->first, best->second));
+}
+
+Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before)
+{
+    Path path;
+    std::optional<std::pair<std::size_t, std::size_t>> best;
+    Descent descent(store);
+    for (std::uint32_t offset = store.header().root; offset != 0;) {
+        auto page = descent.enter(offset);
+        if (!page) return page.status();
+        const Page& p = **page;
+        const std::size_t i = countBefore(p, before);
+        path.push_back({*page, i});
+        if (i > 0) best = {path.size() - 1, i - 1};
+        descent.take(*page, i);
+        offset = p.child(i);
+    }
+    if (!best) return std::optional<Found>();
+    return std::optional<Found>(foundAt(std::move(path), best->first, best->second));
+}
+
+Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
+{
+    if (path.empty()) return false;
+    Level& top = path.back();
+    const Page& p = *top.page;
+    if (!p.leaf()) {
+        // From a key of a branch page down the child beside it to the nearest key of a leaf.
+        if (forward) ++top.index;
+        std::uint32_t child = p.child(top.index);
+        for (;;) {
+            if (path.size() >= kMaxDepth) return store.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels");
+            auto page = store.page(child);
+            if (!page) return page.status();
+            const Page& c = **page;
+            if (c.leaf()) {
+                if (c.size() == 0) return store.corrupt("empty page " + std::to_string(child));
+                path.push_back({*page, forward ? 0 : c.size() - 1});
+                return true;
+            }
+            const std::size_t slot = forward ? 0 : c.size();
+            path.push_back({*page, slot});
+            child = c.child(slot);
+        }
+    }
+    if (forward ? top.index + 1 < p.size() : top.index > 0) {
+        top.index = forward ? top.index + 1 : top.index - 1;
+        return true;
+    }
+    // The end of a leaf: up to the first page where the child slot taken has a key beside it.
+    path.pop_back();
+    for (; !path.empty(); path.pop_back()) {
+        Level& up = path.back();
+        if (forward && up.index < up.page->size()) return true;
+        if (!forward && up.index > 0) {
+            --up.index;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace vldx::xbase::ntx

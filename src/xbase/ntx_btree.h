@@ -1,0 +1,69 @@
+#pragma once
+// Searches of the B-tree of an NTX file. Items are ordered by (key, record
+// number); a search is described by a predicate that holds for a leading run
+// of that order ("the items before the boundary").
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "xbase/ntx_index.h"
+#include "xbase/ntx_page_store.h"
+
+namespace vldx::xbase::ntx {
+
+// Deeper than any valid tree of a 4 GB file; a longer descent means a cycle.
+inline constexpr std::size_t kMaxDepth = 64;
+
+using Before = std::function<bool(const Item&)>;
+
+// Negative, zero or positive as the item sorts before, with or after (key, recno).
+int compare(const Item& item, std::string_view key, std::uint32_t recno);
+
+// The walk from the root down one path. Each page entered must hold keys that
+// lie strictly between the separators that lead to it and be no deeper than
+// kMaxDepth, so that a page reached twice or misplaced shows as Corrupt.
+class Descent {
+public:
+    explicit Descent(PageStore& store) : store_(store) {}
+    // The root first, then the page in child slot `slot` of the page entered last.
+    Result<PageRef> enter(std::uint32_t offset);
+    void take(const PageRef& page, std::size_t slot);
+
+private:
+    // A separator, held by its page so that no key is copied on the way down.
+    struct Bound {
+        PageRef page;
+        std::size_t index = 0;
+        const Item* item() const { return page ? &page->items[index] : nullptr; }
+    };
+    PageStore& store_;
+    Bound low_, high_;
+    std::size_t depth_ = 0;
+};
+
+// One page on the way from the root to an entry: the child slot taken from
+// it, or, in the last page, the entry's own place.
+struct Level {
+    PageRef page;
+    std::size_t index = 0;
+};
+using Path = std::vector<Level>;
+
+struct Found {
+    NtxEntry entry;
+    Path path;  // from the root to the entry
+};
+
+// The first item for which `before` is false.
+Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& before);
+// The last item for which `before` is true.
+Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before);
+// Moves `path` to the entry after (or before) the one it names without a search
+// from the root: false when there is none. On a failure (a page not at hand,
+// or not sound) `path` is left in no useful state.
+Result<bool> stepAlong(PageStore& store, Path& path, bool forward);
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,126 @@
+#include "xbase/ntx_file.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/runtime/files.h"
+
+namespace vldx::xbase::ntx {
+
+namespace {
+
+// How long a lock request waits for another holder before giving up.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+
+std::string errorText(int err) { return std::strerror(err); }
+
+}  // namespace
+
+File::~File()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Status File::open(const std::string& path, bool readOnly)
+{
+    path_ = path;
+    name_ = files::fileNameOf(path);
+    readOnly_ = readOnly;
+    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        return Status::error(err == ENOENT ? StatusCode::NotFound : StatusCode::IoError, name_,
+                             "cannot open: " + errorText(err));
+    }
+    return Status::ok();
+}
+
+Status File::size(std::uint64_t& out) const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::error(StatusCode::IoError, name_, "cannot stat: " + errorText(errno));
+    out = static_cast<std::uint64_t>(st.st_size);
+    return Status::ok();
+}
+
+Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const
+{
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd_, out + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Status::error(StatusCode::IoError, name_,
+                                 "cannot read at " + std::to_string(offset) + ": " + errorText(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return Status::ok();
+}
+
+Status File::readPage(std::uint32_t offset, PageBytes& out) const
+{
+    std::size_t got = 0;
+    if (Status s = read(offset, out.data(), out.size(), got); !s) return s;
+    if (got == out.size()) return Status::ok();
+    if (offset == 0) return Status::error(StatusCode::Corrupt, name_, "file shorter than its header page");
+    return Status::error(StatusCode::Corrupt, name_,
+                         "page " + std::to_string(offset) + " lies beyond the end of the file (truncated?)");
+}
+
+Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
+{
+    if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return Status::error(StatusCode::IoError, name_, "cannot write page " + std::to_string(offset) + ": " +
+                                                                 errorText(errno));
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return Status::ok();
+}
+
+Status File::lock(bool exclusive)
+{
+    struct flock fl {};
+    // A read-only descriptor cannot hold a write lock; it never writes either.
+    fl.l_type = static_cast<short>(exclusive && !readOnly_ ? F_WRLCK : F_RDLCK);
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = static_cast<off_t>(kPageSize);
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return Status::ok();
+        const int err = errno;
+        if (err == EINTR) continue;
+        if (err != EAGAIN && err != EACCES)
+            return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Status::error(StatusCode::InUse, name_, "locked by another user");
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(50000));
+    }
+}
+
+void File::unlock()
+{
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = static_cast<off_t>(kPageSize);
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,62 @@
+#pragma once
+// The NTX file as pages on disk: positioned reads and writes of whole pages and
+// the lock that serialises readers and writers across processes.
+
+#include <cstdint>
+#include <string>
+
+#include "xbase/ntx_header.h"
+#include "xbase/status.h"
+
+namespace vldx::xbase::ntx {
+
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    Status open(const std::string& path, bool readOnly);
+    const std::string& path() const { return path_; }
+    // The name used in statuses: the file's own name, not its directory.
+    const std::string& name() const { return name_; }
+    bool readOnly() const { return readOnly_; }
+
+    Status size(std::uint64_t& out) const;
+    Status readPage(std::uint32_t offset, PageBytes& out) const;
+    // Up to `size` bytes from `offset`; fewer only at the end of the file.
+    Status read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const;
+    Status writePage(std::uint32_t offset, const PageBytes& bytes);
+
+    // Shared for reads, exclusive for writes. The lock is an open-file-description
+    // lock on the header page, so two opens within one process exclude each other
+    // as two processes do, and closing some other descriptor never drops it.
+    Status lock(bool exclusive);
+    void unlock();
+
+private:
+    int fd_ = -1;
+    bool readOnly_ = false;
+    std::string path_;
+    std::string name_;
+};
+
+// Holds a File's lock for one scope.
+class FileLock {
+public:
+    FileLock(File& file, bool exclusive) : file_(file), status_(file.lock(exclusive)) {}
+    ~FileLock()
+    {
+        if (status_.isOk()) file_.unlock();
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    const Status& status() const { return status_; }
+
+private:
+    File& file_;
+    Status status_;
+};
+
+}  // namespace vldx::xbase::ntx

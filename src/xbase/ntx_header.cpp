@@ -1,0 +1,122 @@
+#include "xbase/ntx_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vldx::xbase::ntx {
+
+namespace {
+
+constexpr std::size_t kOffSignature = 0;
+constexpr std::size_t kOffCounter = 2;
+constexpr std::size_t kOffRoot = 4;
+constexpr std::size_t kOffFree = 8;
+constexpr std::size_t kOffItemSize = 12;
+constexpr std::size_t kOffKeySize = 14;
+constexpr std::size_t kOffKeyDecimals = 16;
+constexpr std::size_t kOffMaxKeys = 18;
+constexpr std::size_t kOffHalfKeys = 20;
+constexpr std::size_t kOffExpression = 22;
+constexpr std::size_t kOffDescending = 280;
+constexpr std::size_t kOffTag = 538;
+
+std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
+{
+    const auto* begin = page.data() + offset;
+    const auto* end = std::find(begin, begin + size, 0);
+    return std::string(begin, end);
+}
+
+}  // namespace
+
+std::uint16_t maxKeysFor(std::size_t itemSize)
+{
+    std::size_t max = (kPageSize - 2) / (itemSize + 2);
+    max = max > 0 ? max - 1 : 0;
+    return static_cast<std::uint16_t>(max & ~std::size_t{1});
+}
+
+Header Header::forKeySize(std::size_t keySize, std::string expression, std::string tag)
+{
+    Header h;
+    h.keySize = static_cast<std::uint16_t>(keySize);
+    h.itemSize = static_cast<std::uint16_t>(keySize + 8);
+    h.maxKeys = maxKeysFor(h.itemSize);
+    h.halfKeys = static_cast<std::uint16_t>(h.maxKeys / 2);
+    h.expression = std::move(expression);
+    h.tag = std::move(tag);
+    return h;
+}
+
+bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
+{
+    Header h;
+    h.signature = get16(&page[kOffSignature]);
+    h.updateCounter = get16(&page[kOffCounter]);
+    h.root = get32(&page[kOffRoot]);
+    h.freeList = get32(&page[kOffFree]);
+    h.itemSize = get16(&page[kOffItemSize]);
+    h.keySize = get16(&page[kOffKeySize]);
+    h.keyDecimals = get16(&page[kOffKeyDecimals]);
+    h.maxKeys = get16(&page[kOffMaxKeys]);
+    h.halfKeys = get16(&page[kOffHalfKeys]);
+    h.expression = textAt(page, kOffExpression, kExpressionBytes);
+    h.tag = textAt(page, kOffTag, kTagBytes);
+
+    if (h.signature != kSignature) {
+        reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
+        return false;
+    }
+    if (h.keySize == 0 || h.keySize > kMaxKeySize) {
+        reason = "bad key size " + std::to_string(h.keySize);
+        return false;
+    }
+    if (h.itemSize != h.keySize + 8) {
+        reason = "item size " + std::to_string(h.itemSize) + " does not match key size " + std::to_string(h.keySize);
+        return false;
+    }
+    // The offsets table and the items of a full page (max keys + 1 slots) must fit in one page.
+    const std::size_t slots = std::size_t{h.maxKeys} + 1;
+    if (h.maxKeys < 2 || 2 + slots * 2 + slots * h.itemSize > kPageSize) {
+        reason = "bad maximum key count " + std::to_string(h.maxKeys);
+        return false;
+    }
+    if (h.root == 0 || h.root % kPageSize != 0) {
+        reason = "bad root page offset " + std::to_string(h.root);
+        return false;
+    }
+    if (h.freeList % kPageSize != 0) {
+        reason = "bad free page offset " + std::to_string(h.freeList);
+        return false;
+    }
+    if (page[kOffDescending] != 0) {
+        reason = "descending indexes are not supported";
+        return false;
+    }
+    out = std::move(h);
+    return true;
+}
+
+void patchHeader(PageBytes& page, const Header& h)
+{
+    put16(&page[kOffCounter], h.updateCounter);
+    put32(&page[kOffRoot], h.root);
+    put32(&page[kOffFree], h.freeList);
+}
+
+PageBytes encodeHeader(const Header& h)
+{
+    PageBytes page{};
+    put16(&page[kOffSignature], h.signature);
+    patchHeader(page, h);
+    put16(&page[kOffItemSize], h.itemSize);
+    put16(&page[kOffKeySize], h.keySize);
+    put16(&page[kOffKeyDecimals], h.keyDecimals);
+    put16(&page[kOffMaxKeys], h.maxKeys);
+    put16(&page[kOffHalfKeys], h.halfKeys);
+    std::memcpy(&page[kOffExpression], h.expression.data(), std::min(h.expression.size(), kExpressionBytes - 1));
+    std::memcpy(&page[kOffTag], h.tag.data(), std::min(h.tag.size(), kTagBytes - 1));
+    return page;
+}
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,66 @@
+#pragma once
+// The header page of an NTX file (page 0): what it holds and how it is laid out.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "xbase/status.h"
+
+namespace vldx::xbase::ntx {
+
+inline constexpr std::size_t kPageSize = 1024;
+inline constexpr std::uint16_t kSignature = 6;
+inline constexpr std::size_t kMaxKeySize = 256;
+inline constexpr std::size_t kExpressionBytes = 256;  // text and its ending 0x00
+inline constexpr std::size_t kTagBytes = 12;
+
+using PageBytes = std::array<unsigned char, kPageSize>;
+
+struct Header {
+    std::uint16_t signature = kSignature;
+    std::uint16_t updateCounter = 0;
+    std::uint32_t root = 0;
+    std::uint32_t freeList = 0;
+    std::uint16_t itemSize = 0;
+    std::uint16_t keySize = 0;
+    std::uint16_t keyDecimals = 0;
+    std::uint16_t maxKeys = 0;
+    std::uint16_t halfKeys = 0;
+    std::string expression;
+    std::string tag;
+
+    // A fresh header for keys of `keySize` bytes, sized as other xBase programs expect.
+    static Header forKeySize(std::size_t keySize, std::string expression, std::string tag);
+};
+
+// The largest even key count whose offsets and items fit in one page.
+std::uint16_t maxKeysFor(std::size_t itemSize);
+
+// Checks every field a reader relies on; `reason` receives the first problem.
+bool decodeHeader(const PageBytes& page, Header& out, std::string& reason);
+PageBytes encodeHeader(const Header& header);
+// Writes the fields a change moves (update counter, root, free list) into a header
+// page read from disk, keeping every other byte another program may have put there.
+void patchHeader(PageBytes& page, const Header& header);
+
+// Little-endian access to page bytes; callers check the bounds.
+inline std::uint16_t get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+inline std::uint32_t get32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline void put16(unsigned char* p, std::uint16_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void put32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,216 @@
+#include "xbase/ntx_index.h"
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+#include "platform/runtime/files.h"
+#include "xbase/ntx_btree.h"
+#include "xbase/ntx_builder.h"
+#include "xbase/ntx_file.h"
+#include "xbase/ntx_page_store.h"
+#include "xbase/ntx_update.h"
+
+namespace vldx::xbase {
+
+using ntx::Found;
+using ntx::Item;
+
+struct NtxIndex::Impl {
+    ntx::File file;
+    ntx::PageStore store{file};
+    KeyExpression expression;
+    std::mutex mutex;
+
+    // Where the last step ended, with its path from the root, so that the next
+    // step of a scan needs no search. Valid while the store's generation is unchanged.
+    struct Hint {
+        std::uint64_t generation = 0;
+        std::optional<Found> at;
+    } hint;
+
+    Status keySizeCheck(const NtxEntry& e) const
+    {
+        if (e.key.size() != expression.keySize())
+            return Status::error(StatusCode::InvalidArgument, file.name(),
+                                 "key of " + std::to_string(e.key.size()) + " bytes, the index has " +
+                                     std::to_string(expression.keySize()));
+        return Status::ok();
+    }
+
+    // When the file was last seen unchanged. A step of a scan within kScanTrust
+    // of that look reuses it: a sequential scan then costs no system call per
+    // step, and sees the file as it was at most that long ago.
+    static constexpr auto kScanTrust = std::chrono::milliseconds(1);
+    std::chrono::steady_clock::time_point lastLook{};
+
+    // Runs `step` on the cached pages when the file is unchanged since they were
+    // read and they hold all it needs; else under the file's shared lock on a
+    // refreshed store.
+    template <class Step>
+    Result<std::optional<NtxEntry>> read(Step step, bool scanStep = false)
+    {
+        std::lock_guard guard(mutex);
+        const auto now = std::chrono::steady_clock::now();
+        const bool recent = scanStep && now - lastLook < kScanTrust && store.trustCache();
+        if (recent || store.cachedStateCurrent()) {
+            if (!recent) lastLook = now;
+            auto found = step();
+            if (found || !store.missed()) return settle(std::move(found));
+        }
+        ntx::FileLock lock(file, false);
+        if (!lock.status()) return lock.status();
+        if (Status s = store.refresh(); !s) return s;
+        lastLook = now;
+        return settle(step());
+    }
+
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found)
+    {
+        if (!found) return found.status();
+        std::optional<NtxEntry> out;
+        if (*found) {
+            out = (*found)->entry;
+            hint = {store.generation(), std::move(*found)};
+        } else {
+            hint = {};
+        }
+        return out;
+    }
+
+    // The neighbour of `from` found along the path of the last step, when that
+    // step stood on `from`: nothing when this cannot be told without a search.
+    std::optional<std::optional<Found>> hintedStep(const NtxEntry& from, bool forward)
+    {
+        if (!hint.at || hint.generation != store.generation()) return std::nullopt;
+        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) return std::nullopt;
+        Found moved{{}, std::move(hint.at->path)};
+        hint = {};
+        auto stepped = ntx::stepAlong(store, moved.path, forward);
+        if (!stepped) return std::nullopt;
+        if (!*stepped) return std::optional<Found>();
+        const ntx::Level& at = moved.path.back();
+        moved.entry = NtxEntry{at.page->items[at.index].key, at.page->items[at.index].recno};
+        return std::optional<Found>(std::move(moved));
+    }
+
+    // A step must move strictly past `from`; one that does not means the keys are out of order.
+    Result<std::optional<Found>> checkedStep(const NtxEntry& from, Result<std::optional<Found>> found, bool forward)
+    {
+        if (found && *found) {
+            const NtxEntry& to = (*found)->entry;
+            const int c = ntx::compare(Item{0, to.recno, to.key}, from.key, from.recno);
+            if (forward ? c <= 0 : c >= 0) return store.corrupt("keys out of order near record " + std::to_string(from.recno));
+        }
+        return found;
+    }
+
+    template <class Change>
+    Status write(Change change)
+    {
+        std::lock_guard guard(mutex);
+        if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
+        ntx::FileLock lock(file, true);
+        if (!lock.status()) return lock.status();
+        if (Status s = store.refresh(); !s) return s;
+        hint = {};
+        Status s = change();
+        if (!s) store.invalidate();
+        return s;
+    }
+};
+
+NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+NtxIndex::~NtxIndex() = default;
+
+Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,
+                                                 bool readOnly)
+{
+    const auto found = files::find(path);
+    if (!found) return Status::error(StatusCode::NotFound, files::fileNameOf(path), "no such index file");
+    auto impl = std::make_unique<Impl>();
+    if (Status s = impl->file.open(*found, readOnly); !s) return s;
+    {
+        ntx::FileLock lock(impl->file, false);
+        if (!lock.status()) return lock.status();
+        if (Status s = impl->store.refresh(); !s) return s;
+    }
+    const ntx::Header& header = impl->store.header();
+    auto expression = KeyExpression::parse(header.expression, fields);
+    if (!expression)
+        return Status::error(StatusCode::Corrupt, impl->file.name(), expression.status().reason());
+    if (expression->keySize() != header.keySize)
+        return Status::error(StatusCode::Corrupt, impl->file.name(),
+                             "key size " + std::to_string(header.keySize) + " disagrees with the key expression \"" +
+                                 header.expression + "\" (" + std::to_string(expression->keySize()) + ")");
+    impl->expression = std::move(*expression);
+    return std::shared_ptr<NtxIndex>(new NtxIndex(std::move(impl)));
+}
+
+Status NtxIndex::build(const std::string& path, std::string_view keyExpression, const std::vector<FieldInfo>& fields,
+                       std::vector<NtxEntry> entries)
+{
+    auto expression = KeyExpression::parse(keyExpression, fields);
+    if (!expression) return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path), expression.status().reason());
+    return ntx::writeIndexFile(path, *expression, std::move(entries));
+}
+
+const std::string& NtxIndex::path() const { return impl_->file.path(); }
+const KeyExpression& NtxIndex::expression() const { return impl_->expression; }
+std::size_t NtxIndex::keySize() const { return impl_->expression.keySize(); }
+
+Status NtxIndex::insert(const NtxEntry& entry)
+{
+    if (Status s = impl_->keySizeCheck(entry); !s) return s;
+    return impl_->write([&] { return ntx::insertItem(impl_->store, entry); });
+}
+
+Status NtxIndex::remove(const NtxEntry& entry)
+{
+    if (Status s = impl_->keySizeCheck(entry); !s) return s;
+    return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
+}
+
+Result<std::optional<NtxEntry>> NtxIndex::first()
+{
+    return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const Item&) { return false; }); });
+}
+
+Result<std::optional<NtxEntry>> NtxIndex::last()
+{
+    return impl_->read([&] { return ntx::lastBefore(impl_->store, [](const Item&) { return true; }); });
+}
+
+Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after)
+{
+    return impl_->read([&]() -> Result<std::optional<Found>> {
+        if (auto step = impl_->hintedStep(after, true)) return impl_->checkedStep(after, std::move(*step), true);
+        auto found = ntx::firstNotBefore(impl_->store, [&](const Item& item) {
+            return ntx::compare(item, after.key, after.recno) <= 0;
+        });
+        return impl_->checkedStep(after, std::move(found), true);
+    }, true);
+}
+
+Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before)
+{
+    return impl_->read([&]() -> Result<std::optional<Found>> {
+        if (auto step = impl_->hintedStep(before, false)) return impl_->checkedStep(before, std::move(*step), false);
+        auto found = ntx::lastBefore(impl_->store, [&](const Item& item) {
+            return ntx::compare(item, before.key, before.recno) < 0;
+        });
+        return impl_->checkedStep(before, std::move(found), false);
+    }, true);
+}
+
+Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix)
+{
+    const std::string_view p = prefix.substr(0, std::min(prefix.size(), keySize()));
+    return impl_->read([&] {
+        return ntx::firstNotBefore(impl_->store, [&](const Item& item) {
+            return item.key.compare(0, p.size(), p) < 0;
+        });
+    });
+}
+
+}  // namespace vldx::xbase

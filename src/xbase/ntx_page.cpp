@@ -1,0 +1,90 @@
+#include "xbase/ntx_page.h"
+
+#include <cstring>
+
+namespace vldx::xbase::ntx {
+
+namespace {
+
+std::size_t firstItemOffset(const Header& h) { return 2 + 2 * (std::size_t{h.maxKeys} + 1); }
+
+// The offset of slot i, checked to lie within the page.
+bool slotOffset(const PageBytes& bytes, const Header& h, std::size_t i, std::size_t& out, std::string& reason)
+{
+    const std::size_t offset = get16(&bytes[2 + 2 * i]);
+    if (offset < 2 || offset + h.itemSize > kPageSize) {
+        reason = "slot offset " + std::to_string(offset) + " outside the page";
+        return false;
+    }
+    out = offset;
+    return true;
+}
+
+}  // namespace
+
+bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string& reason)
+{
+    const std::size_t n = get16(&bytes[0]);
+    if (n > h.maxKeys) {
+        reason = "key count " + std::to_string(n) + " above the maximum " + std::to_string(h.maxKeys);
+        return false;
+    }
+    Page page;
+    page.items.resize(n);
+    std::size_t branches = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        std::size_t offset = 0;
+        if (!slotOffset(bytes, h, i, offset, reason)) return false;
+        const unsigned char* slot = &bytes[offset];
+        const std::uint32_t child = get32(slot);
+        if (child != 0) ++branches;
+        if (i == n) {
+            page.lastChild = child;
+            break;
+        }
+        Item& item = page.items[i];
+        item.child = child;
+        item.recno = get32(slot + 4);
+        item.key.assign(reinterpret_cast<const char*>(slot + 8), h.keySize);
+    }
+    if (branches != 0 && branches != n + 1) {
+        reason = "page mixes leaf and branch slots";
+        return false;
+    }
+    out = std::move(page);
+    return true;
+}
+
+PageBytes encodePage(const Page& page, const Header& h)
+{
+    PageBytes bytes{};
+    const std::size_t n = page.items.size();
+    put16(&bytes[0], static_cast<std::uint16_t>(n));
+    const std::size_t base = firstItemOffset(h);
+    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char* slot = &bytes[base + i * h.itemSize];
+        put32(slot, page.items[i].child);
+        put32(slot + 4, page.items[i].recno);
+        std::memcpy(slot + 8, page.items[i].key.data(), std::min<std::size_t>(page.items[i].key.size(), h.keySize));
+    }
+    put32(&bytes[base + n * h.itemSize], page.lastChild);
+    return bytes;
+}
+
+PageBytes encodeFreePage(std::uint32_t nextFree, const Header& h)
+{
+    Page empty;
+    empty.lastChild = nextFree;  // slot 0 of an empty page is its last child slot
+    return encodePage(empty, h);
+}
+
+bool decodeFreePage(const PageBytes& bytes, const Header& h, std::uint32_t& nextFree, std::string& reason)
+{
+    std::size_t offset = 0;
+    if (!slotOffset(bytes, h, 0, offset, reason)) return false;
+    nextFree = get32(&bytes[offset]);
+    return true;
+}
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,44 @@
+#pragma once
+// One key page of an NTX file, decoded: its keys in order with their record
+// numbers and child pages. Pages are rewritten whole, with their slots in key
+// order; readers follow the offsets table, so any slot order is valid.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "xbase/ntx_header.h"
+
+namespace vldx::xbase::ntx {
+
+struct Item {
+    std::uint32_t child = 0;  // page of the keys before this one; 0 in a leaf
+    std::uint32_t recno = 0;
+    std::string key;
+};
+
+struct Page {
+    std::vector<Item> items;
+    std::uint32_t lastChild = 0;  // page of the keys after the last one; 0 in a leaf
+
+    bool leaf() const { return lastChild == 0; }
+    std::size_t size() const { return items.size(); }
+    // Child i for i in [0, size()]: the subtree before key i, or after the last key.
+    std::uint32_t child(std::size_t i) const { return i < items.size() ? items[i].child : lastChild; }
+    void setChild(std::size_t i, std::uint32_t page)
+    {
+        if (i < items.size()) items[i].child = page;
+        else lastChild = page;
+    }
+};
+
+// Checks the key count and slot offsets against the header and that the page
+// is wholly a leaf or wholly a branch; child offsets are checked when followed.
+bool decodePage(const PageBytes& bytes, const Header& header, Page& out, std::string& reason);
+PageBytes encodePage(const Page& page, const Header& header);
+
+// A page on the free list: no keys, item 0's child pointer naming the next free page.
+PageBytes encodeFreePage(std::uint32_t nextFree, const Header& header);
+bool decodeFreePage(const PageBytes& bytes, const Header& header, std::uint32_t& nextFree, std::string& reason);
+
+}  // namespace vldx::xbase::ntx

@@ -1,0 +1,221 @@
+#include "xbase/ntx_update.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "xbase/ntx_btree.h"
+
+namespace vldx::xbase::ntx {
+
+namespace {
+
+// One step of a descent: the page and the child slot taken from it.
+struct Step {
+    std::uint32_t offset = 0;
+    std::size_t child = 0;
+};
+
+std::size_t countBelow(const Page& page, const NtxEntry& e)
+{
+    const auto it = std::partition_point(page.items.begin(), page.items.end(),
+                                         [&](const Item& item) { return compare(item, e.key, e.recno) < 0; });
+    return static_cast<std::size_t>(it - page.items.begin());
+}
+
+Result<Page> copyOf(PageStore& store, std::uint32_t offset)
+{
+    auto page = store.page(offset);
+    if (!page) return page.status();
+    return Page(**page);
+}
+
+// Writes `page` at `offset`, splitting it up the path while it holds too many keys.
+Status storeWithSplits(PageStore& store, std::vector<Step>& path, std::uint32_t offset, Page page)
+{
+    const std::size_t max = store.header().maxKeys;
+    while (page.size() > max) {
+        const std::size_t mid = page.size() / 2;
+        Item median = page.items[mid];
+        Page right;
+        right.items.assign(page.items.begin() + static_cast<std::ptrdiff_t>(mid) + 1, page.items.end());
+        right.lastChild = page.lastChild;
+        page.lastChild = median.child;
+        page.items.resize(mid);
+        auto rightOffset = store.allocate();
+        if (!rightOffset) return rightOffset.status();
+        if (Status s = store.write(*rightOffset, std::move(right)); !s) return s;
+        if (Status s = store.write(offset, std::move(page)); !s) return s;
+
+        median.child = offset;
+        if (path.empty()) {
+            Page root;
+            root.items.push_back(std::move(median));
+            root.lastChild = *rightOffset;
+            auto rootOffset = store.allocate();
+            if (!rootOffset) return rootOffset.status();
+            store.setRoot(*rootOffset);
+            return store.write(*rootOffset, std::move(root));
+        }
+        const Step up = path.back();
+        path.pop_back();
+        auto parent = copyOf(store, up.offset);
+        if (!parent) return parent.status();
+        page = std::move(*parent);
+        offset = up.offset;
+        if (up.child > page.size()) return store.corrupt("page " + std::to_string(offset) + " changed under a split");
+        page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(up.child), std::move(median));
+        page.setChild(up.child + 1, *rightOffset);
+    }
+    return store.write(offset, std::move(page));
+}
+
+// Restores at least half-full pages from `offset` upwards after a key left it:
+// borrows one key from a sibling that has spare, else merges with a sibling.
+Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset, Page page)
+{
+    const std::size_t max = store.header().maxKeys;
+    const std::size_t half = max / 2;
+    while (!path.empty() && page.size() < half) {
+        const Step up = path.back();
+        path.pop_back();
+        auto parentCopy = copyOf(store, up.offset);
+        if (!parentCopy) return parentCopy.status();
+        Page parent = std::move(*parentCopy);
+        if (parent.size() == 0 || up.child > parent.size())
+            return store.corrupt("page " + std::to_string(up.offset) + " changed under a removal");
+        // The separator sits between the left page (slot sep) and the right page (slot sep + 1).
+        const bool withLeft = up.child > 0;
+        const std::size_t sep = withLeft ? up.child - 1 : up.child;
+        const std::uint32_t siblingOffset = parent.child(withLeft ? sep : sep + 1);
+        if (siblingOffset == offset) return store.corrupt("page " + std::to_string(offset) + " is its own sibling");
+        auto siblingCopy = copyOf(store, siblingOffset);
+        if (!siblingCopy) return siblingCopy.status();
+        Page sibling = std::move(*siblingCopy);
+        if (sibling.leaf() != page.leaf())
+            return store.corrupt("leaves at different depths below page " + std::to_string(up.offset));
+        Page& left = withLeft ? sibling : page;
+        Page& right = withLeft ? page : sibling;
+        const std::uint32_t leftOffset = withLeft ? siblingOffset : offset;
+        const std::uint32_t rightOffset = withLeft ? offset : siblingOffset;
+        Item& separator = parent.items[sep];
+
+        if (sibling.size() > half || left.size() + right.size() + 1 > max) {
+            if (withLeft) {  // the left page's last key moves up, the separator down
+                Item moved = std::move(left.items.back());
+                left.items.pop_back();
+                right.items.insert(right.items.begin(), Item{left.lastChild, separator.recno, separator.key});
+                left.lastChild = moved.child;
+                separator.recno = moved.recno;
+                separator.key = std::move(moved.key);
+            } else {
+                Item moved = std::move(right.items.front());
+                right.items.erase(right.items.begin());
+                left.items.push_back(Item{left.lastChild, separator.recno, separator.key});
+                left.lastChild = moved.child;
+                separator.recno = moved.recno;
+                separator.key = std::move(moved.key);
+            }
+            if (Status s = store.write(leftOffset, std::move(left)); !s) return s;
+            if (Status s = store.write(rightOffset, std::move(right)); !s) return s;
+            return store.write(up.offset, std::move(parent));
+        }
+
+        left.items.push_back(Item{left.lastChild, separator.recno, separator.key});
+        left.items.insert(left.items.end(), std::make_move_iterator(right.items.begin()),
+                          std::make_move_iterator(right.items.end()));
+        left.lastChild = right.lastChild;
+        parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(sep));
+        parent.setChild(sep, leftOffset);
+        if (Status s = store.write(leftOffset, std::move(left)); !s) return s;
+        if (Status s = store.release(rightOffset); !s) return s;
+        offset = up.offset;
+        page = std::move(parent);
+    }
+    if (path.empty() && page.size() == 0 && !page.leaf()) {
+        // The root lost its last key: its only child becomes the root.
+        store.setRoot(page.lastChild);
+        return store.release(offset);
+    }
+    return store.write(offset, std::move(page));
+}
+
+}  // namespace
+
+Status insertItem(PageStore& store, const NtxEntry& entry)
+{
+    std::vector<Step> path;
+    Descent descent(store);
+    std::uint32_t offset = store.header().root;
+    for (;;) {
+        auto page = descent.enter(offset);
+        if (!page) return page.status();
+        const Page& p = **page;
+        const std::size_t i = countBelow(p, entry);
+        if (i < p.size() && compare(p.items[i], entry.key, entry.recno) == 0) return Status::ok();
+        if (p.leaf()) {
+            Page changed = p;
+            changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i), Item{0, entry.recno, entry.key});
+            if (Status s = storeWithSplits(store, path, offset, std::move(changed)); !s) return s;
+            return store.commit();
+        }
+        path.push_back({offset, i});
+        descent.take(*page, i);
+        offset = p.child(i);
+    }
+}
+
+Status removeItem(PageStore& store, const NtxEntry& entry)
+{
+    std::vector<Step> path;
+    Descent descent(store);
+    std::uint32_t offset = store.header().root;
+    for (;;) {
+        auto page = descent.enter(offset);
+        if (!page) return page.status();
+        const Page& p = **page;
+        const std::size_t i = countBelow(p, entry);
+        const bool here = i < p.size() && compare(p.items[i], entry.key, entry.recno) == 0;
+        if (here && p.leaf()) {
+            Page changed = p;
+            changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(i));
+            if (Status s = rebalance(store, path, offset, std::move(changed)); !s) return s;
+            return store.commit();
+        }
+        if (here) {
+            // A key in a branch page gives way to its predecessor, the last key of its left subtree.
+            const std::uint32_t branch = offset;
+            path.push_back({branch, i});
+            descent.take(*page, i);
+            std::uint32_t down = p.child(i);
+            PageRef leaf;
+            for (;;) {
+                auto next = descent.enter(down);
+                if (!next) return next.status();
+                if ((*next)->leaf()) {
+                    leaf = *next;
+                    break;
+                }
+                path.push_back({down, (*next)->size()});
+                descent.take(*next, (*next)->size());
+                down = (*next)->lastChild;
+            }
+            if (leaf->size() == 0) return store.corrupt("empty leaf page " + std::to_string(down));
+            Page changedLeaf = *leaf;
+            Item pred = std::move(changedLeaf.items.back());
+            changedLeaf.items.pop_back();
+            auto branchCopy = copyOf(store, branch);
+            if (!branchCopy) return branchCopy.status();
+            branchCopy->items[i].recno = pred.recno;
+            branchCopy->items[i].key = std::move(pred.key);
+            if (Status s = store.write(branch, std::move(*branchCopy)); !s) return s;
+            if (Status s = rebalance(store, path, down, std::move(changedLeaf)); !s) return s;
+            return store.commit();
+        }
+        if (p.leaf()) return Status::error(StatusCode::NotFound, store.fileName(), "no such key in the index");
+        path.push_back({offset, i});
+        descent.take(*page, i);
+        offset = p.child(i);
+    }
+}
+
+}  // namespace vldx::xbase::ntx

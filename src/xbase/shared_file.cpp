@@ -1,0 +1,309 @@
+#include "xbase/shared_file.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "xbase/file_locks.h"
+
+namespace vldx::xbase {
+namespace {
+
+using FileKey = std::pair<std::uint64_t, std::uint64_t>;
+
+// One thread uses the engine, so the registry needs no mutex.
+std::map<FileKey, std::weak_ptr<SharedFile>>& registry()
+{
+    static std::map<FileKey, std::weak_ptr<SharedFile>> files;
+    return files;
+}
+
+// A second open file description of the very file `fd` refers to, even if the
+// name was replaced meanwhile; falls back to the path where /proc is missing.
+int reopen(int fd, const std::string& path, int flags)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int again = ::open(self.c_str(), flags | O_CLOEXEC);
+    if (again < 0 && errno != EACCES && errno != EROFS) again = ::open(path.c_str(), flags | O_CLOEXEC);
+    return again;
+}
+
+class AppendLock {
+public:
+    AppendLock(int fd, bool take) : fd_(fd), held_(take && waitLock(fd, LockByte::Append, LockMode::Write)) {}
+    ~AppendLock()
+    {
+        if (held_) unlock(fd_, LockByte::Append);
+    }
+    AppendLock(const AppendLock&) = delete;
+    AppendLock& operator=(const AppendLock&) = delete;
+
+private:
+    int fd_;
+    bool held_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd)
+{
+    struct stat st {};
+    if (::fstat(instanceFd, &st) != 0) return osError(StatusCode::IoError, path, "cannot stat", errno);
+    const FileKey key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    auto& files = registry();
+    if (auto it = files.find(key); it != files.end()) {
+        if (auto existing = it->second.lock()) return existing;
+    }
+    std::shared_ptr<SharedFile> file(new SharedFile());
+    file->path_ = path;
+    file->key_ = key;
+    if (Status s = file->load(instanceFd); !s) return s;
+    files[key] = file;
+    return file;
+}
+
+SharedFile::~SharedFile()
+{
+    mapTo(0);
+    auto& files = registry();
+    auto it = files.find(key_);
+    if (it != files.end() && it->second.expired()) files.erase(it);
+}
+
+Status SharedFile::load(int instanceFd)
+{
+    int fd = reopen(instanceFd, path_, O_RDWR);
+    writable_ = fd >= 0;
+    if (fd < 0) fd = reopen(instanceFd, path_, O_RDONLY);
+    if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
+    fd_ = UniqueFd(fd);
+    // Waits while another process rebuilds an index of this table.
+    if (!waitLock(fd, LockByte::Process, LockMode::Read))
+        return osError(StatusCode::IoError, path_, "cannot lock", errno);
+
+    auto size = fileSize(fd, path_);
+    if (!size) return size.status();
+    std::string front(kHeaderFixed, '\0');
+    std::size_t got = 0;
+    if (Status s = readSomeAt(fd, front.data(), front.size(), 0, &got, path_); !s) return s;
+    front.resize(got);
+    std::string bytes = front;
+    if (got == kHeaderFixed) {
+        const std::size_t stated = DbfHeader::statedHeaderLength(front);
+        bytes.assign(std::min<std::uint64_t>(stated, *size), '\0');
+        if (Status s = readSomeAt(fd, bytes.data(), bytes.size(), 0, &got, path_); !s) return s;
+        bytes.resize(got);
+    }
+    auto header = DbfHeader::parse(bytes, *size, path_);
+    if (!header) return header.status();
+    header_ = std::move(*header);
+    stamp_ = bytes.substr(1, 3);
+    count_ = header_.wholeRecords(*size);
+    knownSize_ = 0;
+    if (Status s = refresh(); !s) return s;
+    mapTo(lastSize_);
+    return Status::ok();
+}
+
+void SharedFile::mapTo(std::uint64_t size)
+{
+    if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    if (size == 0) return;
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_.get(), 0);
+    if (at == MAP_FAILED) return;  // reads fall back to pread
+    map_ = static_cast<const char*>(at);
+    mapSize_ = size;
+}
+
+Status SharedFile::refresh()
+{
+    auto size = fileSize(fd_.get(), path_);
+    if (!size) return size.status();
+    if (*size == knownSize_) return Status::ok();
+    lastSize_ = *size;
+    char raw[4];
+    if (Status s = readAt(fd_.get(), raw, sizeof raw, kCountOffset, path_); !s) return s;
+    header_.recordCount = getLittle32(raw);
+    count_ = header_.wholeRecords(*size);
+    // Between an appender's record write and its count write the size and the
+    // count disagree: such a look is not remembered, so the next one reads again.
+    const std::uint64_t exact = header_.headerLength + std::uint64_t{header_.recordCount} * header_.recordLength;
+    knownSize_ = (*size == exact || *size == exact + 1) ? *size : 0;
+    return Status::ok();
+}
+
+Status SharedFile::read(std::uint32_t recno, char* out)
+{
+    const std::uint64_t offset = header_.recordOffset(recno);
+    const std::uint64_t end = offset + header_.recordLength;
+    // Records appended since the mapping are read with pread until the file
+    // has grown enough to be worth mapping again.
+    if (end > mapSize_ && lastSize_ >= end && lastSize_ >= mapSize_ + mapSize_ / 4 + (1u << 20)) mapTo(lastSize_);
+    if (end <= mapSize_) {
+        std::memcpy(out, map_ + offset, header_.recordLength);
+        return Status::ok();
+    }
+    return readAt(fd_.get(), out, header_.recordLength, offset, path_);
+}
+
+Status SharedFile::stampDate()
+{
+    const time_t now = ::time(nullptr);
+    if (now == stampChecked_) return Status::ok();
+    stampChecked_ = now;
+    std::string today = todayStamp();
+    if (today == stamp_) return Status::ok();
+    if (Status s = writeAt(fd_.get(), today.data(), today.size(), 1, path_); !s) return s;
+    stamp_ = std::move(today);
+    return Status::ok();
+}
+
+Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
+{
+    if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
+    if (Status s = writeAt(fd_.get(), after.data(), after.size(), header_.recordOffset(recno), path_); !s) return s;
+    if (Status s = stampDate(); !s) return s;
+    if (indexes_.empty()) return Status::ok();
+    if (newKeys) {
+        AppendLock lock(fd_.get(), true);
+        return insertKeys(recno, after);
+    }
+
+    bool moved = false;
+    for (const auto& [path, slot] : indexes_) {
+        const KeyExpression& expr = slot.index->expression();
+        if (expr.evaluate(after) != expr.evaluate(before)) moved = true;
+    }
+    if (!moved) return Status::ok();
+    AppendLock lock(fd_.get(), true);
+    for (const auto& [path, slot] : indexes_) {
+        const KeyExpression& expr = slot.index->expression();
+        std::string oldKey = expr.evaluate(before);
+        std::string newKey = expr.evaluate(after);
+        if (oldKey == newKey) continue;
+        if (Status s = slot.index->remove({std::move(oldKey), recno}); !s) return s;
+        if (Status s = slot.index->insert({std::move(newKey), recno}); !s) return s;
+    }
+    return Status::ok();
+}
+
+Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
+{
+    for (const auto& [path, slot] : indexes_) {
+        if (Status s = slot.index->insert({slot.index->expression().evaluate(bytes), recno}); !s) return s;
+    }
+    return Status::ok();
+}
+
+Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bool withKeys)
+{
+    if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
+    AppendLock lock(fd_.get(), !sole);
+    if (!sole) {
+        knownSize_ = 0;  // another process may have appended: look again under the lock
+        if (Status s = refresh(); !s) return s;
+    }
+    const std::uint32_t recno = count_ + 1;
+    if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+    // Record first, count second: a reader or a crash in between sees the old
+    // count and ignores the bytes past it.
+    std::string tail = bytes;
+    tail.push_back(kEndMark);
+    if (Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_); !s) return s;
+    char head[7];
+    std::string today = todayStamp();
+    std::memcpy(head, today.data(), 3);
+    putLittle32(head + 3, recno);
+    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    stamp_ = std::move(today);
+    header_.recordCount = recno;
+    count_ = recno;
+    knownSize_ = header_.recordOffset(recno) + header_.recordLength + 1;
+    lastSize_ = std::max(lastSize_, knownSize_);
+    if (withKeys) {
+        if (Status s = insertKeys(recno, bytes); !s) return s;
+    }
+    return recno;
+}
+
+Status SharedFile::zap()
+{
+    if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
+    char head[7];
+    const std::string today = todayStamp();
+    std::memcpy(head, today.data(), 3);
+    putLittle32(head + 3, 0);
+    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    const char mark = kEndMark;
+    if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
+    mapTo(0);  // pages past the new end would fault
+    if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
+        return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
+    header_.recordCount = 0;
+    count_ = 0;
+    knownSize_ = header_.headerLength + 1;
+    lastSize_ = knownSize_;
+    for (auto& [path, slot] : indexes_) {
+        const std::string expr = slot.index->expression().text();
+        if (Status s = NtxIndex::build(path, expr, header_.fields, {}); !s) return s;
+        auto rebuilt = NtxIndex::open(path, header_.fields, false);
+        if (!rebuilt) return rebuilt.status();
+        slot.index = *rebuilt;
+    }
+    return Status::ok();
+}
+
+std::shared_ptr<NtxIndex> SharedFile::index(const std::string& path) const
+{
+    auto it = indexes_.find(path);
+    return it == indexes_.end() ? nullptr : it->second.index;
+}
+
+Status SharedFile::attachIndex(const std::string& path, bool readOnly)
+{
+    auto it = indexes_.find(path);
+    if (it == indexes_.end()) {
+        // Opened for writing whenever the table can be written, since the slot
+        // serves every instance, also ones that open later for writing.
+        auto opened = NtxIndex::open(path, header_.fields, !writable_);
+        if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
+        if (!opened) return opened.status();
+        it = indexes_.emplace(path, IndexSlot{*opened, 0}).first;
+    }
+    ++it->second.users;
+    return Status::ok();
+}
+
+void SharedFile::detachIndex(const std::string& path)
+{
+    auto it = indexes_.find(path);
+    if (it != indexes_.end() && --it->second.users <= 0) indexes_.erase(it);
+}
+
+void SharedFile::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
+{
+    indexes_[path].index = std::move(index);
+}
+
+Status SharedFile::excludeOtherProcesses()
+{
+    int err = 0;
+    if (tryLock(fd_.get(), LockByte::Process, LockMode::Write, &err)) return Status::ok();
+    if (err == EAGAIN || err == EACCES)
+        return Status::error(StatusCode::InUse, path_, "the table is open in another program");
+    return osError(StatusCode::IoError, path_, "cannot lock", err);
+}
+
+void SharedFile::readmitOtherProcesses()
+{
+    // Going back to a read lock is a conversion, so the process never lets go of it.
+    tryLock(fd_.get(), LockByte::Process, LockMode::Read);
+}
+
+}  // namespace vldx::xbase

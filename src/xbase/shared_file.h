@@ -1,0 +1,92 @@
+#pragma once
+// The state of one table file that every instance of it in this process shares:
+// one descriptor for reading and writing, the header, the record count as last
+// seen, and the index files attached by any instance. Instances keep their own
+// descriptors for their open-mode locks; this one carries the process's locks.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <time.h>
+
+#include "xbase/dbf_header.h"
+#include "xbase/file_io.h"
+#include "xbase/ntx_index.h"
+#include "xbase/status.h"
+
+namespace vldx::xbase {
+
+class SharedFile {
+public:
+    // The state of the file that `instanceFd` has open, made on first use.
+    static Result<std::shared_ptr<SharedFile>> acquire(const std::string& path, int instanceFd);
+    ~SharedFile();
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    const DbfHeader& header() const { return header_; }
+    bool writable() const { return writable_; }
+    // The record count as last seen; refresh() looks again.
+    std::uint32_t recordCount() const { return count_; }
+    // Re-reads the header's record count when the file's size says that another
+    // process may have changed it; costs one fstat otherwise.
+    Status refresh();
+
+    // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
+    Status read(std::uint32_t recno, char* out);
+    // Writes a changed record and moves its keys in every attached index; with
+    // `newKeys` the record has no keys yet and gets them (`before` is not used).
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys = false);
+    // Adds `bytes` after the last record on disk (re-read under the append lock
+    // unless `sole` says no other process can write) and gives its number.
+    // Without `withKeys` the record's keys are left to a later write(..., newKeys).
+    Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
+    // Removes every record and empties every attached index. REQUIRES: sole user.
+    Status zap();
+
+    // Index files shared by every instance that attached them, by path.
+    std::shared_ptr<NtxIndex> index(const std::string& path) const;
+    Status attachIndex(const std::string& path, bool readOnly);
+    void detachIndex(const std::string& path);
+    // Puts a rebuilt index in place; instances see it at their next move.
+    void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
+    bool hasIndexes() const { return !indexes_.empty(); }
+
+    // Keeps other processes from opening the table while an index is rebuilt;
+    // InUse when another process has it open now.
+    Status excludeOtherProcesses();
+    void readmitOtherProcesses();
+
+private:
+    SharedFile() = default;
+    Status load(int instanceFd);
+    Status stampDate();
+    // Maps the file's first `size` bytes for reading; 0 unmaps.
+    void mapTo(std::uint64_t size);
+    Status insertKeys(std::uint32_t recno, const std::string& bytes);
+
+    struct IndexSlot {
+        std::shared_ptr<NtxIndex> index;
+        int users = 0;
+    };
+
+    std::string path_;
+    UniqueFd fd_;
+    bool writable_ = false;
+    DbfHeader header_;
+    std::uint32_t count_ = 0;
+    std::uint64_t knownSize_ = 0;  // size at the last consistent look; 0 when none
+    std::uint64_t lastSize_ = 0;   // size at the last look
+    // Reads go through a read-only mapping where it reaches: a record in index
+    // order is then a copy, not a system call on a random offset.
+    const char* map_ = nullptr;
+    std::uint64_t mapSize_ = 0;
+    std::string stamp_;            // the date bytes last written
+    time_t stampChecked_ = 0;
+    std::map<std::string, IndexSlot> indexes_;
+    std::pair<std::uint64_t, std::uint64_t> key_{};
+};
+
+}  // namespace vldx::xbase

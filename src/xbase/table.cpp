@@ -1,0 +1,291 @@
+#include "xbase/table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/files.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/search_path.h"
+#include "xbase/field_value.h"
+#include "xbase/file_locks.h"
+#include "xbase/settings.h"
+#include "xbase/table_impl.h"
+
+namespace vldx::xbase {
+namespace {
+
+std::string upper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+const FieldInfo& noField()
+{
+    static const FieldInfo none{};
+    return none;
+}
+
+}  // namespace
+
+Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }
+
+Table::~Table() { close(); }
+
+Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions options)
+{
+    const auto found = files::find(path);
+    if (!found) return Status::error(StatusCode::NotFound, path, "no such table file");
+
+    // An exclusive lock needs a descriptor open for writing, even for reading only.
+    const bool writeDescriptor = !options.readOnly || !options.shared;
+    auto fd = openFile(*found, writeDescriptor);
+    if (!fd && writeDescriptor && options.readOnly) fd = openFile(*found, false);
+    if (!fd) return fd.status();
+
+    int err = 0;
+    if (!tryLock(fd->get(), LockByte::OpenMode, options.shared ? LockMode::Read : LockMode::Write, &err)) {
+        if (err == EAGAIN || err == EACCES)
+            return Status::error(StatusCode::InUse, *found,
+                                 options.shared ? "opened exclusively by another user" : "in use by another user");
+        return osError(StatusCode::IoError, *found, "cannot lock for use", err);
+    }
+    auto shared = SharedFile::acquire(*found, fd->get());
+    if (!shared) return shared.status();
+    if (!options.readOnly && !(*shared)->writable())
+        return Status::error(StatusCode::ReadOnly, *found, "the file cannot be written; open it read-only");
+
+    auto impl = std::make_unique<Impl>();
+    impl->path = *found;
+    impl->options = options;
+    impl->fd = std::move(*fd);
+    impl->file = std::move(*shared);
+    impl->record.assign(impl->header().recordLength, ' ');
+    std::unique_ptr<Table> table(new Table(std::move(impl)));
+    if (Status s = table->goTop(); !s) return s;
+    return table;
+}
+
+Result<std::unique_ptr<Table>> Table::openOnSearchPath(const std::string& name, OpenOptions options)
+{
+    const auto located = searchpath::locate(name);
+    if (!located) return Status::error(StatusCode::NotFound, name, "not found on the table search path");
+    return open(*located, options);
+}
+
+Status Table::create(const std::string& path, const std::vector<FieldInfo>& fields)
+{
+    if (Status s = DbfHeader::checkLayout(fields, path); !s) return s;
+    const std::string dir = files::directoryOf(path);
+    const std::string target = files::pathForCreate(dir, files::fileNameOf(path));
+
+    // Replacing a table that an instance holds would pull it from under that instance.
+    UniqueFd guard;
+    if (files::exists(target)) {
+        auto held = openFile(target, true);
+        if (!held) return held.status();
+        int err = 0;
+        if (!tryLock(held->get(), LockByte::OpenMode, LockMode::Write, &err))
+            return Status::error(StatusCode::InUse, target, "cannot replace a table that is in use");
+        guard = std::move(*held);
+    }
+
+    std::string bytes = DbfHeader::serialize(fields, 0);
+    bytes.push_back(kEndMark);
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return osError(StatusCode::IoError, target, "cannot create", errno);
+    UniqueFd out(fd);
+    Status s = writeAt(fd, bytes.data(), bytes.size(), 0, temp);
+    if (s && ::fchmod(fd, 0644) != 0) s = osError(StatusCode::IoError, temp, "cannot set permissions", errno);
+    out.reset();
+    if (s && std::rename(temp.c_str(), target.c_str()) != 0)
+        s = osError(StatusCode::IoError, target, "cannot put the new table in place", errno);
+    if (!s) ::unlink(temp.c_str());
+    return s;
+}
+
+const std::string& Table::path() const { return impl_->path; }
+bool Table::isShared() const { return impl_->options.shared; }
+bool Table::isReadOnly() const { return impl_->options.readOnly; }
+const Status& Table::status() const { return impl_->status; }
+
+int Table::fieldCount() const { return impl_->closed() ? 0 : static_cast<int>(impl_->header().fields.size()); }
+
+const FieldInfo& Table::field(int pos) const
+{
+    if (pos < 1 || pos > fieldCount()) return noField();
+    return impl_->header().fields[static_cast<std::size_t>(pos) - 1];
+}
+
+int Table::fieldPos(std::string_view name) const
+{
+    if (impl_->closed()) return 0;
+    const std::string wanted = upper(name);
+    const auto& fields = impl_->header().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].name == wanted) return static_cast<int>(i) + 1;
+    for (const auto& [alias, pos] : impl_->aliases)
+        if (alias == wanted) return pos;
+    return 0;
+}
+
+void Table::setAlias(std::string_view alias, int pos)
+{
+    if (pos < 1 || pos > fieldCount()) return;
+    const std::string name = upper(alias);
+    for (auto& entry : impl_->aliases) {
+        if (entry.first == name) {
+            entry.second = pos;
+            return;
+        }
+    }
+    impl_->aliases.emplace_back(name, pos);
+}
+
+std::uint16_t Table::recordLength() const { return impl_->closed() ? 0 : impl_->header().recordLength; }
+
+std::string Table::getString(int pos) const
+{
+    if (pos < 1 || pos > fieldCount()) return {};
+    const std::size_t i = static_cast<std::size_t>(pos) - 1;
+    return impl_->record.substr(impl_->header().offsets[i], static_cast<std::size_t>(impl_->header().fields[i].length));
+}
+
+double Table::getNumber(int pos) const { return parseNumber(getString(pos)); }
+
+bool Table::getLogical(int pos) const
+{
+    const std::string text = getString(pos);
+    return !text.empty() && parseLogical(text.front());
+}
+
+Status Table::putString(int pos, std::string_view value)
+{
+    if (Status s = impl_->checkWritable(); !s) return impl_->note(s);
+    if (pos < 1 || pos > fieldCount())
+        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "no field at position " + std::to_string(pos)));
+    if (impl_->eof) return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "no current record (end of file)"));
+    const std::size_t i = static_cast<std::size_t>(pos) - 1;
+    const FieldInfo& f = impl_->header().fields[i];
+    const auto width = static_cast<std::size_t>(f.length);
+    std::string text(value.substr(0, f.type == FieldType::Numeric ? value.size() : width));
+    if (f.type == FieldType::Numeric) {
+        // Numbers are stored right-aligned; one that does not fit is refused, not cut.
+        const auto first = text.find_first_not_of(' ');
+        const auto last = text.find_last_not_of(' ');
+        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+        if (text.size() > width)
+            return impl_->note(Status::error(StatusCode::InvalidArgument, path(),
+                                             "'" + text + "' does not fit field " + f.name));
+        text.insert(0, width - text.size(), ' ');
+    }
+    text.resize(width, ' ');
+    impl_->touch();
+    impl_->record.replace(impl_->header().offsets[i], width, text);
+    return impl_->note(Status::ok());
+}
+
+Status Table::putNumber(int pos, double value)
+{
+    const FieldInfo& f = field(pos);
+    if (!impl_->closed() && pos >= 1 && pos <= fieldCount() && f.type != FieldType::Numeric)
+        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "field " + f.name + " is not numeric"));
+    const auto text = formatNumber(value, f.length, f.decimals);
+    if (!text && pos >= 1 && pos <= fieldCount()) {
+        std::string shown = numbers::str(value, 60, f.decimals);
+        shown.erase(0, shown.find_first_not_of(' '));
+        return impl_->note(Status::error(StatusCode::InvalidArgument, path(),
+                                         shown + " does not fit field " + f.name + " (N " +
+                                             std::to_string(f.length) + "." + std::to_string(f.decimals) + ")"));
+    }
+    return putString(pos, text.value_or(std::string()));
+}
+
+Status Table::putLogical(int pos, bool value)
+{
+    if (!impl_->closed() && pos >= 1 && pos <= fieldCount() && field(pos).type != FieldType::Logical)
+        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "field " + field(pos).name + " is not logical"));
+    return putString(pos, value ? "T" : "F");
+}
+
+bool Table::found() const { return impl_->found; }
+
+Status Table::close()
+{
+    Impl& m = *impl_;
+    if (m.closed()) return Status::ok();
+    Status s = m.flush();
+    for (const std::string& index : m.orders) m.file->detachIndex(index);
+    m.orders.clear();
+    m.order = 0;
+    m.file.reset();
+    m.fd.reset();  // lets go of this instance's locks
+    m.fileLocked = false;
+    m.eof = m.bof = true;
+    return m.note(s);
+}
+
+// --- Impl ---------------------------------------------------------------------------
+
+Status Table::Impl::checkWritable() const
+{
+    if (closed()) return closedStatus();
+    if (options.readOnly) return Status::error(StatusCode::ReadOnly, path, "opened read-only");
+    return Status::ok();
+}
+
+Status Table::Impl::flush()
+{
+    if ((!dirty && !keysPending) || closed()) return Status::ok();
+    if (Status s = file->write(place.recno, record, before, keysPending); !s) return s;
+    dirty = false;
+    keysPending = false;
+    if (order > 0) place.key = currentKey();
+    return Status::ok();
+}
+
+Status Table::Impl::load(std::uint32_t recno)
+{
+    if (recno < 1 || recno > file->recordCount()) {
+        record.assign(header().recordLength, ' ');
+    } else if (Status s = file->read(recno, record.data()); !s) {
+        return s;
+    }
+    dirty = false;
+    return Status::ok();
+}
+
+bool Table::Impl::visible() const
+{
+    if (record[0] == kDeletedFlag && deletedHidden()) return false;
+    return !filter || filter(*self);
+}
+
+void Table::Impl::standAtEnd()
+{
+    record.assign(header().recordLength, ' ');
+    dirty = false;
+    place = Place{file->recordCount() + 1, {}};
+    eof = true;
+}
+
+void Table::Impl::standOn(Place at)
+{
+    place = std::move(at);
+    eof = false;
+    bof = false;
+}
+
+std::string Table::Impl::currentKey() const
+{
+    auto index = currentIndex();
+    return index ? index->expression().evaluate(record) : std::string();
+}
+
+}  // namespace vldx::xbase

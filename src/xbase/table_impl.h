@@ -1,0 +1,90 @@
+#pragma once
+// What one Table instance holds beside the shared file state: its own
+// descriptor (for its open-mode and file locks), one record buffer written back
+// when the position moves, the position itself, its orders and its filter.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "xbase/file_io.h"
+#include "xbase/shared_file.h"
+#include "xbase/table.h"
+
+namespace vldx::xbase {
+
+// A place in the selected order: the record and, in an index order, its key.
+struct Place {
+    std::uint32_t recno = 0;
+    std::string key;
+};
+
+struct Table::Impl {
+    Table* self = nullptr;
+    std::string path;
+    OpenOptions options;
+    UniqueFd fd;
+    std::shared_ptr<SharedFile> file;
+
+    std::string record;  // the current record, deletion flag first
+    std::string before;  // while dirty: the record as last read or written, for moving index keys
+    bool dirty = false;
+    // An appended record gets its index keys when it is first written back, so
+    // that the blank record's keys are never inserted only to be moved.
+    bool keysPending = false;
+    Place place;  // recno is recCount() + 1 at end of file
+    bool eof = true;
+    bool bof = true;
+    bool found = false;
+
+    std::vector<std::string> orders;  // index paths, attachment order
+    int order = 0;
+    Filter filter;
+    std::vector<std::pair<std::string, int>> aliases;  // upper-case alias, field position
+    bool fileLocked = false;
+    Status status;
+
+    Status note(Status s)
+    {
+        status = s;
+        return status;
+    }
+    bool closed() const { return !file; }
+    Status closedStatus() const { return Status::error(StatusCode::InvalidArgument, path, "the table is closed"); }
+    const DbfHeader& header() const { return file->header(); }
+    std::shared_ptr<NtxIndex> currentIndex() const
+    {
+        return order > 0 ? file->index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
+    }
+
+    // Call before changing the buffer: keeps what the file holds for the keys.
+    void touch()
+    {
+        if (!dirty) before = record;
+        dirty = true;
+    }
+    // Writes the buffer back when it changed.
+    Status flush();
+    // Reads record `recno` into the buffer; beyond the file it reads blank.
+    Status load(std::uint32_t recno);
+    // The buffer's record is one that moves and seeks may stop on.
+    bool visible() const;
+    void standAtEnd();
+    void standOn(Place place);
+    // The key of the buffer in the selected order; "" in record order.
+    std::string currentKey() const;
+    // Stops other work on a closed instance or on one that cannot write.
+    Status checkWritable() const;
+
+    // Navigation steps of the selected order; nothing past either end.
+    Result<std::optional<Place>> edge(bool forward);
+    Result<std::optional<Place>> step(const Place& from, bool forward);
+    // From `start` on in direction `forward`, the first place whose record is
+    // visible, left loaded in the buffer.
+    Result<std::optional<Place>> firstVisible(std::optional<Place> start, bool forward);
+    Status top(bool forward);
+};
+
+}  // namespace vldx::xbase

@@ -1,0 +1,74 @@
+#include "platform/runtime/files.h"
+#include "xbase/table.h"
+#include "xbase/table_impl.h"
+
+namespace vldx::xbase {
+namespace {
+
+bool hasExtension(const std::string& name) { return name.find('.') != std::string::npos; }
+
+}  // namespace
+
+Status Table::attachIndex(const std::string& path)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    // An index belongs beside the table that was actually opened, not wherever
+    // the search path would find a file of that name.
+    std::string name = files::fileNameOf(path);
+    if (!hasExtension(name)) name += ".ntx";
+    const std::string dir = path.find('/') != std::string::npos ? files::directoryOf(path) : files::directoryOf(m.path);
+    const auto found = files::findInDir(dir, name);
+    if (!found) return m.note(Status::error(StatusCode::NotFound, files::join(dir, name), "no such index file"));
+    for (const std::string& attached : m.orders)
+        if (attached == *found) return m.note(Status::ok());
+    if (Status s = m.file->attachIndex(*found, m.options.readOnly); !s) return m.note(s);
+    m.orders.push_back(*found);
+    return m.note(Status::ok());
+}
+
+Status Table::createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress)
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.flush(); !s) return m.note(s);
+    const auto& fields = m.header().fields;
+    auto expression = KeyExpression::parse(keyExpression, fields);
+    if (!expression) return m.note(expression.status());
+    const std::string target = files::pathForCreate(files::directoryOf(m.path), files::fileNameOf(baseName) + ".ntx");
+
+    // A program that has the table open may have this index open too; replacing
+    // the file under it would leave it on a copy that no longer exists.
+    if (Status s = m.file->excludeOtherProcesses(); !s) return m.note(s);
+    struct Readmit {
+        SharedFile* file;
+        ~Readmit() { file->readmitOtherProcesses(); }
+    } readmit{m.file.get()};
+
+    if (Status s = m.file->refresh(); !s) return m.note(s);
+    const std::uint32_t count = m.file->recordCount();
+    std::vector<NtxEntry> entries;
+    entries.reserve(count);
+    std::string bytes(m.header().recordLength, ' ');
+    for (std::uint32_t recno = 1; recno <= count; ++recno) {
+        if (Status s = m.file->read(recno, bytes.data()); !s) return m.note(s);
+        entries.push_back({expression->evaluate(bytes), recno});
+        if (progress) progress(recno);
+    }
+    if (Status s = NtxIndex::build(target, keyExpression, fields, std::move(entries)); !s) return m.note(s);
+    auto rebuilt = NtxIndex::open(target, fields, false);
+    if (!rebuilt) return m.note(rebuilt.status());
+
+    bool attached = false;
+    for (const std::string& p : m.orders) attached = attached || p == target;
+    // Instances of this process that attached the file find the new one at their next move.
+    m.file->replaceIndex(target, std::move(*rebuilt));
+    if (!attached) {
+        if (Status s = m.file->attachIndex(target, false); !s) return m.note(s);
+    }
+    if (!attached) m.orders.push_back(target);
+    if (!m.eof && m.order > 0) m.place.key = m.currentKey();
+    return m.note(Status::ok());
+}
+
+}  // namespace vldx::xbase

@@ -1,0 +1,219 @@
+#include "xbase/table.h"
+#include "xbase/table_impl.h"
+
+namespace vldx::xbase {
+namespace {
+
+std::optional<Place> fromEntry(std::optional<NtxEntry> entry)
+{
+    if (!entry) return std::nullopt;
+    return Place{entry->recno, std::move(entry->key)};
+}
+
+Result<std::optional<Place>> fromEntry(Result<std::optional<NtxEntry>> entry)
+{
+    if (!entry) return entry.status();
+    return fromEntry(std::move(*entry));
+}
+
+}  // namespace
+
+Result<std::optional<Place>> Table::Impl::edge(bool forward)
+{
+    if (auto index = currentIndex()) return fromEntry(forward ? index->first() : index->last());
+    const std::uint32_t count = file->recordCount();
+    if (count == 0) return std::optional<Place>();
+    return std::optional<Place>(Place{forward ? 1u : count, {}});
+}
+
+Result<std::optional<Place>> Table::Impl::step(const Place& from, bool forward)
+{
+    if (auto index = currentIndex()) {
+        const NtxEntry at{from.key, from.recno};
+        return fromEntry(forward ? index->next(at) : index->prev(at));
+    }
+    if (!forward) return from.recno > 1 ? std::optional<Place>(Place{from.recno - 1, {}}) : std::nullopt;
+    if (from.recno >= file->recordCount()) {
+        // Only at the known end is it worth asking whether another program appended.
+        if (Status s = file->refresh(); !s) return s;
+        if (from.recno >= file->recordCount()) return std::optional<Place>();
+    }
+    return std::optional<Place>(Place{from.recno + 1, {}});
+}
+
+Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> start, bool forward)
+{
+    while (start) {
+        if (start->recno > file->recordCount()) {
+            // An index entry for a record another program appended after our last look.
+            if (Status s = file->refresh(); !s) return s;
+        }
+        if (start->recno >= 1 && start->recno <= file->recordCount()) {
+            if (Status s = load(start->recno); !s) return s;
+            if (visible()) return start;
+        }
+        auto next = step(*start, forward);
+        if (!next) return next.status();
+        start = std::move(*next);
+    }
+    return std::optional<Place>();
+}
+
+Status Table::Impl::top(bool forward)
+{
+    if (Status s = flush(); !s) return s;
+    if (Status s = file->refresh(); !s) return s;
+    auto start = edge(forward);
+    if (!start) return start.status();
+    auto at = firstVisible(std::move(*start), forward);
+    if (!at) return at.status();
+    if (*at) {
+        standOn(std::move(**at));
+    } else {
+        standAtEnd();
+        bof = true;
+    }
+    return Status::ok();
+}
+
+Status Table::goTop()
+{
+    if (impl_->closed()) return impl_->note(impl_->closedStatus());
+    return impl_->note(impl_->top(true));
+}
+
+Status Table::goBottom()
+{
+    if (impl_->closed()) return impl_->note(impl_->closedStatus());
+    return impl_->note(impl_->top(false));
+}
+
+Status Table::skip(long count)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (count == 0) {
+        // Reads the current record again, as other instances may have changed it.
+        return m.note(m.eof ? Status::ok() : m.load(m.place.recno));
+    }
+    const bool forward = count > 0;
+    for (long n = forward ? count : -count; n > 0; --n) {
+        if (m.eof && forward) break;
+        Result<std::optional<Place>> start = m.eof ? m.edge(false) : m.step(m.place, forward);
+        if (!start) return m.note(start.status());
+        const bool wasEof = m.eof;
+        auto at = m.firstVisible(std::move(*start), forward);
+        if (!at) return m.note(at.status());
+        if (*at) {
+            m.standOn(std::move(**at));
+            continue;
+        }
+        if (forward) {
+            m.standAtEnd();
+            m.bof = false;
+        } else if (wasEof) {
+            m.standAtEnd();  // nothing visible at all
+            m.bof = true;
+        } else {
+            // Before the first record: stand on the first one with the beginning flag set.
+            if (Status s = m.top(true); !s) return m.note(s);
+            m.bof = true;
+        }
+        break;
+    }
+    return m.note(Status::ok());
+}
+
+Status Table::goTo(std::uint32_t recno)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (recno > m.file->recordCount()) {
+        if (Status s = m.file->refresh(); !s) return m.note(s);
+    }
+    if (recno < 1 || recno > m.file->recordCount()) {
+        m.standAtEnd();
+        m.bof = false;
+        return m.note(Status::ok());
+    }
+    if (Status s = m.load(recno); !s) return m.note(s);
+    m.standOn(Place{recno, m.currentKey()});
+    return m.note(Status::ok());
+}
+
+std::uint32_t Table::recNo() const { return impl_->closed() ? 0 : impl_->place.recno; }
+
+std::uint32_t Table::recCount() const
+{
+    if (impl_->closed()) return 0;
+    impl_->file->refresh();
+    return impl_->file->recordCount();
+}
+
+bool Table::eof() const { return impl_->eof; }
+bool Table::bof() const { return impl_->bof; }
+bool Table::isDeleted() const { return !impl_->eof && impl_->record[0] == kDeletedFlag; }
+
+Status Table::setFilter(Filter filter)
+{
+    if (impl_->closed()) return impl_->note(impl_->closedStatus());
+    if (Status s = impl_->flush(); !s) return impl_->note(s);
+    impl_->filter = std::move(filter);
+    return goTop();
+}
+
+Status Table::clearFilter()
+{
+    impl_->filter = nullptr;
+    return impl_->note(Status::ok());
+}
+
+int Table::orderCount() const { return static_cast<int>(impl_->orders.size()); }
+int Table::order() const { return impl_->order; }
+
+Status Table::setOrder(int order)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (order < 0 || order > orderCount())
+        return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no order " + std::to_string(order)));
+    if (Status s = m.flush(); !s) return m.note(s);
+    m.order = order;
+    // The instance keeps its record; only its place in the new order is new.
+    if (!m.eof) m.place.key = m.currentKey();
+    return m.note(Status::ok());
+}
+
+Status Table::seek(std::string_view key)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    m.found = false;
+    auto index = m.currentIndex();
+    if (!index) return m.note(Status::error(StatusCode::NoIndex, m.path, "seek with no order selected"));
+    if (Status s = m.flush(); !s) return m.note(s);
+    // No look at the file's size here: an entry for a record past the known
+    // count makes firstVisible() look. A value longer than the key is compared
+    // over the key's width.
+    const std::string_view prefix = key.substr(0, index->keySize());
+    auto entry = index->lowerBound(prefix);
+    if (!entry) return m.note(entry.status());
+    std::optional<Place> at = fromEntry(std::move(*entry));
+    while (at && at->key.compare(0, prefix.size(), prefix) == 0) {
+        auto visible = m.firstVisible(at, true);
+        if (!visible) return m.note(visible.status());
+        at = std::move(*visible);
+        if (at && at->key.compare(0, prefix.size(), prefix) == 0) {
+            m.standOn(std::move(*at));
+            m.found = true;
+            return m.note(Status::ok());
+        }
+    }
+    m.standAtEnd();
+    m.bof = false;
+    return m.note(Status::ok());
+}
+
+}  // namespace vldx::xbase

@@ -1,0 +1,96 @@
+#include "xbase/file_locks.h"
+#include "xbase/table.h"
+#include "xbase/table_impl.h"
+
+#include <cerrno>
+
+namespace vldx::xbase {
+
+Status Table::append()
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.flush(); !s) return m.note(s);
+    // An exclusive open has no one else to lock the file.
+    if (m.options.shared && !m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
+        return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
+    const std::string blank(m.header().recordLength, ' ');
+    auto recno = m.file->append(blank, !m.options.shared, false);
+    if (!recno) return m.note(recno.status());
+    m.record = blank;
+    m.dirty = false;
+    m.keysPending = true;
+    m.standOn(Place{*recno, m.currentKey()});
+    m.found = false;
+    return m.note(Status::ok());
+}
+
+Status Table::deleteRecord()
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
+    m.touch();
+    m.record[0] = kDeletedFlag;
+    return m.note(Status::ok());
+}
+
+Status Table::recall()
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
+    m.touch();
+    m.record[0] = kLiveFlag;
+    return m.note(Status::ok());
+}
+
+Status Table::commit()
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    return m.note(m.flush());
+}
+
+Status Table::zap()
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (m.options.shared)
+        return m.note(Status::error(StatusCode::InUse, m.path, "emptying a table needs an exclusive open"));
+    m.dirty = false;  // the pending change goes with the records
+    m.keysPending = false;
+    if (Status s = m.file->zap(); !s) return m.note(s);
+    m.standAtEnd();
+    m.bof = true;
+    return m.note(Status::ok());
+}
+
+Status Table::lockFile()
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (m.fileLocked) return m.note(Status::ok());
+    int err = 0;
+    if (!tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
+        if (err == EAGAIN || err == EACCES)
+            return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
+        // A descriptor opened for reading only cannot carry a write lock.
+        if (err == EBADF) return m.note(Status::error(StatusCode::ReadOnly, m.path, "opened read-only"));
+        return m.note(Status::error(StatusCode::IoError, m.path, "cannot lock the file"));
+    }
+    m.fileLocked = true;
+    return m.note(Status::ok());
+}
+
+Status Table::unlockFile()
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (m.fileLocked) unlock(m.fd.get(), LockByte::File);
+    m.fileLocked = false;
+    return m.note(Status::ok());
+}
+
+}  // namespace vldx::xbase

@@ -1,0 +1,169 @@
+// Damaged and inconsistent table files: each is refused with a status that
+// names the file and the problem, or read as far as it holds whole records.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "table_test_support.h"
+#include "xbase/dbf_header.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Dir;
+
+// A valid three-record table of the small layout, as bytes.
+std::string validTable(const Dir& dir)
+{
+    const std::string path = dir / "valid.dbf";
+    EXPECT_TRUE(Table::create(path, tabletest::smallLayout()));
+    {
+        auto table = tabletest::openOrFail(path);
+        tabletest::appendNames(*table, {"one", "two", "three"});
+    }
+    return tabletest::readBytes(path);
+}
+
+constexpr std::size_t kHeader = 32 + 4 * 32 + 2;
+constexpr std::size_t kRecord = 23;
+
+struct Damage {
+    const char* what;
+    void (*apply)(std::string& bytes);
+    const char* reasonPart;  // expected in the status reason
+};
+
+void setByte(std::string& b, std::size_t at, int value) { b[at] = static_cast<char>(value); }
+
+const Damage kRefused[] = {
+    {"empty file", [](std::string& b) { b.clear(); }, "shorter than a table header"},
+    {"cut inside the header", [](std::string& b) { b.resize(20); }, "shorter than a table header"},
+    {"cut inside the descriptors", [](std::string& b) { b.resize(100); }, "beyond the end of the file"},
+    {"unknown version", [](std::string& b) { setByte(b, 0, 0x30); }, "version byte 0x30"},
+    {"header length past the end", [](std::string& b) { setByte(b, 9, 0x7F); }, "beyond the end of the file"},
+    {"header length too small", [](std::string& b) { setByte(b, 8, 40); setByte(b, 9, 0); }, "no room for a field"},
+    {"record length disagrees", [](std::string& b) { setByte(b, 10, 22); }, "record length 22"},
+    {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
+    {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
+    {"zero width", [](std::string& b) { setByte(b, 32 + 16, 0); }, "width 0"},
+    {"numeric too wide", [](std::string& b) { setByte(b, 32 + 32 + 16, 40); }, "width 40"},
+    {"decimals beyond width", [](std::string& b) { setByte(b, 32 + 32 + 17, 9); }, "9 decimals"},
+    {"blank name", [](std::string& b) { setByte(b, 32, 0); }, "no valid name"},
+    {"name with a control byte", [](std::string& b) { setByte(b, 33, 0x01); }, "no valid name"},
+    {"no end of descriptors", [](std::string& b) { setByte(b, 32 + 4 * 32, 'Z'); }, "descriptor"},
+    {"no fields", [](std::string& b) { setByte(b, 32, 0x0D); }, "no fields"},
+};
+
+TEST(DamagedTable, InconsistentHeadersAreRefusedWithFileAndReason)
+{
+    Dir dir;
+    const std::string valid = validTable(dir);
+    for (const Damage& d : kRefused) {
+        std::string bytes = valid;
+        d.apply(bytes);
+        const std::string path = dir / "damaged.dbf";
+        tabletest::writeBytes(path, bytes);
+        auto table = Table::open(path);
+        ASSERT_FALSE(table) << d.what;
+        EXPECT_EQ(table.status().code(), StatusCode::Corrupt) << d.what;
+        EXPECT_EQ(table.status().file(), path) << d.what;
+        EXPECT_NE(table.status().reason().find(d.reasonPart), std::string::npos)
+            << d.what << ": " << table.status().reason();
+    }
+}
+
+struct Tail {
+    const char* what;
+    std::size_t size;         // of the whole file
+    std::uint32_t statedCount;
+    std::uint32_t readable;   // records the engine offers
+};
+
+// The header's count is trusted, but never past the whole records the file holds.
+TEST(DamagedTable, CountIsCappedAtTheWholeRecordsPresent)
+{
+    Dir dir;
+    const std::string valid = validTable(dir);
+    const Tail cases[] = {
+        {"no end mark", kHeader + 3 * kRecord, 3, 3},
+        {"last record cut", kHeader + 2 * kRecord + 5, 3, 2},
+        {"only the header", kHeader, 3, 0},
+        {"count far too high", kHeader + 3 * kRecord + 1, 0xFFFFFFFF, 3},
+        {"bytes of an unfinished append", kHeader + 3 * kRecord + 1, 2, 2},
+    };
+    for (const Tail& c : cases) {
+        std::string bytes = valid;
+        bytes.resize(c.size, ' ');
+        putLittle32(bytes.data() + 4, c.statedCount);
+        const std::string path = dir / "tail.dbf";
+        tabletest::writeBytes(path, bytes);
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table) << c.what;
+        EXPECT_EQ(table->recCount(), c.readable) << c.what;
+        std::uint32_t walked = 0;
+        ASSERT_TRUE(table->goTop());
+        while (!table->eof()) {
+            ++walked;
+            ASSERT_TRUE(table->skip(1)) << c.what;
+        }
+        EXPECT_EQ(walked, c.readable) << c.what;
+        ASSERT_TRUE(table->goBottom());
+        if (c.readable) {
+            EXPECT_EQ(table->recNo(), c.readable) << c.what;
+        }
+        // An append after a damaged end continues after the last whole record.
+        ASSERT_TRUE(table->append()) << c.what;
+        EXPECT_EQ(table->recNo(), c.readable + 1) << c.what;
+        ASSERT_TRUE(table->close());
+        const std::string after = tabletest::readBytes(path);
+        EXPECT_EQ(after.size(), kHeader + (c.readable + 1) * kRecord + 1) << c.what;
+        EXPECT_EQ(after.back(), '\x1A') << c.what;
+    }
+}
+
+TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
+{
+    Dir dir;
+    auto missing = Table::open(dir / "absent.dbf");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.status().code(), StatusCode::NotFound);
+    EXPECT_NE(missing.status().toString().find("absent.dbf"), std::string::npos);
+    auto directory = Table::open(dir.path());
+    EXPECT_FALSE(directory);
+}
+
+// Every file kept under regressions/table (inputs that once broke the reader)
+// opens or is refused, and a walk over what opens reads every field.
+TEST(DamagedTable, RegressionInputsNeitherCrashNorHang)
+{
+    const std::filesystem::path folder = std::filesystem::path(VLDX_SOURCE_DIR) / "tests/xbase/regressions/table";
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    Dir dir;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::string path = dir / "input.dbf";
+        tabletest::writeBytes(path, tabletest::readBytes(entry.path().string()));
+        auto table = Table::open(path, {.shared = true, .readOnly = true});
+        if (!table) {
+            EXPECT_NE(table.status().code(), StatusCode::Ok) << entry.path();
+            continue;
+        }
+        Table& t = **table;
+        std::uint32_t steps = 0;
+        for (t.goTop(); !t.eof() && steps <= t.recCount(); t.skip(1), ++steps) {
+            for (int i = 1; i <= t.fieldCount(); ++i) {
+                (void)t.getString(i);
+                (void)t.getNumber(i);
+                (void)t.getLogical(i);
+            }
+        }
+        EXPECT_LE(steps, t.recCount()) << entry.path();
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace vldx::xbase

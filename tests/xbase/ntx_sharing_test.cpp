@@ -1,0 +1,86 @@
+// Two processes on one index file: the reader's cached pages must give way to
+// the writer's changes, and no read may see a half-made change.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "xbase/ntx_index.h"
+#include "xbase/ntx_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using testing::walk;
+
+std::string keyFor(int i)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "K%05d", i);
+    return std::string(key) + std::string(10 - 6, ' ');
+}
+
+TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
+{
+    testing::ScratchDir dir("sharing");
+    const std::vector<FieldInfo> fields = {{"K", FieldType::Character, 10, 0}};
+    const std::string path = dir.file("shared.ntx");
+    std::vector<NtxEntry> initial;
+    for (int i = 0; i < 4000; i += 2) initial.push_back({keyFor(i), static_cast<std::uint32_t>(i + 1)});
+    ASSERT_TRUE(NtxIndex::build(path, "k", fields, initial));
+
+    auto reader = NtxIndex::open(path, fields, true);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(walk(**reader)->size(), initial.size());  // every page now cached
+
+    constexpr int kChanges = 2000;
+    constexpr int kRemovals = 500;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Odd keys in, the lowest even keys out: splits and merges while the parent reads.
+        auto writer = NtxIndex::open(path, fields, false);
+        if (!writer) ::_exit(2);
+        for (int i = 0; i < kChanges; ++i) {
+            if (!(*writer)->insert({keyFor(2 * i + 1), static_cast<std::uint32_t>(2 * i + 2)})) ::_exit(3);
+            if (i < kRemovals && !(*writer)->remove({keyFor(2 * i), static_cast<std::uint32_t>(2 * i + 1)})) ::_exit(4);
+        }
+        ::_exit(0);
+    }
+    int walks = 0;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        // Short scans from moving places, each step in order, while pages split and merge.
+        auto at = (*reader)->lowerBound(keyFor(walks * 37 % 4000).substr(0, 4));
+        for (int step = 0; step < 50 && at && *at; ++step) {
+            const NtxEntry here = **at;
+            at = (*reader)->next(here);
+            if (at && *at) {
+                ASSERT_LT(here.key, (*at)->key);
+            }
+        }
+        ASSERT_TRUE(at) << at.status().toString();
+        ++walks;
+    }
+    RecordProperty("walks_during_changes", walks);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    std::set<int> expected;
+    for (int i = 0; i < kChanges; ++i) expected.insert(2 * i + 1);
+    for (int i = kRemovals; i < 2000; ++i) expected.insert(2 * i);
+    auto final = walk(**reader);
+    ASSERT_TRUE(final) << final.status().toString();
+    ASSERT_EQ(final->size(), expected.size());
+    auto want = expected.begin();
+    for (std::size_t i = 0; i < final->size(); ++i, ++want) {
+        ASSERT_EQ((*final)[i].key, keyFor(*want)) << "position " << i << " after " << walks << " walks";
+        ASSERT_EQ((*final)[i].recno, static_cast<std::uint32_t>(*want + 1));
+    }
+}
+
+}  // namespace
+}  // namespace vldx::xbase

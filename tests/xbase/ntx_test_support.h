@@ -1,0 +1,113 @@
+#pragma once
+// Helpers of the index tests: a plain reader of the reference tables and order
+// lists, independent of the engine's table code, and scratch directories.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include "xbase/field.h"
+#include "xbase/ntx_index.h"
+
+namespace vldx::xbase::testing {
+
+inline std::string fixture(const std::string& name) { return std::string(VLDX_FIXTURES_DIR) + "/" + name; }
+
+inline std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void spit(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct DbfFile {
+    std::vector<FieldInfo> fields;
+    std::vector<std::string> records;  // whole records, deletion flag first
+    bool deleted(std::uint32_t recno) const { return records.at(recno - 1)[0] == '*'; }
+};
+
+inline DbfFile readDbf(const std::string& path)
+{
+    const std::string d = slurp(path);
+    auto u16 = [&](std::size_t o) { return static_cast<unsigned>(static_cast<unsigned char>(d[o]) | (static_cast<unsigned char>(d[o + 1]) << 8)); };
+    const std::uint32_t count = u16(4) | (u16(6) << 16);
+    const unsigned headerLength = u16(8), recordLength = u16(10);
+    DbfFile dbf;
+    for (std::size_t o = 32; o + 32 <= headerLength && d[o] != '\r'; o += 32) {
+        FieldInfo f;
+        f.name = std::string(d.data() + o, strnlen(d.data() + o, 11));
+        f.type = static_cast<FieldType>(d[o + 11]);
+        f.length = static_cast<unsigned char>(d[o + 16]);
+        f.decimals = static_cast<unsigned char>(d[o + 17]);
+        dbf.fields.push_back(f);
+    }
+    for (std::uint32_t r = 0; r < count; ++r) dbf.records.push_back(d.substr(headerLength + r * recordLength, recordLength));
+    return dbf;
+}
+
+// The "recno<TAB>key" lines of an order list, comments left out.
+inline std::vector<NtxEntry> readOrder(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<NtxEntry> out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto tab = line.find('\t');
+        out.push_back(NtxEntry{line.substr(tab + 1), static_cast<std::uint32_t>(std::stoul(line.substr(0, tab)))});
+    }
+    return out;
+}
+
+// A fresh directory under the build tree, removed with its files at the end of the scope.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name)
+        : path_(std::string(VLDX_BINARY_DIR) + "/ntx_scratch/" + name + "_" + std::to_string(::getpid()))
+    {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // A writable copy of a reference file.
+    std::string copy(const std::string& fixtureName) const
+    {
+        const std::string to = file(fixtureName);
+        spit(to, slurp(fixture(fixtureName)));
+        return to;
+    }
+
+private:
+    std::string path_;
+};
+
+// Every entry of the index in order, walking forward (or backward, then reversed).
+inline Result<std::vector<NtxEntry>> walk(NtxIndex& index, bool backward = false)
+{
+    std::vector<NtxEntry> out;
+    auto at = backward ? index.last() : index.first();
+    while (at && *at) {
+        out.push_back(**at);
+        at = backward ? index.prev(**at) : index.next(**at);
+    }
+    if (!at) return at.status();
+    if (backward) std::reverse(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace vldx::xbase::testing

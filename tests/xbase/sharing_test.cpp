@@ -1,0 +1,217 @@
+// Several instances of one table, in this process and in others: separate
+// positions over one file state, and open modes that keep each other out.
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "table_process_support.h"
+#include "table_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Child;
+using tabletest::Dir;
+using Names = std::vector<std::string>;
+
+constexpr OpenOptions kShared{.shared = true, .readOnly = false};
+constexpr OpenOptions kExclusive{.shared = false, .readOnly = false};
+
+class Sharing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir / "items.dbf";
+        ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+        auto table = tabletest::openOrFail(path);
+        tabletest::appendNames(*table, {"a", "b", "c"});
+    }
+    Dir dir;
+    std::string path;
+    tabletest::HiddenDeleted hidden{true};
+};
+
+TEST_F(Sharing, InstancesKeepTheirOwnPlaceAndSeeEachOthersCommits)
+{
+    auto one = tabletest::openOrFail(path);
+    auto two = tabletest::openOrFail(path);
+    ASSERT_TRUE(one && two);
+    ASSERT_TRUE(one->goBottom());
+    EXPECT_EQ(one->recNo(), 3u);
+    EXPECT_EQ(two->recNo(), 1u);
+
+    ASSERT_TRUE(two->putString(1, "changed"));
+    ASSERT_TRUE(two->commit());
+    ASSERT_TRUE(one->goTop());
+    EXPECT_EQ(one->getString(1).substr(0, 7), "changed");
+
+    ASSERT_TRUE(one->append());
+    ASSERT_TRUE(one->putString(1, "d"));
+    ASSERT_TRUE(one->commit());
+    EXPECT_EQ(two->recCount(), 4u);
+    ASSERT_TRUE(two->goBottom());
+    EXPECT_EQ(two->getString(1).substr(0, 1), "d");
+
+    ASSERT_TRUE(two->deleteRecord());
+    ASSERT_TRUE(two->commit());
+    EXPECT_EQ(tabletest::walkNames(*one), (Names{"changed", "b", "c"}));
+    ASSERT_TRUE(one->setFilter([](const Table& t) { return t.getString(1)[0] == 'b'; }));
+    EXPECT_EQ(tabletest::walkNames(*two), (Names{"changed", "b", "c"})) << "filters are per instance";
+}
+
+TEST_F(Sharing, OpenModesConflictInsideOneProcess)
+{
+    {
+        auto shared = tabletest::openOrFail(path, kShared);
+        auto exclusive = Table::open(path, kExclusive);
+        ASSERT_FALSE(exclusive);
+        EXPECT_EQ(exclusive.status().code(), StatusCode::InUse);
+        auto readOnlyExclusive = Table::open(path, {.shared = false, .readOnly = true});
+        EXPECT_EQ(readOnlyExclusive.status().code(), StatusCode::InUse);
+        EXPECT_TRUE(Table::open(path, kShared));
+        EXPECT_EQ(Table::create(path, tabletest::smallLayout()).code(), StatusCode::InUse);
+    }
+    {
+        auto exclusive = tabletest::openOrFail(path, kExclusive);
+        ASSERT_TRUE(exclusive);
+        EXPECT_EQ(Table::open(path, kShared).status().code(), StatusCode::InUse);
+        EXPECT_EQ(Table::open(path, kExclusive).status().code(), StatusCode::InUse);
+        EXPECT_EQ(Table::open(path, {.shared = true, .readOnly = true}).status().code(), StatusCode::InUse);
+        ASSERT_TRUE(exclusive->close());
+        EXPECT_TRUE(Table::open(path, kShared)) << "closing lets the others in";
+    }
+}
+
+TEST_F(Sharing, ZapNeedsAnExclusiveOpenAndEmptiesTheTable)
+{
+    {
+        auto shared = tabletest::openOrFail(path, kShared);
+        EXPECT_EQ(shared->zap().code(), StatusCode::InUse);
+        EXPECT_EQ(shared->recCount(), 3u);
+    }
+    auto exclusive = tabletest::openOrFail(path, kExclusive);
+    ASSERT_TRUE(exclusive->lockFile());
+    ASSERT_TRUE(exclusive->createIndex("items", "name"));
+    ASSERT_TRUE(exclusive->setOrder(1));
+    ASSERT_TRUE(exclusive->zap());
+    EXPECT_EQ(exclusive->recCount(), 0u);
+    EXPECT_TRUE(exclusive->eof());
+    EXPECT_EQ(tabletest::readBytes(path).size(), 32u + 4 * 32 + 2 + 1);
+    tabletest::appendNames(*exclusive, {"z", "y"});
+    EXPECT_EQ(tabletest::walkNames(*exclusive), (Names{"y", "z"})) << "the index was emptied too";
+}
+
+TEST_F(Sharing, FileLockKeepsOtherAppendsAndLocksOut)
+{
+    auto one = tabletest::openOrFail(path);
+    auto two = tabletest::openOrFail(path);
+    ASSERT_TRUE(one->lockFile());
+    EXPECT_EQ(two->lockFile().code(), StatusCode::InUse);
+    EXPECT_EQ(two->append().code(), StatusCode::InUse);
+    ASSERT_TRUE(one->append());
+    ASSERT_TRUE(one->unlockFile());
+    EXPECT_TRUE(two->append());
+    EXPECT_EQ(two->recCount(), 5u);
+}
+
+// --- Across processes -----------------------------------------------------------
+
+// A child that opens the table in `options`, says 'o' (or 'x' on failure), and
+// holds it until the parent closes the pipe's other direction by killing it.
+int holdOpen(const std::string& path, OpenOptions options, int out)
+{
+    auto table = Table::open(path, options);
+    tabletest::sendByte(out, table ? 'o' : 'x');
+    ::pause();
+    return 0;
+}
+
+TEST_F(Sharing, OpenModesConflictAcrossProcesses)
+{
+    {
+        Child child([&](int out) { return holdOpen(path, kExclusive, out); });
+        ASSERT_EQ(child.readByte(), 'o');
+        EXPECT_EQ(Table::open(path, kShared).status().code(), StatusCode::InUse);
+        EXPECT_EQ(Table::open(path, kExclusive).status().code(), StatusCode::InUse);
+    }
+    {
+        Child child([&](int out) { return holdOpen(path, kShared, out); });
+        ASSERT_EQ(child.readByte(), 'o');
+        EXPECT_EQ(Table::open(path, kExclusive).status().code(), StatusCode::InUse);
+        auto shared = tabletest::openOrFail(path, kShared);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->createIndex("items", "name").code(), StatusCode::InUse)
+            << "an index is not rebuilt under another program";
+        EXPECT_FALSE(std::filesystem::exists(dir / "items.ntx"));
+        ASSERT_TRUE(shared->close());
+    }
+    EXPECT_TRUE(Table::open(path, kExclusive)) << "a killed holder leaves no lock behind";
+}
+
+TEST_F(Sharing, AnotherProcessesCommitsAreSeenAtTheNextMove)
+{
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 3u);
+    Child child([&](int out) {
+        auto other = Table::open(path);
+        if (!other) return 1;
+        tabletest::appendNames(**other, {"d", "e"});
+        if (!(*other)->goTo(1) || !(*other)->putString(1, "changed") || !(*other)->commit()) return 2;
+        tabletest::sendByte(out, 'd');
+        return 0;
+    });
+    ASSERT_EQ(child.readByte(), 'd');
+    ASSERT_EQ(child.wait(), 0);
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_FALSE(table->eof()) << "the end of file is looked at again";
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_EQ(table->recCount(), 5u);
+    ASSERT_TRUE(table->goTop());
+    EXPECT_EQ(table->getString(1).substr(0, 7), "changed");
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"changed", "b", "c", "d", "e"}));
+}
+
+TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    constexpr int kEach = 150;
+    auto appender = [&](char tag) {
+        return [&, tag](int out) {
+            auto table = Table::open(path);
+            if (!table) return 1;
+            if (!(*table)->attachIndex("items.ntx")) return 2;
+            tabletest::sendByte(out, 'r');
+            for (int i = 0; i < kEach; ++i) {
+                if (!(*table)->append()) return 3;
+                if (!(*table)->putString(1, std::string(1, tag) + std::to_string(1000 + i))) return 4;
+                if (!(*table)->commit()) return 5;
+            }
+            return 0;
+        };
+    };
+    Child first(appender('p'));
+    Child second(appender('q'));
+    ASSERT_EQ(first.readByte(), 'r');
+    ASSERT_EQ(second.readByte(), 'r');
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_EQ(second.wait(), 0);
+
+    auto table = tabletest::openOrFail(path);
+    ASSERT_EQ(table->recCount(), 3u + 2 * kEach);
+    const Names inRecordOrder = tabletest::walkNames(*table);
+    const std::set<std::string> distinct(inRecordOrder.begin(), inRecordOrder.end());
+    EXPECT_EQ(distinct.size(), 3u + 2 * kEach) << "no record was written twice or lost";
+    ASSERT_TRUE(table->attachIndex("items.ntx"));
+    ASSERT_TRUE(table->setOrder(1));
+    Names sorted(inRecordOrder);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(tabletest::walkNames(*table), sorted) << "both processes kept the index in step";
+}
+
+}  // namespace
+}  // namespace vldx::xbase

@@ -1,0 +1,76 @@
+// A process killed at any moment while it appends leaves a table that opens
+// and holds every record it had committed.
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "table_process_support.h"
+#include "table_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Child;
+using tabletest::Dir;
+
+std::string nameFor(std::uint32_t recno) { return "r" + std::to_string(recno); }
+
+TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
+{
+    Dir dir;
+    const std::string path = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+    tabletest::HiddenDeleted shown(false);
+
+    // Several rounds, each killing the child at a different moment of its loop.
+    std::uint32_t before = 0;
+    std::set<std::uint32_t> unfinished;  // appended, killed before the commit: may stay blank
+    for (int round = 0; round < 6; ++round) {
+        Child child([&](int out) {
+            auto table = Table::open(path);
+            if (!table) return 1;
+            for (;;) {
+                if (!(*table)->append()) return 2;
+                const std::uint32_t recno = (*table)->recNo();
+                (*table)->putString(1, nameFor(recno));
+                (*table)->putNumber(2, recno % 1000);
+                if (!(*table)->commit()) return 3;
+                tabletest::sendNumber(out, recno);
+            }
+        });
+        ASSERT_TRUE(child.started());
+        std::uint32_t committed = 0;
+        // Let it reach a steady pace, then kill it after a few microseconds more.
+        while (committed < before + 50 && child.readNumber(&committed)) {
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(37 * round));
+        child.kill();
+        std::uint32_t late = 0;
+        while (child.readNumber(&late)) committed = late;
+        child.wait();
+        ASSERT_GT(committed, before) << "round " << round;
+
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table) << "round " << round;
+        ASSERT_GE(table->recCount(), committed) << "round " << round;
+        ASSERT_LE(table->recCount(), committed + 1) << "at most the record being appended is extra";
+        if (table->recCount() > committed) unfinished.insert(table->recCount());
+        for (std::uint32_t recno = 1; recno <= committed; ++recno) {
+            if (unfinished.count(recno)) continue;
+            ASSERT_TRUE(table->goTo(recno));
+            std::string name = table->getString(1);
+            name.erase(name.find_last_not_of(' ') + 1);
+            ASSERT_EQ(name, nameFor(recno)) << "round " << round;
+            ASSERT_EQ(table->getNumber(2), recno % 1000) << "round " << round;
+        }
+        const std::string bytes = tabletest::readBytes(path);
+        EXPECT_GE(bytes.size(), 32u + 4 * 32 + 2 + std::size_t{table->recCount()} * 23) << "round " << round;
+        before = table->recCount();
+    }
+}
+
+}  // namespace
+}  // namespace vldx::xbase

@@ -1,0 +1,218 @@
+// Orders through Table: building an index, seeking, keeping keys in step with
+// changes, and a rebuild seen by every instance of this process.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/search_path.h"
+#include "table_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Dir;
+using Names = std::vector<std::string>;
+
+class TableIndex : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir / "Items.dbf";
+        ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+        table = tabletest::openOrFail(path);
+        // Equal keys "pear" at 2 and 5 and "peach" at 4 exercise prefixes and ties.
+        tabletest::appendNames(*table, {"plum", "pear", "apple", "peach", "pear", "fig"});
+        for (std::uint32_t recno = 1; recno <= 6; ++recno) {
+            ASSERT_TRUE(table->goTo(recno));
+            ASSERT_TRUE(table->putString(4, std::string(1, static_cast<char>('f' - recno))));
+        }
+        ASSERT_TRUE(table->commit());
+    }
+    std::vector<std::uint32_t> walkRecnos(Table& t)
+    {
+        std::vector<std::uint32_t> recnos;
+        EXPECT_TRUE(t.goTop());
+        for (; !t.eof(); t.skip(1)) recnos.push_back(t.recNo());
+        return recnos;
+    }
+    Dir dir;
+    std::string path;
+    std::unique_ptr<Table> table;
+    tabletest::HiddenDeleted hidden{true};
+};
+
+TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressPerRecord)
+{
+    tabletest::writeBytes(dir / "ITEMS.NTX", "stale bytes of an older index");
+    std::vector<std::uint32_t> progress;
+    ASSERT_TRUE(table->createIndex("items", "NAME", [&](std::uint32_t recno) { progress.push_back(recno); }))
+        << table->status().toString();
+    EXPECT_EQ(progress, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "ITEMS.NTX")) << "the existing spelling is replaced";
+    EXPECT_FALSE(std::filesystem::exists(dir / "items.ntx"));
+    EXPECT_EQ(table->orderCount(), 1);
+    EXPECT_EQ(table->order(), 0) << "building does not select the order";
+    ASSERT_TRUE(table->setOrder(1));
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"apple", "fig", "peach", "pear", "pear", "plum"}));
+    EXPECT_EQ(walkRecnos(*table), (std::vector<std::uint32_t>{3, 6, 4, 2, 5, 1}));
+    ASSERT_TRUE(table->setOrder(0));
+    EXPECT_EQ(walkRecnos(*table), (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+
+    EXPECT_EQ(table->createIndex("bad", "NAME+").code(), StatusCode::InvalidArgument);
+    EXPECT_EQ(table->setOrder(2).code(), StatusCode::InvalidArgument);
+}
+
+TEST_F(TableIndex, EmptyTableGetsAnEmptyIndex)
+{
+    const std::string empty = dir / "empty.dbf";
+    ASSERT_TRUE(Table::create(empty, tabletest::smallLayout()));
+    auto t = tabletest::openOrFail(empty);
+    int calls = 0;
+    ASSERT_TRUE(t->createIndex("empty", "name", [&](std::uint32_t) { ++calls; }));
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(t->setOrder(1));
+    EXPECT_TRUE(t->goTop());
+    EXPECT_TRUE(t->eof());
+    ASSERT_TRUE(t->seek("a"));
+    EXPECT_FALSE(t->found());
+}
+
+struct SeekCase {
+    const char* value;
+    bool found;
+    std::uint32_t recno;  // 0: end of file
+};
+
+TEST_F(TableIndex, SeekFindsTheFirstKeyThatBeginsWithTheValue)
+{
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->setOrder(1));
+    const SeekCase cases[] = {
+        {"pear", true, 2}, {"pea", true, 4}, {"p", true, 4},      {"plum", true, 1},
+        {"pl", true, 1},   {"f", true, 6},   {"", true, 3},        {"b", false, 0},
+        {"zz", false, 0},  {"PEAR", false, 0}, {"pear      x", true, 2}, {"pearl", false, 0},
+    };
+    for (const SeekCase& c : cases) {
+        ASSERT_TRUE(table->seek(c.value)) << c.value;
+        EXPECT_EQ(table->found(), c.found) << c.value;
+        if (c.recno) {
+            EXPECT_EQ(table->recNo(), c.recno) << c.value;
+        } else {
+            EXPECT_TRUE(table->eof()) << c.value << ": no soft seek";
+        }
+    }
+    ASSERT_TRUE(table->seek("pear"));
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 5u) << "equal keys follow in record order";
+}
+
+TEST_F(TableIndex, SeekSkipsHiddenRecordsAndRespectsTheFilter)
+{
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->setOrder(1));
+    ASSERT_TRUE(table->goTo(2));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->seek("pear"));
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 5u);
+    ASSERT_TRUE(table->goTo(5));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->seek("pear"));
+    EXPECT_FALSE(table->found());
+    EXPECT_TRUE(table->eof());
+
+    ASSERT_TRUE(table->setFilter([](const Table& t) { return t.getString(4)[0] != 'b'; }));  // drops "peach" (4)
+    ASSERT_TRUE(table->seek("pe"));
+    EXPECT_FALSE(table->found());
+    ASSERT_TRUE(table->seek("p"));
+    EXPECT_EQ(table->recNo(), 1u);
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"apple", "fig", "plum"}));
+}
+
+TEST_F(TableIndex, SeekWithoutAnOrderReportsNoIndex)
+{
+    EXPECT_EQ(table->seek("pear").code(), StatusCode::NoIndex);
+    EXPECT_EQ(table->attachIndex("items.ntx").code(), StatusCode::NotFound);
+    EXPECT_EQ(table->seek("pear").code(), StatusCode::NoIndex);
+    EXPECT_EQ(table->status().code(), StatusCode::NoIndex);
+}
+
+TEST_F(TableIndex, ChangesAndAppendsMoveTheKeys)
+{
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->setOrder(1));
+    ASSERT_TRUE(table->seek("plum"));
+    ASSERT_TRUE(table->putString(1, "banana"));
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->getString(1).substr(0, 3), "fig") << "the record moved to its new key before the skip";
+    tabletest::appendNames(*table, {"cherry"});
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"apple", "banana", "cherry", "fig", "peach", "pear", "pear"}));
+    ASSERT_TRUE(table->seek("cherry"));
+    EXPECT_EQ(table->recNo(), 7u);
+
+    // Another instance without the index attached still keeps it in step.
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other->goTo(3));
+    ASSERT_TRUE(other->putString(1, "zucchini"));
+    ASSERT_TRUE(other->commit());
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"banana", "cherry", "fig", "peach", "pear", "pear", "zucchini"}));
+}
+
+TEST_F(TableIndex, RebuildIsSeenByOtherInstancesAtTheirNextMove)
+{
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other->attachIndex("ITEMS"));
+    ASSERT_TRUE(other->setOrder(1));
+    EXPECT_EQ(tabletest::walkNames(*other), (Names{"apple", "fig", "peach", "pear", "pear", "plum"}));
+
+    // Same file, new key: NOTE holds e, d, c, b, a, ` for records 1..6.
+    ASSERT_TRUE(table->createIndex("Items", "note"));
+    EXPECT_EQ(table->orderCount(), 1);
+    EXPECT_EQ(walkRecnos(*other), (std::vector<std::uint32_t>{6, 5, 4, 3, 2, 1}));
+    ASSERT_TRUE(other->append());
+    ASSERT_TRUE(other->putString(4, "c"));
+    ASSERT_TRUE(other->commit());
+    EXPECT_EQ(walkRecnos(*other), (std::vector<std::uint32_t>{6, 5, 4, 3, 7, 2, 1})) << "the old copy is not updated";
+}
+
+TEST_F(TableIndex, IndexIsLookedForBesideTheOpenedTableOnly)
+{
+    Dir elsewhere;
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    std::filesystem::rename(dir / "items.ntx", elsewhere / "items.ntx");
+    searchpath::set(elsewhere.path() + ";" + dir.path());
+    EXPECT_EQ(table->attachIndex("items.ntx").code(), StatusCode::NotFound);
+    searchpath::set("");
+    ASSERT_TRUE(table->attachIndex(elsewhere / "items.ntx")) << "an explicit folder is taken as given";
+}
+
+TEST_F(TableIndex, DamagedIndexIsRefusedAndTheTableStaysUsable)
+{
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->close());
+    std::string bytes = tabletest::readBytes(dir / "items.ntx");
+    bytes.resize(700);
+    tabletest::writeBytes(dir / "items.ntx", bytes);
+    auto again = tabletest::openOrFail(path);
+    const Status s = again->attachIndex("items.ntx");
+    EXPECT_EQ(s.code(), StatusCode::Corrupt) << s.toString();
+    EXPECT_EQ(again->orderCount(), 0);
+    EXPECT_EQ(tabletest::walkNames(*again), (Names{"plum", "pear", "apple", "peach", "pear", "fig"}));
+    EXPECT_EQ(again->seek("pear").code(), StatusCode::NoIndex);
+}
+
+TEST_F(TableIndex, SearchPathFindsTheTableWithoutRegardToCase)
+{
+    Dir first;
+    searchpath::set(first.path() + ";" + dir.path());
+    auto found = Table::openOnSearchPath("ITEMS.DBF");
+    searchpath::set("");
+    ASSERT_TRUE(found) << found.status().toString();
+    EXPECT_EQ((*found)->path(), path);
+    EXPECT_EQ(Table::openOnSearchPath("nothere.dbf").status().code(), StatusCode::NotFound);
+}
+
+}  // namespace
+}  // namespace vldx::xbase

@@ -1,0 +1,157 @@
+// Moving through a table in record order: ends, hidden records and filters.
+
+#include <gtest/gtest.h>
+
+#include "table_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Dir;
+using Names = std::vector<std::string>;
+
+class TableNavigation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir / "items.dbf";
+        ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+        table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table);
+    }
+    Dir dir;
+    std::string path;
+    std::unique_ptr<Table> table;
+    tabletest::HiddenDeleted hidden{true};
+};
+
+TEST_F(TableNavigation, EmptyTableIsAtBothEnds)
+{
+    EXPECT_TRUE(table->eof());
+    EXPECT_TRUE(table->bof());
+    EXPECT_EQ(table->recNo(), 1u);
+    EXPECT_EQ(table->recCount(), 0u);
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_TRUE(table->eof());
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_TRUE(table->bof());
+    EXPECT_EQ(table->getString(1), std::string(10, ' '));
+}
+
+TEST_F(TableNavigation, SkipStopsAtBothEnds)
+{
+    tabletest::appendNames(*table, {"a", "b", "c"});
+    ASSERT_TRUE(table->goTop());
+    EXPECT_EQ(table->recNo(), 1u);
+    EXPECT_FALSE(table->bof());
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_TRUE(table->bof());
+    EXPECT_EQ(table->recNo(), 1u) << "before the first record the instance stays on it";
+    ASSERT_TRUE(table->skip(2));
+    EXPECT_EQ(table->recNo(), 3u);
+    EXPECT_FALSE(table->bof());
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_TRUE(table->eof());
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_EQ(table->getString(1), std::string(10, ' ')) << "end of file reads blank";
+    ASSERT_TRUE(table->skip(5));
+    EXPECT_TRUE(table->eof());
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_FALSE(table->eof());
+    EXPECT_EQ(table->recNo(), 3u);
+    ASSERT_TRUE(table->skip(-10));
+    EXPECT_TRUE(table->bof());
+    EXPECT_EQ(table->recNo(), 1u);
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 3u);
+}
+
+TEST_F(TableNavigation, GoToReachesAnyRecordAndOutOfRangeIsEndOfFile)
+{
+    tabletest::appendNames(*table, {"a", "b", "c"});
+    ASSERT_TRUE(table->goTo(2));
+    EXPECT_EQ(table->getString(1).substr(0, 1), "b");
+    for (std::uint32_t recno : {0u, 4u, 1000u}) {
+        ASSERT_TRUE(table->goTo(recno));
+        EXPECT_TRUE(table->eof()) << recno;
+        EXPECT_EQ(table->recNo(), 4u);
+    }
+}
+
+TEST_F(TableNavigation, DeletedRecordsAreHiddenWhileTheSettingIsOn)
+{
+    tabletest::appendNames(*table, {"a", "b", "c", "d"});
+    for (std::uint32_t recno : {1u, 3u}) {
+        ASSERT_TRUE(table->goTo(recno));
+        ASSERT_TRUE(table->deleteRecord());
+    }
+    ASSERT_TRUE(table->goTo(4));
+    ASSERT_TRUE(table->deleteRecord());
+    EXPECT_TRUE(table->isDeleted());
+    EXPECT_EQ(table->recNo(), 4u) << "deleting does not move";
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"b"}));
+    EXPECT_EQ(table->recCount(), 4u);
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 2u);
+
+    tabletest::HiddenDeleted shown(false);
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"a", "b", "c", "d"}));
+    ASSERT_TRUE(table->goTo(3));
+    ASSERT_TRUE(table->recall());
+    ASSERT_TRUE(table->commit());
+    tabletest::HiddenDeleted hiddenAgain(true);
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"b", "c"}));
+}
+
+TEST_F(TableNavigation, FilterStandsOnTheFirstPassingRecordAtOnce)
+{
+    tabletest::appendNames(*table, {"apple", "bean", "avocado", "corn"});
+    ASSERT_TRUE(table->goTo(4));
+    ASSERT_TRUE(table->setFilter([](const Table& t) { return t.getString(1)[0] == 'a'; }));
+    EXPECT_EQ(table->recNo(), 1u);
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"apple", "avocado"}));
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 3u);
+
+    ASSERT_TRUE(table->setFilter([](const Table& t) { return t.getString(1)[0] == 'z'; }));
+    EXPECT_TRUE(table->eof());
+
+    // A filter sees only what hiding leaves.
+    ASSERT_TRUE(table->clearFilter());
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->setFilter([](const Table& t) { return t.getString(1)[0] == 'a'; }));
+    EXPECT_EQ(table->recNo(), 3u);
+    ASSERT_TRUE(table->clearFilter());
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"bean", "avocado", "corn"}));
+}
+
+TEST_F(TableNavigation, PendingChangeIsWrittenWhenThePositionMoves)
+{
+    tabletest::appendNames(*table, {"a", "b"});
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->putString(1, "changed"));
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->getString(1).substr(0, 1), "a") << "not yet written";
+    ASSERT_TRUE(table->skip(1));
+    ASSERT_TRUE(other->goTop());
+    EXPECT_EQ(other->getString(1).substr(0, 7), "changed");
+}
+
+TEST_F(TableNavigation, ClosedInstanceRefusesWork)
+{
+    tabletest::appendNames(*table, {"a"});
+    ASSERT_TRUE(table->putString(1, "pending"));
+    ASSERT_TRUE(table->close());
+    EXPECT_TRUE(table->close());
+    EXPECT_FALSE(table->goTop());
+    EXPECT_FALSE(table->append());
+    EXPECT_EQ(table->fieldCount(), 0);
+    auto again = tabletest::openOrFail(path);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getString(1).substr(0, 7), "pending") << "closing writes the pending change";
+}
+
+}  // namespace
+}  // namespace vldx::xbase

@@ -1,0 +1,88 @@
+// Text files: SDF export of the records, and lines imported one per record.
+
+#include <gtest/gtest.h>
+
+#include "table_test_support.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Dir;
+
+TEST(TableText, SdfExportWritesEveryVisibleRecordAtFullWidth)
+{
+    Dir dir;
+    const std::string path = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+    auto table = tabletest::openOrFail(path);
+    tabletest::appendNames(*table, {"one", "gone", "thr\xB2"});
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->putNumber(2, 1.5));
+    ASSERT_TRUE(table->putLogical(3, true));
+    ASSERT_TRUE(table->goTo(2));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->goTo(3));
+    ASSERT_TRUE(table->putString(4, "x"));  // pending: the export writes it first
+
+    tabletest::HiddenDeleted hidden(true);
+    ASSERT_TRUE(table->exportSdf(dir / "out.txt"));
+    EXPECT_EQ(dir.read("out.txt"), "one         1.50T     \r\n"
+                                   "thr\xB2" "             x    \r\n");
+    EXPECT_EQ(table->recNo(), 3u) << "the export does not move the instance";
+
+    tabletest::HiddenDeleted shown(false);
+    ASSERT_TRUE(table->exportSdf(dir / "OUT.TXT"));
+    EXPECT_EQ(dir.read("out.txt").size(), 3u * 24) << "the existing file is replaced, deleted records included";
+    EXPECT_EQ(table->exportSdf(dir / "missing/out.txt").code(), StatusCode::IoError);
+}
+
+struct ImportCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;  // the first field of each record, blanks removed at the end
+};
+
+TEST(TableText, ImportMakesOneRecordPerLine)
+{
+    const ImportCase cases[] = {
+        {"LF", "alpha\nbeta\n", {"alpha", "beta"}},
+        {"CR LF", "alpha\r\nbeta\r\n", {"alpha", "beta"}},
+        {"last line without end", "alpha\nbeta", {"alpha", "beta"}},
+        {"empty lines", "\n\r\nx\n", {"", "", "x"}},
+        {"empty file", "", {}},
+        {"bytes unchanged", std::string("a\tb,\"c\"\xB2\x1A") + "\n", {std::string("a\tb,\"c\"\xB2\x1A")}},
+        {"cut at the width", "0123456789abcdef\r\n", {"0123456789"}},
+        {"CR inside a line", "a\rb\n", {"a\rb"}},
+        {"exactly the width then CR LF", "0123456789\r\n", {"0123456789"}},
+    };
+    for (const ImportCase& c : cases) {
+        Dir dir;
+        const std::string path = dir / "lines.dbf";
+        ASSERT_TRUE(Table::create(path, {{"TEXTFLD", FieldType::Character, 10, 0}, {"N", FieldType::Numeric, 2, 0}}));
+        auto table = tabletest::openOrFail(path);
+        tabletest::appendNames(*table, {"existing"});
+        dir.write("in.txt", c.text);
+        ASSERT_TRUE(table->importLines(dir / "IN.TXT")) << c.what << ": " << table->status().toString();
+        ASSERT_EQ(table->recCount(), 1 + c.lines.size()) << c.what;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            ASSERT_TRUE(table->goTo(static_cast<std::uint32_t>(i + 2)));
+            std::string got = table->getString(1);
+            got.erase(got.find_last_not_of(' ') + 1);
+            EXPECT_EQ(got, c.lines[i]) << c.what << " line " << i + 1;
+            EXPECT_EQ(table->getString(2), "  ") << c.what;
+        }
+    }
+}
+
+TEST(TableText, ImportOfAMissingFileFails)
+{
+    Dir dir;
+    const std::string path = dir / "lines.dbf";
+    ASSERT_TRUE(Table::create(path, {{"TEXTFLD", FieldType::Character, 10, 0}}));
+    auto table = tabletest::openOrFail(path);
+    EXPECT_EQ(table->importLines(dir / "absent.txt").code(), StatusCode::NotFound);
+    EXPECT_EQ(table->recCount(), 0u);
+}
+
+}  // namespace
+}  // namespace vldx::xbase
