@@ -1,0 +1,76 @@
+#include "tables/registry.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/runtime/text.h"
+#include "tables/table_builder.h"
+
+namespace vldx::tables {
+
+namespace {
+
+struct Registry {
+    detail::Descriptions owned;
+    std::vector<const TableDescription*> ordered;
+};
+
+const Registry& registry()
+{
+    static const Registry r = [] {
+        Registry reg;
+        detail::addAccidentTables(reg.owned);
+        detail::addFoundationTables(reg.owned);
+        detail::addReferenceTables(reg.owned);
+        detail::addRunTable(reg.owned);
+        detail::addRouteTables(reg.owned);
+        detail::addPackageTables(reg.owned);
+        detail::addFractionTables(reg.owned);
+        // The order of the server list of the table foundation.
+        static const char* const order[] = {
+            "ARATMZ", "RIDUDE", "CASETEMP", "PASQTEMP", "COUNTRY", "DBDEFINE", "ECONOMIC",
+            "LINK", "MAIN", "MAINLINK", "MAINNORM", "MAINPACK", "MATERIAL", "NORMAL",
+            "PACKAGE", "DBPARAM", "PASQUILL", "RADIST", "RESP", "RFRAC", "SEVFRC",
+            "FORM", "IDISP", "ISOTOPES", "IANA", "MODE", "WHATPATH", "RRWRUNTABLE",
+        };
+        for (const char* name : order)
+            for (const auto& d : reg.owned)
+                if (d->className == name) reg.ordered.push_back(d.get());
+        return reg;
+    }();
+    return r;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && text::upper1252(a) == text::upper1252(b);
+}
+
+}  // namespace
+
+const TableDescription* findTable(std::string_view className)
+{
+    for (const TableDescription* d : registry().ordered)
+        if (sameName(d->className, className)) return d;
+    return nullptr;
+}
+
+const std::vector<const TableDescription*>& allTables()
+{
+    return registry().ordered;
+}
+
+const FieldSpec* findFieldSpec(std::string_view className)
+{
+    for (const TableDescription* d : registry().ordered)
+        for (const FieldDescription& f : d->fields)
+            if (sameName(f.spec->className, className)) return f.spec;
+    return nullptr;
+}
+
+const std::string& aerosolFileName()
+{
+    return findTable("RIDUDE")->fileName;
+}
+
+}  // namespace vldx::tables

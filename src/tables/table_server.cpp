@@ -1,0 +1,221 @@
+#include "tables/table_server.h"
+
+#include "platform/runtime/current_directory.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
+#include "platform/runtime/text.h"
+#include "tables/directories.h"
+#include "tables/registry.h"
+#include "xbase/settings.h"
+
+namespace vldx::tables {
+
+namespace {
+
+std::string withSlash(std::string dir)
+{
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+// A path as the file system spells it when the file exists (names are matched
+// without regard to case), else as given.
+std::string resolved(const std::string& path)
+{
+    auto found = files::find(path);
+    return found ? *found : path;
+}
+
+// The one declared index directory ("C:\VLDX\" of ISOTOPES) names the folder
+// the system was installed in; here that is the program directory.
+std::string mapDeclaredDirectory(const std::string& declared)
+{
+    (void)declared;
+    return directories::programDirectory();
+}
+
+}  // namespace
+
+TableServer::TableServer(const TableDescription& description, const ServerOptions& options)
+    : desc_(&description), positions_(description.fields.size(), 0)
+{
+    open(options);
+}
+
+TableServer::~TableServer() = default;
+
+void TableServer::open(const ServerOptions& options)
+{
+    // A declared shared mode wins; without one the global exclusive setting,
+    // as it is at this moment, decides.
+    if (options.shared)
+        shared_ = *options.shared;
+    else if (desc_->sharedMode)
+        shared_ = *desc_->sharedMode;
+    else
+        shared_ = !xbase::exclusive();
+    readOnly_ = options.readOnly.value_or(desc_->readOnly);
+    driver_ = options.driver.value_or(desc_->driver);
+    dbfPath_ = desc_->dbfPath;
+    name_ = desc_->fileName;
+
+    bool defaultFile = false;
+    std::string path;
+    if (options.file) {
+        const std::string& arg = *options.file;
+        std::string name = files::fileNameOf(arg);
+        if (name.empty()) name = name_;
+        if (name.find('.') == std::string::npos) name += ".dbf";
+        std::string dir = arg.find('/') == std::string::npos
+                              ? currentdir::get()
+                              : currentdir::absolute(files::directoryOf(arg));
+        dir = withSlash(dir);
+        std::string given = dir + name;
+        std::string reference;
+        if (!dbfPath_.empty()) {
+            reference = dbfPath_ + name_;
+        } else {
+            auto located = searchpath::locate(name_);
+            reference = located ? *located : withSlash(currentdir::get()) + name_;
+        }
+        if (resolved(given) == resolved(reference)) {
+            defaultFile = true;
+            path = given;
+        } else {
+            // A network path ("//server/...") keeps its form: there is no
+            // drive to put in front of it.
+            dbfPath_ = dir;
+            name_ = name;
+            path = dbfPath_ + name_;
+        }
+    }
+
+    if (text::upper1252(driver_) != "DBFNTX") {
+        status_ = xbase::Status::error(xbase::StatusCode::InvalidArgument, name_,
+                                       "driver " + driver_ + " is not known");
+        return;
+    }
+    xbase::OpenOptions how{shared_, readOnly_};
+    auto result = path.empty() ? (dbfPath_.empty()
+                                      ? xbase::Table::openOnSearchPath(name_, how)
+                                      : xbase::Table::open(dbfPath_ + name_, how))
+                               : xbase::Table::open(path, how);
+    if (!result) {
+        status_ = result.status();
+        return;
+    }
+    table_ = std::move(result.value());
+    bindFields();
+    attachIndexes(defaultFile);
+}
+
+void TableServer::bindFields()
+{
+    for (size_t i = 0; i < desc_->fields.size(); ++i) {
+        const FieldDescription& f = desc_->fields[i];
+        // A field the file lacks stays at 0; the open goes on.
+        positions_[i] = table_->fieldPos(f.dbfName);
+        if (positions_[i] != 0 && text::upper1252(f.symbol) != text::upper1252(f.dbfName))
+            table_->setAlias(f.symbol, positions_[i]);
+    }
+}
+
+void TableServer::attachIndexes(bool flag)
+{
+    // Index files are looked for beside the table file actually opened, not
+    // along the whole search path: an index elsewhere would not be this file's.
+    const std::string tableDir = withSlash(files::directoryOf(table_->path()));
+    for (const IndexEntry& entry : desc_->indexes) {
+        std::string dir = dbfPath_.empty() ? tableDir : dbfPath_;
+        if (flag && !entry.declaredDirectory.empty()) {
+            std::string mapped = mapDeclaredDirectory(entry.declaredDirectory);
+            if (!mapped.empty()) dir = mapped;
+        }
+        auto found = files::findInDir(dir, entry.fileName);
+        if (!found) continue;  // a missing index file is no error
+        xbase::Status st = table_->attachIndex(*found);
+        flag = st.isOk();
+        if (flag)
+            attached_.push_back(*found);
+        else
+            indexStatus_ = st;
+    }
+    // The order is selected when the latest attachment succeeded (or the file
+    // argument named the declared file); without an attached order it is not
+    // asked for at all.
+    if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order)
+        table_->setOrder(desc_->order);
+    table_->goTop();
+}
+
+int TableServer::fieldPos(std::string_view symbol) const
+{
+    int i = desc_->fieldIndex(symbol);
+    return i < 0 ? 0 : positions_[static_cast<size_t>(i)];
+}
+
+std::string TableServer::getString(std::string_view symbol) const
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    if (pos != 0) return table_->getString(pos);
+    const FieldDescription* f = desc_->findField(symbol);
+    return f ? std::string(static_cast<size_t>(f->length), ' ') : std::string();
+}
+
+double TableServer::getNumber(std::string_view symbol) const
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    return pos != 0 ? table_->getNumber(pos) : 0.0;
+}
+
+bool TableServer::getLogical(std::string_view symbol) const
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    return pos != 0 ? table_->getLogical(pos) : false;
+}
+
+xbase::Status TableServer::unbound(std::string_view symbol) const
+{
+    if (!isOpen()) return status_.isOk() ? xbase::Status::error(xbase::StatusCode::InvalidArgument,
+                                                                name_, "the table is closed")
+                                         : status_;
+    std::string what = desc_->findField(symbol) ? " is not in the file" : " is not a field of " +
+                                                                               desc_->className;
+    return xbase::Status::error(xbase::StatusCode::NotFound, table_->path(),
+                                "field " + std::string(symbol) + what);
+}
+
+xbase::Status TableServer::putString(std::string_view symbol, std::string_view value)
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    return pos != 0 ? table_->putString(pos, value) : unbound(symbol);
+}
+
+xbase::Status TableServer::putNumber(std::string_view symbol, double value)
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    return pos != 0 ? table_->putNumber(pos, value) : unbound(symbol);
+}
+
+xbase::Status TableServer::putLogical(std::string_view symbol, bool value)
+{
+    int pos = isOpen() ? fieldPos(symbol) : 0;
+    return pos != 0 ? table_->putLogical(pos, value) : unbound(symbol);
+}
+
+xbase::Status TableServer::close()
+{
+    if (!table_) return xbase::Status::ok();
+    xbase::Status st = table_->close();
+    table_.reset();
+    return st;
+}
+
+std::unique_ptr<TableServer> createServer(std::string_view className, const ServerOptions& options)
+{
+    const TableDescription* d = findTable(className);
+    if (!d) return nullptr;
+    return std::make_unique<TableServer>(*d, options);
+}
+
+}  // namespace vldx::tables

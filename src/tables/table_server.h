@@ -1,0 +1,100 @@
+#pragma once
+// The one table-server type. A server is made from a table description: it
+// opens the table file, binds every declared field by name, attaches the index
+// files that exist, selects the declared order and stands on the first record.
+// Beyond that it reads and writes fields by their symbols; navigation, seek,
+// append and the rest are the engine's, through table().
+//
+// A server whose file could not be opened is still returned: isOpen() is false,
+// status() names the file and the reason, and nothing is shown to the user.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/table_description.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+namespace vldx::tables {
+
+// The optional creation arguments; no creator in the system passes any.
+struct ServerOptions {
+    std::optional<std::string> file = std::nullopt;    // a file name or path
+    std::optional<bool> shared = std::nullopt;
+    std::optional<bool> readOnly = std::nullopt;
+    std::optional<std::string> driver = std::nullopt;  // only "DBFNTX" is known
+};
+
+class TableServer {
+public:
+    explicit TableServer(const TableDescription& description, const ServerOptions& options = {});
+    ~TableServer();
+    TableServer(const TableServer&) = delete;
+    TableServer& operator=(const TableServer&) = delete;
+
+    const TableDescription& description() const { return *desc_; }
+    bool isOpen() const { return table_ != nullptr; }
+    // Why the open failed; ok once open. A failed index attachment does not
+    // count here (see indexStatus()).
+    const xbase::Status& status() const { return status_; }
+    // The last index file that existed but could not be attached; ok otherwise.
+    const xbase::Status& indexStatus() const { return indexStatus_; }
+
+    // REQUIRES: isOpen().
+    xbase::Table& table() { return *table_; }
+    const xbase::Table& table() const { return *table_; }
+
+    // What the open used.
+    const std::string& dbfPath() const { return dbfPath_; }  // "" or ends with "/"
+    const std::string& fileName() const { return name_; }
+    bool shared() const { return shared_; }
+    bool readOnly() const { return readOnly_; }
+    const std::string& driver() const { return driver_; }
+    // The index files attached, as full paths, in order of attachment.
+    const std::vector<std::string>& attachedIndexes() const { return attached_; }
+
+    // Position of a declared field in the file, by symbol (case-blind):
+    // 0 when the file lacks it or the symbol is not declared.
+    int fieldPos(std::string_view symbol) const;
+    bool isBound(std::string_view symbol) const { return fieldPos(symbol) != 0; }
+
+    // Reads of a field the file lacks give blanks of the field's width, 0 or
+    // false; writes to it are refused with a status naming the field.
+    std::string getString(std::string_view symbol) const;
+    double getNumber(std::string_view symbol) const;
+    bool getLogical(std::string_view symbol) const;
+    xbase::Status putString(std::string_view symbol, std::string_view value);
+    xbase::Status putNumber(std::string_view symbol, double value);
+    xbase::Status putLogical(std::string_view symbol, bool value);
+
+    // Closes the table; the server stays, not open. Closing writes a pending change.
+    xbase::Status close();
+
+private:
+    void open(const ServerOptions& options);
+    void bindFields();
+    void attachIndexes(bool defaultFile);
+    xbase::Status unbound(std::string_view symbol) const;
+
+    const TableDescription* desc_;
+    std::unique_ptr<xbase::Table> table_;
+    xbase::Status status_;
+    xbase::Status indexStatus_;
+    std::string dbfPath_;
+    std::string name_;
+    bool shared_ = true;
+    bool readOnly_ = false;
+    std::string driver_;
+    std::vector<int> positions_;  // per declared field
+    std::vector<std::string> attached_;
+};
+
+// Creates the server of a table class by name (case-blind), with or without
+// the optional arguments; nullptr for an unknown class.
+std::unique_ptr<TableServer> createServer(std::string_view className,
+                                          const ServerOptions& options = {});
+
+}  // namespace vldx::tables

@@ -1,0 +1,232 @@
+// Opening the 28 tables through the one server type.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "table_fixture.h"
+#include "tables/table_server.h"
+
+namespace vldx::tables {
+namespace {
+
+using testing::SeedRecord;
+using testing::TableFixture;
+using ServerTest = TableFixture;
+
+// Every table, written from its description with every index the reindex
+// command builds, opens with its full layout, its indexes and its order.
+TEST_F(ServerTest, EveryTableOpensWithItsLayoutIndexesAndOrder)
+{
+    for (const TableDescription* d : allTables()) makeTable(d->className);
+    for (const TableDescription* d : allTables()) {
+        SCOPED_TRACE(d->className);
+        auto server = createServer(d->className);
+        ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(server->isOpen()) << server->status().toString();
+        const xbase::Table& t = server->table();
+        EXPECT_EQ(t.fieldCount(), static_cast<int>(d->fields.size()));
+        EXPECT_EQ(t.recordLength(), d->recordLength());
+        for (int i = 1; i <= t.fieldCount(); ++i) {
+            const FieldDescription& f = d->fields[static_cast<size_t>(i - 1)];
+            EXPECT_EQ(t.field(i).name, f.dbfName);
+            EXPECT_EQ(t.field(i).type, f.type);
+            EXPECT_EQ(t.field(i).length, f.length);
+            EXPECT_EQ(server->fieldPos(f.symbol), i);
+        }
+        EXPECT_EQ(server->attachedIndexes().size(), d->indexes.size());
+        EXPECT_EQ(t.order(), d->indexes.empty() ? 0 : d->order);
+        EXPECT_TRUE(server->shared());
+        EXPECT_EQ(std::filesystem::path(t.path()).parent_path(), std::filesystem::path(db.path()));
+    }
+}
+
+std::vector<SeedRecord> aratmzRecords()
+{
+    return {{{"NM", "1 "}, {"ACCNAME", "ZULU"}, {"ARATMZ1", "3.0E-7"}},
+            {{"NM", "1 "}, {"ACCNAME", "ALPHA"}, {"ARATMZ1", "1.0E-7"}}};
+}
+
+TEST_F(ServerTest, DeclaredOrderWhenTheIndexExistsRecordOrderWithout)
+{
+    makeTable("ARATMZ", aratmzRecords());
+    {
+        auto s = createServer("ARATMZ");
+        EXPECT_EQ(s->table().order(), 1);
+        EXPECT_EQ(s->getString("ACCNAME"), "ALPHA       ");
+    }
+    removeIndex("Aratmz.ntx");
+    auto s = createServer("ARATMZ");
+    ASSERT_TRUE(s->isOpen());
+    EXPECT_TRUE(s->status().isOk());
+    EXPECT_TRUE(s->indexStatus().isOk());
+    EXPECT_TRUE(s->attachedIndexes().empty());
+    EXPECT_EQ(s->table().order(), 0);
+    EXPECT_EQ(s->table().recNo(), 1u);
+    EXPECT_EQ(s->getString("ACCNAME"), "ZULU        ");
+}
+
+TEST_F(ServerTest, SevfrcWithOnlyItsSecondIndexTakesItAsOrderOne)
+{
+    makeTable("SEVFRC", {{{"ACCNAME", "B"}, {"NM", "1 "}, {"NSEV", "8"}, {"NPOP", "1"}},
+                         {{"ACCNAME", "A"}, {"NM", "1 "}, {"NSEV", "6"}, {"NPOP", "1"}}});
+    removeIndex("Sevfrc.ntx");
+    auto s = createServer("SEVFRC");
+    ASSERT_EQ(s->attachedIndexes().size(), 1u);
+    EXPECT_EQ(files::fileNameOf(s->attachedIndexes()[0]), "Sevfrc2.ntx");
+    EXPECT_EQ(s->table().orderCount(), 1);
+    EXPECT_EQ(s->table().order(), 1);
+    EXPECT_EQ(s->getString("ACCNAME"), "A           ");
+}
+
+TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
+{
+    const TableDescription* main = findTable("MAIN");
+    std::vector<xbase::FieldInfo> older = main->layout();
+    older.resize(24);
+    ASSERT_TRUE(xbase::Table::create(db / "Main.dbf", older).isOk());
+    {
+        auto t = xbase::Table::open(db / "Main.dbf", {false, false});
+        ASSERT_TRUE(t.isOk());
+        ASSERT_TRUE(t.value()->append().isOk());
+        ASSERT_TRUE(t.value()->putString(1, "CASE ONE").isOk());
+    }
+    auto s = createServer("MAIN");
+    ASSERT_TRUE(s->isOpen()) << s->status().toString();
+    EXPECT_EQ(s->table().fieldCount(), 24);
+    EXPECT_EQ(s->fieldPos("NORMNAME"), 24);
+    for (const char* missing : {"LUSERAGG", "LUSERESP", "LUSERAER"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_FALSE(s->isBound(missing));
+        EXPECT_EQ(s->getString(missing), " ");
+        xbase::Status st = s->putString(missing, "Y");
+        EXPECT_EQ(st.code(), xbase::StatusCode::NotFound);
+        EXPECT_NE(st.reason().find(missing), std::string::npos);
+    }
+    EXPECT_EQ(s->getString("TITLE").substr(0, 8), "CASE ONE");
+}
+
+TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
+{
+    for (const char* cls : {"PASQTEMP", "WHATPATH", "CASETEMP", "RFRAC"}) makeTable(cls);
+    xbase::setExclusive(true);
+    struct Want {
+        const char* cls;
+        bool shared;
+    };
+    for (Want w : {Want{"PASQTEMP", false}, Want{"WHATPATH", false}, Want{"CASETEMP", true},
+                   Want{"RFRAC", true}}) {
+        SCOPED_TRACE(w.cls);
+        auto s = createServer(w.cls);
+        ASSERT_TRUE(s->isOpen()) << s->status().toString();
+        EXPECT_EQ(s->shared(), w.shared);
+        EXPECT_EQ(s->table().isShared(), w.shared);
+    }
+    xbase::setExclusive(false);
+    EXPECT_TRUE(createServer("PASQTEMP")->shared());
+    // An explicit argument wins over both.
+    EXPECT_FALSE(createServer("RFRAC", {.shared = false})->shared());
+}
+
+TEST_F(ServerTest, IdispTextIsReadAndWrittenAsReftext)
+{
+    makeTable("IDISP", {{{"IDISP", "3"}, {"REFTEXT", "Powder"}}});
+    auto s = createServer("IDISP");
+    EXPECT_EQ(s->getString("REFTEXT").substr(0, 6), "Powder");
+    ASSERT_TRUE(s->putString("reftext", "Liquid").isOk());
+    EXPECT_EQ(s->table().getString(s->table().fieldPos("TEXT")).substr(0, 6), "Liquid");
+    EXPECT_EQ(s->getNumber("IDISP"), 3.0);
+}
+
+TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
+{
+    auto s = createServer("PACKAGE");
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->isOpen());
+    EXPECT_EQ(s->status().code(), xbase::StatusCode::NotFound);
+    EXPECT_NE(s->status().toString().find("Package.dbf"), std::string::npos);
+    EXPECT_EQ(s->getString("PACKAGE"), std::string(12, ' '));
+    EXPECT_FALSE(s->putString("PACKAGE", "X").isOk());
+    EXPECT_EQ(createServer("NOSUCHTABLE"), nullptr);
+}
+
+TEST_F(ServerTest, IndexIsLookedForBesideTheTableOnly)
+{
+    // The table in the program directory, its index only in the database
+    // directory: that index belongs to another copy and is not attached.
+    makeTable("PACKAGE", {}, true, db.path());
+    std::filesystem::rename(db / "Package.dbf", program / "Package.dbf");
+    auto s = createServer("PACKAGE");
+    ASSERT_TRUE(s->isOpen());
+    EXPECT_TRUE(s->attachedIndexes().empty());
+    EXPECT_EQ(s->table().order(), 0);
+}
+
+TEST_F(ServerTest, FileArgumentNamingAnotherFileTakesItsDirectory)
+{
+    vldx::testing::TempDir other;
+    makeTable("COUNTRY", {{{"COUNNAME", "B"}}, {{"COUNNAME", "A"}}}, true, other.path());
+    makeTable("COUNTRY", {{{"COUNNAME", "Z"}}});
+    auto s = createServer("COUNTRY", {.file = other / "Country.dbf"});
+    ASSERT_TRUE(s->isOpen());
+    EXPECT_EQ(s->dbfPath(), other.path() + "/");
+    EXPECT_EQ(s->fileName(), "Country.dbf");
+    ASSERT_EQ(s->attachedIndexes().size(), 1u);
+    EXPECT_EQ(files::directoryOf(s->attachedIndexes()[0]), other.path());
+    EXPECT_EQ(s->getString("COUNNAME"), "A           ");
+    // A directory alone names the declared file name in it.
+    auto d = createServer("COUNTRY", {.file = other.path() + "/"});
+    ASSERT_TRUE(d->isOpen());
+    EXPECT_EQ(d->table().path(), other / "Country.dbf");
+}
+
+TEST_F(ServerTest, FileArgumentNamingTheDeclaredFileUsesTheDeclaredIndexDirectory)
+{
+    // ISOTOPES declares its index in the install folder, which here is the
+    // program directory; it is used only when the argument names the default file.
+    makeTable("ISOTOPES", {{{"ISONAM", "U238"}}, {{"ISONAM", "CS137"}}}, true, db.path());
+    std::filesystem::rename(*files::find(db / "Isotopes.ntx"), program / "Isotopes.ntx");
+    EXPECT_TRUE(createServer("ISOTOPES")->attachedIndexes().empty());
+    auto s = createServer("ISOTOPES", {.file = db / "Isotopes.dbf"});
+    ASSERT_TRUE(s->isOpen());
+    ASSERT_EQ(s->attachedIndexes().size(), 1u);
+    EXPECT_EQ(files::directoryOf(s->attachedIndexes()[0]), program.path());
+    EXPECT_EQ(s->table().order(), 1);
+    EXPECT_EQ(s->getString("ISONAM"), "CS137     ");
+}
+
+TEST_F(ServerTest, UnknownDriverIsRefused)
+{
+    makeTable("FORM");
+    auto s = createServer("FORM", {.driver = "DBFCDX"});
+    EXPECT_FALSE(s->isOpen());
+    EXPECT_EQ(s->status().code(), xbase::StatusCode::InvalidArgument);
+    EXPECT_TRUE(createServer("FORM", {.driver = "dbfntx"})->isOpen());
+}
+
+// The example database written by the example-database tool, when it exists.
+TEST(ExampleDatabase, EveryTableOpensFromIt)
+{
+    std::string example = std::string(VLDX_PROGRAM_DIR) + "/Example";
+    if (!std::filesystem::exists(example)) GTEST_SKIP() << "no example database at " << example;
+    searchpath::set(example + ";" + VLDX_PROGRAM_DIR);
+    for (const TableDescription* d : allTables()) {
+        SCOPED_TRACE(d->className);
+        auto s = createServer(d->className);
+        if (!s->isOpen()) {
+            ADD_FAILURE() << s->status().toString();
+            continue;
+        }
+        EXPECT_EQ(s->table().fieldCount(), static_cast<int>(d->fields.size()));
+        EXPECT_EQ(s->table().recordLength(), d->recordLength());
+        // ISOTOPES's index is one the reindex command never builds.
+        if (!d->indexes.empty() && !d->indexes[0].reindexKey.empty()) {
+            EXPECT_EQ(s->attachedIndexes().size(), d->indexes.size());
+            EXPECT_EQ(s->table().order(), d->order);
+        }
+    }
+    searchpath::set("");
+}
+
+}  // namespace
+}  // namespace vldx::tables

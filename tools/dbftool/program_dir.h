@@ -1,0 +1,20 @@
+#pragma once
+// Assembles the tables of the program directory from the repository's data:
+//
+//   <dataDir>/program/<CLASS>.txt -> <programDir>/<the class's file>
+//   <dataDir>/example/<CLASS>.txt -> <programDir>/Example/<the class's file>,
+//                                    with the index files the reindex command builds
+//   (nothing)                     -> <programDir>/Resource/MAIN.DBF, an empty case table
+//
+// Every table of the registry needs exactly one data file, and every data file
+// must name a table, so that neither a new table nor a misspelt file goes unnoticed.
+
+#include <string>
+
+#include "xbase/status.h"
+
+namespace vldx::dbftool {
+
+xbase::Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir);
+
+}  // namespace vldx::dbftool
