@@ -1,0 +1,153 @@
+// Reading an archive: et5ZipOpen, et5ZipEntries, et5ZipExtract, et5QUnZip.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/archive/et5.h"
+#include "platform/archive/et5_internal.h"
+#include "platform/runtime/files.h"
+
+namespace vldx::archive {
+namespace {
+
+Et5Code codeForOpenError(int zipError) {
+  switch (zipError) {
+    case ZIP_ER_NOENT:
+      return Et5Code::NotFound;
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_EOF:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+      return Et5Code::Damaged;
+    default:
+      return Et5Code::ReadFailed;
+  }
+}
+
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& path)
+      : path_(path), stream_(std::fopen(path.c_str(), "wb")) {}
+  ~OutputFile() {
+    if (stream_ != nullptr) std::fclose(stream_);
+    if (!kept_) {
+      std::error_code ignored;
+      std::filesystem::remove(path_, ignored);
+    }
+  }
+  bool isOpen() const { return stream_ != nullptr; }
+  bool write(const char* data, size_t size) { return std::fwrite(data, 1, size, stream_) == size; }
+  // Closes the file and keeps it; false when the last writes failed.
+  bool keep() {
+    const bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    kept_ = closed;
+    return closed;
+  }
+
+ private:
+  std::string path_;
+  std::FILE* stream_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
+                     Et5ArchiveHandle& archive) {
+  archive.reset();
+  if (library == nullptr) return et5NoLibrary();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivePath, ec)) {
+    return et5Failure(Et5Code::NotFound, archivePath, zipErrorText(ZIP_ER_NOENT));
+  }
+  int error = 0;
+  zip_t* zip = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip == nullptr)
+    return et5Failure(codeForOpenError(error), archivePath, zipErrorText(error, errno));
+  archive.reset(new Et5Archive());
+  archive->zip = zip;
+  archive->path = archivePath;
+  return {};
+}
+
+void et5ZipClose(Et5ArchiveHandle& archive) { archive.reset(); }
+
+Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<std::string>& names) {
+  names.clear();
+  const zip_int64_t count = zip_get_num_entries(archive.zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive.zip, static_cast<zip_uint64_t>(i), 0);
+    if (name == nullptr) {
+      return et5Failure(Et5Code::Damaged, archive.path, zipErrorText(zip_get_error(archive.zip)));
+    }
+    names.emplace_back(name);
+  }
+  return {};
+}
+
+Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
+                        const std::string& targetPath) {
+  const zip_int64_t index = zip_name_locate(archive.zip, entryName.c_str(), 0);
+  if (index < 0) return et5Failure(Et5Code::NoSuchEntry, archive.path, "no entry " + entryName);
+  zip_file_t* entry = zip_fopen_index(archive.zip, static_cast<zip_uint64_t>(index), 0);
+  if (entry == nullptr) {
+    return et5Failure(Et5Code::Damaged, archive.path + " (" + entryName + ")",
+                      zipErrorText(zip_get_error(archive.zip)));
+  }
+
+  OutputFile output(targetPath);
+  Et5Result result;
+  if (!output.isOpen()) {
+    result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
+  } else {
+    char buffer[64 * 1024];
+    for (;;) {
+      // libzip checks the CRC once the entry has been read to its end.
+      const zip_int64_t read = zip_fread(entry, buffer, sizeof buffer);
+      if (read < 0) {
+        result = et5Failure(Et5Code::Damaged, archive.path + " (" + entryName + ")",
+                            zip_file_strerror(entry));
+        break;
+      }
+      if (read == 0) break;
+      if (!output.write(buffer, static_cast<size_t>(read))) {
+        result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
+        break;
+      }
+    }
+    if (result.ok() && !output.keep()) {
+      result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
+    }
+  }
+  zip_fclose(entry);
+  return result;
+}
+
+Et5Result et5QUnZip(Et5Library* library, const std::string& archivePath,
+                    const std::string& targetDir, const std::vector<std::string>& entryNames) {
+  if (library == nullptr) return et5NoLibrary();
+  for (const std::string& name : entryNames) {
+    if (!isPlainEntryName(name)) {
+      return et5Failure(Et5Code::BadEntryName, archivePath, "refused entry name " + name);
+    }
+  }
+  Et5ArchiveHandle archive;
+  if (Et5Result opened = et5ZipOpen(library, archivePath, archive); !opened.ok()) return opened;
+  for (const std::string& name : entryNames) {
+    const std::string target = files::join(targetDir, name);
+    if (Et5Result extracted = et5ZipExtract(*archive, name, target); !extracted.ok()) {
+      return extracted;
+    }
+  }
+  return {};
+}
+
+}  // namespace vldx::archive

@@ -1,0 +1,161 @@
+// Writing an archive: et5QZip.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "platform/archive/et5.h"
+#include "platform/archive/et5_internal.h"
+
+namespace vldx::archive {
+namespace {
+
+// Shared by the sources of one et5QZip: which file failed to read, if any,
+// since libzip reports only that a source failed.
+struct ZipRun {
+  const Et5Library* library = nullptr;
+  std::string failedFile;
+  std::string failedReason;
+};
+
+// A file read only when libzip compresses it, so the hook fires at the moment
+// that file's turn comes.
+struct FileSource {
+  ZipRun* run = nullptr;
+  std::string path;
+  time_t mtime = 0;
+  std::FILE* stream = nullptr;
+  zip_error_t error;
+
+  int fail(int zipCode, int systemError) {
+    zip_error_set(&error, zipCode, systemError);
+    if (run->failedFile.empty()) {
+      run->failedFile = path;
+      run->failedReason = std::strerror(systemError);
+    }
+    return -1;
+  }
+};
+
+zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
+                               zip_source_cmd_t command) {
+  auto* source = static_cast<FileSource*>(userdata);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      source->stream = std::fopen(source->path.c_str(), "rb");
+      if (source->stream == nullptr) return source->fail(ZIP_ER_OPEN, errno);
+      source->run->library->reportFile(source->path);
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const size_t read = std::fread(data, 1, length, source->stream);
+      if (read < length && std::ferror(source->stream)) return source->fail(ZIP_ER_READ, errno);
+      return static_cast<zip_int64_t>(read);
+    }
+    case ZIP_SOURCE_CLOSE:
+      if (source->stream != nullptr) std::fclose(source->stream);
+      source->stream = nullptr;
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
+      if (st == nullptr) return -1;
+      zip_stat_init(st);
+      st->mtime = source->mtime;
+      st->valid |= ZIP_STAT_MTIME;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source->error, data, length);
+    case ZIP_SOURCE_FREE:
+      if (source->stream != nullptr) std::fclose(source->stream);
+      zip_error_fini(&source->error);
+      delete source;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+// A name beside the archive that no file has yet, so that the rename at the
+// end stays within one directory (and one file system).
+std::string temporaryNameBeside(const std::string& archivePath) {
+  std::random_device random;
+  for (;;) {
+    const std::string candidate =
+        archivePath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(random());
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
+  }
+}
+
+Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file) {
+  struct stat info {};
+  if (::stat(file.sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = errno != 0 ? errno : ENOENT;
+    return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
+  }
+  auto* source = new FileSource{&run, file.sourcePath, info.st_mtime, nullptr, {}};
+  zip_error_init(&source->error);
+  zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
+  if (zipSource == nullptr) {
+    zip_error_fini(&source->error);
+    delete source;
+    return et5Failure(Et5Code::WriteFailed, file.sourcePath, zipErrorText(zip_get_error(zip)));
+  }
+  if (zip_file_add(zip, file.entryName.c_str(), zipSource, ZIP_FL_ENC_GUESS) < 0) {
+    zip_source_free(zipSource);
+    return et5Failure(Et5Code::WriteFailed, file.entryName, zipErrorText(zip_get_error(zip)));
+  }
+  return {};
+}
+
+}  // namespace
+
+Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
+                  const std::vector<Et5ZipFile>& files) {
+  if (library == nullptr) return et5NoLibrary();
+  // libzip writes no file for an archive without entries.
+  if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
+
+  const std::string temporary = temporaryNameBeside(archivePath);
+  int openError = 0;
+  zip_t* zip = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);
+  if (zip == nullptr) return et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(openError));
+
+  ZipRun run{library, {}, {}};
+  for (const Et5ZipFile& file : files) {
+    if (Et5Result added = addFile(zip, run, file); !added.ok()) {
+      zip_discard(zip);
+      return added;
+    }
+  }
+  if (zip_close(zip) < 0) {
+    Et5Result failure =
+        run.failedFile.empty()
+            ? et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(zip_get_error(zip)))
+            : et5Failure(Et5Code::ReadFailed, run.failedFile, run.failedReason);
+    zip_discard(zip);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return failure;
+  }
+
+  std::error_code ec;
+  std::filesystem::rename(temporary, archivePath, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return et5Failure(Et5Code::WriteFailed, archivePath, ec.message());
+  }
+  return {};
+}
+
+}  // namespace vldx::archive

@@ -1,0 +1,70 @@
+#pragma once
+// "&Reindex All Files" and the forced reindex after a restore: the twenty
+// index files of the model's tables, rebuilt from the table data in a fixed
+// order. The window layer owns REINDEXWINDOW; reindexAll() does its OK button's
+// work and reports what could not be rebuilt.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/commands/message.h"
+
+namespace vldx::shell {
+
+// One index build. Consecutive steps of one table are built on one open.
+struct ReindexStep {
+  std::string_view tableClass;  // the server that opens the table
+  std::string_view tableFile;   // the table as the texts name it: "SEVFRC.DBF"
+  std::string_view text;        // shown while it is built
+  std::string_view baseName;    // the index file, without extension, beside the table
+  std::string_view key;         // the key expression, letter case as given
+};
+
+// The twenty builds, in the order of the work.
+const std::vector<ReindexStep>& reindexSteps();
+
+// The window REINDEXWINDOW as the window layer builds it.
+struct ReindexWindowTexts {
+  static constexpr std::string_view caption = "Reindexing All Files";
+  static constexpr std::string_view question = "Do You want to Reindex ALL Files?";
+  static constexpr std::string_view ok = "OK";
+  static constexpr std::string_view cancel = "Cancel";
+};
+
+// The box before the window: asked (Yes opens the window) or forced after a
+// restore (its only button is OK).
+Message reindexQuestion(bool forced);
+// After a restore the window cannot be cancelled: the old indexes no longer
+// fit the restored tables.
+bool reindexWindowOffersCancel(bool forced);
+
+// What the window shows while it works.
+struct ReindexProgress {
+  // A build begins: show `step.text`, set the bar to position 1 with the range
+  // 1..records, and repaint at once.
+  std::function<void(const ReindexStep& step, std::uint32_t records)> beginBuild;
+  // One record has been read for the build: advance the bar by 1.
+  std::function<void()> advance;
+};
+
+// A table or an index that was not rebuilt; its old index file stays.
+struct ReindexFailure {
+  std::string name;    // "RESP.DBF" for a table, "Sevfrc2.ntx" for an index
+  std::string reason;  // "in use" for a table held by another program
+
+  bool operator==(const ReindexFailure&) const = default;
+};
+
+// Runs every step through the table servers (found on the table search
+// path), then switches the run-wide exclusive-opening setting off. Instances
+// open elsewhere in this program see the new indexes at their next move.
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {});
+
+// The message after the rebuild; nothing when everything was rebuilt.
+std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures);
+
+}  // namespace vldx::shell

@@ -1,0 +1,30 @@
+#pragma once
+// Archives built directly with libzip, for what the layer itself never
+// writes: stored (uncompressed) entries whose bytes a test can damage, and
+// entry names such as "../x" or "/etc/x".
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vldx::testing {
+
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // name, content
+
+inline void writeStoredZip(const std::string& path, const ZipEntries& entries) {
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (zip == nullptr) std::abort();
+  for (const auto& [name, content] : entries) {
+    zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) std::abort();
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  }
+  if (zip_close(zip) != 0) std::abort();
+}
+
+}  // namespace vldx::testing

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
+#include "platform/runtime/temp_dir.h"
+#include "shell/commands/reindex.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+#include "xbase/settings.h"
+#include "xbase/table.h"
+
+namespace vldx::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using vldx::testing::TempDir;
+
+const std::string kExampleDir = std::string(VLDX_PROGRAM_DIR) + "/Example";
+
+// Another program holding a table open: a child process, alive until the
+// object goes.
+class OtherProgram {
+ public:
+  explicit OtherProgram(const std::string& table) {
+    int ready[2];
+    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release_[1]);
+      auto held = xbase::Table::open(table);
+      char byte = held.isOk() ? 'y' : 'n';
+      (void)!::write(ready[1], &byte, 1);
+      (void)!::read(release_[0], &byte, 1);  // returns when the test closes its end
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release_[0]);
+    char byte = 0;
+    holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+    ::close(ready[0]);
+  }
+  ~OtherProgram() {
+    ::close(release_[1]);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  bool holds() const { return holds_; }
+
+ private:
+  int release_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holds_ = false;
+};
+
+// A copy of the example database, on the table search path, without its
+// index files so that each test sees what the rebuild writes.
+class ReindexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::is_directory(kExampleDir)) << "the build makes " << kExampleDir;
+    fs::copy(kExampleDir, db_.path(), fs::copy_options::recursive);
+    for (const auto& entry : fs::directory_iterator(db_.path())) {
+      if (entry.path().extension() == ".ntx") fs::remove(entry.path());
+    }
+    searchpath::set(db_.path());
+    xbase::setExclusive(false);
+  }
+  void TearDown() override { searchpath::set(""); }
+
+  bool hasIndex(std::string_view baseName) const {
+    return files::findInDir(db_.path(), std::string(baseName) + ".ntx").has_value();
+  }
+
+  TempDir db_;
+};
+
+TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord) {
+  std::vector<std::string> texts;
+  std::uint32_t expectedAdvances = 0, advances = 0;
+  xbase::setExclusive(true);
+  const auto failures = reindexAll({[&](const ReindexStep& step, std::uint32_t records) {
+                                      texts.emplace_back(step.text);
+                                      expectedAdvances += records;
+                                    },
+                                    [&] { ++advances; }});
+  EXPECT_EQ(failures, std::vector<ReindexFailure>{});
+  EXPECT_FALSE(xbase::exclusive());
+
+  ASSERT_EQ(texts.size(), 20u);
+  EXPECT_EQ(texts.front(), "Reindexing SEVFRC.DBF Index 1 ...");
+  EXPECT_EQ(texts[1], "Reindexing SEVFRC.DBF Index 2 ...");
+  EXPECT_EQ(texts.back(), "Reindexing MAINPACK.DBF ...");
+  EXPECT_GT(expectedAdvances, 0u);
+  EXPECT_EQ(advances, expectedAdvances);
+  for (const ReindexStep& step : reindexSteps())
+    EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
+}
+
+TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex) {
+  // An index of the right name but a wrong key, as an outdated file would be.
+  {
+    auto table = xbase::Table::open(db_ / "Aratmz.dbf");
+    ASSERT_TRUE(table.isOk());
+    ASSERT_TRUE(table.value()->createIndex("Aratmz", "nm").isOk());
+  }
+  auto browser = tables::createServer("ARATMZ");
+  ASSERT_TRUE(browser && browser->isOpen());
+  xbase::Table& open = browser->table();
+  ASSERT_TRUE(open.goTo(1).isOk());
+  const std::string key =
+      open.getString(open.fieldPos("ACCNAME")) + open.getString(open.fieldPos("NM"));
+  ASSERT_TRUE(open.seek(key).isOk());
+  EXPECT_FALSE(open.found());
+
+  EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{});
+  ASSERT_TRUE(open.seek(key).isOk());
+  EXPECT_TRUE(open.found());
+  EXPECT_EQ(open.recNo(), 1u);
+}
+
+TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebuilt) {
+  fs::remove(db_ / "Resp.dbf");
+  fs::create_directory(db_ / "PARAM.NTX");  // stands where the index file must be written
+  const auto failures = reindexAll();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].name, "RESP.DBF");
+  EXPECT_EQ(failures[1].name, "Param.ntx");
+  for (const ReindexStep& step : reindexSteps()) {
+    if (step.baseName != "Resp" && step.baseName != "Param") {
+      EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
+    }
+  }
+  const auto report = reindexReport(failures);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->title, "Reindex");
+  EXPECT_EQ(report->type, BoxType::Warning);
+  EXPECT_EQ(report->text.rfind("These files were not reindexed:\r\nRESP.DBF: ", 0), 0u);
+  EXPECT_NE(report->text.find("\r\nParam.ntx: "), std::string::npos);
+}
+
+TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse) {
+  const std::string sevfrc = db_ / "Sevfrc.dbf";
+  ASSERT_TRUE(xbase::Table::open(sevfrc).value()->createIndex("Sevfrc", "accname").isOk());
+  const std::string oldIndex = db_.read("Sevfrc.ntx");
+
+  std::vector<ReindexFailure> failures;
+  {
+    OtherProgram holder(sevfrc);
+    ASSERT_TRUE(holder.holds());
+    failures = reindexAll();
+  }
+  EXPECT_EQ(failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use"}}));
+  EXPECT_EQ(db_.read("Sevfrc.ntx"), oldIndex);
+  EXPECT_FALSE(hasIndex("Sevfrc2"));
+  EXPECT_TRUE(hasIndex("Rfrac"));
+  EXPECT_EQ(reindexReport(failures)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
+}
+
+TEST(ReindexSteps, AgreeWithTheIndexesTheTableServersAttach) {
+  std::size_t built = 0;
+  for (const tables::TableDescription* table : tables::allTables()) {
+    for (const tables::IndexEntry& index : table->indexes) built += !index.reindexBaseName.empty();
+  }
+  EXPECT_EQ(built, reindexSteps().size());
+  for (const ReindexStep& step : reindexSteps()) {
+    const tables::TableDescription* table = tables::findTable(step.tableClass);
+    ASSERT_NE(table, nullptr) << step.tableClass;
+    bool found = false;
+    for (const tables::IndexEntry& index : table->indexes) {
+      found = found || (index.reindexBaseName == step.baseName && index.reindexKey == step.key);
+    }
+    EXPECT_TRUE(found) << step.baseName;
+  }
+}
+
+TEST(ReindexQuestion, AskedAndForcedForms) {
+  EXPECT_EQ(reindexQuestion(false),
+            (Message{"Reindex", "Do You want to Reindex Data?", BoxType::YesNo}));
+  EXPECT_EQ(reindexQuestion(true),
+            (Message{"Reindex", "You MUST Reindex Data Now!", BoxType::Question}));
+  EXPECT_TRUE(reindexWindowOffersCancel(false));
+  EXPECT_FALSE(reindexWindowOffersCancel(true));
+}
+
+}  // namespace
+}  // namespace vldx::shell
