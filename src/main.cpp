@@ -1,12 +1,12 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "shell/app.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vorlandex2"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vorlandex2"));
+  // The windows subsystems register their browser classes with
+  // vldx::shell::windowClasses() here, before the shell is built.
+  return vldx::shell::App().start();
 }

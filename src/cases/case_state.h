@@ -1,0 +1,56 @@
+#pragma once
+// What a case window shows when "Generate Inputfile" is pressed: its control
+// values, saved or not, and the case lists as they stand. The generator reads
+// only this, never the case's stored record, so an unsaved case can be
+// generated.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vldx::cases {
+
+// The two case windows write the same deck except the first distance line.
+enum class CaseWindow { Edit, New };
+
+struct CaseState {
+    CaseWindow window = CaseWindow::New;
+
+    // Texts as the controls hold them; combo boxes give the key field of the
+    // chosen item, or what the user typed, or "" with no choice.
+    std::string title;             // CTITLE
+    std::string form;              // FORMCOMBOBOX
+    std::string parameterSet;      // PARAMETERCOMBOBOX
+    std::string shipments;         // CTABSPY
+    std::string normalSet;         // AGGREGATECOMBOBOX
+    std::string accidentSet;       // ACCIDENTCOMBOBOX
+    std::string countrySet;        // COUNTRYCOMBOBOX
+    std::string economicSet;       // ECONOMYCOMBOBOX
+    std::string pasquillSet;       // PASQUILLCOMBOBOX
+    std::string pasquillCategory;  // CPASQKAT
+
+    // The pressed radio button of each group; nothing when none is pressed.
+    std::optional<int> analysisButton;  // IANA1..IANA3RADIOBUTTON: 1, 2, 3
+    std::optional<int> pasquillButton;  // IPSQB0..IPSQB2RADIOBUTTON: 0, 1, 2
+    bool aggregateData = false;         // AGGREGATERADIOBUTTON pressed
+
+    bool exclusiveUse = false;  // EXCLUSIVCHECKBOX
+    bool normalData = false;    // AGGREGATECHECKBOX
+    bool accidentData = false;  // ACCIDENTCHECKBOX
+    bool respData = false;      // RESPCHECKBOX
+    bool aerosolData = false;   // AEROSOLCHECKBOX
+    bool countryData = false;   // COUNTRYCHECKBOX
+    bool economicData = false;  // ECONOMYCHECKBOX
+
+    // NPASQPRCA .. NPASQPRCF, categories A to F.
+    std::array<double, 6> pasquillPercent{};
+
+    // The case lists.
+    std::vector<std::string> packages;   // CasePackageList
+    std::vector<std::string> links;      // CaseLinkList
+    std::vector<std::string> modes;      // CaseModeList
+    std::vector<std::string> distances;  // CaseDistanceList, parallel to modes
+};
+
+}  // namespace vldx::cases

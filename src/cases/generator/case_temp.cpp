@@ -1,0 +1,64 @@
+#include "cases/generator/case_temp.h"
+
+#include "cases/generator/generate_deck.h"
+#include "tables/table_server.h"
+#include "xbase/table.h"
+
+namespace vldx::cases::generator {
+
+xbase::Status emptyCaseTemp()
+{
+    auto opened = xbase::Table::openOnSearchPath("Casetemp.dbf", {false, false});
+    if (!opened) return opened.status();
+    xbase::Table& t = *opened.value();
+    t.lockFile();
+    xbase::Status zapped = t.zap();
+    t.close();
+    return zapped;
+}
+
+xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
+{
+    auto server = tables::createServer("CASETEMP");
+    if (!server || !server->isOpen())
+        return server ? server->status()
+                      : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+    for (const std::string& line : lines) {
+        if (xbase::Status s = server->table().append(); !s) return s;
+        if (xbase::Status s = server->putString("TEXTFLD", line); !s) return s;
+    }
+    if (xbase::Status s = server->table().commit(); !s) return s;
+    return server->close();
+}
+
+GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& source)
+{
+    DeckResult deck = generateDeck(state, source);
+    GenerationRun run;
+    run.fallbackPercent = deck.fallbackPercent;
+    for (const Notice& n : deck.notices)
+        if (!n.whileWriting) run.notices.push_back(n);
+    if (deck.stopped && !deck.stoppedWhileWriting()) return run;
+
+    if (!emptyCaseTemp()) {
+        run.notices.push_back({NoticeKind::Error, "Database Error!",
+                               "The File: CASETEMP is open! Close windows and try again!", false});
+        return run;
+    }
+    for (const Notice& n : deck.notices)
+        if (n.whileWriting && n.kind == NoticeKind::Warning) run.notices.push_back(n);
+    if (xbase::Status s = appendToCaseTemp(deck.lines); !s) {
+        run.notices.push_back({NoticeKind::Error, "Database Error!",
+                               "The File: CASETEMP can NOT be written! (" + s.toString() + ")",
+                               true});
+        return run;
+    }
+    if (deck.stopped) {
+        run.notices.push_back(*deck.stop());
+        return run;
+    }
+    run.openViewer = true;
+    return run;
+}
+
+}  // namespace vldx::cases::generator

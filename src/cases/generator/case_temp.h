@@ -1,0 +1,39 @@
+#pragma once
+// Placing a generated deck into the CASETEMP text table, where the input-deck
+// viewer shows it from, and the whole run of the "Generate Inputfile" button
+// without its window.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cases/case_state.h"
+#include "cases/generator/data_source.h"
+#include "cases/generator/deck_result.h"
+#include "xbase/status.h"
+
+namespace vldx::cases::generator {
+
+// Empties CASETEMP through an exclusive open, which fails while any other
+// instance (an open viewer) holds the table. Found through the search path.
+xbase::Status emptyCaseTemp();
+// Appends one record per line to CASETEMP, in order, and commits.
+xbase::Status appendToCaseTemp(const std::vector<std::string>& lines);
+
+struct GenerationRun {
+    // The message boxes to show, in this order; an error box ends the run.
+    std::vector<Notice> notices;
+    // The deck is complete in CASETEMP: open the input-deck viewer.
+    bool openViewer = false;
+    // The percentages the window shows after the Pasquill fallback.
+    std::optional<std::array<double, 6>> fallbackPercent;
+};
+
+// generateDeck(), then CASETEMP: untouched after a stop during the checks;
+// emptied and holding the lines written before a stop while writing; holding
+// the whole deck otherwise. A CASETEMP that cannot be emptied ends the run
+// with "The File: CASETEMP is open! Close windows and try again!".
+GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& source = {});
+
+}  // namespace vldx::cases::generator

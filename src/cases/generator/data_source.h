@@ -1,0 +1,19 @@
+#pragma once
+// Where the generator gets its table servers. The default opens them by class
+// name through the table search path; tests point it at fixture directories
+// the same way, or replace it.
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "tables/table_server.h"
+
+namespace vldx::cases::generator {
+
+struct DataSource {
+    using Opener = std::function<std::unique_ptr<tables::TableServer>(std::string_view className)>;
+    Opener open = [](std::string_view className) { return tables::createServer(className); };
+};
+
+}  // namespace vldx::cases::generator

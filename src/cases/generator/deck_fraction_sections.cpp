@@ -1,0 +1,51 @@
+// Release, aerosol and respirable fraction sections.
+
+#include "cases/generator/deck_sections.h"
+#include "cases/generator/lookup.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::generator {
+
+namespace {
+
+// One dispersal-category section of RIDUDE or RESP.
+void writeDispersalSection(DeckContext& c, const char* cls, const char* section,
+                           const std::string& firstPrefix, const std::string& prefix)
+{
+    Server t = openTable(c.source, cls);
+    bool first = true;
+    for (int d = 1; d <= kMaxDispersal; ++d) {
+        if (!c.data.dispersalUsed[static_cast<size_t>(d)]) continue;
+        if (!seekKey(*t, twoChar(d) + c.data.nsevText)) continue;
+        Line line(first ? firstPrefix : blanks(16) + "DISP=");
+        first = false;
+        line.value(plain(d)).text("  ").joined(fieldRange(*t, prefix, 1, 6));
+        c.out.put(section, line);
+        writeSeverityContinuations(c, section, *t, prefix);
+    }
+}
+
+}  // namespace
+
+void writeReleaseFractions(DeckContext& c)
+{
+    Server t = openTable(c.source, "RFRAC");
+    const std::vector<std::string>& groups = c.data.groups;
+    for (size_t g = 1; g <= groups.size(); ++g) {
+        if (!seekKey(*t, text::padRight(groups[g - 1], 10) + c.data.nsevText)) continue;
+        Line line(g == 1 ? "RELEASE  RFRAC  GROUP=" : blanks(16) + "GROUP=");
+        line.value(plain(static_cast<int>(g))).text("  ").joined(fieldRange(*t, "RFRAC", 1, 6));
+        c.out.put("RELEASE", line);
+        writeSeverityContinuations(c, "RELEASE", *t, "RFRAC");
+    }
+}
+
+void writeDispersalFractions(DeckContext& c)
+{
+    if (c.state.aerosolData)
+        writeDispersalSection(c, "RIDUDE", "RIDUDE", blanks(8) + "RIDUDE  DISP=", "AERSOL");
+    if (c.state.respData)
+        writeDispersalSection(c, "RESP", "RESP", blanks(10) + "RESP  DISP=", "RESP");
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,68 @@
+// Material (dose factors) and isotope-definition sections.
+
+#include "cases/generator/deck_sections.h"
+#include "cases/generator/lookup.h"
+#include "cases/generator/material_rows.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::generator {
+
+namespace {
+
+std::vector<std::string> trimmed(const std::array<std::string, 8>& v, size_t first, size_t last)
+{
+    std::vector<std::string> out;
+    for (size_t i = first; i <= last; ++i) out.push_back(text::trimRight(v[i]));
+    return out;
+}
+
+void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialRow& r,
+                      const std::array<std::string, 8>& factors)
+{
+    Line first(prefix);
+    first.value(text::trimRight(r.libsav)).eachAfterTwo(trimmed(factors, 0, 3));
+    c.out.put("MATERIAL", first);
+    c.out.put("MATERIAL", Line(blanks(28)).joined(trimmed(factors, 4, 7)));
+}
+
+}  // namespace
+
+void writeMaterials(DeckContext& c)
+{
+    if (text::padRight(c.state.form, 10) != "NONUNIT   ") return;
+    c.counter = 1;
+    Server material = openTable(c.source, "MATERIAL");
+    // Every material of the case's packages, each row once.
+    const std::vector<MaterialRow> rows = materialRowsByIndex(*material, c.data.materials);
+    const std::string noValue(10, ' ');
+    for (const MaterialRow& r : rows) {
+        if (r.rpcval[0] == noValue) continue;
+        std::string prefix = c.counter == 1 ? "MATERIAL  RPCVAL  NISO=" : blanks(18) + "NISO=";
+        c.counter = 2;
+        writeFactorLines(c, prefix, r, r.rpcval);
+    }
+    for (const MaterialRow& r : rows) {
+        if (r.ingval[0] == noValue) continue;
+        std::string prefix = c.counter == 1   ? "MATERIAL  INGVAL  NISO="
+                             : c.counter == 2 ? blanks(10) + "INGVAL  NISO="
+                                              : blanks(18) + "NISO=";
+        c.counter = 3;
+        writeFactorLines(c, prefix, r, r.ingval);
+    }
+}
+
+void writeIsotopeDefinitions(DeckContext& c)
+{
+    c.counter = 1;
+    Server define = openTable(c.source, "DBDEFINE");
+    for (const std::string& isotope : c.data.isotopes) {
+        if (!seekKey(*define, text::padRight(isotope, 10))) continue;
+        Line first(c.counter == 1 ? "DEFINE  " : blanks(8));
+        c.counter = 2;
+        first.sepValue(value(*define, "ISONAM")).eachAfterTwo(fieldRange(*define, "ACCDNT", 1, 5));
+        c.out.put("DEFINE", first);
+        c.out.put("DEFINE", Line(blanks(10)).joined(fieldRange(*define, "ACCDNT", 6, 11)));
+    }
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,53 @@
+#pragma once
+// The sections of the deck, each writing its lines in deck order. Internal to
+// the generator; generate_deck.cpp calls them in turn.
+
+#include <vector>
+
+#include "cases/case_state.h"
+#include "cases/generator/data_source.h"
+#include "cases/generator/deck_line.h"
+#include "cases/generator/deck_result.h"
+#include "cases/generator/working_data.h"
+
+namespace vldx::cases::generator {
+
+struct DeckContext {
+    const CaseState& state;
+    const DataSource& source;
+    const WorkingData& data;
+    DeckWriter& out;
+    std::vector<Notice>& notices;
+    // Decides which line of a section carries its keyword; each section sets
+    // it to 1 at its start and the keyword line moves it on.
+    int counter = 1;
+};
+
+// deck_head_sections.cpp
+void writeHeader(DeckContext& c);
+void writeInventory(DeckContext& c);
+void writeNormalTransport(DeckContext& c);
+void writeAccidents(DeckContext& c);
+// deck_material_sections.cpp
+void writeMaterials(DeckContext& c);
+void writeIsotopeDefinitions(DeckContext& c);
+// deck_fraction_sections.cpp
+void writeReleaseFractions(DeckContext& c);
+void writeDispersalFractions(DeckContext& c);
+// deck_weather_sections.cpp
+void writeWeather(DeckContext& c);
+void writeOther(DeckContext& c);
+void writeEconomic(DeckContext& c);
+// deck_shipment_sections.cpp
+void writeShipments(DeckContext& c);
+void writeRoute(DeckContext& c);
+
+// `values` of `server`'s fields `prefix` + first .. `prefix` + last, trimmed.
+std::vector<std::string> fieldRange(const tables::TableServer& server, const std::string& prefix,
+                                    int first, int last);
+// The lines of 24 blanks that carry severity categories 7 to 20 of a
+// fraction record, as many as the number of categories asks for.
+void writeSeverityContinuations(DeckContext& c, const char* section,
+                                const tables::TableServer& server, const std::string& prefix);
+
+}  // namespace vldx::cases::generator

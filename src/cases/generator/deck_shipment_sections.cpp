@@ -1,0 +1,60 @@
+// Shipment rows with their materials, package sizes and the route.
+
+#include "cases/generator/deck_sections.h"
+#include "cases/generator/lookup.h"
+#include "cases/generator/material_rows.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::generator {
+
+void writeShipments(DeckContext& c)
+{
+    Server material = openTable(c.source, "MATERIAL");
+    for (const ShipmentRow& r : c.data.shipments) {
+        Line line("ISOTOPES  ");
+        line.joined({text::trimRight(r.modeText), text::trimRight(r.shipments),
+                     text::trimRight(r.pkgshp), text::trimRight(r.tipkg), text::trimRight(r.frgama),
+                     text::trimRight(r.frneut), text::trimRight(r.labmat)});
+        c.out.put("ISOTOPES", line);
+        for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
+            Line row;
+            row.joined({text::trimRight(m.libsav), text::trimRight(m.cipkg),
+                        text::trimRight(m.ipcgrp)});
+            c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
+        }
+    }
+    bool first = true;
+    for (const ShipmentRow& r : c.data.shipments) {
+        Line line(first ? "PKGSIZ  " : blanks(8));
+        first = false;
+        c.out.put("PKGSIZ", line.joined({text::trimRight(r.labmat), text::trimRight(r.pkgsiz)}));
+    }
+}
+
+void writeRoute(DeckContext& c)
+{
+    const CaseState& s = c.state;
+    if (s.aggregateData) {
+        for (size_t j = 0; j < s.modes.size(); ++j) {
+            const char* prefix = j > 0                          ? "        NMODE="
+                                 : s.window == CaseWindow::Edit ? "DISTKM  NMODE = "
+                                                                : "DISTKM  NMODE=";
+            const std::string distance = j < s.distances.size() ? s.distances[j] : "";
+            Line line(prefix);
+            c.out.put("DISTKM", line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
+        }
+        return;
+    }
+    Server link = openTable(c.source, "LINK");
+    static const char* const fields[] = {"LMODE", "LDIST", "LSPED", "LPOPD",
+                                         "LVDEN", "LARAT", "LZONE", "LTYPE"};
+    for (const std::string& name : s.links) {
+        if (text::trim(name).empty()) break;
+        const bool found = seekName(*link, name, 12);
+        std::vector<std::string> values;
+        for (const char* f : fields) values.push_back(found ? value(*link, f) : "");
+        c.out.put("LINK", Line("LINK  ").joined(values));
+    }
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,57 @@
+#include "cases/generator/inp_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "cases/generator/deck_line.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/text.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases::generator {
+
+std::string inpFileBytes(const std::vector<std::string>& lines)
+{
+    std::string bytes;
+    bytes.reserve(lines.size() * (kDeckWidth + 2));
+    for (const std::string& line : lines) bytes += text::padRight(line, kDeckWidth) + "\r\n";
+    return bytes;
+}
+
+std::string inpFileName(std::string_view chosen)
+{
+    std::string name = text::trimRight(chosen);
+    if (files::fileNameOf(name).find('.') == std::string::npos) name += ".INP";
+    return name;
+}
+
+bool isPresetOnly(std::string_view chosen)
+{
+    return text::upper1252(files::fileNameOf(text::trimRight(chosen))) == ".INP";
+}
+
+xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
+{
+    const std::string target = inpFileName(path);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    const std::string bytes = inpFileBytes(lines);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return xbase::Status::error(xbase::StatusCode::IoError, target, std::strerror(errno));
+    return xbase::Status::ok();
+}
+
+xbase::Result<std::vector<std::string>> readCaseTemp()
+{
+    auto server = tables::createServer("CASETEMP");
+    if (!server || !server->isOpen())
+        return server ? server->status()
+                      : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+    std::vector<std::string> lines;
+    xbase::Table& t = server->table();
+    for (t.goTop(); !t.eof(); t.skip()) lines.push_back(server->getString("TEXTFLD"));
+    return lines;
+}
+
+}  // namespace vldx::cases::generator

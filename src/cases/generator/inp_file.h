@@ -1,0 +1,32 @@
+#pragma once
+// Saving an input deck as an .INP file: every line at the deck's width of 88
+// characters, blank-filled, each ended by CR LF, nothing before or after.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/status.h"
+
+namespace vldx::cases::generator {
+
+// The bytes of the file: a longer line keeps its first 88 characters, as
+// CASETEMP keeps them.
+std::string inpFileBytes(const std::vector<std::string>& lines);
+
+// The name the deck is saved under: a name whose last part has no extension
+// gets ".INP". The process's current directory is not involved.
+std::string inpFileName(std::string_view chosen);
+
+// True when the chosen name's last part is only ".INP" (any case): the user
+// kept the dialog's preset without typing a name.
+bool isPresetOnly(std::string_view chosen);
+inline constexpr const char* kNameNeeded = "You MUST Enter a Name!";
+
+// Writes the deck to `path` (through inpFileName()), replacing a file there.
+xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path);
+
+// The lines CASETEMP holds, in record order, at their full width.
+xbase::Result<std::vector<std::string>> readCaseTemp();
+
+}  // namespace vldx::cases::generator

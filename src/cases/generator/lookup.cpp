@@ -1,0 +1,81 @@
+#include "cases/generator/lookup.h"
+
+#include <cmath>
+
+#include "cases/generator/run_stop.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::generator {
+
+namespace {
+
+[[noreturn]] void missingIndex(const tables::TableServer& server, std::string_view indexFile)
+{
+    stopRun("Database Error!", "The Index File: " + std::string(indexFile) + " of " +
+                                   server.description().className +
+                                   " DO NOT Exist! Please Reindex the Database!");
+}
+
+std::string firstIndexFile(const tables::TableServer& server)
+{
+    const auto& indexes = server.description().indexes;
+    return indexes.empty() ? server.fileName() : indexes.front().fileName;
+}
+
+}  // namespace
+
+Server openTable(const DataSource& source, std::string_view className)
+{
+    Server server = source.open(className);
+    if (!server || !server->isOpen()) {
+        std::string why = server ? server->status().toString() : "unknown table";
+        stopRun("Database Error!", "The File: " + std::string(className) +
+                                       " can NOT be opened! (" + why + ")");
+    }
+    return server;
+}
+
+void selectIndex(tables::TableServer& server, std::string_view indexFile)
+{
+    const auto& attached = server.attachedIndexes();
+    for (size_t i = 0; i < attached.size(); ++i) {
+        if (text::upper1252(files::fileNameOf(attached[i])) == text::upper1252(indexFile)) {
+            server.table().setOrder(static_cast<int>(i) + 1);
+            return;
+        }
+    }
+    missingIndex(server, indexFile);
+}
+
+bool seekKey(tables::TableServer& server, std::string_view key)
+{
+    if (server.table().order() == 0) missingIndex(server, firstIndexFile(server));
+    server.table().seek(key);
+    return server.table().found() && !server.table().eof();
+}
+
+bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest)
+{
+    if (server.table().order() == 0) missingIndex(server, firstIndexFile(server));
+    std::string trimmed = text::trimRight(name);
+    if (text::trimLeft(trimmed).empty() || static_cast<int>(trimmed.size()) > width) return false;
+    return seekKey(server, text::padRight(trimmed, width) + std::string(rest));
+}
+
+std::string value(const tables::TableServer& server, std::string_view symbol)
+{
+    return text::trimRight(server.getString(symbol));
+}
+
+bool filled(const tables::TableServer& server, std::string_view symbol)
+{
+    return !text::trim(server.getString(symbol)).empty();
+}
+
+int number(const tables::TableServer& server, std::string_view symbol)
+{
+    return static_cast<int>(std::lround(server.getNumber(symbol)));
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,39 @@
+#pragma once
+// Opening the data tables and seeking them by key, the same way for every
+// look-up of the generator.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cases/generator/data_source.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases::generator {
+
+using Server = std::unique_ptr<tables::TableServer>;
+
+// Stops the run when the table cannot be opened.
+Server openTable(const DataSource& source, std::string_view className);
+
+// Selects the order of `indexFile` ("Sevfrc2.ntx"); stops the run, asking for
+// a reindex, when that index is not attached.
+void selectIndex(tables::TableServer& server, std::string_view indexFile);
+
+// Seeks `name` blank-padded to `width`, followed by `rest`, on the selected
+// order. A name that is empty or wider than its field is not found: a shorter
+// key would match the first name that merely begins with it. Stops the run,
+// asking for a reindex, when no order is selected because the table's index
+// file is missing.
+bool seekName(tables::TableServer& server, std::string_view name, int width,
+              std::string_view rest = {});
+// Seeks a key already built to full width.
+bool seekKey(tables::TableServer& server, std::string_view key);
+
+// A field with its trailing blanks removed.
+std::string value(const tables::TableServer& server, std::string_view symbol);
+// True when the field holds anything but blanks.
+bool filled(const tables::TableServer& server, std::string_view symbol);
+int number(const tables::TableServer& server, std::string_view symbol);
+
+}  // namespace vldx::cases::generator

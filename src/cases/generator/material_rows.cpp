@@ -1,0 +1,55 @@
+#include "cases/generator/material_rows.h"
+
+#include <algorithm>
+
+#include "cases/generator/lookup.h"
+
+namespace vldx::cases::generator {
+
+namespace {
+
+MaterialRow readRow(const tables::TableServer& m)
+{
+    MaterialRow r;
+    r.labmat = m.getString("LABMAT");
+    r.libsav = m.getString("LIBSAV");
+    r.ipcgrp = m.getString("IPCGRP");
+    r.cipkg = m.getString("CIPKG");
+    r.idisp = number(m, "IDISP");
+    for (int i = 0; i < 8; ++i) {
+        r.rpcval[static_cast<size_t>(i)] = m.getString("RPCVAL" + std::to_string(i + 1));
+        r.ingval[static_cast<size_t>(i)] = m.getString("INGVAL" + std::to_string(i + 1));
+    }
+    return r;
+}
+
+std::vector<MaterialRow> readWhere(tables::TableServer& m, int order,
+                                   const std::vector<std::string>& labmats)
+{
+    xbase::Table& t = m.table();
+    const int pos = m.fieldPos("LABMAT");
+    t.setOrder(order);
+    t.setFilter([pos, &labmats](const xbase::Table& row) {
+        return std::find(labmats.begin(), labmats.end(), row.getString(pos)) != labmats.end();
+    });
+    std::vector<MaterialRow> rows;
+    for (t.goTop(); !t.eof(); t.skip()) rows.push_back(readRow(m));
+    t.clearFilter();
+    t.setOrder(t.orderCount() > 0 ? 1 : 0);
+    return rows;
+}
+
+}  // namespace
+
+std::vector<MaterialRow> materialRowsOf(tables::TableServer& material, const std::string& labmat)
+{
+    return readWhere(material, 0, {labmat});
+}
+
+std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material,
+                                             const std::vector<std::string>& labmats)
+{
+    return readWhere(material, material.table().orderCount() > 0 ? 1 : 0, labmats);
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,226 @@
+// The checks of a run, in the order the user meets their messages, and the
+// collection of the working lists.
+
+#include "cases/generator/working_data.h"
+
+#include <algorithm>
+
+#include "cases/generator/lookup.h"
+#include "cases/generator/material_rows.h"
+#include "cases/generator/run_stop.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::generator {
+
+bool WorkingData::modeUsed(int m) const
+{
+    const std::string key = m < 10 ? std::to_string(m) + " " : std::to_string(m);
+    return std::find(modes.begin(), modes.end(), key) != modes.end();
+}
+
+namespace {
+
+std::string two(int n) { return numbers::str(n, 2); }
+
+bool contains(const std::vector<std::string>& list, const std::string& v)
+{
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
+
+void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
+{
+    Server p = openTable(src, "DBPARAM");
+    if (!seekName(*p, s.parameterSet, 12)) stopRun("Selected Parameter Set Do NOT Exist!");
+    d.irnkc = two(number(*p, "IRNKC"));
+    d.iuopt = two(number(*p, "IUOPT"));
+    d.isen = two(number(*p, "ISEN"));
+    const int nrad = number(*p, "NRAD");
+    d.nradText = two(nrad);
+    d.nrad = std::max(nrad, 0);
+    d.nareasText = two(number(*p, "NAREAS"));
+    d.nsev = number(*p, "NSEV");
+    if (d.iana > 1 && d.nsev == 0)
+        stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
+    d.nsevText = two(d.nsev);
+}
+
+void checkEconomic(const CaseState& s, const DataSource& src, const WorkingData& d)
+{
+    Server e = openTable(src, "ECONOMIC");
+    if (!seekName(*e, s.economicSet, 12, d.nsevText))
+        stopRun("Data Set FOR " + text::trimRight(s.economicSet) + " and " + d.nsevText +
+                " Severity Categories DO NOT Exist in ECONOMIC!");
+}
+
+void fallBackToFrequencies(const std::string& category, WorkingData& d,
+                           std::vector<Notice>& notices,
+                           std::optional<std::array<double, 6>>& fallbackPercent)
+{
+    notices.push_back({NoticeKind::Warning, "Inconsistency in Pasquill Database!",
+                       "DEFAULT Pasquill Data for Cat. " + category + " will be used.", false});
+    d.ipsqb = 1;
+    const size_t cat = static_cast<size_t>(category[0] - 'A');
+    for (size_t i = 0; i < d.percent.size(); ++i) d.percent[i] = i == cat ? 100 : 0;
+    fallbackPercent = d.percent;
+}
+
+void readPasquill(const CaseState& s, const DataSource& src, WorkingData& d,
+                  std::vector<Notice>& notices,
+                  std::optional<std::array<double, 6>>& fallbackPercent)
+{
+    const std::string category = text::trim(s.pasquillCategory);
+    if (text::trim(s.pasquillSet).empty() || category.empty())
+        stopRun("Pasqill data set and Pasquill category is needed!");
+    // Only A to F have a frequency of their own for the fallback to set.
+    if (category.size() != 1 || category[0] < 'A' || category[0] > 'F')
+        stopRun("Pasquill Category: " + category + " is NOT Valid! Use A, B, C, D, E or F!");
+    Server p = openTable(src, "PASQUILL");
+    if (seekName(*p, s.pasquillSet, 12, category))
+        d.nareasText = two(number(*p, "NAREAS"));
+    else
+        fallBackToFrequencies(category, d, notices, fallbackPercent);
+}
+
+void readCountry(const CaseState& s, const DataSource& src, WorkingData& d)
+{
+    Server c = openTable(src, "COUNTRY");
+    if (!seekName(*c, s.countrySet, 12))
+        stopRun("Data Set for " + text::trimRight(s.countrySet) + " DO NOT Exist in COUNTRY!");
+    CountryValues& v = d.country;
+    v.popden1 = value(*c, "POPDEN1");
+    v.popden2 = value(*c, "POPDEN2");
+    v.popden3 = value(*c, "POPDEN3");
+    v.rpd = value(*c, "RPD");
+    v.rr = value(*c, "RR");
+    v.rs = value(*c, "RS");
+    v.ru = value(*c, "RU");
+    v.fnoatt = value(*c, "FNOATT");
+    v.itrain = value(*c, "ITRAIN");
+    v.bdf = value(*c, "BDF");
+    v.xfarm = value(*c, "XFARM");
+    v.culvl = value(*c, "CULVL");
+    v.brate = value(*c, "BRATE");
+    v.evac = value(*c, "EVAC");
+}
+
+void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
+{
+    if (s.aggregateData) {
+        if (static_cast<int>(s.modes.size()) > kMaxModes)
+            stopRun("10 Different Modes is Maximum for the Case generator!");
+        for (const std::string& m : s.modes) d.modes.push_back(text::padRight(m, 2));
+        return;
+    }
+    Server link = openTable(src, "LINK");
+    for (const std::string& name : s.links) {
+        if (text::trim(name).empty()) continue;
+        if (!seekName(*link, name, 12))
+            stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!");
+        const std::string mode = link->getString("LMODE");
+        if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
+        if (static_cast<int>(d.modes.size()) == kMaxModes)
+            stopRun("10 Different Modes is Maximum for the Different Links");
+        d.modes.push_back(mode);
+    }
+}
+
+void addMaterialRows(const std::vector<MaterialRow>& rows, WorkingData& d)
+{
+    for (const MaterialRow& r : rows) {
+        if (!text::trim(r.ipcgrp).empty() && !contains(d.groups, r.ipcgrp)) {
+            if (static_cast<int>(d.groups.size()) == kMaxGroups)
+                stopRun("20 Different Groups is Maximum for the Case generator!");
+            d.groups.push_back(r.ipcgrp);
+        }
+        if (r.idisp < 1 || r.idisp > kMaxDispersal)
+            stopRun("Disp. Cat. " + std::to_string(r.idisp) + " of Isotope: " +
+                    text::trimRight(r.libsav) + " in Material: " + text::trimRight(r.labmat) +
+                    " is NOT Valid! (1 to 11)");
+        d.dispersalUsed[static_cast<size_t>(r.idisp)] = true;
+        if (!text::trim(r.libsav).empty() && !contains(d.isotopes, r.libsav)) {
+            if (static_cast<int>(d.isotopes.size()) == kMaxIsotopes)
+                stopRun("65 Different Isotopes is Maximum for the Case generator!");
+            d.isotopes.push_back(r.libsav);
+        }
+    }
+}
+
+void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
+{
+    Server material = openTable(src, "MATERIAL");
+    Server package = openTable(src, "PACKAGE");
+    for (size_t m = 0; m < d.modes.size(); ++m) {
+        const std::string& mode = s.aggregateData ? s.modes[m] : d.modes[m];
+        for (const std::string& name : s.packages) {
+            if (text::trim(name).empty()) continue;
+            if (!seekName(*package, name, 12))
+                stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in PACKAGE!");
+            if (static_cast<int>(d.shipments.size()) == kMaxShipmentRows)
+                stopRun("40 Shipments (Modes x Packages) is Maximum for the Case generator!");
+            ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode, s.shipments,
+                            package->getString("PKGSHP"), package->getString("TIPKG"),
+                            package->getString("FRGAMA"), package->getString("FRNEUT"),
+                            package->getString("LABMAT"), package->getString("PKGSIZ")};
+            d.shipments.push_back(row);
+            // Later modes repeat the same packages: their materials are known.
+            if (m > 0 || contains(d.materials, row.labmat)) continue;
+            d.materials.push_back(row.labmat);
+            addMaterialRows(materialRowsOf(*material, row.labmat), d);
+        }
+    }
+}
+
+void checkDispersalSets(const DataSource& src, const WorkingData& d, const char* cls,
+                        const char* table)
+{
+    Server t = openTable(src, cls);
+    for (int c = 1; c <= kMaxDispersal; ++c) {
+        if (!d.dispersalUsed[static_cast<size_t>(c)]) continue;
+        if (!seekKey(*t, two(c) + d.nsevText))
+            stopRun("Data Set for Disp. Cat.: " + std::to_string(c) + " and " + d.nsevText +
+                    " Severity Cat. DO NOT Exist in " + table + "!");
+    }
+}
+
+void checkReleaseSets(const DataSource& src, const WorkingData& d)
+{
+    Server t = openTable(src, "RFRAC");
+    for (const std::string& g : d.groups) {
+        if (!seekKey(*t, text::padRight(g, 10) + d.nsevText))
+            stopRun("Data Set for Group: " + text::trimRight(g) + " and " + d.nsevText +
+                    " Severity Cat. DO NOT Exist in RFRAC!");
+    }
+}
+
+}  // namespace
+
+WorkingData collectWorkingData(const CaseState& s, const DataSource& src,
+                               std::vector<Notice>& notices,
+                               std::optional<std::array<double, 6>>& fallbackPercent)
+{
+    WorkingData d;
+    d.iana = s.analysisButton == 1 ? 1 : s.analysisButton == 2 ? 2 : 3;
+    d.ipsqb = s.pasquillButton == 0 ? 0 : s.pasquillButton == 1 ? 1 : 2;
+    d.percent = s.pasquillPercent;
+    if (s.pasquillButton == 1) {
+        double sum = 0;
+        for (double p : s.pasquillPercent) sum += p;
+        if (sum != 100) stopRun("Total of different Pasquill Cat. Should Be 100%!");
+    }
+    if (static_cast<int>(s.packages.size()) > kMaxPackages)
+        stopRun("20 Different Pacakages is Maximum for the Case generator!");
+    readParameters(s, src, d);
+    if (s.economicData) checkEconomic(s, src, d);
+    if (s.pasquillButton == 2) readPasquill(s, src, d, notices, fallbackPercent);
+    if (s.countryData) readCountry(s, src, d);
+    collectModes(s, src, d);
+    if (d.modes.empty()) stopRun("No Modes are Specified!");
+    packagePass(s, src, d);
+    if (s.aerosolData) checkDispersalSets(src, d, "RIDUDE", "RIDUDE");
+    if (s.respData) checkDispersalSets(src, d, "RESP", "RESP");
+    checkReleaseSets(src, d);
+    return d;
+}
+
+}  // namespace vldx::cases::generator

@@ -1,0 +1,95 @@
+#include "platform/ui/child_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <vector>
+
+#include "platform/ui/command_menu.h"
+
+namespace vldx::ui {
+
+namespace {
+int holds = 0;
+std::vector<QPointer<ChildWindow>>& pendingDeletes()
+{
+  static std::vector<QPointer<ChildWindow>> pending;
+  return pending;
+}
+
+QLineEdit* focusedEdit()
+{
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
+  return nullptr;
+}
+}  // namespace
+
+DeletionHold::DeletionHold() { ++holds; }
+
+DeletionHold::~DeletionHold()
+{
+  if (--holds > 0) return;
+  std::vector<QPointer<ChildWindow>> pending;
+  pending.swap(pendingDeletes());
+  for (const auto& window : pending)
+    if (window) window->deleteLater();
+}
+
+bool DeletionHold::active() { return holds > 0; }
+
+ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
+{
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  declareClipboardCommands();
+}
+
+ChildWindow::~ChildWindow() = default;
+
+void ChildWindow::declareClipboardCommands()
+{
+  commands_.declare(QStringLiteral("CUT"), [] {
+    if (QLineEdit* e = focusedEdit()) e->cut();
+  });
+  commands_.declare(QStringLiteral("COPY"), [] {
+    if (QLineEdit* e = focusedEdit()) e->copy();
+  });
+  commands_.declare(QStringLiteral("PASTE"), [] {
+    if (QLineEdit* e = focusedEdit()) e->paste();
+  });
+  commands_.declare(QStringLiteral("CLEAR"), [] {
+    if (QLineEdit* e = focusedEdit()) e->del();
+  });
+}
+
+void ChildWindow::setChildMenu(CommandMenu* menu)
+{
+  delete menu_;
+  menu_ = menu;
+  if (menu_) menu_->setParent(this);
+}
+
+void ChildWindow::enableToolBar(bool on)
+{
+  toolBarOn_ = on;
+  emit toolBarSwitched(this);
+}
+
+void ChildWindow::receiveBroadcastMessage(const QString&) {}
+
+void ChildWindow::closeEvent(QCloseEvent* event)
+{
+  QMdiSubWindow::closeEvent(event);
+  if (!event->isAccepted() || ended_) return;
+  ended_ = true;
+  emit closed(this);
+  if (DeletionHold::active())
+    pendingDeletes().emplace_back(this);
+  else
+    deleteLater();
+}
+
+}  // namespace vldx::ui

@@ -1,0 +1,71 @@
+#pragma once
+// A child window of the shell frame: it declares the commands it answers,
+// may answer broadcasts, and carries its own menu with tool bar and keys,
+// which the frame shows while the window is active.
+//
+// Lifetime: closing a window (by its close box, a command or endWindow) emits
+// closed() and then deletes it later, once no DeletionHold is alive, so that no
+// call that is running when it closes reaches a destroyed window.
+
+#include <QMdiSubWindow>
+#include <QString>
+#include <memory>
+
+#include "platform/ui/command_handlers.h"
+
+namespace vldx::ui {
+
+class CommandMenu;
+
+class ChildWindow : public QMdiSubWindow {
+  Q_OBJECT
+ public:
+  explicit ChildWindow(QWidget* parent = nullptr);
+  ~ChildWindow() override;
+
+  // The commands this window declares. CUT, COPY, PASTE and CLEAR are declared
+  // by every child window and act on the focused edit.
+  CommandHandlers& commands() { return commands_; }
+  const CommandHandlers& commands() const { return commands_; }
+
+  // Takes ownership. nullptr: the frame shows its own menu while this window is active.
+  void setChildMenu(CommandMenu* menu);
+  CommandMenu* childMenu() const { return menu_; }
+  void enableToolBar(bool on);
+  bool toolBarEnabled() const { return toolBarOn_; }
+
+  // Whether the window answers broadcasts at all; windows that do override both.
+  virtual bool receivesBroadcasts() const { return false; }
+  virtual void receiveBroadcastMessage(const QString& symbol);
+
+  void endWindow() { close(); }
+  bool isEnded() const { return ended_; }
+
+ signals:
+  void closed(vldx::ui::ChildWindow* window);
+  void toolBarSwitched(vldx::ui::ChildWindow* window);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void declareClipboardCommands();
+
+  CommandHandlers commands_;
+  CommandMenu* menu_ = nullptr;
+  bool toolBarOn_ = false;
+  bool ended_ = false;
+};
+
+// While one is alive, closed child windows are kept; the last one to go
+// deletes them.
+class DeletionHold {
+ public:
+  DeletionHold();
+  ~DeletionHold();
+  DeletionHold(const DeletionHold&) = delete;
+  DeletionHold& operator=(const DeletionHold&) = delete;
+  static bool active();
+};
+
+}  // namespace vldx::ui

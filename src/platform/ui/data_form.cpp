@@ -1,0 +1,96 @@
+#include "platform/ui/data_form.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+#include "platform/runtime/text.h"
+#include "platform/ui/picture.h"
+#include "platform/ui/picture_validator.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace vldx::ui {
+
+DataForm::DataForm(RecordCursor& cursor, QWidget* owner) : QObject(owner), cursor_(cursor), owner_(owner) {}
+
+void DataForm::bind(QLineEdit* edit, const std::string& field, const QString& picture, FieldCheck check)
+{
+  if (!picture.isEmpty()) {
+    const Picture p(picture);
+    edit->setValidator(new PictureValidator(p, edit));
+    if (p.maxLength() > 0) edit->setMaxLength(p.maxLength());
+  }
+  edit->installEventFilter(this);
+  bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(check), {}});
+}
+
+QLineEdit* DataForm::edit(const std::string& field) const
+{
+  for (const Binding& b : bindings_)
+    if (vldx::text::upper1252(b.field) == vldx::text::upper1252(field)) return b.edit;
+  return nullptr;
+}
+
+DataForm::Binding* DataForm::find(QLineEdit* edit)
+{
+  for (Binding& b : bindings_)
+    if (b.edit == edit) return &b;
+  return nullptr;
+}
+
+void DataForm::showRecord()
+{
+  for (Binding& b : bindings_) {
+    std::string raw = b.pos && !cursor_.eof() ? cursor_.getString(b.pos) : std::string();
+    raw = b.pos && cursor_.isNumeric(b.pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw);
+    b.shown = fromTable(raw);
+    b.edit->setText(b.shown);
+  }
+}
+
+bool DataForm::checkField(QLineEdit* edit)
+{
+  Binding* b = find(edit);
+  if (!b || !b->check) return true;
+  const auto message = b->check(toTable(edit->text()));
+  if (!message) return true;
+  // The box takes the focus; leaving the edit for it must not check again.
+  checking_ = true;
+  userDialogs().messageBox(owner_, QStringLiteral("Validation Error!"), fromTable(*message), WarningBox);
+  checking_ = false;
+  edit->setFocus();
+  return false;
+}
+
+bool DataForm::writeRecord()
+{
+  for (Binding& b : bindings_)
+    if (!checkField(b.edit)) return false;
+  if (cursor_.eof()) return false;
+  for (Binding& b : bindings_)
+    if (b.pos) cursor_.putString(b.pos, toTable(b.edit->text()));
+  const bool committed = cursor_.commit();
+  for (Binding& b : bindings_) b.shown = b.edit->text();
+  emit recordWritten();
+  return committed;
+}
+
+bool DataForm::isModified() const
+{
+  for (const Binding& b : bindings_)
+    if (b.edit->text() != b.shown) return true;
+  return false;
+}
+
+bool DataForm::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::FocusOut && !checking_) {
+    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+      Binding* b = find(edit);
+      if (b && checkField(edit) && edit->text() != b->shown) emit fieldChanged(b->field);
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vldx::ui

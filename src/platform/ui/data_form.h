@@ -1,0 +1,73 @@
+#pragma once
+// A form whose edits are bound to the fields of its table server. Each edit
+// carries its field's picture and check. The check runs when the user leaves
+// the edit and again before the record is written; a failing check shows its
+// message and keeps the value, with the focus back in the edit, for correction.
+//
+// Values reach the record only when it is written (writeRecord), so undoAll
+// takes every edit back to what the record holds.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/record_cursor.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace vldx::ui {
+
+// The message of the first failing check of a field, in table bytes, or
+// nothing when the value passes. `edited` is the edit's text in table bytes.
+using FieldCheck = std::function<std::optional<std::string>(std::string_view edited)>;
+
+class DataForm : public QObject {
+  Q_OBJECT
+ public:
+  // `owner` owns the check messages.
+  DataForm(RecordCursor& cursor, QWidget* owner);
+
+  // Binds `edit` to the field `field` of the server; the edit gets the picture.
+  void bind(QLineEdit* edit, const std::string& field, const QString& picture = {}, FieldCheck check = {});
+  QLineEdit* edit(const std::string& field) const;
+
+  // Shows the server's current record in every bound edit.
+  void showRecord();
+  void undoAll() { showRecord(); }
+  // Runs the field's check; on failure shows the message and keeps the value.
+  bool checkField(QLineEdit* edit);
+  // Checks every edit; when all pass, writes the edits into the record and
+  // commits. False, with nothing written, when a check fails.
+  bool writeRecord();
+  // Whether an edit differs from the record it shows.
+  bool isModified() const;
+
+ signals:
+  void fieldChanged(const std::string& field);  // the user left an edit with a changed value
+  void recordWritten();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Binding {
+    QLineEdit* edit;
+    std::string field;
+    int pos;
+    FieldCheck check;
+    QString shown;  // what showRecord put there
+  };
+  Binding* find(QLineEdit* edit);
+
+  RecordCursor& cursor_;
+  QWidget* owner_;
+  std::vector<Binding> bindings_;
+  bool checking_ = false;
+};
+
+}  // namespace vldx::ui

@@ -1,0 +1,54 @@
+#pragma once
+// A UserDialogs for tests: it records every request and answers from a queue
+// filled beforehand. An empty queue answers OK to a box, No to a Yes/No box,
+// cancel to a file or folder dialog, and accepts a modal dialog.
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+#include "platform/ui/user_dialogs.h"
+
+namespace vldx::ui {
+
+struct DialogRequest {
+  enum Kind { Box, Open, Save, Folder, Modal } kind = Box;
+  QString title;
+  QString text;       // box text; the start directory for file and folder dialogs
+  QString detail;     // the pattern or proposed name of a file dialog
+  int type = 0;       // box type
+  bool hadOwner = false;
+  QString objectName;  // of the modal dialog
+};
+
+class ScriptedDialogs : public UserDialogs {
+ public:
+  // Installs itself as userDialogs() for its lifetime.
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+
+  void answerBox(int answer) { boxAnswers_.push_back(answer); }
+  void answerPath(const QString& path) { pathAnswers_.push_back(path); }
+
+  const std::vector<DialogRequest>& requests() const { return requests_; }
+  std::vector<DialogRequest> boxes() const;
+  void clear() { requests_.clear(); }
+
+  int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
+  QString openFile(QWidget* owner, const QString& title, const QString& startDir,
+                   const QString& pattern) override;
+  QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
+                   const QString& proposed) override;
+  QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
+  int runModal(QDialog& dialog) override;
+
+ private:
+  QString nextPath();
+
+  std::deque<int> boxAnswers_;
+  std::deque<QString> pathAnswers_;
+  std::vector<DialogRequest> requests_;
+};
+
+}  // namespace vldx::ui

@@ -1,0 +1,202 @@
+#include "platform/ui/shell_frame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <memory>
+
+#include "platform/ui/child_window.h"
+#include "platform/ui/command_menu.h"
+#include "platform/ui/keyboard_state_display.h"
+#include "platform/ui/time_display.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace vldx::ui {
+
+ShellFrame::ShellFrame(QWidget* parent)
+    : QMainWindow(parent),
+      area_(new QMdiArea(this)),
+      menuStack_(new QStackedWidget(this)),
+      keyboardState_(new KeyboardStateDisplay(this)),
+      time_(new TimeDisplay(this))
+{
+  area_->setObjectName(QStringLiteral("MDIAREA"));
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(area_);
+  setMenuWidget(menuStack_);
+  statusBar()->addPermanentWidget(keyboardState_);
+  statusBar()->addPermanentWidget(time_);
+  keyboardState_->hide();
+  time_->hide();
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] { updateMenus(); });
+}
+
+ShellFrame::~ShellFrame()
+{
+  // Children go before the menus they show, so that no menu is left in the stack.
+  for (QMdiSubWindow* w : area_->subWindowList()) delete w;
+  delete shellMenu_;
+}
+
+void ShellFrame::setShellMenu(CommandMenu* menu)
+{
+  delete shellMenu_;
+  shellMenu_ = menu;
+  if (!menu) return;
+  menu->setParent(this);
+  connectMenu(menu);
+  updateMenus();
+}
+
+void ShellFrame::connectMenu(CommandMenu* menu)
+{
+  menuStack_->addWidget(menu->menuBar());
+  connect(menu, &CommandMenu::commandTriggered, this, [this](const QString& s) { dispatchCommand(s); });
+  if (QMenu* popup = menu->windowListPopup())
+    connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
+  if (QToolBar* bar = menu->toolBar()) {
+    addToolBar(Qt::TopToolBarArea, bar);
+    bar->hide();
+  }
+}
+
+CommandMenu* ShellFrame::shownMenu() const
+{
+  ChildWindow* child = activeChild();
+  if (child && child->childMenu()) return child->childMenu();
+  return shellMenu_;
+}
+
+void ShellFrame::registerDialogClass(const QString& symbol, DialogFactory factory)
+{
+  dialogClasses_[symbol.toUpper()] = std::move(factory);
+}
+
+bool ShellFrame::hasDialogClass(const QString& symbol) const
+{
+  return dialogClasses_.count(symbol.toUpper()) != 0;
+}
+
+bool ShellFrame::dispatchCommand(const QString& symbol)
+{
+  if (ChildWindow* child = activeChild(); child && child->commands().declares(symbol))
+    return child->commands().run(symbol);
+  if (commands_.declares(symbol)) return commands_.run(symbol);
+  const auto it = dialogClasses_.find(symbol.toUpper());
+  if (it == dialogClasses_.end()) return false;
+  QWidget* owner = activeChild() ? static_cast<QWidget*>(activeChild()) : this;
+  std::unique_ptr<QDialog> dialog(it->second(owner));
+  if (dialog) userDialogs().runModal(*dialog);
+  return true;
+}
+
+void ShellFrame::disableUnansweredItems(CommandMenu* menu, ChildWindow* child) const
+{
+  if (!menu) return;
+  for (QAction* item : menu->commandActions()) {
+    const QString symbol = item->objectName();
+    const bool answered = (child && child->commands().declares(symbol)) || commands_.declares(symbol) ||
+                          hasDialogClass(symbol);
+    if (!answered) menu->disableItem(item->data().toInt());
+  }
+}
+
+void ShellFrame::addChild(ChildWindow* child)
+{
+  if (area_->subWindowList().contains(child)) return;
+  area_->addSubWindow(child);
+  if (CommandMenu* menu = child->childMenu()) {
+    connectMenu(menu);
+    disableUnansweredItems(menu, child);
+  }
+  connect(child, &ChildWindow::toolBarSwitched, this, [this] { updateMenus(); });
+  connect(child, &ChildWindow::closed, this, [this] { updateMenus(); });
+  updateMenus();
+}
+
+ChildWindow* ShellFrame::activeChild() const
+{
+  auto* child = qobject_cast<ChildWindow*>(area_->currentSubWindow());
+  return child && !child->isEnded() ? child : nullptr;
+}
+
+void ShellFrame::updateMenus()
+{
+  CommandMenu* shown = shownMenu();
+  if (shown && shown->menuBar()) menuStack_->setCurrentWidget(shown->menuBar());
+  ChildWindow* child = activeChild();
+  for (QToolBar* bar : findChildren<QToolBar*>()) {
+    const bool mine = child && child->childMenu() && child->childMenu()->toolBar() == bar;
+    bar->setVisible(mine && child->toolBarEnabled());
+  }
+}
+
+void ShellFrame::fillWindowList(QMenu* popup)
+{
+  for (QAction* a : popup->actions())
+    if (a->property("windowListEntry").toBool()) {
+      popup->removeAction(a);
+      a->deleteLater();
+    }
+  int number = 0;
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    auto* child = qobject_cast<ChildWindow*>(w);
+    if (child && child->isEnded()) continue;
+    if (number == 0) popup->addSeparator()->setProperty("windowListEntry", true);
+    ++number;
+    const QString caption = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(w->windowTitle())
+                                        : QStringLiteral("%1 %2").arg(number).arg(w->windowTitle());
+    QAction* entry = popup->addAction(caption);
+    entry->setProperty("windowListEntry", true);
+    entry->setCheckable(true);
+    entry->setChecked(w == area_->currentSubWindow());
+    connect(entry, &QAction::triggered, this, [this, w] { area_->setActiveSubWindow(w); });
+  }
+}
+
+void ShellFrame::showKeyboardState(bool on) { keyboardState_->setVisible(on); }
+void ShellFrame::showTime(bool on) { time_->setVisible(on); }
+
+void ShellFrame::arrangeChildren(int code)
+{
+  switch (code) {
+    case 0: arrangeIcons(); break;
+    case 1: area_->cascadeSubWindows(); break;
+    case 2: area_->tileSubWindows(); break;
+    default: break;
+  }
+}
+
+void ShellFrame::arrangeIcons()
+{
+  // Minimised children in a row along the bottom edge, wrapping upwards.
+  int x = 0;
+  int y = area_->viewport()->height();
+  for (QMdiSubWindow* w : area_->subWindowList()) {
+    if (!w->isMinimized()) continue;
+    const QSize size = w->size();
+    if (x > 0 && x + size.width() > area_->viewport()->width()) {
+      x = 0;
+      y -= size.height();
+    }
+    w->move(x, y - size.height());
+    x += size.width();
+  }
+}
+
+void ShellFrame::closeEvent(QCloseEvent* event)
+{
+  if (queryClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace vldx::ui

@@ -1,0 +1,85 @@
+#pragma once
+// The MDI frame of the program: caption, menu bar, small icon, status bar with
+// keyboard-state and time displays and item prompts, the children's area with
+// its arrangement and Window popup, a close query, and command delivery:
+// a command goes to the active child window if it declares a handler of that
+// name, else to the frame's own handlers, else to the dialog class of that name.
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/ui/command_handlers.h"
+
+class QDialog;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QStackedWidget;
+
+namespace vldx::ui {
+
+class ChildWindow;
+class CommandMenu;
+class KeyboardStateDisplay;
+class TimeDisplay;
+
+class ShellFrame : public QMainWindow {
+  Q_OBJECT
+ public:
+  using DialogFactory = std::function<QDialog*(QWidget* owner)>;
+
+  explicit ShellFrame(QWidget* parent = nullptr);
+  ~ShellFrame() override;
+
+  QMdiArea* mdiArea() const { return area_; }
+
+  // Takes ownership.
+  void setShellMenu(CommandMenu* menu);
+  CommandMenu* shellMenu() const { return shellMenu_; }
+  // The menu the frame shows now: the active child's, or its own.
+  CommandMenu* shownMenu() const;
+
+  CommandHandlers& commands() { return commands_; }
+  void registerDialogClass(const QString& symbol, DialogFactory factory);
+  bool hasDialogClass(const QString& symbol) const;
+  // Delivers a command as a menu item, key or tool-bar button does.
+  // False when nothing answers it.
+  bool dispatchCommand(const QString& symbol);
+
+  // Puts a child window into the frame and shows its menu while it is active.
+  void addChild(ChildWindow* child);
+  ChildWindow* activeChild() const;
+
+  // Greys the items of `menu` that neither `child`, nor the frame, nor a
+  // dialog class answers.
+  void disableUnansweredItems(CommandMenu* menu, ChildWindow* child) const;
+
+  void showKeyboardState(bool on);
+  void showTime(bool on);
+  // 0 lines up the minimised children, 1 cascades, 2 tiles.
+  void arrangeChildren(int code);
+
+ protected:
+  // Asked when the frame is to close; false keeps it open.
+  virtual bool queryClose() { return true; }
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void connectMenu(CommandMenu* menu);
+  void updateMenus();
+  void fillWindowList(QMenu* popup);
+  void arrangeIcons();
+
+  QMdiArea* area_;
+  QStackedWidget* menuStack_;
+  CommandMenu* shellMenu_ = nullptr;
+  CommandHandlers commands_;
+  std::map<QString, DialogFactory> dialogClasses_;
+  KeyboardStateDisplay* keyboardState_;
+  TimeDisplay* time_;
+};
+
+}  // namespace vldx::ui

@@ -1,0 +1,14 @@
+#include "platform/ui/table_text.h"
+
+#include "platform/runtime/text.h"
+
+namespace vldx::ui {
+
+QString fromTable(std::string_view bytes)
+{
+  return QString::fromStdString(vldx::text::cp1252ToUtf8(bytes));
+}
+
+std::string toTable(const QString& text) { return vldx::text::utf8ToCp1252(text.toStdString()); }
+
+}  // namespace vldx::ui

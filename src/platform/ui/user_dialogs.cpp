@@ -1,0 +1,66 @@
+#include "platform/ui/user_dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace vldx::ui {
+
+int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
+{
+  QMessageBox box(owner);
+  box.setWindowTitle(title);
+  box.setText(text);
+  switch (type & 0xF0) {
+    case ErrorBox: box.setIcon(QMessageBox::Critical); break;
+    case QuestionBox: box.setIcon(QMessageBox::Question); break;
+    case WarningBox: box.setIcon(QMessageBox::Warning); break;
+    case InformationBox: box.setIcon(QMessageBox::Information); break;
+    default: break;
+  }
+  // The low bits choose the buttons: 4 is Yes and No.
+  if ((type & 0x0F) == 4) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes ? AnswerYes : AnswerNo;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return AnswerOk;
+}
+
+QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir,
+                                const QString& pattern)
+{
+  return QFileDialog::getOpenFileName(owner, title, startDir, pattern + QStringLiteral(";;*"));
+}
+
+QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir,
+                                const QString& proposed)
+{
+  QString start = proposed;
+  if (!startDir.isEmpty() && !proposed.startsWith(QLatin1Char('/')))
+    start = startDir + QLatin1Char('/') + proposed;
+  return QFileDialog::getSaveFileName(owner, title, start);
+}
+
+QString QtUserDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
+{
+  return QFileDialog::getExistingDirectory(owner, title, startDir);
+}
+
+int QtUserDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
+
+namespace {
+QtUserDialogs& defaultDialogs()
+{
+  static QtUserDialogs dialogs;
+  return dialogs;
+}
+UserDialogs* current = nullptr;
+}  // namespace
+
+UserDialogs& userDialogs() { return current ? *current : defaultDialogs(); }
+void setUserDialogs(UserDialogs* replacement) { current = replacement; }
+
+}  // namespace vldx::ui

@@ -1,0 +1,59 @@
+#include "platform/ui/value_combo_box.h"
+
+#include <QLineEdit>
+
+namespace vldx::ui {
+
+ValueComboBox::ValueComboBox(QWidget* parent, bool editable, bool sorted)
+    : QComboBox(parent), sorted_(sorted)
+{
+  setEditable(editable);
+  if (editable) {
+    setInsertPolicy(QComboBox::NoInsert);
+    lineEdit()->setText({});
+  }
+  setCurrentIndex(-1);
+}
+
+void ValueComboBox::addValueItem(const QString& text, const QString& value)
+{
+  const QString shown = currentText();
+  const int selected = currentIndex();
+  int at = count();
+  if (sorted_) {
+    at = 0;
+    while (at < count() && QString::compare(itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+  }
+  insertItem(at, text, value);
+  // Inserting must not change what the user sees selected.
+  if (selected < 0) {
+    setCurrentIndex(-1);
+    if (isEditable()) setEditText(shown);
+  }
+}
+
+QString ValueComboBox::value() const
+{
+  const int index = currentIndex();
+  if (isEditable()) {
+    const QString typed = currentText();
+    if (index >= 0 && itemText(index) == typed) return itemData(index).toString();
+    const int match = findText(typed, Qt::MatchExactly);
+    if (match >= 0) return itemData(match).toString();
+    return typed;
+  }
+  return index >= 0 ? itemData(index).toString() : QString();
+}
+
+void ValueComboBox::setValue(const QString& value)
+{
+  const int index = findData(value);
+  if (index >= 0) {
+    setCurrentIndex(index);
+    return;
+  }
+  setCurrentIndex(-1);
+  if (isEditable()) setEditText(value);
+}
+
+}  // namespace vldx::ui

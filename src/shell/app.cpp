@@ -1,0 +1,32 @@
+#include "shell/app.h"
+
+#include <QApplication>
+
+#include "platform/ui/user_dialogs.h"
+#include "shell/opening_dialog.h"
+#include "shell/vldx_shell_window.h"
+#include "xbase/settings.h"
+
+namespace vldx::shell {
+
+std::unique_ptr<VldxShellWindow> App::openShell()
+{
+  vldx::xbase::setDeletedHidden(true);
+  vldx::xbase::setExclusive(false);
+  {
+    OpeningDialog opening;
+    ui::userDialogs().runModal(opening);
+  }
+  auto shell = std::make_unique<VldxShellWindow>();
+  shell->showNormal();
+  QCoreApplication::processEvents();
+  return shell;
+}
+
+int App::start()
+{
+  const std::unique_ptr<VldxShellWindow> shell = openShell();
+  return QApplication::exec();
+}
+
+}  // namespace vldx::shell

@@ -1,0 +1,161 @@
+#include "shell/app_misc.h"
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "platform/runtime/text.h"
+
+namespace vldx::shell {
+
+namespace {
+constexpr std::array<const char*, 19> kOnesAndTeens = {
+    "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
+    "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+constexpr std::array<const char*, 9> kTens = {"Ten", "Twenty", "Thirty", "Forty", "Fifty",
+                                              "Sixty", "Seventy", "Eighty", "Ninety"};
+constexpr std::array<const char*, 5> kGroups = {"", "Thousand", "Million", "Billion", "Trillion"};
+
+int digitsValue(std::string_view digits)
+{
+  int value = 0;
+  for (char c : digits)
+    if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
+  return value;
+}
+
+bool isDelimiter(char c, std::string_view delimiters) { return delimiters.find(c) != std::string_view::npos; }
+
+std::int32_t toInt32(double number)
+{
+  if (std::isnan(number)) return 0;
+  const double t = std::trunc(number);
+  if (t >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::numeric_limits<std::int32_t>::max();
+  if (t <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(t);
+}
+}  // namespace
+
+std::string cOnesOrTeens(std::string_view digits)
+{
+  const int n = digitsValue(digits);
+  if (n < 1 || n > 19) return {};
+  return std::string(kOnesAndTeens[static_cast<std::size_t>(n - 1)]) + " ";
+}
+
+std::string cTens(std::string_view digit)
+{
+  const int n = digitsValue(digit);
+  if (n < 1 || n > 9) return {};
+  return std::string(kTens[static_cast<std::size_t>(n - 1)]) + " ";
+}
+
+std::string cThreeDigit(std::string_view digits, bool andFlag)
+{
+  std::string d(digits.substr(0, 3));
+  d.insert(0, 3 - d.size(), '0');
+  const bool restZero = d[1] == '0' && d[2] == '0';
+  std::string text;
+  if (d[0] != '0') {
+    text = cOnesOrTeens(d.substr(0, 1)) + "Hundred ";
+    if (!restZero) text += "and ";
+  } else if (andFlag && !restZero) {
+    text = "and ";
+  }
+  if (d[1] == '0' || d[1] == '1') {
+    text += cOnesOrTeens(d.substr(1, 2));
+  } else if (d[2] != '0') {
+    std::string tens = cTens(d.substr(1, 1));
+    tens.pop_back();
+    text += tens + "-" + cOnesOrTeens(d.substr(2, 1));
+  } else {
+    text += cTens(d.substr(1, 1));
+  }
+  return text;
+}
+
+std::string cWhole(double number, std::optional<int> width)
+{
+  const std::string digits = std::to_string(toInt32(number));
+  bool andFlag = digits.size() > 3;
+  std::string result;
+  std::size_t end = digits.size();
+  for (std::size_t group = 0; end > 0 && group < kGroups.size(); ++group) {
+    const std::size_t start = end >= 3 ? end - 3 : 0;
+    const std::string words = cThreeDigit(std::string_view(digits).substr(start, end - start), andFlag);
+    andFlag = false;
+    if (!words.empty()) {
+      std::string text = words + kGroups[group];
+      if (!result.empty()) text += ", " + result;
+      result = std::move(text);
+    }
+    end = start;
+  }
+  if (width) result = vldx::text::padRight(result, std::max(0, *width));
+  return result;
+}
+
+std::string cDecimal(double number, std::int32_t places)
+{
+  const double fraction = number - std::trunc(number);
+  const long long value = std::llround(fraction * std::pow(10.0, places));
+  std::string digits = std::to_string(value);
+  if (places > 0 && static_cast<std::int32_t>(digits.size()) < places)
+    digits.insert(0, static_cast<std::size_t>(places) - digits.size(), ' ');
+  return digits;
+}
+
+std::string getToken(std::string_view text, long tokenNumber, std::string_view delimiters)
+{
+  long count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (isDelimiter(text[i], delimiters)) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
+    if (++count >= tokenNumber) return std::string(text.substr(start, i - start));
+  }
+  return {};
+}
+
+std::int32_t tokenCount(std::string_view text, std::string_view delimiters)
+{
+  std::int32_t count = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (isDelimiter(text[i], delimiters)) {
+      ++i;
+      continue;
+    }
+    ++count;
+    while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
+  }
+  return count;
+}
+
+std::string fullName(std::string_view first, std::string_view last)
+{
+  return vldx::text::trim(first) + " " + vldx::text::trim(last);
+}
+
+bool overlap(const ui::BoundingBox& box, const ui::BoundingBox& other)
+{
+  const ui::BoundingBox u = box.unionWith(other);
+  return u.extent.width < box.extent.width + other.extent.width &&
+         u.extent.height < box.extent.height + other.extent.height;
+}
+
+ui::BoundingBox intersect(const ui::BoundingBox& box, const ui::BoundingBox& other)
+{
+  if (!overlap(box, other)) return {};
+  const std::int32_t left = std::max(box.origin.x, other.origin.x);
+  const std::int32_t right = std::min(box.origin.x + box.extent.width - 1, other.origin.x + other.extent.width - 1);
+  const std::int32_t lower = std::max(box.origin.y, other.origin.y);
+  const std::int32_t upper = std::min(box.origin.y + box.extent.height - 1, other.origin.y + other.extent.height - 1);
+  return {{left, lower}, {right - left + 1, upper - lower + 1}};
+}
+
+}  // namespace vldx::shell

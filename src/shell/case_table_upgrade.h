@@ -1,0 +1,27 @@
+#pragma once
+// The upgrade of a case table of the older 24-field layout to the current one.
+//
+// The new table is written beside the database's Main.dbf from a copy of the
+// program's Resource template, filled field by field with every live record of
+// the old table, checked, and only then renamed over Main.dbf; its index is
+// built afterwards. Until the rename nothing of the database changes, so any
+// failure before it leaves Main.dbf as it was. The template is only read.
+
+#include <string>
+
+#include "xbase/status.h"
+
+namespace vldx::shell {
+
+struct UpgradeResult {
+  bool upgraded = false;  // Main.dbf now has the current layout
+  xbase::Status status;   // why it failed; ok otherwise (also when nothing was to do)
+};
+
+constexpr int kOlderCaseFieldCount = 24;
+
+// `databaseDirectory` and `programDirectory` end with "/". Upgrades only a
+// Main.dbf of kOlderCaseFieldCount fields; any other leaves it alone.
+UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory);
+
+}  // namespace vldx::shell

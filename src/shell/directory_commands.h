@@ -1,0 +1,19 @@
+#pragma once
+// The two directory commands of the System menu. Each stores its choice in
+// PATH.DBF of the program directory for the next start.
+
+class QWidget;
+
+namespace vldx::shell {
+
+// Asks for a folder holding the aerosol table and makes it the database
+// directory, with the search path and the lists rebuilt. Refused while any
+// child window is open (`openChildren` > 0); cancelling changes nothing.
+// True when the directory changed.
+bool changeDatabaseDirectory(QWidget* shell, int openChildren);
+
+// Asks for the input/output directory and stores it; cancelling changes nothing.
+// The folder is not examined. True when it changed.
+bool changeIoDirectory(QWidget* shell);
+
+}  // namespace vldx::shell

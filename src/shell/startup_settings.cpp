@@ -1,0 +1,86 @@
+#include "shell/startup_settings.h"
+
+#include <QString>
+
+#include "platform/runtime/current_directory.h"
+#include "platform/runtime/dates.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/case_table_upgrade.h"
+#include "shell/directory_settings_file.h"
+#include "shell/run_globals.h"
+#include "shell/set_name_lists.h"
+#include "tables/directories.h"
+#include "tables/registry.h"
+
+namespace vldx::shell {
+
+namespace {
+std::string withSlash(std::string dir)
+{
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+// The directory holds the aerosol table's file (any spelling). A stored path
+// is joined as it stands, so one without its final "/" names no such file.
+bool holdsAerosolTable(const std::string& directory)
+{
+  return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
+}
+}  // namespace
+
+void applySearchPath()
+{
+  vldx::searchpath::set(vldx::directories::databaseDirectory() + ";" + vldx::directories::programDirectory());
+}
+
+void runStartupSettings(QWidget* shell)
+{
+  vldx::dates::setEpoch(1990);
+  // Dates as year.month.day and "." as the decimal point are the runtime's fixed forms.
+
+  const std::string programDirectory = withSlash(vldx::currentdir::get());
+  vldx::directories::setProgramDirectory(programDirectory);
+  const std::string example = programDirectory + "Example/";
+
+  DirectorySettingsFile settings(programDirectory);
+  bool useExample = false;
+  const std::string stored = settings.dbfPath();
+  if (stored.empty()) {
+    useExample = true;
+  } else {
+    setIoDirectory(settings.ioPath());
+    if (holdsAerosolTable(stored)) {
+      vldx::directories::setDatabaseDirectory(stored);
+    } else {
+      ui::userDialogs().messageBox(nullptr, QStringLiteral("Default Example database is selected.."),
+                                   QStringLiteral("You can select another database directory! (Menu: System) "),
+                                   ui::ErrorBox);
+      useExample = true;
+    }
+  }
+  if (useExample) {
+    settings.setDbfPath(example);
+    vldx::directories::setDatabaseDirectory(example);
+  }
+  settings.close();
+  applySearchPath();
+
+  const UpgradeResult upgrade =
+      upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
+  if (!upgrade.status) {
+    const QString text =
+        upgrade.upgraded
+            ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
+                             "Reindex all files from the System menu.")
+            : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
+    ui::userDialogs().messageBox(shell, QStringLiteral("Database Error!"),
+                                 text.arg(QString::fromStdString(upgrade.status.toString())), ui::ErrorBox);
+  }
+
+  rebuildCaseLists();
+}
+
+}  // namespace vldx::shell

@@ -1,0 +1,130 @@
+#include "shell/vldx_shell_window.h"
+
+#include "platform/runtime/current_directory.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/child_window.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/about_dialog.h"
+#include "shell/directory_commands.h"
+#include "shell/startup_settings.h"
+#include "shell/support_window.h"
+#include "shell/vldx_icon.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/window_classes.h"
+#include "tables/directories.h"
+
+namespace vldx::shell {
+
+namespace {
+const QString kHelpFile = QStringLiteral("Vorlandex2.hlp");
+
+// The table commands and the browser class each opens.
+struct TableCommand {
+  const char* command;
+  const char* browser;
+};
+constexpr TableCommand kTableCommands[] = {
+    {"BROWSEARATMZ", "ARATMZBROWSER"},     {"BROWSESEVFRC", "SEVFRCBROWSER"},
+    {"BROWSEPASQUILL", "PASQUILLBROWSER"}, {"BROWSERADIST", "RADISTBROWSER"},
+    {"BROWSECOUNTRY", "COUNTRYBROWSER"},   {"BROWSEECONOMIC", "ECONOMICBROWSER"},
+    {"BROWSEPARAM", "PARAMBROWSER"},       {"BROWSEDBDEFINE", "DBDEFINEBROWSER"},
+    {"BROWSEPACKAGE", "PACKAGEBROWSER"},   {"BROWSEMATERIAL", "MATERIALBROWSER"},
+    {"BROWSELINK", "LINKBROWSER"},         {"BROWSENORMAL", "NORMALBROWSER"},
+    {"BROWSERFRAC", "RFRACBROWSER"},       {"BROWSEAERSOL", "AERSOLBROWSER"},
+    {"BROWSERESP", "RESPBROWSER"},         {"BROWSECASE", "CASEBROWSER"},
+};
+}  // namespace
+
+VldxShellWindow::VldxShellWindow(Startup startup)
+    : help_(QString::fromStdString(vldx::directories::programDirectory()), kHelpFile)
+{
+  setObjectName(QStringLiteral("VLDXSHELLWINDOW"));
+  setWindowTitle(QStringLiteral("The Vorlandex2 Package"));
+  setAccessibleName(QStringLiteral("The Vorlandex2 Package"));
+  setShellMenu(new VldxShellMenu);
+  setWindowIcon(vldxIcon());
+  move(13, 436);
+  resize(400, 300);
+
+  showKeyboardState(true);
+  showTime(true);
+  move(0, 0);
+  if (startup == Startup::ReadSettings) initParams();
+  help_.setProgramDirectory(QString::fromStdString(vldx::directories::programDirectory()));
+  setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
+
+  declareCommands();
+  disableUnansweredItems(shellMenu(), nullptr);
+}
+
+VldxShellWindow::~VldxShellWindow() = default;
+
+QString VldxShellWindow::captionFor(const std::string& databaseDirectory)
+{
+  return QStringLiteral("The Vorlandex2 Package - Database Directory: ") +
+         QString::fromStdString(vldx::text::trimRight(databaseDirectory));
+}
+
+void VldxShellWindow::declareCommands()
+{
+  for (const TableCommand& c : kTableCommands) {
+    const QString browser = QString::fromLatin1(c.browser);
+    if (windowClasses().has(browser))
+      commands().declare(QString::fromLatin1(c.command), [this, browser] { openBrowser(browser); });
+  }
+  commands().declare(QStringLiteral("HELPINDEX"), [this] { helpIndex(); });
+  commands().declare(QStringLiteral("HELPCONTENTS"), [this] { helpContents(); });
+  commands().declare(QStringLiteral("HELPUSINGHELP"), [this] { helpUsingHelp(); });
+  commands().declare(QStringLiteral("WINDOWARRANGEICONS"), [this] { windowArrangeIcons(); });
+  commands().declare(QStringLiteral("WINDOWCASCADE"), [this] { windowCascade(); });
+  commands().declare(QStringLiteral("WINDOWTILE"), [this] { windowTile(); });
+  commands().declare(QStringLiteral("SETDBFDIR"), [this] { setDbfDir(); });
+  commands().declare(QStringLiteral("SETIODIR"), [this] { setIoDir(); });
+  registerDialogClass(QStringLiteral("ABOUTDIALOG"), [](QWidget* owner) { return new AboutDialog(owner); });
+  registerDialogClass(QStringLiteral("SUPPORTWINDOW"), [](QWidget* owner) { return new SupportWindow(owner); });
+}
+
+void VldxShellWindow::addChildWindow(ui::ChildWindow* window)
+{
+  if (!window) return;
+  addChild(window);
+  window->show();
+  registry_.add(window);
+}
+
+void VldxShellWindow::deleteChildWindow(ui::ChildWindow* window) { registry_.remove(window); }
+
+void VldxShellWindow::broadcastMessage(const QObject* sender, const QString& symbol)
+{
+  registry_.broadcast(sender, symbol);
+}
+
+ui::ChildWindow* VldxShellWindow::openBrowser(const QString& className)
+{
+  ui::ChildWindow* browser = windowClasses().create(className, *this);
+  addChildWindow(browser);
+  return browser;
+}
+
+void VldxShellWindow::helpIndex() { help_.showTopic(this, QStringLiteral("HelpIndex")); }
+void VldxShellWindow::helpContents() { help_.showTopic(this, QStringLiteral("Contents")); }
+void VldxShellWindow::helpUsingHelp() { help_.showTopic(this, QStringLiteral("HelpOnHelp")); }
+
+void VldxShellWindow::initParams() { runStartupSettings(this); }
+
+void VldxShellWindow::setDbfDir()
+{
+  if (changeDatabaseDirectory(this, registry_.count()))
+    setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
+}
+
+void VldxShellWindow::setIoDir() { changeIoDirectory(this); }
+
+bool VldxShellWindow::queryClose()
+{
+  return ui::userDialogs().messageBox(this, QStringLiteral("The Vorlandex2 package"),
+                                      QStringLiteral("Are you sure you want to leave?"),
+                                      ui::YesNoQuestionBox) == ui::AnswerYes;
+}
+
+}  // namespace vldx::shell

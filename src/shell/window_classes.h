@@ -1,0 +1,37 @@
+#pragma once
+// The window classes the shell opens by class name ("ARATMZBROWSER",
+// "CASEBROWSER"). The windows subsystems register theirs at start-up; a table
+// command whose class is not registered is disabled in every menu.
+
+#include <QString>
+#include <functional>
+#include <map>
+
+namespace vldx::ui {
+class ChildWindow;
+}
+
+namespace vldx::shell {
+
+class VldxShellWindow;
+
+class WindowClasses {
+ public:
+  // Creates the window with the shell as owner and sets it up; the shell shows
+  // and registers it.
+  using Factory = std::function<ui::ChildWindow*(VldxShellWindow& shell)>;
+
+  void add(const QString& className, Factory factory);
+  bool has(const QString& className) const;
+  // nullptr when the class is not registered.
+  ui::ChildWindow* create(const QString& className, VldxShellWindow& shell) const;
+  void clear() { factories_.clear(); }
+
+ private:
+  std::map<QString, Factory> factories_;
+};
+
+// The process-wide set.
+WindowClasses& windowClasses();
+
+}  // namespace vldx::shell

@@ -1,0 +1,184 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/recording_launcher.h"
+#include "platform/ui/child_window.h"
+#include "platform/ui/command_menu.h"
+#include "platform/ui/help_display.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/shell_frame.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace vldx::ui {
+namespace {
+
+MenuTable frameMenu()
+{
+  MenuTable t;
+  t.entries = {{"0", 1, "&File", "_FILE", "", true},
+               {"0/0", 2, "&Open", "OPENTHING", "Open a thing"},
+               {"0/1", 0, "", ""},
+               {"0/2", 3, "&Missing", "NOBODYANSWERS"},
+               {"1", 4, "&Window", "_WINDOW", "", true},
+               {"1/0", 5, "&Tile", "TILE"}};
+  t.windowListPopup = 1;
+  return t;
+}
+
+MenuTable childMenu()
+{
+  MenuTable t = frameMenu();
+  t.entries.push_back({"2", 6, "&Record", "_RECORD", "", true});
+  t.entries.push_back({"2/0", 7, "&Top\tCTRL+Home", "GOTOP", "Go to first record"});
+  t.toolBar = {{0, 0, ""}, {129, 7, "Go Top"}};
+  t.accelerators = {{QKeySequence(Qt::CTRL | Qt::Key_Home), 7}};
+  return t;
+}
+
+class ShellFrameTest : public ::testing::Test {
+ protected:
+  ShellFrameTest()
+  {
+    frame_.commands().declare("OPENTHING", [this] { log_.push_back("frame:OPENTHING"); });
+    frame_.commands().declare("TILE", [this] { frame_.arrangeChildren(2); });
+    frame_.setShellMenu(new CommandMenu(frameMenu()));
+    frame_.disableUnansweredItems(frame_.shellMenu(), nullptr);
+    frame_.show();
+  }
+
+  ChildWindow* addChild(const QString& title)
+  {
+    auto* child = new ChildWindow;
+    child->setWindowTitle(title);
+    child->setChildMenu(new CommandMenu(childMenu()));
+    child->commands().declare("GOTOP", [this, title] { log_.push_back(title + ":GOTOP"); });
+    frame_.addChild(child);
+    child->show();
+    return child;
+  }
+
+  ShellFrame frame_;
+  std::vector<QString> log_;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFirst)
+{
+  EXPECT_FALSE(frame_.shellMenu()->isEnabled(3));
+  EXPECT_EQ(frame_.shellMenu()->action(2)->statusTip(), QStringLiteral("Open a thing"));
+
+  ChildWindow* child = addChild("Rates");
+  child->enableToolBar(true);
+  frame_.mdiArea()->setActiveSubWindow(child);
+  EXPECT_EQ(frame_.shownMenu(), child->childMenu());
+  EXPECT_TRUE(child->childMenu()->toolBar()->isVisible());
+
+  child->childMenu()->toolButton(7)->trigger();
+  child->childMenu()->action(2)->trigger();  // answered by the frame
+  EXPECT_EQ(log_, (std::vector<QString>{"Rates:GOTOP", "frame:OPENTHING"}));
+
+  child->enableToolBar(false);
+  EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
+}
+
+TEST_F(ShellFrameTest, WindowPopupListsTheOpenChildren)
+{
+  ChildWindow* first = addChild("Rates");
+  addChild("Packages");
+  frame_.mdiArea()->setActiveSubWindow(first);
+  QMenu* popup = first->childMenu()->windowListPopup();
+  emit popup->aboutToShow();
+  QStringList entries;
+  for (QAction* a : popup->actions())
+    if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
+  EXPECT_EQ(entries, (QStringList{"&1 Rates", "&2 Packages"}));
+  // A closed child leaves the list at once.
+  ChildWindow* second = qobject_cast<ChildWindow*>(frame_.mdiArea()->subWindowList().at(1));
+  first->close();
+  frame_.mdiArea()->setActiveSubWindow(second);
+  QMenu* now = second->childMenu()->windowListPopup();
+  emit now->aboutToShow();
+  entries.clear();
+  for (QAction* a : now->actions())
+    if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
+  EXPECT_EQ(entries, (QStringList{"&1 Packages"}));
+}
+
+TEST_F(ShellFrameTest, DialogClassesOpenModallyOwnedByTheWindowThatGetsTheCommand)
+{
+  frame_.registerDialogClass("ABOUTDIALOG", [](QWidget* owner) {
+    auto* d = new QDialog(owner);
+    d->setObjectName("ABOUT");
+    return d;
+  });
+  EXPECT_TRUE(frame_.dispatchCommand("aboutdialog"));
+  ASSERT_EQ(dialogs_.requests().size(), 1u);
+  EXPECT_EQ(dialogs_.requests()[0].objectName, QStringLiteral("ABOUT"));
+  EXPECT_TRUE(dialogs_.requests()[0].hadOwner);
+}
+
+TEST_F(ShellFrameTest, ArrangingCascadesAndTiles)
+{
+  ChildWindow* a = addChild("A");
+  ChildWindow* b = addChild("B");
+  frame_.resize(800, 600);
+  frame_.arrangeChildren(1);
+  EXPECT_NE(a->pos(), b->pos());
+  frame_.arrangeChildren(2);
+  EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+}
+
+TEST(HelpDisplayTest, OpensAnInstalledHelpFileWithTheDesktopViewerElseSaysItIsMissing)
+{
+  ScriptedDialogs dialogs;
+  vldx::process::RecordingLauncher launcher;
+  vldx::process::setLauncher(&launcher);
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/vldx-help-test/";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir + "vorlandex2.HLP");
+
+  HelpDisplay help(QString::fromStdString(dir), "Vorlandex2.hlp");
+  EXPECT_FALSE(help.showTopic(nullptr, "Contents"));
+  ASSERT_EQ(dialogs.boxes().size(), 1u);
+  EXPECT_EQ(dialogs.boxes()[0].type, InformationBox);
+  EXPECT_TRUE(dialogs.boxes()[0].text.contains("Vorlandex2.hlp"));
+  EXPECT_TRUE(launcher.calls().empty());
+
+  std::ofstream(dir + "vorlandex2.HLP") << "help";
+  help.setViewer("/usr/bin/viewer");
+  EXPECT_TRUE(help.showTopic(nullptr, "Contents"));
+  ASSERT_EQ(launcher.calls().size(), 1u);
+  EXPECT_EQ(launcher.calls()[0].program, "/usr/bin/viewer");
+  EXPECT_EQ(launcher.calls()[0].args, (std::vector<std::string>{dir + "vorlandex2.HLP"}));
+  EXPECT_TRUE(launcher.calls()[0].detached);
+  EXPECT_EQ(dialogs.boxes().size(), 1u);
+  vldx::process::setLauncher(nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ChildWindowTest, ClosedWindowsWaitForTheLastDeletionHold)
+{
+  QPointer<ChildWindow> window(new ChildWindow);
+  {
+    const DeletionHold hold;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isEnded());
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+}
+
+}  // namespace
+}  // namespace vldx::ui

@@ -1,0 +1,174 @@
+#include "shell/startup_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/search_path.h"
+#include "shell/app.h"
+#include "shell/directory_commands.h"
+#include "shell/run_globals.h"
+#include "shell/vldx_shell_window.h"
+#include "shell_fixture.h"
+
+namespace vldx::shell {
+namespace {
+
+using vldx::testing::ShellFixture;
+
+class StartupSettingsTest : public ShellFixture {};
+
+TEST_F(StartupSettingsTest, BlankStoredDirectoryChoosesTheExampleDatabaseSilentlyAndStoresIt)
+{
+  runStartupSettings(nullptr);
+
+  EXPECT_TRUE(dialogs_.boxes().empty());
+  EXPECT_EQ(vldx::directories::programDirectory(), program_);
+  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+  EXPECT_EQ(vldx::searchpath::get(), program_ + "Example/;" + program_);
+  EXPECT_EQ(ioDirectory(), "");
+}
+
+TEST_F(StartupSettingsTest, PathTableWithoutRecordGetsOne)
+{
+  runStartupSettings(nullptr);
+  EXPECT_EQ(column(pathDbf(), "DBFPATH").size(), 1u);
+}
+
+TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsBackToTheExample)
+{
+  std::filesystem::create_directories(root_ + "/empty");
+  appendRecords(pathDbf(), {{{"DBFPATH", root_ + "/empty/"}, {"IOPATH", root_ + "/io/"}}});
+
+  runStartupSettings(nullptr);
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  const auto box = dialogs_.boxes().front();
+  EXPECT_EQ(box.title, QStringLiteral("Default Example database is selected.."));
+  EXPECT_EQ(box.text, QStringLiteral("You can select another database directory! (Menu: System) "));
+  EXPECT_EQ(box.type, 16);
+  EXPECT_FALSE(box.hadOwner);
+  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+  EXPECT_EQ(ioDirectory(), root_ + "/io/");
+}
+
+TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
+{
+  const std::string data = root_ + "/data/";
+  makeDatabase(data);
+  // The aerosol table's own file, spelt otherwise: the test is case-blind.
+  std::filesystem::rename(data + vldx::tables::findTable("RIDUDE")->fileName, data + "AERSOL.DBF");
+  // File order without an index: a name that comes back later is listed once.
+  appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName,
+                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}, {{"PASQNAME", " "}}});
+  appendRecords(data + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", "ROAD"}}});
+  appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+
+  runStartupSettings(nullptr);
+
+  EXPECT_TRUE(dialogs_.boxes().empty());
+  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+  EXPECT_EQ(storedDbfPath(), data);
+  const auto& lists = caseLists();
+  EXPECT_EQ(lists.pasquillSetNames, (std::vector<std::string>{"WINTER      ", "SUMMER      "}));
+  EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
+}
+
+TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
+{
+  auto shell = App().openShell();
+
+  ASSERT_FALSE(dialogs_.requests().empty());
+  EXPECT_EQ(dialogs_.requests().front().kind, vldx::ui::DialogRequest::Modal);
+  EXPECT_EQ(dialogs_.requests().front().objectName, QStringLiteral("OPENINGDIALOG"));
+  EXPECT_TRUE(vldx::xbase::deletedHidden());
+  EXPECT_FALSE(vldx::xbase::exclusive());
+  EXPECT_TRUE(shell->isVisible());
+  EXPECT_FALSE(shell->isMaximized());
+  EXPECT_FALSE(shell->isMinimized());
+  EXPECT_EQ(shell->windowTitle(),
+            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(program_) +
+                QStringLiteral("Example/"));
+  EXPECT_EQ(shell->size(), QSize(400, 300));
+  EXPECT_EQ(shell->pos(), QPoint(0, 0));
+}
+
+TEST_F(StartupSettingsTest, ClosingAsksAndOnlyYesCloses)
+{
+  VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
+  shell.show();
+  dialogs_.answerBox(vldx::ui::AnswerNo);
+  EXPECT_FALSE(shell.close());
+  EXPECT_TRUE(shell.isVisible());
+  dialogs_.answerBox(vldx::ui::AnswerYes);
+  EXPECT_TRUE(shell.close());
+  ASSERT_EQ(dialogs_.boxes().size(), 2u);
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("The Vorlandex2 package"));
+  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Are you sure you want to leave?"));
+  EXPECT_EQ(dialogs_.boxes()[0].type, 36);
+}
+
+class DirectoryCommandsTest : public ShellFixture {
+ protected:
+  void SetUp() override
+  {
+    ShellFixture::SetUp();
+    runStartupSettings(nullptr);
+    dialogs_.clear();
+  }
+};
+
+TEST_F(DirectoryCommandsTest, RefusedWhileAChildWindowIsOpen)
+{
+  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 1));
+  ASSERT_EQ(dialogs_.requests().size(), 1u);
+  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Database Error!"));
+  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
+}
+
+TEST_F(DirectoryCommandsTest, CancelAndAFolderWithoutTablesChangeNothing)
+{
+  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));  // cancelled
+  std::filesystem::create_directories(root_ + "/empty");
+  dialogs_.answerPath(QString::fromStdString(root_ + "/empty"));
+  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Databases are Missing!"));
+  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Enter a valid directory for Databases!"));
+  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+}
+
+TEST_F(DirectoryCommandsTest, AValidFolderBecomesTheDatabaseDirectoryAndIsStoredInTheProgramDirectory)
+{
+  const std::string data = root_ + "/data/";
+  makeDatabase(data);
+  // A PATH.DBF in the database directory must not swallow the choice.
+  makeTable("WHATPATH", data + "PATH.DBF", {});
+  caseLists().packages = {"LEFT OVER"};
+  dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
+
+  EXPECT_TRUE(changeDatabaseDirectory(nullptr, 0));
+
+  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Data Directory"));
+  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+  EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
+  EXPECT_EQ(storedDbfPath(), data);
+  EXPECT_TRUE(column(data + "PATH.DBF", "DBFPATH").empty());
+  EXPECT_TRUE(caseLists().packages.empty());
+}
+
+TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
+{
+  EXPECT_FALSE(changeIoDirectory(nullptr));
+  EXPECT_EQ(ioDirectory(), "");
+  dialogs_.answerPath(QString::fromStdString(root_ + "/io"));
+  EXPECT_TRUE(changeIoDirectory(nullptr));
+  EXPECT_EQ(dialogs_.requests()[1].title, QStringLiteral("Default Input/Output Directory"));
+  EXPECT_EQ(ioDirectory(), root_ + "/io/");
+  auto stored = column(pathDbf(), "IOPATH").front();
+  EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), root_ + "/io/");
+}
+
+}  // namespace
+}  // namespace vldx::shell
