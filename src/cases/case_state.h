@@ -51,6 +51,9 @@ struct CaseState {
     std::vector<std::string> links;      // CaseLinkList
     std::vector<std::string> modes;      // CaseModeList
     std::vector<std::string> distances;  // CaseDistanceList, parallel to modes
+    // CaseModeTextList, parallel to modes: what the aggregate list box shows.
+    // The generator does not read it.
+    std::vector<std::string> modeTexts;
 };
 
 }  // namespace vldx::cases

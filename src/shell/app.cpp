@@ -4,6 +4,7 @@
 
 #include "platform/ui/user_dialogs.h"
 #include "shell/opening_dialog.h"
+#include "shell/vldx_icon.h"
 #include "shell/vldx_shell_window.h"
 #include "xbase/settings.h"
 
@@ -11,6 +12,7 @@ namespace vldx::shell {
 
 std::unique_ptr<VldxShellWindow> App::openShell()
 {
+  QApplication::setWindowIcon(vldxIcon());
   vldx::xbase::setDeletedHidden(true);
   vldx::xbase::setExclusive(false);
   {

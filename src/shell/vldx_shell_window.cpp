@@ -5,6 +5,10 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/about_dialog.h"
+#include "shell/backup_window.h"
+#include "shell/calculation_command.h"
+#include "shell/dorvask_window.h"
+#include "shell/reindex_window.h"
 #include "shell/directory_commands.h"
 #include "shell/startup_settings.h"
 #include "shell/support_window.h"
@@ -80,6 +84,13 @@ void VldxShellWindow::declareCommands()
   commands().declare(QStringLiteral("WINDOWTILE"), [this] { windowTile(); });
   commands().declare(QStringLiteral("SETDBFDIR"), [this] { setDbfDir(); });
   commands().declare(QStringLiteral("SETIODIR"), [this] { setIoDir(); });
+  commands().declare(QStringLiteral("KM4CALC"), [this] { km4Calc(); });
+  commands().declare(QStringLiteral("DORVASKCALC"), [this] { dorvaskCalc(); });
+  commands().declare(QStringLiteral("REINDEXALL"), [this] { reindexAll(false); });
+  commands().declare(QStringLiteral("BACKUP"), [this] { backup(); });
+  commands().declare(QStringLiteral("RESTORE"), [this] { restore(); });
+  commands().declare(QStringLiteral("OPTIONSREINDEX"), [] {});
+  commands().declare(QStringLiteral("VERIFYINDEXES"), [] {});
   registerDialogClass(QStringLiteral("ABOUTDIALOG"), [](QWidget* owner) { return new AboutDialog(owner); });
   registerDialogClass(QStringLiteral("SUPPORTWINDOW"), [](QWidget* owner) { return new SupportWindow(owner); });
 }
@@ -119,6 +130,22 @@ void VldxShellWindow::setDbfDir()
 }
 
 void VldxShellWindow::setIoDir() { changeIoDirectory(this); }
+
+void VldxShellWindow::km4Calc() { performCalculation(this); }
+
+void VldxShellWindow::dorvaskCalc()
+{
+  // Shown in the frame but not registered: it answers no broadcast.
+  auto* window = new DorvaskWindow;
+  addChild(window->setup());
+  window->show();
+}
+
+void VldxShellWindow::reindexAll(bool forced) { reindexAllFiles(this, forced); }
+
+void VldxShellWindow::backup() { addChildWindow(new BackupWindow); }
+
+void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.count()); }
 
 bool VldxShellWindow::queryClose()
 {

@@ -47,6 +47,11 @@ class VldxShellWindow : public ui::ShellFrame {
   void initParams();
   void setDbfDir();
   void setIoDir();
+  void km4Calc();
+  void dorvaskCalc();
+  void reindexAll(bool forced);
+  void backup();
+  void restore();
 
   ui::HelpDisplay& helpDisplay() { return help_; }
 

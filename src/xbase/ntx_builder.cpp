@@ -133,6 +133,8 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
 {
     const std::string dir = files::directoryOf(path);
     const std::string name = files::fileNameOf(path);
+    if (expression.text().size() >= kExpressionBytes)
+        return Status::error(StatusCode::InvalidArgument, name, "key expression longer than an index header holds");
     for (const NtxEntry& e : entries)
         if (e.key.size() != expression.keySize())
             return Status::error(StatusCode::InvalidArgument, name,

@@ -172,3 +172,35 @@ TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
 
 }  // namespace
 }  // namespace vldx::shell
+
+namespace vldx::shell {
+namespace {
+
+// The program directory the build assembles, copied so that the start-up may write its PATH.DBF.
+TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseWithItsSetNames)
+{
+  const std::filesystem::path built = VLDX_PROGRAM_DIR;
+  if (!std::filesystem::exists(built / "Example")) GTEST_SKIP() << "no example database built";
+  vldx::ui::ScriptedDialogs dialogs;
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() / "vldx-shell-built";
+  std::filesystem::remove_all(copy);
+  std::filesystem::create_directories(copy);
+  for (const auto& entry : std::filesystem::directory_iterator(built))
+    if (entry.path().filename() != "vorlandex2")
+      std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
+  const std::string previous = vldx::currentdir::get();
+  vldx::currentdir::change(copy.string());
+
+  runStartupSettings(nullptr);
+
+  EXPECT_EQ(vldx::directories::databaseDirectory(), copy.string() + "/Example/");
+  EXPECT_FALSE(caseLists().pasquillSetNames.empty());
+  EXPECT_FALSE(caseLists().normalSetNames.empty());
+  for (const auto& name : caseLists().pasquillSetNames) EXPECT_EQ(name.size(), 12u);
+  vldx::currentdir::change(previous);
+  vldx::searchpath::set("");
+  std::filesystem::remove_all(copy);
+}
+
+}  // namespace
+}  // namespace vldx::shell

@@ -21,8 +21,9 @@ xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
 {
     auto server = tables::createServer("CASETEMP");
     if (!server || !server->isOpen())
-        return server ? server->status()
-                      : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+        return server
+                   ? server->status()
+                   : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
     for (const std::string& line : lines) {
         if (xbase::Status s = server->table().append(); !s) return s;
         if (xbase::Status s = server->putString("TEXTFLD", line); !s) return s;

@@ -59,8 +59,9 @@ void checkSeverityZones(DeckContext& c, tables::TableServer& s, int m)
     const std::string set = text::padRight(text::trimRight(c.state.accidentSet), 12);
     xbase::Table& t = s.table();
     for (int p = 1; p <= 3; ++p) {
-        const bool ok = !t.eof() && s.getString("ACCNAME") == set && s.getString("NM") == modeKey(m) &&
-                        number(s, "NSEV") == c.data.nsev && s.getString("NPOP") == std::to_string(p);
+        const bool ok = !t.eof() && s.getString("ACCNAME") == set &&
+                        s.getString("NM") == modeKey(m) && number(s, "NSEV") == c.data.nsev &&
+                        s.getString("NPOP") == std::to_string(p);
         if (!ok)
             stopRun("Data Set: " + text::trimRight(c.state.accidentSet) + " for Mode: " + plain(m) +
                     " needs NPOP 1, 2 and 3 in SEVFRC!");
@@ -116,7 +117,8 @@ std::vector<std::string> fieldRange(const tables::TableServer& server, const std
 void writeSeverityContinuations(DeckContext& c, const char* section,
                                 const tables::TableServer& server, const std::string& prefix)
 {
-    if (c.data.nsev > 6) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 7, 12)));
+    if (c.data.nsev > 6)
+        c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 7, 12)));
     if (c.data.nsev > 12)
         c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 13, 18)));
     if (c.data.nsev > 18)
@@ -158,12 +160,12 @@ void writeNormalTransport(DeckContext& c)
             if (seekName(*n, c.state.normalSet, 12, modeKey(m))) {
                 writeNormalBlock(c, *n, m);
             } else {
-                c.notices.push_back({NoticeKind::Warning,
-                                     "NORMAL: " + text::trimRight(c.state.normalSet) +
-                                         " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
-                                     "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) +
-                                         " will be used.",
-                                     true});
+                c.notices.push_back(
+                    {NoticeKind::Warning,
+                     "NORMAL: " + text::trimRight(c.state.normalSet) +
+                         " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
+                     "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) + " will be used.",
+                     true});
             }
         }
     }

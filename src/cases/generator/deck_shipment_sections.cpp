@@ -18,8 +18,8 @@ void writeShipments(DeckContext& c)
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
-            row.joined({text::trimRight(m.libsav), text::trimRight(m.cipkg),
-                        text::trimRight(m.ipcgrp)});
+            row.joined(
+                {text::trimRight(m.libsav), text::trimRight(m.cipkg), text::trimRight(m.ipcgrp)});
             c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
         }
     }
@@ -41,7 +41,8 @@ void writeRoute(DeckContext& c)
                                                                 : "DISTKM  NMODE=";
             const std::string distance = j < s.distances.size() ? s.distances[j] : "";
             Line line(prefix);
-            c.out.put("DISTKM", line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
+            c.out.put("DISTKM",
+                      line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
         }
         return;
     }

@@ -46,8 +46,9 @@ xbase::Result<std::vector<std::string>> readCaseTemp()
 {
     auto server = tables::createServer("CASETEMP");
     if (!server || !server->isOpen())
-        return server ? server->status()
-                      : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+        return server
+                   ? server->status()
+                   : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
     std::vector<std::string> lines;
     xbase::Table& t = server->table();
     for (t.goTop(); !t.eof(); t.skip()) lines.push_back(server->getString("TEXTFLD"));

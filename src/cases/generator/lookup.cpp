@@ -30,8 +30,8 @@ Server openTable(const DataSource& source, std::string_view className)
     Server server = source.open(className);
     if (!server || !server->isOpen()) {
         std::string why = server ? server->status().toString() : "unknown table";
-        stopRun("Database Error!", "The File: " + std::string(className) +
-                                       " can NOT be opened! (" + why + ")");
+        stopRun("Database Error!",
+                "The File: " + std::string(className) + " can NOT be opened! (" + why + ")");
     }
     return server;
 }

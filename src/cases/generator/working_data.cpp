@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cases/generator/deck_line.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
 #include "cases/generator/run_stop.h"
@@ -15,13 +16,15 @@ namespace vldx::cases::generator {
 
 bool WorkingData::modeUsed(int m) const
 {
-    const std::string key = m < 10 ? std::to_string(m) + " " : std::to_string(m);
-    return std::find(modes.begin(), modes.end(), key) != modes.end();
+    return std::find(modes.begin(), modes.end(), modeKey(m)) != modes.end();
 }
 
 namespace {
 
-std::string two(int n) { return numbers::str(n, 2); }
+std::string two(int n)
+{
+    return numbers::str(n, 2);
+}
 
 bool contains(const std::vector<std::string>& list, const std::string& v)
 {
@@ -134,9 +137,9 @@ void addMaterialRows(const std::vector<MaterialRow>& rows, WorkingData& d)
             d.groups.push_back(r.ipcgrp);
         }
         if (r.idisp < 1 || r.idisp > kMaxDispersal)
-            stopRun("Disp. Cat. " + std::to_string(r.idisp) + " of Isotope: " +
-                    text::trimRight(r.libsav) + " in Material: " + text::trimRight(r.labmat) +
-                    " is NOT Valid! (1 to 11)");
+            stopRun("Disp. Cat. " + std::to_string(r.idisp) +
+                    " of Isotope: " + text::trimRight(r.libsav) +
+                    " in Material: " + text::trimRight(r.labmat) + " is NOT Valid! (1 to 11)");
         d.dispersalUsed[static_cast<size_t>(r.idisp)] = true;
         if (!text::trim(r.libsav).empty() && !contains(d.isotopes, r.libsav)) {
             if (static_cast<int>(d.isotopes.size()) == kMaxIsotopes)
@@ -159,9 +162,9 @@ void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
             if (static_cast<int>(d.shipments.size()) == kMaxShipmentRows)
                 stopRun("40 Shipments (Modes x Packages) is Maximum for the Case generator!");
             ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode, s.shipments,
-                            package->getString("PKGSHP"), package->getString("TIPKG"),
-                            package->getString("FRGAMA"), package->getString("FRNEUT"),
-                            package->getString("LABMAT"), package->getString("PKGSIZ")};
+                            package->getString("PKGSHP"),       package->getString("TIPKG"),
+                            package->getString("FRGAMA"),       package->getString("FRNEUT"),
+                            package->getString("LABMAT"),       package->getString("PKGSIZ")};
             d.shipments.push_back(row);
             // Later modes repeat the same packages: their materials are known.
             if (m > 0 || contains(d.materials, row.labmat)) continue;

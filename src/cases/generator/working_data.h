@@ -46,10 +46,10 @@ struct WorkingData {
 
     CountryValues country;
 
-    std::vector<std::string> groups;    // IPCGRP, 10 characters, first appearance
-    std::vector<std::string> isotopes;  // LIBSAV likewise
+    std::vector<std::string> groups;                      // IPCGRP, 10 characters, first appearance
+    std::vector<std::string> isotopes;                    // LIBSAV likewise
     std::array<bool, kMaxDispersal + 1> dispersalUsed{};  // by category 1..11
-    std::vector<std::string> modes;     // two-character mode keys
+    std::vector<std::string> modes;                       // two-character mode keys
     std::vector<ShipmentRow> shipments;
     std::vector<std::string> materials;  // distinct LABMAT of the case's packages
 

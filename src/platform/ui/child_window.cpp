@@ -65,6 +65,13 @@ void ChildWindow::declareClipboardCommands()
   });
 }
 
+void ChildWindow::setForm(QWidget* form)
+{
+  form->setMinimumSize(form->size());
+  setWidget(form);
+  adjustSize();
+}
+
 void ChildWindow::setChildMenu(CommandMenu* menu)
 {
   delete menu_;

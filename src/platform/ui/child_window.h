@@ -28,6 +28,10 @@ class ChildWindow : public QMdiSubWindow {
   CommandHandlers& commands() { return commands_; }
   const CommandHandlers& commands() const { return commands_; }
 
+  // Shows `form` (laid out by a FormBuilder at its template size) as the
+  // window's content, the window sized to hold it.
+  void setForm(QWidget* form);
+
   // Takes ownership. nullptr: the frame shows its own menu while this window is active.
   void setChildMenu(CommandMenu* menu);
   CommandMenu* childMenu() const { return menu_; }

@@ -74,6 +74,14 @@ CommandMenu* ShellFrame::shownMenu() const
   return shellMenu_;
 }
 
+void ShellFrame::declareCommand(const QString& symbol, CommandHandlers::Handler handler)
+{
+  commands_.declare(symbol, std::move(handler));
+  if (!shellMenu_) return;
+  for (QAction* item : shellMenu_->commandActions())
+    if (item->objectName().compare(symbol, Qt::CaseInsensitive) == 0) shellMenu_->enableItem(item->data().toInt());
+}
+
 void ShellFrame::registerDialogClass(const QString& symbol, DialogFactory factory)
 {
   dialogClasses_[symbol.toUpper()] = std::move(factory);

@@ -43,6 +43,9 @@ class ShellFrame : public QMainWindow {
   CommandMenu* shownMenu() const;
 
   CommandHandlers& commands() { return commands_; }
+  // Declares a handler of the frame and enables the frame menu's items of that
+  // symbol, for commands that come to the frame after it was built.
+  void declareCommand(const QString& symbol, CommandHandlers::Handler handler);
   void registerDialogClass(const QString& symbol, DialogFactory factory);
   bool hasDialogClass(const QString& symbol) const;
   // Delivers a command as a menu item, key or tool-bar button does.

@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/command_menu.h"
 #include "platform/ui/help_display.h"
+#include "platform/ui/keyboard_state_display.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/shell_frame.h"
 
@@ -75,6 +78,8 @@ class ShellFrameTest : public ::testing::Test {
 TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFirst)
 {
   EXPECT_FALSE(frame_.shellMenu()->isEnabled(3));
+  frame_.declareCommand("NOBODYANSWERS", [this] { log_.push_back("frame:LATE"); });
+  EXPECT_TRUE(frame_.shellMenu()->isEnabled(3));
   EXPECT_EQ(frame_.shellMenu()->action(2)->statusTip(), QStringLiteral("Open a thing"));
 
   ChildWindow* child = addChild("Rates");
@@ -86,9 +91,31 @@ TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFi
   child->childMenu()->toolButton(7)->trigger();
   child->childMenu()->action(2)->trigger();  // answered by the frame
   EXPECT_EQ(log_, (std::vector<QString>{"Rates:GOTOP", "frame:OPENTHING"}));
+  // Items of a child's menu that nothing answers stay disabled.
+  EXPECT_TRUE(child->childMenu()->isEnabled(3));
 
   child->enableToolBar(false);
   EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
+}
+
+TEST_F(ShellFrameTest, TheStatusBarShowsTheHighlightedItemsPrompt)
+{
+  frame_.shellMenu()->action(2)->showStatusText(frame_.shellMenu()->menuBar());
+  EXPECT_EQ(frame_.statusBar()->currentMessage(), QStringLiteral("Open a thing"));
+  EXPECT_NE(frame_.findChild<QWidget*>("TIME"), nullptr);
+  EXPECT_NE(frame_.findChild<QWidget*>("KEYBOARDSTATE"), nullptr);
+}
+
+TEST_F(ShellFrameTest, KeyboardStateFollowsTheLockKeys)
+{
+  auto* state = frame_.findChild<KeyboardStateDisplay*>();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->text(), QString());
+  QTest::keyClick(&frame_, Qt::Key_CapsLock);
+  EXPECT_EQ(state->text(), QStringLiteral("CAPS"));
+  QTest::keyClick(&frame_, Qt::Key_NumLock);
+  QTest::keyClick(&frame_, Qt::Key_CapsLock);
+  EXPECT_EQ(state->text(), QStringLiteral("NUM"));
 }
 
 TEST_F(ShellFrameTest, WindowPopupListsTheOpenChildren)

@@ -1,0 +1,50 @@
+#include "cases/store/case_delete.h"
+
+#include <string>
+
+#include "cases/store/case_rows.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::store {
+
+namespace {
+
+xbase::Status markRows(const char* className, const std::string& title)
+{
+    auto opened = openChild(className);
+    if (!opened) return opened.status();
+    tables::TableServer& server = *opened.value();
+    xbase::Status st = forEachCaseRow(server, title,
+                                      [](tables::TableServer& row) { return row.table().deleteRecord(); });
+    xbase::Status closed = server.close();
+    return st ? closed : st;
+}
+
+}  // namespace
+
+CaseMessage deleteQuestion(std::string_view title)
+{
+    return {BoxType::Question, "Delete Case", text::trimRight(title) + "?"};
+}
+
+DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
+{
+    if (!main.isOpen()) return {DeleteOutcome::Failed, main.status()};
+    xbase::Table& t = main.table();
+    // On an empty table the blank row at the end is no case; its blank title
+    // must not reach the child rows of a case stored with a blank title.
+    if (t.eof()) return {DeleteOutcome::NoCase, {}};
+    const std::string title = main.getString("TITLE");
+    if (!ask || !ask(deleteQuestion(title))) return {DeleteOutcome::Declined, {}};
+
+    for (const char* child : {"MAINPACK", "MAINNORM", "MAINLINK"}) {
+        if (xbase::Status st = markRows(child, title); !st) return {DeleteOutcome::Failed, st};
+    }
+    xbase::Status st = t.deleteRecord();
+    if (st) st = t.commit();
+    if (st) st = t.skip(-1);
+    if (!st) return {DeleteOutcome::Failed, st};
+    return {};
+}
+
+}  // namespace vldx::cases::store

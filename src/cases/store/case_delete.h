@@ -1,0 +1,35 @@
+#pragma once
+// Deleting the case the case browser stands on: its MAIN record and every
+// MAINPACK, MAINNORM and MAINLINK row of exactly its title are marked
+// deleted, after a question.
+
+#include <string_view>
+
+#include "cases/store/case_message.h"
+#include "tables/table_server.h"
+#include "xbase/status.h"
+
+namespace vldx::cases::store {
+
+enum class DeleteOutcome {
+    Deleted,   // the browser broadcasts #FIXCASE
+    Declined,  // No to the question: nothing marked
+    NoCase,    // the browser stands on no case: nothing asked, nothing marked
+    Failed,    // `status` says why; rows already marked stay marked
+};
+
+struct DeleteResult {
+    DeleteOutcome outcome = DeleteOutcome::Deleted;
+    xbase::Status status;
+
+    bool broadcastFixCase() const { return outcome == DeleteOutcome::Deleted; }
+};
+
+// "Delete Case", the title without trailing blanks and "?".
+CaseMessage deleteQuestion(std::string_view title);
+
+// Deletes the current case of the browser's MAIN server after asking `ask`
+// deleteQuestion(). Afterwards the server stands one record back.
+DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
+
+}  // namespace vldx::cases::store

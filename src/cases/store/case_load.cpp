@@ -1,0 +1,114 @@
+#include "cases/store/case_load.h"
+
+#include <functional>
+#include <string>
+
+#include "cases/store/case_lists.h"
+#include "cases/store/case_rows.h"
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::store {
+
+namespace {
+
+bool isYes(const tables::TableServer& s, const char* field) { return s.getString(field) == "Y"; }
+
+// Reads the case's rows of one child table, in its index order.
+xbase::Status readRows(const char* className, const std::string& title,
+                       const std::function<void(const tables::TableServer&)>& take)
+{
+    auto opened = openChild(className);
+    if (!opened) return opened.status();
+    tables::TableServer& server = *opened.value();
+    xbase::Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
+        take(row);
+        return xbase::Status::ok();
+    });
+    server.close();
+    return st;
+}
+
+void loadOptions(const tables::TableServer& m, CaseState& c)
+{
+    c.title = m.getString("TITLE");
+    c.form = m.getString("FORM");
+    c.parameterSet = m.getString("PARANAME");
+    c.exclusiveUse = isYes(m, "LEXCLUSE");
+    c.shipments = m.getString("TABSPY");
+    c.aggregateData = m.getString("NORMLINK") != "L";
+
+    const double iana = m.getNumber("IANA");
+    c.analysisButton = iana == 1 ? 1 : iana == 2 ? 2 : 3;
+
+    const double ipsqb = m.getNumber("IPSQB");
+    c.pasquillButton = ipsqb == 0 ? 0 : ipsqb == 1 ? 1 : 2;
+    if (c.pasquillButton == 1) {
+        static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC",
+                                              "PASQPRCD", "PASQPRCE", "PASQPRCF"};
+        for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = m.getNumber(percent[i]);
+    } else if (c.pasquillButton == 2) {
+        c.pasquillCategory = m.getString("PASQKAT");
+        c.pasquillSet = m.getString("PASQNAME");
+    }
+
+    // Records of the older layout have no normal-mode flag: a stored set name
+    // stands for it.
+    const std::string normalFlag = m.getString("LUSERAGG");
+    const std::string normalSet = m.getString("NORMNAME");
+    c.normalData = normalFlag == "Y" || (normalFlag != "N" && !text::trim(normalSet).empty());
+    if (c.normalData) c.normalSet = normalSet;
+
+    c.accidentData = isYes(m, "LUSERACC");
+    if (c.accidentData) c.accidentSet = m.getString("ACCNAME");
+    c.respData = isYes(m, "LUSERESP");
+    c.aerosolData = isYes(m, "LUSERAER");
+    c.countryData = isYes(m, "LCOUNTRY");
+    if (c.countryData) c.countrySet = m.getString("COUNNAME");
+    c.economicData = isYes(m, "LECONOMY");
+    if (c.economicData) c.economicSet = m.getString("ECONNAME");
+}
+
+}  // namespace
+
+xbase::Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
+{
+    if (!main.isOpen()) return main.status();
+    xbase::Table& t = main.table();
+    if (xbase::Status st = t.goTo(recno); !st) return st;
+    if (t.eof() || t.isDeleted())
+        return xbase::Status::error(xbase::StatusCode::NotFound, main.fileName(),
+                                    "no case at record " + std::to_string(recno));
+    CaseState c;
+    c.window = CaseWindow::Edit;
+    loadOptions(main, c);
+    const std::string title = c.title;
+
+    xbase::Status st;
+    if (c.aggregateData) {
+        st = readRows("MAINNORM", title, [&](const tables::TableServer& row) {
+            appendMode(c, row.getString("NM"), row.getString("DISTKM"));
+        });
+    } else {
+        st = readRows("MAINLINK", title, [&](const tables::TableServer& row) {
+            c.links.push_back(row.getString("LINKNAME"));
+        });
+    }
+    if (st) {
+        st = readRows("MAINPACK", title, [&](const tables::TableServer& row) {
+            c.packages.push_back(row.getString("PACKAGE"));
+        });
+    }
+    if (!st) return st;
+    return c;
+}
+
+CaseState newCase()
+{
+    CaseState c;
+    c.window = CaseWindow::New;
+    c.analysisButton = 1;
+    c.pasquillButton = 0;
+    return c;
+}
+
+}  // namespace vldx::cases::store

@@ -1,0 +1,80 @@
+#include "cases/store/case_rows.h"
+
+#include "platform/runtime/text.h"
+
+namespace vldx::cases::store {
+
+namespace {
+
+xbase::Status missingField(const tables::TableServer& server, std::string_view field)
+{
+    return xbase::Status::error(xbase::StatusCode::NotFound, server.fileName(),
+                                "no field " + std::string(field));
+}
+
+}  // namespace
+
+std::string storedTitle(std::string_view typed)
+{
+    return text::padRight(text::upper1252(typed), kTitleWidth);
+}
+
+bool isBlankTitle(std::string_view title) { return text::trim(title).empty(); }
+
+int fieldWidth(const tables::TableServer& server, std::string_view field)
+{
+    const tables::FieldDescription* f = server.description().findField(field);
+    return f ? f->length : 0;
+}
+
+xbase::Result<std::unique_ptr<tables::TableServer>> openChild(std::string_view className)
+{
+    std::unique_ptr<tables::TableServer> server = tables::createServer(className);
+    if (!server)
+        return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "no such table");
+    if (!server->isOpen()) return server->status();
+    return server;
+}
+
+xbase::Status forEachCaseRow(tables::TableServer& server, const std::string& title,
+                             const std::function<xbase::Status(tables::TableServer&)>& visit)
+{
+    const int titlePos = server.fieldPos("TITLE");
+    if (titlePos == 0) return missingField(server, "TITLE");
+    xbase::Table& t = server.table();
+    xbase::Status st = t.setFilter(
+        [titlePos, &title](const xbase::Table& row) { return row.getString(titlePos) == title; });
+    while (st && !t.eof()) {
+        st = visit(server);
+        if (st) st = t.skip(1);
+    }
+    t.clearFilter();
+    return st;
+}
+
+xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
+                                std::string_view field, std::string_view element)
+{
+    const int titlePos = server.fieldPos("TITLE");
+    const int elementPos = field.empty() ? 0 : server.fieldPos(field);
+    if (titlePos == 0) return missingField(server, "TITLE");
+    if (!field.empty() && elementPos == 0) return missingField(server, field);
+    const std::string padded = field.empty() ? std::string() : text::padRight(element, fieldWidth(server, field));
+    auto isRow = [&](const xbase::Table& row) {
+        return row.getString(titlePos) == title && (elementPos == 0 || row.getString(elementPos) == padded);
+    };
+    xbase::Table& t = server.table();
+    if (t.order() > 0) {
+        if (xbase::Status st = t.seek(title + padded); !st) return st;
+        // The key is the whole title and element, so a find is the row; the
+        // check only guards against an index built over another expression.
+        return t.found() && !t.eof() && isRow(t);
+    }
+    xbase::Status st = t.setFilter(isRow);
+    const bool found = st && !t.eof();
+    t.clearFilter();
+    if (!st) return st;
+    return found;
+}
+
+}  // namespace vldx::cases::store

@@ -1,0 +1,43 @@
+#pragma once
+// How a case meets its stored rows. A case's MAIN record and its MAINPACK,
+// MAINLINK and MAINNORM rows share TITLE, compared over all 80 characters,
+// byte for byte: a title that begins another ("ABC", "ABCD") is a different
+// title, and no text of a title ever becomes part of an expression.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tables/table_server.h"
+#include "xbase/status.h"
+
+namespace vldx::cases::store {
+
+inline constexpr int kTitleWidth = 80;
+
+// The stored form of a typed title: upper case (the title edit takes capitals
+// only), blank-padded or cut to 80 characters.
+std::string storedTitle(std::string_view typed);
+
+// True when the title holds nothing but blanks.
+bool isBlankTitle(std::string_view title);
+
+// Calls `visit` on every row of `server` whose TITLE equals `title` (stored
+// form), in the server's order; `visit` may mark the row deleted. Stops at
+// the first failing status and returns it. The server ends without a filter.
+xbase::Status forEachCaseRow(tables::TableServer& server, const std::string& title,
+                             const std::function<xbase::Status(tables::TableServer&)>& visit);
+
+// Moves `server` to the case's row whose `field` holds `element` (padded to
+// the field's width), or with an empty `field` to the case's first row: by
+// the index when one is selected, else by a scan. false when there is none.
+xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
+                                std::string_view field, std::string_view element);
+
+// The width of a declared character field of the server's table.
+int fieldWidth(const tables::TableServer& server, std::string_view field);
+
+// A child-table server by class name, or the reason it did not open.
+xbase::Result<std::unique_ptr<tables::TableServer>> openChild(std::string_view className);
+
+}  // namespace vldx::cases::store

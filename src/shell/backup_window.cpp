@@ -1,0 +1,81 @@
+#include "shell/backup_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/ui/busy_pointer.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/command_messages.h"
+#include "shell/commands/backup_restore.h"
+#include "shell/run_globals.h"
+#include "shell/vldx_shell_window.h"
+#include "tables/directories.h"
+
+namespace vldx::shell {
+
+namespace {
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+}  // namespace
+
+BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
+{
+  using Texts = BackupWindowTexts;
+  setObjectName(QStringLiteral("BACKUPWINDOW"));
+  auto* content = new QWidget;
+  ui::FormBuilder form(content);
+  form.setFormSize(194, 70);
+  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::ok), {26, 12, 54, 12});
+  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::quit), {106, 12, 54, 12});
+  odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
+  odcInfoMess->setAccessibleName(qs(Texts::caption));
+  setForm(content);
+  setWindowTitle(qs(Texts::caption));
+  connect(occOkButton, &QPushButton::clicked, this, &BackupWindow::okButton);
+  connect(occCancelButton, &QPushButton::clicked, this, &BackupWindow::cancelButton);
+}
+
+void BackupWindow::pbarProg(const QString& text)
+{
+  odcInfoMess->setText(text);
+  odcInfoMess->repaint();
+}
+
+void BackupWindow::okButton()
+{
+  const QString archive = ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
+                                                     QString::fromStdString(defaultArchiveNameToday()));
+  if (archive.isEmpty()) return;
+  const ui::BusyPointer busy(this);
+  const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),
+                                  [this](const std::string& info) { pbarProg(QString::fromStdString(info)); });
+  if (failure) {
+    showMessage(this, *failure);
+    return;
+  }
+  pbarProg(QString::fromStdString(readyText(archive.toStdString())));
+}
+
+void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
+{
+  if (const auto refusal = restoreRefusal(openChildren)) {
+    showMessage(&shell, *refusal);
+    return;
+  }
+  const QString archive = ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()),
+                                                     QStringLiteral("*.ZIP"));
+  if (archive.isEmpty()) return;
+  RestoreOutcome outcome;
+  {
+    const ui::BusyPointer busy(&shell);
+    outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), openChildren);
+  }
+  if (outcome.failure) {
+    showMessage(&shell, *outcome.failure);
+    return;
+  }
+  if (outcome.notice) showMessage(&shell, *outcome.notice);
+  shell.reindexAll(true);
+}
+
+}  // namespace vldx::shell

@@ -1,0 +1,34 @@
+#pragma once
+// "&Make a Backup": a registered child window whose OK button asks for an
+// archive name and writes the database's tables into it, showing each file as
+// it is compressed. It stays open for further backups until "Quit".
+// "Re&Store Backup" (restoreBackupCommand) extracts a chosen archive into the
+// database directory and then has every index rebuilt.
+
+#include "platform/ui/child_window.h"
+
+class QLabel;
+class QPushButton;
+
+namespace vldx::shell {
+
+class VldxShellWindow;
+
+class BackupWindow : public ui::ChildWindow {
+  Q_OBJECT
+ public:
+  explicit BackupWindow(QWidget* parent = nullptr);
+
+  void okButton();
+  void cancelButton() { endWindow(); }
+  void pbarProg(const QString& name);
+
+  QPushButton* occOkButton;
+  QPushButton* occCancelButton;
+  QLabel* odcInfoMess;
+};
+
+// `openChildren`: windows of the shell's registry now open.
+void restoreBackupCommand(VldxShellWindow& shell, int openChildren);
+
+}  // namespace vldx::shell

@@ -1,0 +1,36 @@
+#pragma once
+// "&Perform Calculation": the user picks an input deck in the input/output
+// directory, the engine runs on it while a small window waits (its Stop button
+// ends the engine), and the engine's output is kept under the name the user
+// confirms in a save dialog.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vldx::shell {
+
+class CalculationRun;
+
+class EngineBusyDialog : public QDialog {
+  Q_OBJECT
+ public:
+  EngineBusyDialog(QWidget* owner, CalculationRun& run);
+
+  void stopButton();
+
+  QLabel* odcText;
+  QPushButton* occStopButton;
+
+ private:
+  void poll();
+
+  CalculationRun& run_;
+  QTimer* timer_;
+};
+
+void performCalculation(QWidget* shell);
+
+}  // namespace vldx::shell

@@ -1,0 +1,55 @@
+#include "shell/dorvask_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/form_builder.h"
+#include "shell/command_messages.h"
+#include "shell/commands/dispersion_launch.h"
+#include "tables/directories.h"
+
+namespace vldx::shell {
+
+namespace {
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+}  // namespace
+
+DorvaskWindow::DorvaskWindow(QWidget* parent) : ui::ChildWindow(parent)
+{
+  using Texts = DispersionWindowTexts;
+  setObjectName(QStringLiteral("DORVASKWINDOW"));
+  auto* content = new QWidget;
+  ui::FormBuilder form(content);
+  form.setFormSize(162, 60);
+  odcFixedText1 = form.fixedText(QStringLiteral("FIXEDTEXT1"), qs(Texts::prompt), {7, 6, 146, 13}, Qt::AlignHCenter);
+  odcCParams = form.singleLineEdit(QStringLiteral("CPARAMS"), {6, 18, 147, 12},
+                                   QString(Texts::parameterLimit, QLatin1Char('!')));
+  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::calculate), {20, 36, 53, 13});
+  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::cancel), {86, 36, 54, 13});
+  ui::FormBuilder::pairLabel(odcFixedText1, odcCParams);
+  setForm(content);
+  setWindowTitle(qs(Texts::caption));
+  connect(occOkButton, &QPushButton::clicked, this, &DorvaskWindow::okButton);
+  connect(occCancelButton, &QPushButton::clicked, this, &DorvaskWindow::cancelButton);
+}
+
+DorvaskWindow* DorvaskWindow::setup()
+{
+  // Empty rather than forty blanks: a full edit would refuse what the user types.
+  setCParams(QString());
+  return this;
+}
+
+QString DorvaskWindow::cParams() const { return odcCParams->text(); }
+void DorvaskWindow::setCParams(const QString& value) { odcCParams->setText(value); }
+
+void DorvaskWindow::okButton()
+{
+  const auto failure = launchDispersionProgram(cParams().toStdString(), vldx::directories::programDirectory(),
+                                               vldx::directories::databaseDirectory());
+  if (failure) showMessage(this, *failure);
+  endWindow();
+}
+
+}  // namespace vldx::shell

@@ -1,0 +1,20 @@
+#pragma once
+// What the window layer takes of a field specification: the edit's picture,
+// the check that runs on leaving the edit and before writing, and the browse
+// column with its caption and width.
+
+#include <QString>
+
+#include "platform/ui/cursor_model.h"
+#include "platform/ui/data_form.h"
+#include "tables/field_spec.h"
+
+namespace vldx::shell {
+
+QString pictureOf(const tables::FieldSpec& spec);
+ui::FieldCheck checkOf(const tables::FieldSpec& spec);
+// `field` is the field's name in the server; `caption` the column heading.
+ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& field, const QString& caption,
+                          int widthChars);
+
+}  // namespace vldx::shell

@@ -1,0 +1,36 @@
+#pragma once
+// The dialog in which all index files are rebuilt: it asks once more, and its
+// OK button does the work with a progress bar per index.
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace vldx::shell {
+
+class ReindexWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ReindexWindow(QWidget* owner);
+
+  void okButton();
+  void cancelButton() { reject(); }
+  // After a restore the old indexes no longer fit: neither Cancel nor the close box end it.
+  void setCancellable(bool on);
+  void reject() override;
+
+  QProgressBar* odcProgressBar;
+  QLabel* odcVFileText;
+  QPushButton* occOkButton;
+  QPushButton* occCancelButton;
+
+ private:
+  bool cancellable_ = true;
+};
+
+// "&Reindex All Files": asks (or, `forced` after a restore, announces) and opens the window.
+void reindexAllFiles(QWidget* shell, bool forced);
+
+}  // namespace vldx::shell

@@ -1,0 +1,177 @@
+#include "windows/weather/pasquill_loader.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/runtime/text.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+#include "windows/weather/pasquill_loader_scan.h"
+#include "xbase/status.h"
+#include "xbase/table.h"
+
+namespace vldx::windows::weather {
+
+namespace {
+
+constexpr int kNameWidth = 12;  // PASQNAME
+constexpr char kCategories[] = "ABCDEF";
+
+LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::title)
+{
+    return {0, std::string(title), std::move(text), BoxType::Error, false, false};
+}
+
+LoadOutcome databaseError(std::string_view file, std::string_view what, const xbase::Status& why)
+{
+    return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" +
+                       why.toString() + ")",
+                   LoaderTexts::databaseTitle);
+}
+
+// Whether a record the run shows carries the name, all twelve characters;
+// records marked deleted are hidden, so their names count as free.
+xbase::Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
+{
+    xbase::Table& t = pasquill.table();
+    if (xbase::Status s = t.goTop(); !s) return s;
+    while (!t.eof()) {
+        if (pasquill.getString("PASQNAME") == name) return true;
+        if (xbase::Status s = t.skip(); !s) return s;
+    }
+    return false;
+}
+
+// Every check counts: an emptying that did not happen would leave the last
+// listing's lines in front of the new ones.
+xbase::Status emptyPasqTemp()
+{
+    auto opened = xbase::Table::openOnSearchPath("PasqTemp.dbf", {.shared = false, .readOnly = false});
+    if (!opened) return opened.status();
+    xbase::Table& t = *opened.value();
+    if (xbase::Status s = t.lockFile(); !s) return s;
+    if (xbase::Status s = t.zap(); !s) return s;
+    return t.close();
+}
+
+// The listing's lines as PASQTEMP holds them after its import; nothing when
+// the import failed.
+std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer& pasqTemp,
+                                                            const std::string& listingPath,
+                                                            const LoadProgress& progress)
+{
+    xbase::Table& t = pasqTemp.table();
+    if (!t.importLines(listingPath)) return std::nullopt;
+    if (progress.start) progress.start(t.recCount());
+    std::vector<std::string> lines;
+    lines.reserve(t.recCount());
+    if (!t.goTop()) return std::nullopt;
+    while (!t.eof()) {
+        lines.push_back(pasqTemp.getString("TEXTFLD"));
+        if (progress.advance) progress.advance();
+        if (!t.skip()) return std::nullopt;
+    }
+    return lines;
+}
+
+xbase::Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category,
+                           const ResultBlock& block, const std::string& areaLine,
+                           std::vector<std::uint32_t>& added)
+{
+    xbase::Table& t = pasquill.table();
+    if (xbase::Status s = t.append(); !s) return s;
+    added.push_back(t.recNo());
+    const int k = category - 'A' + 1;
+    const std::pair<std::string_view, std::string> values[] = {
+        {"PASQNAME", name},
+        {"PASQKAT", std::string(1, category)},
+        {"RELHEIGH", block.releaseHeight},
+        {"AREADA", areaOf(areaLine)},
+        {"DFLEV", concentrationOf(areaLine, k)},
+    };
+    for (const auto& [symbol, value] : values)
+        if (xbase::Status s = pasquill.putString(symbol, value); !s) return s;
+    return pasquill.putNumber("NAREAS", static_cast<double>(block.areaLines.size()));
+}
+
+// All records of all blocks, committed; on a failure `added` names the
+// records appended so far.
+xbase::Status appendBlocks(tables::TableServer& pasquill, const std::string& name,
+                           const std::vector<ResultBlock>& blocks, std::vector<std::uint32_t>& added)
+{
+    for (const ResultBlock& block : blocks)
+        for (const std::string& line : block.areaLines)
+            for (const char* c = kCategories; *c; ++c)
+                if (xbase::Status s = appendRecord(pasquill, name, *c, block, line, added); !s) return s;
+    return pasquill.table().commit();
+}
+
+// Marks the records of a failed load deleted; false when some stay visible.
+bool withdraw(tables::TableServer& pasquill, const std::vector<std::uint32_t>& added)
+{
+    xbase::Table& t = pasquill.table();
+    bool all = true;
+    for (std::uint32_t recno : added)
+        all = t.goTo(recno).isOk() && t.deleteRecord().isOk() && all;
+    return t.commit().isOk() && all;
+}
+
+std::string loadedText(std::uint32_t count)
+{
+    std::string digits = std::to_string(count);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), ' ');
+    return digits + " Records loaded!";
+}
+
+}  // namespace
+
+LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
+                                 const LoadProgress& progress)
+{
+    const std::string name = text::padRight(setName, kNameWidth);
+    if (text::trim(name).empty()) return refusal(std::string(LoaderTexts::noName));
+    // The case windows pick a set by its name as stored; one typed with
+    // leading blanks could never be chosen there.
+    if (name.front() == ' ') return refusal(std::string(LoaderTexts::leadingBlank));
+
+    auto pasquill = tables::createServer("PASQUILL");
+    if (!pasquill->isOpen()) return databaseError("PASQUILL", "opened", pasquill->status());
+    auto taken = nameTaken(*pasquill, name);
+    if (!taken) return databaseError("PASQUILL", "read", taken.status());
+    if (*taken)
+        return refusal("Name: " + text::trimRight(name) + " already exist! Choose another name!");
+
+    if (!emptyPasqTemp())
+        return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
+    auto pasqTemp = tables::createServer("PASQTEMP");
+    if (!pasqTemp->isOpen())
+        return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
+    auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
+    pasqTemp->close();
+    if (!lines)
+        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
+
+    const std::vector<ResultBlock> blocks = scanListing(*lines);
+    const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
+    for (const ResultBlock& block : blocks)
+        if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
+            return refusal(nareas.rangeMessage);
+    if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
+
+    std::vector<std::uint32_t> added;
+    if (xbase::Status s = appendBlocks(*pasquill, name, blocks, added); !s) {
+        LoadOutcome failed = databaseError("PASQUILL", "written", s);
+        failed.broadcastPasquill = !withdraw(*pasquill, added);
+        return failed;
+    }
+    if (xbase::Status s = pasquill->close(); !s) {
+        LoadOutcome failed = databaseError("PASQUILL", "written", s);
+        failed.broadcastPasquill = true;  // what reached the file is not known
+        return failed;
+    }
+    const auto count = static_cast<std::uint32_t>(added.size());
+    return {count, std::string(LoaderTexts::title), loadedText(count), BoxType::Plain, true, true};
+}
+
+}  // namespace vldx::windows::weather

@@ -1,0 +1,74 @@
+#pragma once
+// The OK button of "Load file from DORVASK" without its window: the result
+// listing of the dispersion program becomes a new Pasquill data set. The
+// listing goes line by line into the text table PASQTEMP, and for every area
+// line of every result block six PASQUILL records are appended, one per
+// category A to F. The window shows the outcome's message, broadcasts
+// #PASQUILL when told to, and ends when the load is done.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vldx::windows::weather {
+
+// The message-box numbering the shell's boxes use.
+enum class BoxType {
+    Plain = 0,   // no icon, OK
+    Error = 16,  // error icon, OK
+};
+
+struct LoadOutcome {
+    std::uint32_t recordsLoaded = 0;  // PASQUILL records this load added and kept
+    std::string title;
+    std::string text;
+    BoxType box = BoxType::Error;
+    // Hand #PASQUILL to the shell's broadcast, with the dialog as sender.
+    bool broadcastPasquill = false;
+    // The set is loaded: the dialog ends. Otherwise it stays open with the
+    // name as typed, so that the user can correct it or cancel.
+    bool done = false;
+
+    bool operator==(const LoadOutcome&) const = default;
+};
+
+// What the window's progress bar shows while the listing is read.
+struct LoadProgress {
+    // The listing is in PASQTEMP: set the bar to position 1 with the range
+    // 1..lines.
+    std::function<void(std::uint32_t lines)> start;
+    // One line has been read: advance the bar by 1.
+    std::function<void()> advance;
+};
+
+// The titles and texts of the load's boxes.
+struct LoaderTexts {
+    static constexpr std::string_view title = "Load DORVASK file";
+    static constexpr std::string_view databaseTitle = "Database Error!";
+    static constexpr std::string_view noName = "Yot MUST choose a name for the data set!";
+    static constexpr std::string_view leadingBlank =
+        "The name of the data set must NOT begin with a blank!";
+    static constexpr std::string_view noRecords =
+        "No Records loaded! The file holds no DORVASK results.";
+    static constexpr std::string_view pasqTempInUse =
+        "The File: PASQTEMP is open! Close windows and try again!";
+};
+
+// Loads the listing at `listingPath` as the data set `setName`, the name as
+// the dialog's edit holds it (upper-cased by its picture; blank-padded or cut
+// to twelve characters here). Tables are found through the table search path.
+//
+// Refused, with nothing appended and no broadcast: a blank name, a name that
+// begins with a blank, a name that a PASQUILL record not marked deleted
+// already carries, a PASQTEMP that cannot be opened exclusively, locked and
+// emptied (another instance holds it), a listing that cannot be read, a block
+// of more than 30 area lines (the NAREAS range message), and a listing that
+// yields no record. A failed append or write marks the records this load
+// added deleted, so no half-loaded set remains.
+//
+// The run's exclusive-opening setting is read, never changed.
+LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
+                                 const LoadProgress& progress = {});
+
+}  // namespace vldx::windows::weather

@@ -1,0 +1,217 @@
+// Where the deck breaks its lists over lines, and how wide a line may be.
+
+#include <gtest/gtest.h>
+
+#include "cases/generator/deck_line.h"
+#include "cases/generator/generate_deck.h"
+#include "deck_fixture.h"
+
+namespace vldx::cases::generator {
+namespace {
+
+using testing::DeckFixture;
+using testing::SeedRecord;
+
+std::string sp(int n)
+{
+    return std::string(static_cast<size_t>(n), ' ');
+}
+
+// The lines from the first that begins with `from` up to, not including,
+// the next one that begins with `to`; trailing blanks removed.
+std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& from,
+                                 const std::string& to)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& l : lines) {
+        if (!in && l.rfind(from, 0) == 0)
+            in = true;
+        else if (in && l.rfind(to, 0) == 0)
+            break;
+        if (in) out.push_back(text::trimRight(l));
+    }
+    return out;
+}
+
+std::string names(const std::string& stem, int first, int last)
+{
+    std::string out;
+    for (int i = first; i <= last; ++i) out += (i > first ? "  " : "") + stem + std::to_string(i);
+    return out;
+}
+
+class BoundaryTest : public DeckFixture {
+protected:
+    // A case of one package whose material has `isotopes` isotopes in `groups` groups.
+    std::vector<std::string> deckWith(int isotopes, int groups)
+    {
+        std::vector<SeedRecord> rows, rfrac;
+        for (int i = 1; i <= std::max(isotopes, groups); ++i)
+            rows.push_back({{"LABMAT", "MIXX"},
+                            {"LIBSAV", "I" + std::to_string(std::min(i, isotopes))},
+                            {"IPCGRP", "G" + std::to_string(std::min(i, groups))},
+                            {"IDISP", "2"}});
+        for (int g = 1; g <= groups; ++g)
+            rfrac.push_back({{"IPCGRP", "G" + std::to_string(g)}, {"NSEV", "8"}});
+        addRecords("PACKAGE", {{{"PACKAGE", "PACKX"}, {"LABMAT", "MIXX"}}});
+        addRecords("MATERIAL", rows);
+        addRecords("RFRAC", rfrac);
+        CaseState s = linkCase();
+        s.packages = {"PACKX"};
+        DeckResult r = generateDeck(s);
+        EXPECT_FALSE(r.stopped) << (r.stopped ? r.stop()->text : "");
+        return r.lines;
+    }
+};
+
+TEST_F(BoundaryTest, GroupLinesBreakBeforeTheSixthEleventhAndSixteenth)
+{
+    const std::string first = "PACKAGE  LABGRP  " + names("G", 1, 5);
+    struct Case {
+        int groups;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {5, {first}},
+        {6, {first, sp(17) + "G6"}},
+        {16, {first, sp(17) + names("G", 6, 10), sp(17) + names("G", 11, 15), sp(17) + "G16"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.groups);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(section(deckWith(1, c.groups), "PACKAGE  LABGRP", "SHIPMENT"), c.lines);
+    }
+}
+
+TEST_F(BoundaryTest, IsotopeLinesHoldEightAndTheLastNine)
+{
+    const std::string first = "SHIPMENT  LABISO  " + names("I", 1, 8);
+    std::vector<std::string> all65{first};
+    for (int i = 9; i < 57; i += 8) all65.push_back(sp(18) + names("I", i, i + 7));
+    all65.push_back(sp(18) + names("I", 57, 65));
+    struct Case {
+        int isotopes;
+        std::vector<std::string> lines;
+    } cases[] = {{8, {first}}, {9, {first, sp(18) + "I9"}}, {65, all65}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isotopes);
+        TearDown();
+        SetUp();
+        EXPECT_EQ(section(deckWith(c.isotopes, 1), "SHIPMENT  LABISO", "NORMAL"), c.lines);
+    }
+}
+
+TEST_F(BoundaryTest, PasquillListsHoldFiveValuesPerLine)
+{
+    auto list = [](const std::string& prefix, const std::string& stem, int count) {
+        std::vector<std::string> lines;
+        for (int first = 1; first <= count; first += 5) {
+            const int last = first == 26 ? count : std::min(first + 4, count);
+            lines.push_back((first == 1 ? prefix : sp(16)) + names(stem, first, last));
+            if (last == count) break;
+        }
+        return lines;
+    };
+    for (int count : {5, 10, 26}) {
+        SCOPED_TRACE(count);
+        TearDown();
+        SetUp();
+        addRecords("PASQUILL", pasquillSet("PMANY", "E", count));
+        CaseState s = linkCase();
+        s.pasquillSet = "PMANY";
+        s.pasquillCategory = "E";
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        std::vector<std::string> expected = list(sp(7) + "AREADA   ", "A", count);
+        for (const std::string& l : list(sp(9) + "DFLEV  ", "D", count)) expected.push_back(l);
+        EXPECT_EQ(section(r.lines, sp(7) + "AREADA", "OTHER"), expected);
+    }
+}
+
+TEST_F(BoundaryTest, SeverityHeadSplitsOnlyPastEightyCharacters)
+{
+    const std::string head = sp(9) + "SEVFRC  NPOP=1  NMODE=1  ";
+    struct Case {
+        const char* last;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"123456", {head + "123456  123456  123456  123456  123456  123456"}},
+        {"1234567", {head + "123456  123456  123456  123456  123456", sp(17) + "1234567"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last);
+        TearDown();
+        SetUp();
+        std::vector<SeedRecord> zones;
+        for (const char* p : {"1", "2", "3"})
+            zones.push_back({{"ACCNAME", "SPLIT"},
+                             {"NM", "1 "},
+                             {"NSEV", "6"},
+                             {"NPOP", p},
+                             {"SEVFRC1", "123456"},
+                             {"SEVFRC2", "123456"},
+                             {"SEVFRC3", "123456"},
+                             {"SEVFRC4", "123456"},
+                             {"SEVFRC5", "123456"},
+                             {"SEVFRC6", c.last}});
+        addRecords("SEVFRC", zones);
+        addRecords("ARATMZ", {{{"ACCNAME", "SPLIT"}, {"NM", "1 "}}});
+        CaseState s = linkCase();
+        s.parameterSet = "SEV6";
+        s.accidentSet = "SPLIT";
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        std::vector<std::string> zone1 = section(r.lines, head, sp(17) + "NPOP=2");
+        EXPECT_EQ(zone1, c.lines);
+        // Cut after the blanks before the last value (column 74), shown trimmed.
+        EXPECT_EQ(c.lines[0].size(), std::string(c.last).size() == 6 ? 80u : 72u);
+    }
+}
+
+TEST_F(BoundaryTest, RadialRunningNumbersOfTwoDigits)
+{
+    std::vector<SeedRecord> radii;
+    for (int n = 1; n <= 11; ++n)
+        radii.push_back({{"NORAD", "4"},
+                         {"NPOP", n < 10 ? std::to_string(n) : std::string(1, char('A' + n - 10))},
+                         {"RADIST1", std::to_string(n)}});
+    addRecords("RADIST", radii);
+    addRecords("DBPARAM", {parameterSet("NRAD4", 8, 4)});
+    CaseState s = linkCase();
+    s.parameterSet = "NRAD4";
+    DeckResult r = generateDeck(s);
+    ASSERT_FALSE(r.stopped) << r.stop()->text;
+    std::vector<std::string> lines = section(r.lines, "OTHER   RADIST", sp(8) + "BDF=");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[0], "OTHER   RADIST   NPOP=1  1");
+    EXPECT_EQ(lines[8], sp(17) + "NPOP=9  9");
+    EXPECT_EQ(lines[9], sp(17) + "NPOP=10  10");
+    EXPECT_EQ(lines[10], sp(17) + "NPOP=11  11");
+}
+
+TEST_F(BoundaryTest, TitleOfEightyCharactersFillsTheLine)
+{
+    CaseState s = linkCase();
+    s.title = std::string(79, 'T') + "X";
+    DeckResult r = generateDeck(s);
+    ASSERT_FALSE(r.stopped);
+    EXPECT_EQ(r.lines[0].size(), 88u);
+}
+
+TEST(DeckLineTest, OnlyAValuePastColumnEightyEightMakesALineTooLong)
+{
+    const std::string v10(10, 'V');
+    Line fits(std::string(78, ' '));
+    fits.joined({v10, "", "", ""});  // trailing separators only
+    EXPECT_EQ(fits.overflowingValue(88), "");
+    Line exact(std::string(78, ' '));
+    exact.value(v10);
+    EXPECT_EQ(exact.overflowingValue(88), "");
+    Line over(std::string(71, ' '));
+    over.joined({"A", "B", "", "LONGVALUE1", "C"});
+    EXPECT_EQ(over.overflowingValue(88), "LONGVALUE1");
+}
+
+}  // namespace
+}  // namespace vldx::cases::generator

@@ -1,0 +1,111 @@
+// Deleting a case marks its MAIN record and exactly its own child rows.
+
+#include <gtest/gtest.h>
+
+#include "case_store_fixture.h"
+#include "cases/store/case_delete.h"
+
+namespace vldx::cases::store {
+namespace {
+
+using testing::CaseRows;
+using CaseDeleteTest = testing::CaseStoreFixture;
+
+AskFn answer(bool yes, std::vector<CaseMessage>* asked)
+{
+    return [=](const CaseMessage& m) {
+        asked->push_back(m);
+        return yes;
+    };
+}
+
+// Titles that a filter built from the text, or a comparison of prefixes,
+// would mix up.
+const std::vector<std::string> kNeighbours = {"ABC", "ABCD", "AB\"C", "AB\"C\" .OR. .T. .OR. \"X",
+                                              "ABC" + std::string(76, ' ') + "Z"};
+
+TEST_F(CaseDeleteTest, EachCaseTakesOnlyItsOwnRows)
+{
+    for (const std::string& t : kNeighbours)
+        seedCase(t, {"P-" + t.substr(0, 4)}, {"L1", "L2"}, {{"1", "100"}});
+    std::map<std::string, CaseRows> before;
+    for (const std::string& t : kNeighbours) before[t] = rowsOf(t);
+    const CaseRows linkRows = rowsOf(testing::kLinkCase);
+
+    for (std::size_t i = 0; i < kNeighbours.size(); ++i) {
+        SCOPED_TRACE(kNeighbours[i]);
+        auto main = open("MAIN");
+        ASSERT_TRUE(main->table().goTo(recnoOf(kNeighbours[i])));
+        std::vector<CaseMessage> asked;
+        DeleteResult r = deleteCase(*main, answer(true, &asked));
+        ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.status.toString();
+        EXPECT_TRUE(r.broadcastFixCase());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0], (CaseMessage{BoxType::Question, "Delete Case", text::trimRight(kNeighbours[i]) + "?"}));
+        main.reset();
+
+        EXPECT_EQ(recnoOf(kNeighbours[i]), 0u);
+        EXPECT_EQ(rowsOf(kNeighbours[i]), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+        for (std::size_t j = i + 1; j < kNeighbours.size(); ++j) {
+            EXPECT_NE(recnoOf(kNeighbours[j]), 0u) << kNeighbours[j];
+            EXPECT_EQ(rowsOf(kNeighbours[j]), before[kNeighbours[j]]) << kNeighbours[j];
+        }
+    }
+    EXPECT_EQ(rowsOf(testing::kLinkCase), linkRows);
+}
+
+TEST_F(CaseDeleteTest, RowsDifferingInLetterCaseStay)
+{
+    seedCase("MIXED", {"P1"}, {});
+    seedCase("Mixed", {"P2"}, {});  // a child row of another spelling
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->table().goTo(recnoOf("MIXED")));
+    std::vector<CaseMessage> asked;
+    ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
+    EXPECT_TRUE(rowsOf("MIXED")["MAINPACK"].empty());
+    EXPECT_EQ(rowsOf("Mixed")["MAINPACK"], std::vector<std::string>{"P2"});
+}
+
+TEST_F(CaseDeleteTest, NoToTheQuestionMarksNothing)
+{
+    const CaseRows rows = rowsOf(testing::kAggregateCase);
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->table().goTo(recnoOf(testing::kAggregateCase)));
+    std::vector<CaseMessage> asked;
+    DeleteResult r = deleteCase(*main, answer(false, &asked));
+    EXPECT_EQ(r.outcome, DeleteOutcome::Declined);
+    EXPECT_FALSE(r.broadcastFixCase());
+    EXPECT_EQ(asked.size(), 1u);
+    main.reset();
+    EXPECT_NE(recnoOf(testing::kAggregateCase), 0u);
+    EXPECT_EQ(rowsOf(testing::kAggregateCase), rows);
+}
+
+// The blank row at the end of an empty browse is no case: a stored case of
+// blank title keeps its rows.
+TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)
+{
+    seedCase("", {"BLANKPACK"}, {});
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->table().goBottom());
+    ASSERT_TRUE(main->table().skip(1));
+    ASSERT_TRUE(main->table().eof());
+    std::vector<CaseMessage> asked;
+    EXPECT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::NoCase);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(rowsOf("")["MAINPACK"], std::vector<std::string>{"BLANKPACK"});
+}
+
+TEST_F(CaseDeleteTest, BrowseStandsOnTheCaseBefore)
+{
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->table().goTop());  // title order: the aggregate case first
+    ASSERT_TRUE(main->table().skip(1));
+    ASSERT_EQ(text::trimRight(main->getString("TITLE")), testing::kLinkCase);
+    std::vector<CaseMessage> asked;
+    ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
+    EXPECT_EQ(text::trimRight(main->getString("TITLE")), testing::kAggregateCase);
+}
+
+}  // namespace
+}  // namespace vldx::cases::store

@@ -1,0 +1,230 @@
+// Saving a case: the MAIN record from the window's values, the child rows
+// from the window's own lists, and the two refusals.
+
+#include <gtest/gtest.h>
+
+#include "case_store_fixture.h"
+#include "cases/store/case_lists.h"
+#include "cases/store/case_load.h"
+#include "cases/store/case_save.h"
+
+namespace vldx::cases::store {
+namespace {
+
+using testing::CaseRows;
+using CaseSaveTest = testing::CaseStoreFixture;
+
+const AskFn kNeverAsked = [](const CaseMessage& m) {
+    ADD_FAILURE() << "asked: " << m.text;
+    return false;
+};
+
+AskFn answer(bool yes, int* asked)
+{
+    return [=](const CaseMessage& m) {
+        EXPECT_EQ(m, overwriteQuestion());
+        ++*asked;
+        return yes;
+    };
+}
+
+CaseState loaded(const std::string& title)
+{
+    auto main = tables::createServer("MAIN");
+    auto c = loadCase(*main, CaseSaveTest::recnoOf(title));
+    EXPECT_TRUE(c.isOk()) << c.status().toString();
+    return c.isOk() ? c.value() : CaseState{};
+}
+
+CaseState aggregateCase(const std::string& title)
+{
+    CaseState c = newCase();
+    c.title = title;
+    c.form = "UNIT";
+    c.parameterSet = "STANDARD";
+    c.aggregateData = true;
+    c.analysisButton = 3;
+    c.pasquillButton = 1;
+    c.pasquillPercent = {5, 10, 20, 40, 15, 10};
+    c.normalData = true;
+    c.normalSet = "EXAMPLE";
+    addPackage(c, "AM241DRUMS");
+    addMode(c, "1", "250");
+    addMode(c, "10", "60");
+    return c;
+}
+
+SaveResult save(const CaseState& c, const AskFn& ask = kNeverAsked)
+{
+    auto main = tables::createServer("MAIN");
+    return saveCase(*main, c, ask);
+}
+
+TEST_F(CaseSaveTest, NewCaseIsStoredAndLoadsAsItWasShown)
+{
+    CaseState c = aggregateCase("new case");  // typed capitals only; stored upper case anyway
+    SaveResult r = save(c);
+    ASSERT_EQ(r.outcome, SaveOutcome::Saved) << r.status.toString();
+    EXPECT_TRUE(r.broadcastFixCase());
+    EXPECT_EQ(rowsOf("NEW CASE"), (CaseRows{{"MAINPACK", {"AM241DRUMS"}},
+                                            {"MAINLINK", {}},
+                                            {"MAINNORM", {"1|250", "10|60"}}}));
+
+    CaseState back = loaded("NEW CASE");
+    EXPECT_EQ(back.window, CaseWindow::Edit);
+    EXPECT_EQ(back.title, text::padRight("NEW CASE", 80));
+    EXPECT_EQ(back.modeTexts, (std::vector<std::string>{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        "}));
+    EXPECT_EQ(back.modes, (std::vector<std::string>{"1 ", "10"}));
+    EXPECT_EQ(back.packages, std::vector<std::string>{"AM241DRUMS  "});
+    EXPECT_EQ(back.pasquillPercent, c.pasquillPercent);
+    EXPECT_EQ(back.analysisButton, 3);
+    EXPECT_TRUE(back.normalData);
+    EXPECT_EQ(text::trim(back.normalSet), "EXAMPLE");
+
+    // Saving it unchanged from the edit window asks and writes no new rows.
+    int asked = 0;
+    ASSERT_EQ(save(back, answer(true, &asked)).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rowsOf("NEW CASE"), (CaseRows{{"MAINPACK", {"AM241DRUMS"}},
+                                            {"MAINLINK", {}},
+                                            {"MAINNORM", {"1|250", "10|60"}}}));
+}
+
+TEST_F(CaseSaveTest, ExistingTitleIsRefusedInTheNewWindowAndAskedInTheEditWindow)
+{
+    const CaseRows rows = rowsOf(testing::kAggregateCase);
+    const int cases = visibleCount("MAIN");
+    CaseState c = aggregateCase(testing::kAggregateCase);
+    c.packages.clear();
+
+    SaveResult refused = save(c);
+    EXPECT_EQ(refused.outcome, SaveOutcome::Refused);
+    EXPECT_EQ(refused.message, (CaseMessage{BoxType::Error, "", "This Case name do already exist!"}));
+    EXPECT_FALSE(refused.broadcastFixCase());
+
+    c.window = CaseWindow::Edit;
+    int asked = 0;
+    SaveResult declined = save(c, answer(false, &asked));
+    EXPECT_EQ(declined.outcome, SaveOutcome::Declined);
+    EXPECT_FALSE(declined.broadcastFixCase());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(overwriteQuestion(),
+              (CaseMessage{BoxType::Question, "Edit Case", "Do You want to overwrite the existing Case?"}));
+    EXPECT_EQ(rowsOf(testing::kAggregateCase), rows);
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+
+    ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+    EXPECT_TRUE(rowsOf(testing::kAggregateCase)["MAINPACK"].empty());
+}
+
+TEST_F(CaseSaveTest, RemovedPackageIsMarkedAndChangedDistanceIsWritten)
+{
+    CaseState c = loaded(testing::kAggregateCase);
+    ASSERT_EQ(c.packages.size(), 2u);
+    ASSERT_EQ(c.modes, (std::vector<std::string>{"1 ", "10", "2 "}));
+    EXPECT_TRUE(removePackage(c, 1).removed);  // AM241DRUMS, first in index order
+    // A new distance for mode 10: removed and added again in the mode picker.
+    EXPECT_TRUE(removeLinkOrMode(c, 2).removed);
+    EXPECT_EQ(addMode(c, "10", "75"), ListAdd::Added);
+    const int packRows = visibleCount("MAINPACK");
+    const int normRows = visibleCount("MAINNORM");
+
+    int asked = 0;
+    ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(rowsOf(testing::kAggregateCase),
+              (CaseRows{{"MAINPACK", {"CS137SOURCE"}}, {"MAINLINK", {}}, {"MAINNORM", {"1|850", "10|75", "2|1200"}}}));
+    EXPECT_EQ(visibleCount("MAINPACK"), packRows - 1);
+    EXPECT_EQ(visibleCount("MAINNORM"), normRows);
+}
+
+// The case of the title saved, and no other: not one whose title begins with
+// it, not one whose title holds quotes.
+TEST_F(CaseSaveTest, TouchesOnlyTheRowsOfItsOwnTitle)
+{
+    const std::vector<std::string> others = {"ABCD", "AB", "ABC\" .OR. TITLE = \"ABCD"};
+    for (const std::string& t : others) seedCase(t, {"KEEP"}, {"L1"});
+    std::map<std::string, CaseRows> before;
+    for (const std::string& t : others) before[t] = rowsOf(t);
+
+    for (const std::string& title : {std::string("ABC"), std::string("ABC\"")}) {
+        CaseState c = newCase();
+        c.title = title;
+        addLink(c, "ROAD-URBAN");
+        ASSERT_EQ(save(c).outcome, SaveOutcome::Saved) << title;
+        EXPECT_EQ(rowsOf(title), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {"ROAD-URBAN"}}, {"MAINNORM", {}}}));
+        c.window = CaseWindow::Edit;
+        c.links.clear();
+        int asked = 0;
+        ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved) << title;
+        EXPECT_TRUE(rowsOf(title)["MAINLINK"].empty());
+    }
+    for (const std::string& t : others) EXPECT_EQ(rowsOf(t), before[t]) << t;
+}
+
+TEST_F(CaseSaveTest, BlankTitleIsRefused)
+{
+    const int cases = visibleCount("MAIN");
+    for (const char* title : {"", "    "}) {
+        CaseState c = aggregateCase(title);
+        SaveResult r = save(c);
+        EXPECT_EQ(r.outcome, SaveOutcome::Refused);
+        EXPECT_EQ(r.message, (CaseMessage{BoxType::Error, "", "A Case name MUST be entered!"}));
+    }
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+    EXPECT_EQ(visibleCount("MAINNORM"), 3);
+}
+
+// A blank entry (left by a blank Select in an older list) is skipped, and the
+// entries after it are still stored.
+TEST_F(CaseSaveTest, BlankListEntriesAreSkipped)
+{
+    CaseState c = newCase();
+    c.title = "GAPS";
+    c.packages = {"CS137SOURCE", "            ", "CO60SOURCE"};
+    c.links = {"", "RAIL-MAIN"};
+    ASSERT_EQ(save(c).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(rowsOf("GAPS"), (CaseRows{{"MAINPACK", {"CO60SOURCE", "CS137SOURCE"}},
+                                        {"MAINLINK", {"RAIL-MAIN"}},
+                                        {"MAINNORM", {}}}));
+}
+
+// Every option is written from the window at the save, also those the
+// window changed since loading.
+TEST_F(CaseSaveTest, OptionsAreWrittenFromTheWindow)
+{
+    CaseState c = loaded(testing::kLinkCase);
+    c.analysisButton = 2;
+    c.pasquillButton = 1;
+    c.pasquillPercent = {10, 10, 20, 30, 20, 10};
+    c.countryData = false;
+    c.economicData = false;
+    c.respData = false;
+    c.exclusiveUse = true;
+    c.shipments = "7";
+    int asked = 0;
+    ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->table().goTo(recnoOf(testing::kLinkCase)));
+    EXPECT_EQ(main->getNumber("IANA"), 2);
+    EXPECT_EQ(main->getNumber("IPSQB"), 1);
+    EXPECT_EQ(main->getNumber("PASQPRCD"), 30);
+    EXPECT_EQ(main->getString("PASQKAT"), " ");  // no category without user data
+    EXPECT_EQ(main->getString("LCOUNTRY"), "N");
+    EXPECT_EQ(text::trim(main->getString("COUNNAME")), "EXAMPLE");  // kept though unused
+    EXPECT_EQ(main->getString("LECONOMY"), "N");
+    EXPECT_EQ(main->getString("LUSERESP"), "N");
+    EXPECT_EQ(main->getString("LEXCLUSE"), "Y");
+    EXPECT_EQ(main->getString("LUSERAGG"), "Y");
+    EXPECT_EQ(main->getString("NORMLINK"), "L");
+    EXPECT_EQ(text::trim(main->getString("TABSPY")), "7");
+
+    c.pasquillButton = 0;
+    ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+    ASSERT_TRUE(main->table().skip(0));
+    EXPECT_EQ(main->getNumber("PASQPRCD"), 0);
+}
+
+}  // namespace
+}  // namespace vldx::cases::store

@@ -1,0 +1,110 @@
+// The run of the generate button without its window: CASETEMP and the boxes.
+
+#include <gtest/gtest.h>
+
+#include "cases/generator/case_temp.h"
+#include "cases/generator/inp_file.h"
+#include "deck_fixture.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases::generator {
+namespace {
+
+using testing::DeckFixture;
+using CaseTempTest = DeckFixture;
+
+std::vector<std::string> caseTemp()
+{
+    auto lines = readCaseTemp();
+    EXPECT_TRUE(lines.isOk()) << lines.status().toString();
+    return lines.isOk() ? lines.value() : std::vector<std::string>{};
+}
+
+std::vector<std::string> padded(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines) out.push_back(text::padRight(l, 88));
+    return out;
+}
+
+const Notice kInUse{NoticeKind::Error, "Database Error!",
+                    "The File: CASETEMP is open! Close windows and try again!", false};
+
+TEST_F(CaseTempTest, CompleteRunFillsCaseTempAndOpensTheViewer)
+{
+    GenerationRun run = generateIntoCaseTemp(linkCase());
+    EXPECT_TRUE(run.openViewer);
+    EXPECT_TRUE(run.notices.empty());
+    EXPECT_EQ(caseTemp(), padded(generateDeck(linkCase()).lines));
+    // A second run replaces the deck rather than adding to it.
+    CaseState s = linkCase();
+    s.countryData = false;
+    ASSERT_TRUE(generateIntoCaseTemp(s).openViewer);
+    EXPECT_EQ(caseTemp(), padded(generateDeck(s).lines));
+}
+
+TEST_F(CaseTempTest, OpenViewerRefusesTheNextRunAndKeepsTheDeck)
+{
+    ASSERT_TRUE(generateIntoCaseTemp(linkCase()).openViewer);
+    const std::vector<std::string> first = caseTemp();
+    {
+        auto viewer = tables::createServer("CASETEMP");
+        ASSERT_TRUE(viewer->isOpen());
+        CaseState s = aggregateCase(CaseWindow::Edit);
+        GenerationRun run = generateIntoCaseTemp(s);
+        EXPECT_FALSE(run.openViewer);
+        // The normal-data warning belongs to the writing, which never starts.
+        ASSERT_EQ(run.notices.size(), 1u);
+        EXPECT_EQ(run.notices[0], kInUse);
+    }
+    EXPECT_EQ(caseTemp(), first);
+}
+
+TEST_F(CaseTempTest, StopDuringTheChecksLeavesCaseTempAlone)
+{
+    ASSERT_TRUE(generateIntoCaseTemp(linkCase()).openViewer);
+    const std::vector<std::string> first = caseTemp();
+    CaseState s = linkCase();
+    s.parameterSet = "NOPE";
+    GenerationRun run = generateIntoCaseTemp(s);
+    EXPECT_FALSE(run.openViewer);
+    ASSERT_EQ(run.notices.size(), 1u);
+    EXPECT_EQ(run.notices[0].text, "Selected Parameter Set Do NOT Exist!");
+    EXPECT_EQ(caseTemp(), first);
+}
+
+TEST_F(CaseTempTest, StopWhileWritingLeavesTheLinesBeforeIt)
+{
+    CaseState s = aggregateCase(CaseWindow::Edit);
+    s.pasquillButton.reset();
+    s.pasquillSet = "";
+    s.pasquillCategory = "D";
+    GenerationRun run = generateIntoCaseTemp(s);
+    EXPECT_FALSE(run.openViewer);
+    ASSERT_EQ(run.notices.size(), 2u);
+    EXPECT_EQ(run.notices[0].kind, NoticeKind::Warning);
+    EXPECT_EQ(run.notices[0].title, "NORMAL: NORM3 - Mode: 1 NOT found!");
+    EXPECT_EQ(run.notices[1],
+              (Notice{NoticeKind::Error, "",
+                      "Please Check for inconsistencies in PASQUILL Database!", true}));
+    EXPECT_EQ(caseTemp(), padded(generateDeck(s).lines));
+    EXPECT_FALSE(caseTemp().empty());
+}
+
+TEST_F(CaseTempTest, FallbackWarningComesBeforeTheWritingAndGivesThePercentages)
+{
+    CaseState s = aggregateCase(CaseWindow::New);
+    s.pasquillButton = 2;
+    s.pasquillCategory = "A";
+    s.pasquillSet = "NOSET";
+    GenerationRun run = generateIntoCaseTemp(s);
+    EXPECT_TRUE(run.openViewer);
+    ASSERT_EQ(run.notices.size(), 2u);
+    EXPECT_EQ(run.notices[0].title, "Inconsistency in Pasquill Database!");
+    EXPECT_EQ(run.notices[1].title, "NORMAL: NORM3 - Mode: 1 NOT found!");
+    ASSERT_TRUE(run.fallbackPercent.has_value());
+    EXPECT_EQ(*run.fallbackPercent, (std::array<double, 6>{100, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace vldx::cases::generator

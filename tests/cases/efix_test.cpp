@@ -1,0 +1,82 @@
+// Number texts: efix reads them as whole numbers, unefix writes them, and
+// safeTextFld reads a text line without failing.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "cases/store/number_text.h"
+#include "tables/table_server.h"
+#include "tables/table_fixture.h"
+
+namespace vldx::cases::store {
+namespace {
+
+TEST(NumberTextTest, Efix)
+{
+    const std::vector<std::pair<std::string, std::int32_t>> cases = {
+        {"          ", 0},
+        {"", 0},
+        {"1234", 1234},
+        {"5E3", 5000},
+        {"1.23E+04", 10000},  // the mantissa is cut before scaling
+        {"1.5E+02", 100},
+        {"25E-1", 2},
+        {"-25E-1", -2},
+        {"3E", 3},
+        {"2E 5", 2},
+        {"7EX3", 7},
+        {"12.9", 12},
+        {"-12.9", -12},
+        {"1E+0", 1},
+        {"4E-9", 0},
+        {"1234567890E", 1234567890},  // the E after position 10 is not read
+        {"9E+99", std::numeric_limits<std::int32_t>::max()},
+        {"-9E+99", std::numeric_limits<std::int32_t>::min()},
+        {"99999999999", std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(efix(text), expected) << "[" << text << "]";
+}
+
+TEST(NumberTextTest, Unefix)
+{
+    const std::vector<std::pair<double, std::string>> cases = {
+        {-3, "0.00"},
+        {0, "0.00"},
+        {1, "1.00"},
+        {12.5, "12.50"},
+        {999.99, "999.99"},
+        {999.996, "1.00E+03"},  // rounds to 1000.00 first
+        {1234.5, "1.23E+03"},
+        {12999, "1.29E+04"},    // digits are cut, not rounded
+        {1.5e10, "1.50E+10"},
+        {0.5, "0.500"},
+        {0.1234, "0.123"},
+        {0.05, "5.00E-02"},
+        {0.000123, "1.23E-04"},
+        {0.0000000015, "1.50E-09"},
+        {1.2e-15, "1.20E-15"},
+        {1e-16, "0.000"},
+        {2.5e20, "2.50E+20"},
+        {std::numeric_limits<double>::infinity(), "**********"},
+    };
+    for (const auto& [number, expected] : cases) EXPECT_EQ(unefix(number), expected) << number;
+}
+
+using SafeTextFldTest = tables::testing::TableFixture;
+
+TEST_F(SafeTextFldTest, ReadsTheLineOrGivesQuestionMarks)
+{
+    makeTable("CASETEMP", {{{"TEXTFLD", "TITLE  DEMO"}}});
+    auto deck = tables::createServer("CASETEMP");
+    ASSERT_TRUE(deck->isOpen());
+    EXPECT_EQ(text::trimRight(safeTextFld(deck.get())), "TITLE  DEMO");
+    EXPECT_EQ(safeTextFld(nullptr), "???");
+    auto form = tables::createServer("MAINPACK");  // no TEXTFLD
+    EXPECT_EQ(safeTextFld(form.get()), "???");
+    deck->close();
+    EXPECT_EQ(safeTextFld(deck.get()), "???");
+}
+
+}  // namespace
+}  // namespace vldx::cases::store

@@ -1,0 +1,241 @@
+// Every stop of the generator, in one table: what the case or the tables
+// hold, and the one message box the run ends with.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cases/generator/generate_deck.h"
+#include "deck_fixture.h"
+
+namespace vldx::cases::generator {
+namespace {
+
+using testing::DeckFixture;
+using testing::SeedRecord;
+
+struct StopCase {
+    const char* name;
+    std::function<void(CaseState&)> change;
+    std::function<void(DeckFixture&)> tables;
+    std::string text;
+    bool whileWriting = false;
+    std::string title = "";
+};
+
+void none(DeckFixture&) {}
+
+std::vector<SeedRecord> links(int modes)
+{
+    std::vector<SeedRecord> r;
+    for (int m = 1; m <= modes; ++m)
+        r.push_back({{"LINKNAME", "M" + std::to_string(m)},
+                     {"LMODE", m < 10 ? std::to_string(m) + " " : std::to_string(m)}});
+    return r;
+}
+
+std::vector<std::string> linkNames(int count)
+{
+    std::vector<std::string> names;
+    for (int m = 1; m <= count; ++m) names.push_back("M" + std::to_string(m));
+    return names;
+}
+
+// A package PACKX of material MIXX whose rows are `rows`.
+void packageWith(DeckFixture& f, const std::vector<SeedRecord>& rows)
+{
+    f.addRecords("PACKAGE", {{{"PACKAGE", "PACKX"}, {"LABMAT", "MIXX"}}});
+    f.addRecords("MATERIAL", rows);
+}
+
+SeedRecord row(const std::string& iso, const std::string& group, const std::string& idisp)
+{
+    return {{"LABMAT", "MIXX"}, {"LIBSAV", iso}, {"IPCGRP", group}, {"IDISP", idisp}};
+}
+
+std::vector<SeedRecord> rows(int isotopes, int groups)
+{
+    std::vector<SeedRecord> r;
+    for (int i = 1; i <= std::max(isotopes, groups); ++i)
+        r.push_back(row("I" + std::to_string(std::min(i, isotopes)),
+                        "G" + std::to_string(std::min(i, groups)), "2"));
+    return r;
+}
+
+const StopCase kStops[] = {
+    {"PercentagesOff",
+     [](CaseState& s) {
+         s.pasquillButton = 1;
+         s.pasquillPercent[5] = 1;
+     },
+     none, "Total of different Pasquill Cat. Should Be 100%!"},
+    {"TwentyOnePackagesOneEmpty",
+     [](CaseState& s) {
+         s.packages.resize(20, "PACK1");
+         s.packages.push_back("");
+     },
+     none, "20 Different Pacakages is Maximum for the Case generator!"},
+    {"UnknownParameterSet", [](CaseState& s) { s.parameterSet = "NOPE"; }, none,
+     "Selected Parameter Set Do NOT Exist!"},
+    {"PartialParameterName", [](CaseState& s) { s.parameterSet = "DEM"; }, none,
+     "Selected Parameter Set Do NOT Exist!"},
+    {"EmptyParameterSet", [](CaseState& s) { s.parameterSet = ""; }, none,
+     "Selected Parameter Set Do NOT Exist!"},
+    {"NoSeverityCategories", [](CaseState& s) { s.parameterSet = "NOSEV"; }, none,
+     "No.of Severity Categories is NOT Specified in the Parameter Set!"},
+    // Incident-free passes the severity check and meets the release check.
+    {"IncidentFreeNoSeverity",
+     [](CaseState& s) {
+         s.parameterSet = "NOSEV";
+         s.analysisButton = 1;
+         s.economicData = s.aerosolData = s.respData = false;
+     },
+     none, "Data Set for Group: GRPA and  0 Severity Cat. DO NOT Exist in RFRAC!"},
+    {"EconomicSetMissing", [](CaseState& s) { s.economicSet = "NOECO "; }, none,
+     "Data Set FOR NOECO and  8 Severity Categories DO NOT Exist in ECONOMIC!"},
+    {"PasquillCategoryEmpty", [](CaseState& s) { s.pasquillCategory = " "; }, none,
+     "Pasqill data set and Pasquill category is needed!"},
+    {"PasquillSetEmpty", [](CaseState& s) { s.pasquillSet = ""; }, none,
+     "Pasqill data set and Pasquill category is needed!"},
+    {"PasquillCategoryOutsideAtoF", [](CaseState& s) { s.pasquillCategory = "G"; }, none,
+     "Pasquill Category: G is NOT Valid! Use A, B, C, D, E or F!"},
+    {"PasquillCategoryLowerCase", [](CaseState& s) { s.pasquillCategory = "c"; }, none,
+     "Pasquill Category: c is NOT Valid! Use A, B, C, D, E or F!"},
+    {"CountryMissing", [](CaseState& s) { s.countrySet = "NOLAND"; }, none,
+     "Data Set for NOLAND DO NOT Exist in COUNTRY!"},
+    {"ElevenLinkModes", [](CaseState& s) { s.links = linkNames(11); },
+     [](DeckFixture& f) { f.addRecords("LINK", links(11)); },
+     "10 Different Modes is Maximum for the Different Links"},
+    {"UnknownLink", [](CaseState& s) { s.links = {"NOLINK"}; }, none,
+     "Data Set: NOLINK DO NOT Exist in LINK!"},
+    {"ElevenAggregateModes",
+     [](CaseState& s) {
+         s.aggregateData = true;
+         s.modes = {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "10", "11"};
+     },
+     none, "10 Different Modes is Maximum for the Case generator!"},
+    {"NoModes",
+     [](CaseState& s) {
+         s.links = {"", ""};
+     },
+     none, "No Modes are Specified!"},
+    {"PackageMissing",
+     [](CaseState& s) {
+         s.packages = {"PACK1", "NOPACK"};
+     },
+     none, "Data Set: NOPACK DO NOT Exist in PACKAGE!"},
+    {"TwentyOneGroups", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) { packageWith(f, rows(1, 21)); },
+     "20 Different Groups is Maximum for the Case generator!"},
+    {"SixtySixIsotopes", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) { packageWith(f, rows(66, 1)); },
+     "65 Different Isotopes is Maximum for the Case generator!"},
+    {"DispersalCategoryTwelve", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPA", "12")}); },
+     "Disp. Cat. 12 of Isotope: CS137 in Material: MIXX is NOT Valid! (1 to 11)"},
+    {"FortyOneShipmentRows",
+     [](CaseState& s) {
+         s.links = linkNames(3);
+         s.packages = linkNames(14);
+     },
+     [](DeckFixture& f) {
+         f.addRecords("LINK", links(3));
+         std::vector<SeedRecord> p;
+         for (const std::string& n : linkNames(14))
+             p.push_back({{"PACKAGE", n}, {"LABMAT", "MIX1"}});
+         f.addRecords("PACKAGE", p);
+     },
+     "40 Shipments (Modes x Packages) is Maximum for the Case generator!"},
+    {"AerosolMissing", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPA", "7")}); },
+     "Data Set for Disp. Cat.: 7 and  8 Severity Cat. DO NOT Exist in RIDUDE!"},
+    {"RespirableMissing",
+     [](CaseState& s) {
+         s.packages = {"PACKX"};
+         s.aerosolData = false;
+     },
+     [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPA", "7")}); },
+     "Data Set for Disp. Cat.: 7 and  8 Severity Cat. DO NOT Exist in RESP!"},
+    {"ReleaseMissing", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPX", "2")}); },
+     "Data Set for Group: GRPX and  8 Severity Cat. DO NOT Exist in RFRAC!"},
+    {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
+     "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false,
+     "Database Error!"},
+    // Stops while the deck is written.
+    {"SeverityIndexMissing", [](CaseState&) {},
+     [](DeckFixture& f) { f.removeIndex("Sevfrc2.ntx"); },
+     "The Index File: Sevfrc2.ntx of SEVFRC DO NOT Exist! Please Reindex the Database!", true,
+     "Database Error!"},
+    {"NoPasquillButtonPressed",
+     [](CaseState& s) {
+         s.pasquillButton.reset();
+         s.pasquillSet = "";
+     },
+     none, "Please Check for inconsistencies in PASQUILL Database!", true},
+    {"PasquillRecordsOtherThanNareas", [](CaseState& s) { s.pasquillSet = "PFOUR"; },
+     [](DeckFixture& f) { f.addRecords("PASQUILL", DeckFixture::pasquillSet("PFOUR", "C", 3, 4)); },
+     "Please Check for inconsistencies in PASQUILL Database!", true},
+    {"RadialSetMissing", [](CaseState& s) { s.parameterSet = "NRAD5"; },
+     [](DeckFixture& f) {
+         SeedRecord p = DeckFixture::parameterSet("NRAD5", 8, 5);
+         f.addRecords("DBPARAM", {p});
+     },
+     "Check that Data for the choosen NRAD Exists in RADIST!", true},
+    {"SeverityZoneMissing", [](CaseState& s) { s.accidentSet = "ACC2"; },
+     [](DeckFixture& f) {
+         f.addRecords("SEVFRC", {DeckFixture::severityRecord("ACC2", "1 ", 8, "1"),
+                                 DeckFixture::severityRecord("ACC2", "1 ", 8, "3")});
+     },
+     "Data Set: ACC2 for Mode: 1 needs NPOP 1, 2 and 3 in SEVFRC!", true},
+    {"LongIsotopeNames", [](CaseState& s) { s.packages = {"PACKX"}; },
+     [](DeckFixture& f) {
+         std::vector<SeedRecord> r;
+         for (int i = 1; i <= 8; ++i)
+             r.push_back(row("ISOTOPE00" + std::to_string(i), "GRPA", "2"));
+         packageWith(f, r);
+     },
+     "Line in Section: SHIPMENT LABISO is longer than 88 Characters at Value: ISOTOPE007!", true},
+};
+
+class StopTest : public DeckFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, EndsWithItsMessage)
+{
+    const StopCase& c = GetParam();
+    c.tables(*this);
+    CaseState s = linkCase();
+    c.change(s);
+    DeckResult r = generateDeck(s);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_EQ(*r.stop(), (Notice{NoticeKind::Error, c.title, c.text, c.whileWriting}));
+    EXPECT_EQ(r.notices.size(), 1u);
+    if (!c.whileWriting) {
+        EXPECT_TRUE(r.lines.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, StopTest, ::testing::ValuesIn(kStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A stop while writing keeps the lines before it.
+TEST_F(DeckFixture, StopWhileWritingKeepsTheLinesBefore)
+{
+    CaseState s = linkCase();
+    s.pasquillButton.reset();
+    s.pasquillSet = "";
+    DeckResult r = generateDeck(s);
+    ASSERT_TRUE(r.stoppedWhileWriting());
+    ASSERT_FALSE(r.lines.empty());
+    EXPECT_EQ(r.lines.front(), "TITLE   DEMO CASE");
+    // The respirable lines are the last before the Pasquill areas.
+    EXPECT_EQ(text::trimRight(r.lines.back()), "                        R11-7  R11-8");
+}
+
+}  // namespace
+}  // namespace vldx::cases::generator

@@ -1,0 +1,151 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/recording_launcher.h"
+#include "platform/ui/command_menu.h"
+#include "shell/backup_window.h"
+#include "shell/dorvask_window.h"
+#include "shell/reindex_window.h"
+#include "shell/startup_settings.h"
+#include "shell/vldx_shell_window.h"
+#include "shell_fixture.h"
+
+namespace vldx::shell {
+namespace {
+
+class CommandWindowsTest : public vldx::testing::ShellFixture {
+ protected:
+  void SetUp() override
+  {
+    ShellFixture::SetUp();
+    runStartupSettings(nullptr);
+    vldx::process::setLauncher(&launcher_);
+    shell_ = std::make_unique<VldxShellWindow>(VldxShellWindow::Startup::SkipSettings);
+    dialogs_.clear();
+  }
+  void TearDown() override
+  {
+    shell_.reset();
+    vldx::process::setLauncher(nullptr);
+    ShellFixture::TearDown();
+  }
+
+  vldx::process::RecordingLauncher launcher_;
+  std::unique_ptr<VldxShellWindow> shell_;
+};
+
+TEST_F(CommandWindowsTest, ReindexAsksFirstAndNoOpensNothing)
+{
+  EXPECT_TRUE(shell_->shellMenu()->isEnabled(26780));
+  dialogs_.answerBox(ui::AnswerNo);
+  shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
+  ASSERT_EQ(dialogs_.requests().size(), 1u);
+  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Reindex"));
+  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Do You want to Reindex Data?"));
+  EXPECT_EQ(dialogs_.requests()[0].type, 36);
+
+  dialogs_.answerBox(ui::AnswerYes);
+  shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
+  EXPECT_EQ(dialogs_.requests().back().objectName, QStringLiteral("REINDEXWINDOW"));
+}
+
+TEST_F(CommandWindowsTest, ReindexWindowBuildsTheIndexesAndReportsWhatItCouldNot)
+{
+  ReindexWindow window(shell_.get());
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Reindexing All Files"));
+  EXPECT_EQ(window.odcVFileText->text(), QStringLiteral("Do You want to Reindex ALL Files?"));
+  window.okButton();
+  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Aersol.ntx").has_value());
+  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Main.ntx").has_value());
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+  EXPECT_FALSE(vldx::xbase::exclusive());
+  // The fixture's database lacks most tables.
+  EXPECT_EQ(dialogs_.boxes().size(), 1u);
+
+  ReindexWindow forced(shell_.get());
+  forced.setCancellable(false);
+  forced.show();
+  forced.reject();
+  EXPECT_TRUE(forced.isVisible());
+}
+
+TEST_F(CommandWindowsTest, CalculationRunsTheEngineOnTheDeckAndKeepsItsOutput)
+{
+  std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+  std::ofstream(root_ + "/case1.inp") << "deck";
+  launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "out"; });
+  dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+  dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+
+  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+
+  ASSERT_EQ(launcher_.calls().size(), 1u);
+  EXPECT_EQ(readFile(program_ + "File2.DAT"), "deck");
+  const auto saves = std::count_if(dialogs_.requests().begin(), dialogs_.requests().end(),
+                                   [](const auto& r) { return r.kind == ui::DialogRequest::Save; });
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
+}
+
+TEST_F(CommandWindowsTest, CalculationCancelledInTheOpenDialogDoesNothing)
+{
+  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+  EXPECT_TRUE(launcher_.calls().empty());
+  EXPECT_EQ(dialogs_.requests().size(), 1u);
+}
+
+TEST_F(CommandWindowsTest, DispersionWindowStartsTheProgramWithTheTypedParametersAndCloses)
+{
+  std::ofstream(program_ + "dorvask.exe") << "program";
+  shell_->dispatchCommand(QStringLiteral("DORVASKCALC"));
+  auto* window = shell_->findChild<DorvaskWindow*>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(shell_->getChildWindows().empty());
+  EXPECT_EQ(window->odcCParams->maxLength(), 40);
+  window->odcCParams->insert(QStringLiteral("a 1"));
+  EXPECT_EQ(window->cParams(), QStringLiteral("A 1"));
+  window->occOkButton->click();
+  ASSERT_EQ(launcher_.calls().size(), 1u);
+  EXPECT_EQ(launcher_.calls()[0].args, (std::vector<std::string>{"A", "1"}));
+  EXPECT_TRUE(window->isEnded());
+}
+
+TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReindex)
+{
+  for (const auto* table : vldx::tables::allTables())
+    if (!vldx::files::findInDir(program_ + "Example/", table->fileName))
+      makeTable(table->className, program_ + "Example/" + table->fileName, {});
+  shell_->dispatchCommand(QStringLiteral("BACKUP"));
+  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+  auto* window = qobject_cast<BackupWindow*>(shell_->getChildWindows().front());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Backup"));
+  const std::string archive = root_ + "/V2-TEST.ZIP";
+  dialogs_.answerPath(QString::fromStdString(archive));
+  window->occOkButton->click();
+  EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Save);
+  ASSERT_TRUE(std::filesystem::exists(archive)) << dialogs_.requests().back().text.toStdString();
+  EXPECT_TRUE(window->odcInfoMess->text().contains(QStringLiteral("Ready!")));
+
+  // Restore is refused while the backup window is open.
+  shell_->dispatchCommand(QStringLiteral("RESTORE"));
+  EXPECT_EQ(dialogs_.requests().back().kind, ui::DialogRequest::Box);
+  window->occCancelButton->click();
+  EXPECT_TRUE(shell_->getChildWindows().empty());
+
+  dialogs_.clear();
+  dialogs_.answerPath(QString::fromStdString(archive));
+  shell_->dispatchCommand(QStringLiteral("RESTORE"));
+  ASSERT_GE(dialogs_.requests().size(), 3u);
+  EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Open);
+  const auto& last = dialogs_.requests().back();
+  EXPECT_EQ(last.objectName, QStringLiteral("REINDEXWINDOW"));
+  const auto& forced = dialogs_.requests()[dialogs_.requests().size() - 2];
+  EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
+}
+
+}  // namespace
+}  // namespace vldx::shell

@@ -1,0 +1,312 @@
+// The load of a dispersion-program listing into PASQUILL, on a copy of the
+// example database with listings written by the tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
+#include "platform/runtime/temp_dir.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+#include "windows/weather/pasquill_loader.h"
+#include "xbase/settings.h"
+#include "xbase/table.h"
+
+namespace vldx::windows::weather {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+const std::string kExampleDir = std::string(VLDX_PROGRAM_DIR) + "/Example";
+constexpr std::uint32_t kExampleRecords = 24;  // the example set "EXAMPLE"
+
+std::string pad(const std::string& s, std::size_t width)
+{
+    return s + std::string(width > s.size() ? width - s.size() : 0, ' ');
+}
+
+std::string heightLine(const std::string& mantissa, const std::string& power)
+{
+    return "RELEASE HEIGHT  = " + mantissa + "E" + power + " M";
+}
+
+// An area line: the area in columns 1 to 10, then one ten-column value per
+// category after a blank; `tail` stands from column 77 on and is not read.
+std::string areaLine(const std::string& area, const std::vector<std::string>& values,
+                     const std::string& tail = "")
+{
+    std::string line = pad(area, 10);
+    for (const std::string& v : values) line += " " + pad(v, 10);
+    return line + tail;
+}
+
+// The six values of area `n`: "<n>.0E-0<k>" for category k.
+std::vector<std::string> values(int n)
+{
+    std::vector<std::string> v;
+    for (int k = 1; k <= 6; ++k) v.push_back(std::to_string(n) + ".0E-0" + std::to_string(k));
+    return v;
+}
+
+// PASQUILL records as stored, fields joined by "|", NAREAS as its two bytes.
+std::string record(const std::string& name, char cat, const std::string& height, int nareas,
+                   const std::string& area, const std::string& dflev)
+{
+    return pad(name, 12) + "|" + std::string(1, cat) + "|" + pad(height, 5) + "|" +
+           (nareas < 10 ? " " : "") + std::to_string(nareas) + "|" + pad(area, 10) + "|" +
+           pad(dflev, 10);
+}
+
+// The six records one area line gives.
+Lines recordsOf(const std::string& name, const std::string& height, int nareas,
+                const std::string& area, const std::vector<std::string>& dflev)
+{
+    Lines out;
+    for (int k = 0; k < 6; ++k) out.push_back(record(name, static_cast<char>('A' + k), height, nareas, area, dflev[k]));
+    return out;
+}
+
+Lines join(std::initializer_list<Lines> parts)
+{
+    Lines out;
+    for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+class PasquillLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::is_directory(kExampleDir)) << "the build makes " << kExampleDir;
+        fs::copy(kExampleDir, db.path(), fs::copy_options::recursive);
+        searchpath::set(db.path());
+        hidden = xbase::deletedHidden();
+        xbase::setDeletedHidden(true);
+        xbase::setExclusive(false);
+    }
+    void TearDown() override
+    {
+        searchpath::set("");
+        xbase::setDeletedHidden(hidden);
+        xbase::setExclusive(false);
+    }
+
+    // Writes the listing with CR LF line ends, as the dispersion program does.
+    std::string listing(const Lines& lines, const std::string& name = "dorvask.out")
+    {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        return db.write(name, bytes);
+    }
+
+    // PASQUILL in record order from record `from` on, deleted records left out.
+    Lines pasquill(std::uint32_t from = kExampleRecords + 1)
+    {
+        auto server = tables::createServer("PASQUILL");
+        EXPECT_TRUE(server->isOpen());
+        Lines out;
+        xbase::Table& t = server->table();
+        t.setOrder(0);
+        // goTo() stands on a deleted record too; skip() passes them over.
+        for (t.goTo(from); !t.eof(); t.skip()) {
+            if (t.isDeleted()) continue;
+            std::string r;
+            for (const char* f : {"PASQNAME", "PASQKAT", "RELHEIGH", "NAREAS", "AREADA", "DFLEV"})
+                r += (r.empty() ? "" : "|") + server->getString(f);
+            out.push_back(r);
+        }
+        return out;
+    }
+
+    std::uint32_t pasquillRecords()
+    {
+        return tables::createServer("PASQUILL")->table().recCount();
+    }
+
+    Lines pasqTemp()
+    {
+        auto server = tables::createServer("PASQTEMP");
+        Lines out;
+        for (server->table().goTop(); !server->table().eof(); server->table().skip())
+            out.push_back(server->getString("TEXTFLD"));
+        return out;
+    }
+
+    static LoadOutcome refused(const std::string& text, std::string_view title = LoaderTexts::title)
+    {
+        return {0, std::string(title), text, BoxType::Error, false, false};
+    }
+
+    vldx::testing::TempDir db;
+    bool hidden = false;
+};
+
+TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
+{
+    const Lines lines = {
+        "DORVASK  " + std::string(141, '-'),
+        "RESULTS OF DORVASK RUN",
+        heightLine("2.5000", "+01"),
+        "S    AREA(M2)   A          B          C          D          E          F",
+        areaLine("1.0E+03", values(1), "   NOT READ"),
+        areaLine("1.0E+04", values(2)),
+        "END OF RUN",
+    };
+    std::uint32_t range = 0, advances = 0;
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "SITE 1",
+                                               {[&](std::uint32_t n) { range = n; }, [&] { ++advances; }});
+
+    EXPECT_EQ(outcome, (LoadOutcome{12, "Load DORVASK file", " 12 Records loaded!", BoxType::Plain, true, true}));
+    EXPECT_EQ(pasquill(), join({recordsOf("SITE 1", "25", 2, "1.0E+03", values(1)),
+                                recordsOf("SITE 1", "25", 2, "1.0E+04", values(2))}));
+    Lines stored;
+    for (const std::string& l : lines) stored.push_back(pad(l.substr(0, 140), 140));
+    EXPECT_EQ(pasqTemp(), stored) << "one record per line, cut at 140, no line ends";
+    EXPECT_EQ(range, lines.size());
+    EXPECT_EQ(advances, lines.size()) << "the bar counts every line once";
+    EXPECT_FALSE(xbase::exclusive());
+    EXPECT_EQ(pasquill(1).size(), kExampleRecords + 12) << "the example set stays";
+}
+
+TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)
+{
+    const std::vector<std::string> quoted = {"\"3.0E-04\"", "3,0E-04", "'1,2'", "\"a\",\"b\"",
+                                             "1.0E-05,", ",\"\","};
+    const Lines lines = {
+        "TITLE \"Site, north\", \"run 2\"",
+        "RESULTS OF DORVASK RUN, \"CASE, 1\"",
+        heightLine("1.0000", "+02") + ", \"m\"",
+        "S    \"AREA\",A,B,C",
+        areaLine("1,0E+03", quoted),
+    };
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "QUOTED");
+
+    EXPECT_EQ(outcome.text, "  6 Records loaded!");
+    EXPECT_EQ(pasquill(), recordsOf("QUOTED", "100", 1, "1,0E+03", quoted));
+    EXPECT_EQ(pasqTemp().front(), pad(lines.front(), 140));
+}
+
+TEST_F(PasquillLoaderTest, TwoBlocksLoadUnderOneNameEachWithItsCountAndHeight)
+{
+    const Lines lines = {
+        "RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA", areaLine("1.0E+03", values(1)),
+        areaLine("1.0E+04", values(2)), "", "RESULTS OF DORVASK RUN", heightLine("1.0000", "+02"),
+        "PAGE 2", "S    AREA", areaLine("2.0E+03", values(3)), areaLine("2.0E+04", values(4)),
+        areaLine("2.0E+05", values(5)),
+    };
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "TWICE");
+
+    EXPECT_EQ(outcome.recordsLoaded, 30u);
+    EXPECT_EQ(outcome.text, " 30 Records loaded!");
+    EXPECT_EQ(pasquill(), join({recordsOf("TWICE", "25", 2, "1.0E+03", values(1)),
+                                recordsOf("TWICE", "25", 2, "1.0E+04", values(2)),
+                                recordsOf("TWICE", "100", 3, "2.0E+03", values(3)),
+                                recordsOf("TWICE", "100", 3, "2.0E+04", values(4)),
+                                recordsOf("TWICE", "100", 3, "2.0E+05", values(5))}));
+}
+
+TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
+{
+    const std::string first = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))});
+    ASSERT_TRUE(loadDispersionResult(first, "FIRST").done);
+    const Lines before = pasqTemp();
+    const std::uint32_t records = pasquillRecords();
+
+    auto held = tables::createServer("PASQTEMP");
+    ASSERT_TRUE(held->isOpen());
+    const std::string second = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9)),
+                                        areaLine("9.0E+04", values(9))},
+                                       "second.out");
+    EXPECT_EQ(loadDispersionResult(second, "SECOND"),
+              refused(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle));
+    held.reset();
+
+    EXPECT_EQ(pasquillRecords(), records);
+    EXPECT_EQ(pasqTemp(), before) << "the previous listing's lines stay";
+}
+
+TEST_F(PasquillLoaderTest, RefusalsAppendNothing)
+{
+    Lines block = {"RESULTS OF DORVASK RUN", "S    AREA"};
+    Lines tooMany = block;
+    for (int i = 1; i <= 31; ++i) tooMany.push_back(areaLine(std::to_string(i) + ".0E+03", values(i)));
+    tooMany.push_back("RESULTS OF DORVASK RUN");
+    struct Case {
+        const char* what;
+        std::string name;
+        std::optional<Lines> lines;  // none: the file does not exist
+        LoadOutcome expected;
+    };
+    const std::string missing = db / "missing.out";
+    const Case cases[] = {
+        {"blank name", "            ", block, refused("Yot MUST choose a name for the data set!")},
+        {"empty name", "", block, refused("Yot MUST choose a name for the data set!")},
+        {"leading blank", " SITE", block, refused(std::string(LoaderTexts::leadingBlank))},
+        {"taken name", "EXAMPLE", block, refused("Name: EXAMPLE already exist! Choose another name!")},
+        {"unreadable file", "NEW", std::nullopt,
+         refused("Loading of file: " + missing + "failed! Check the file!")},
+        {"31 area lines", "NEW", tooMany, refused("Max. 30")},
+        {"no block", "NEW", Lines{"S    AREA", areaLine("1.0E+03", values(1))},
+         refused(std::string(LoaderTexts::noRecords))},
+        {"no area line", "NEW", block, refused(std::string(LoaderTexts::noRecords))},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.lines ? listing(*c.lines) : missing;
+        EXPECT_EQ(loadDispersionResult(path, c.name), c.expected) << c.what;
+        EXPECT_EQ(pasquillRecords(), kExampleRecords) << c.what;
+    }
+}
+
+TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
+{
+    {
+        auto server = tables::createServer("PASQUILL");
+        for (std::uint32_t r = 1; r <= kExampleRecords; ++r) {
+            server->table().goTo(r);
+            server->table().deleteRecord();
+        }
+    }
+    Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA"};
+    Lines expected;
+    for (int i = 1; i <= 30; ++i) {
+        std::string area = std::to_string(i) + ".0E+03";
+        lines.push_back(areaLine(area, values(i)));
+        expected = join({expected, recordsOf("EXAMPLE", "", 30, area, values(i))});
+    }
+    EXPECT_EQ(loadDispersionResult(listing(lines), "EXAMPLE").text, "180 Records loaded!");
+    EXPECT_EQ(pasquill(), expected) << "no height line: five blanks";
+}
+
+// A PASQUILL whose NAREAS holds one digit takes the first block of two areas
+// and refuses the second block's count of ten: the twelve records already
+// added are withdrawn.
+TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
+{
+    const tables::TableDescription& d = *tables::findTable("PASQUILL");
+    std::vector<xbase::FieldInfo> layout = d.layout();
+    for (xbase::FieldInfo& f : layout)
+        if (f.name == "NAREAS") f.length = 1;
+    ASSERT_TRUE(files::erase(db / "Pasquill.ntx"));
+    ASSERT_TRUE(xbase::Table::create(*files::find(db / "Pasquill.dbf"), layout).isOk());
+
+    Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1", values(1)), areaLine("2", values(2)),
+                   "RESULTS OF DORVASK RUN", "S    AREA"};
+    for (int i = 1; i <= 10; ++i) lines.push_back(areaLine(std::to_string(i), values(i)));
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "BROKEN");
+
+    EXPECT_EQ(outcome.recordsLoaded, 0u);
+    EXPECT_EQ(outcome.title, "Database Error!");
+    EXPECT_EQ(outcome.text.rfind("The File: PASQUILL can NOT be written! (", 0), 0u) << outcome.text;
+    EXPECT_FALSE(outcome.broadcastPasquill);
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(pasquillRecords(), 13u) << "twelve records and the refused thirteenth";
+    EXPECT_EQ(pasquill(1), Lines{}) << "all of them marked deleted";
+}
+
+}  // namespace
+}  // namespace vldx::windows::weather

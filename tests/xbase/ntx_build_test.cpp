@@ -1,0 +1,112 @@
+// Whole-index builds: the tree shape for any entry count, the replacement of
+// an existing file, and what is refused before anything is written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "xbase/ntx_index.h"
+#include "xbase/ntx_test_support.h"
+#include "xbase/ntx_tree_check.h"
+
+namespace vldx::xbase {
+namespace {
+
+using testing::checkTree;
+using testing::ScratchDir;
+namespace fs = std::filesystem;
+
+const std::vector<FieldInfo> kFields = {{"NAME", FieldType::Character, 4, 0}, {"N", FieldType::Numeric, 3, 0}};
+
+std::vector<NtxEntry> entries(std::size_t count)
+{
+    std::vector<NtxEntry> out;
+    for (std::size_t i = 0; i < count; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%04zu", (i * 7919) % 10000);
+        out.push_back({key, static_cast<std::uint32_t>(i + 1)});
+    }
+    return out;
+}
+
+TEST(NtxBuild, EveryCountGivesABalancedWellFilledTree)
+{
+    ScratchDir dir("counts");
+    // Key size 4: item size 12, 72 keys a page. 72 fill the root; 73 need two levels;
+    // 73 * 73 - 1 fill two levels; one more needs three.
+    struct Case {
+        std::size_t count;
+        std::size_t depth;
+    } const cases[] = {{0, 1}, {1, 1}, {72, 1}, {73, 2}, {500, 2}, {5328, 2}, {5329, 3}, {9000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        const std::string path = dir.file("n.ntx");
+        ASSERT_TRUE(NtxIndex::build(path, "name", kFields, entries(c.count)));
+        const auto shape = checkTree(path);
+        EXPECT_EQ(shape.problem, "");
+        EXPECT_EQ(shape.depth, c.depth);
+        EXPECT_EQ(shape.keys, c.count);
+        EXPECT_EQ(shape.underfull, 0u);
+        auto index = NtxIndex::open(path, kFields, true);
+        ASSERT_TRUE(index);
+        auto all = testing::walk(**index);
+        ASSERT_TRUE(all);
+        EXPECT_TRUE(std::is_sorted(all->begin(), all->end(), [](const NtxEntry& a, const NtxEntry& b) {
+            return a.key < b.key || (a.key == b.key && a.recno < b.recno);
+        }));
+    }
+}
+
+TEST(NtxBuild, HeaderCarriesTheExpressionTagAndSizes)
+{
+    ScratchDir dir("header");
+    const std::string path = dir.file("Sevfrc2.ntx");
+    ASSERT_TRUE(NtxIndex::build(path, "name+Str(N,2,0)", kFields, {}));
+    const std::string bytes = testing::slurp(path);
+    ASSERT_EQ(bytes.size(), 2048u);  // the header and one empty root page
+    auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8); };
+    EXPECT_EQ(u16(0), 6);
+    EXPECT_EQ(u16(4), 1024);   // root
+    EXPECT_EQ(u16(8), 0);      // no free page
+    EXPECT_EQ(u16(12), 14);    // item size
+    EXPECT_EQ(u16(14), 6);     // key size
+    EXPECT_EQ(u16(16), 0);     // key decimals
+    EXPECT_EQ(u16(18), 62);    // 1022 / 16 - 1, made even
+    EXPECT_EQ(u16(20), 31);
+    EXPECT_EQ(std::string(bytes.data() + 22), "name+Str(N,2,0)");
+    EXPECT_EQ(std::string(bytes.data() + 538), "SEVFRC2");
+}
+
+TEST(NtxBuild, ReplacesAFileOfAnyCaseInPlace)
+{
+    ScratchDir dir("replace");
+    const std::string upper = dir.file("LINK.NTX");
+    testing::spit(upper, "old contents");
+    ::chmod(upper.c_str(), 0640);
+    ASSERT_TRUE(NtxIndex::build(dir.file("Link.ntx"), "NAME", kFields, entries(10)));
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(fs::path(upper).parent_path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"LINK.NTX"}) << "no second spelling, no temporary file left";
+    struct stat st {};
+    ASSERT_EQ(::stat(upper.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    auto index = NtxIndex::open(upper, kFields, true);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(testing::walk(**index)->size(), 10u);
+}
+
+TEST(NtxBuild, RefusalsWriteNothing)
+{
+    ScratchDir dir("refusals");
+    const std::string path = dir.file("x.ntx");
+    EXPECT_EQ(NtxIndex::build(path, "upper(name)", kFields, {}).code(), StatusCode::InvalidArgument);
+    EXPECT_EQ(NtxIndex::build(path, "name", kFields, {{"TOO LONG", 1}}).code(), StatusCode::InvalidArgument);
+    EXPECT_EQ(NtxIndex::build(path, "name" + std::string(300, ' '), kFields, {}).code(), StatusCode::InvalidArgument);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(NtxIndex::build(dir.file("no/such/dir/x.ntx"), "name", kFields, {}).code(), StatusCode::IoError);
+}
+
+}  // namespace
+}  // namespace vldx::xbase
