@@ -86,6 +86,7 @@ void VldxShellWindow::declareCommands()
   commands().declare(QStringLiteral("SETIODIR"), [this] { setIoDir(); });
   commands().declare(QStringLiteral("KM4CALC"), [this] { km4Calc(); });
   commands().declare(QStringLiteral("DORVASKCALC"), [this] { dorvaskCalc(); });
+  if (dispersionResultLoader()) commands().declare(QStringLiteral("DORVLOAD"), [this] { dorvLoad(); });
   commands().declare(QStringLiteral("REINDEXALL"), [this] { reindexAll(false); });
   commands().declare(QStringLiteral("BACKUP"), [this] { backup(); });
   commands().declare(QStringLiteral("RESTORE"), [this] { restore(); });
@@ -139,6 +140,14 @@ void VldxShellWindow::dorvaskCalc()
   auto* window = new DorvaskWindow;
   addChild(window->setup());
   window->show();
+}
+
+void VldxShellWindow::dorvLoad()
+{
+  const QString file = ui::userDialogs().openFile(this, QString(), QString::fromStdString(vldx::currentdir::get()),
+                                                  QStringLiteral("*.*"));
+  if (file.isEmpty() || !dispersionResultLoader()) return;
+  dispersionResultLoader()(*this, file);
 }
 
 void VldxShellWindow::reindexAll(bool forced) { reindexAllFiles(this, forced); }

@@ -49,6 +49,7 @@ class VldxShellWindow : public ui::ShellFrame {
   void setIoDir();
   void km4Calc();
   void dorvaskCalc();
+  void dorvLoad();
   void reindexAll(bool forced);
   void backup();
   void restore();

@@ -21,4 +21,15 @@ WindowClasses& windowClasses()
   return classes;
 }
 
+namespace {
+ResultLoader& loaderSlot()
+{
+  static ResultLoader loader;
+  return loader;
+}
+}  // namespace
+
+void setDispersionResultLoader(ResultLoader loader) { loaderSlot() = std::move(loader); }
+const ResultLoader& dispersionResultLoader() { return loaderSlot(); }
+
 }  // namespace vldx::shell

@@ -34,4 +34,11 @@ class WindowClasses {
 // The process-wide set.
 WindowClasses& windowClasses();
 
+// The loader of dispersion-program results, which the weather windows provide:
+// it opens its window (owned by the shell, not registered) on the chosen file.
+// "&Load Pasquill Tables from DORVASK Run" is disabled until one is set.
+using ResultLoader = std::function<void(VldxShellWindow& shell, const QString& resultFile)>;
+void setDispersionResultLoader(ResultLoader loader);
+const ResultLoader& dispersionResultLoader();
+
 }  // namespace vldx::shell

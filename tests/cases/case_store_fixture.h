@@ -28,7 +28,7 @@ inline const std::string kAggregateCase =
 using CaseRows = std::map<std::string, std::vector<std::string>>;
 
 class CaseStoreFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         for (const auto& entry :

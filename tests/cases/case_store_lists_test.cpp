@@ -129,14 +129,20 @@ TEST(CaseListsTest, RemoveButtons)
         SCOPED_TRACE(::testing::Message() << r.aggregate << r.package << r.selected);
         EXPECT_EQ(out.message, r.message);
         EXPECT_EQ(out.removed, r.removed);
-        if (r.removed && r.package) EXPECT_EQ(c.packages, (std::vector<std::string>{"P1          ", "            "}));
-        if (r.removed && !r.package && !r.aggregate) EXPECT_TRUE(c.links.empty());
+        if (r.removed && r.package) {
+            EXPECT_EQ(c.packages, (std::vector<std::string>{"P1          ", "            "}));
+        }
+        if (r.removed && !r.package && !r.aggregate) {
+            EXPECT_TRUE(c.links.empty());
+        }
         if (r.removed && r.aggregate) {
             EXPECT_EQ(c.modes, (std::vector<std::string>{"1 ", "3 "}));
             EXPECT_EQ(c.distances, (std::vector<std::string>{"100", "300"}));
             EXPECT_EQ(c.modeTexts, (std::vector<std::string>{"NM: 1 / Dist: 100", "NM: 3 / Dist: 300"}));
         }
-        if (!r.removed) EXPECT_EQ(c.modes.size() + c.links.size() + c.packages.size(), 7u);
+        if (!r.removed) {
+            EXPECT_EQ(c.modes.size() + c.links.size() + c.packages.size(), 7u);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "cases/store/number_text.h"
+#include "platform/runtime/text.h"
 #include "tables/table_server.h"
 #include "tables/table_fixture.h"
 
@@ -70,7 +71,7 @@ TEST_F(SafeTextFldTest, ReadsTheLineOrGivesQuestionMarks)
     makeTable("CASETEMP", {{{"TEXTFLD", "TITLE  DEMO"}}});
     auto deck = tables::createServer("CASETEMP");
     ASSERT_TRUE(deck->isOpen());
-    EXPECT_EQ(text::trimRight(safeTextFld(deck.get())), "TITLE  DEMO");
+    EXPECT_EQ(vldx::text::trimRight(safeTextFld(deck.get())), "TITLE  DEMO");
     EXPECT_EQ(safeTextFld(nullptr), "???");
     auto form = tables::createServer("MAINPACK");  // no TEXTFLD
     EXPECT_EQ(safeTextFld(form.get()), "???");

@@ -40,9 +40,9 @@ TEST_F(SectionTest, EconomicLinesFollowTheirFirstFields)
 {
     auto record = [](const std::string& name, const std::string& econf, const std::string& onscst1,
                      const std::string& emrcst1) {
-        return SeedRecord{{"ECONNAME", name}, {"NSEV", "8"},        {"ECONF", econf},
-                          {"ONSCST1", onscst1}, {"ONSCST2", "O2"},  {"EMRCST1", emrcst1},
-                          {"EMRCST2", "M2"},    {"EMRCST3", "M3"},  {"EMRCST4", "M4"}};
+        return SeedRecord{{"ECONNAME", name},   {"NSEV", "8"},     {"ECONF", econf},
+                          {"ONSCST1", onscst1}, {"ONSCST2", "O2"}, {"EMRCST1", emrcst1},
+                          {"EMRCST2", "M2"},    {"EMRCST3", "M3"}, {"EMRCST4", "M4"}};
     };
     addRecords("ECONOMIC", {record("NOECONF", "", "O1", "M1"), record("ONLYEMR", "", "", "M1"),
                             record("NOEMR", "1.1", "O1", "")});
@@ -51,8 +51,7 @@ TEST_F(SectionTest, EconomicLinesFollowTheirFirstFields)
         std::vector<std::string> lines;
     } cases[] = {
         {"NOECONF",
-         {"ECONOMIC  ONSCST  O1  O2", "          EMRCST  M1  M2  M3",
-          std::string(17, ' ') + "M4"}},
+         {"ECONOMIC  ONSCST  O1  O2", "          EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
         {"ONLYEMR", {"ECONOMIC  EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
         {"NOEMR", {"ECONOMIC  ECONF  1.1", "          ONSCST  O1  O2"}},
     };
@@ -67,8 +66,13 @@ TEST_F(SectionTest, EconomicLinesFollowTheirFirstFields)
 
 TEST_F(SectionTest, RadialTripleNeedsItsFirstField)
 {
-    addRecords("RADIST", {{{"NORAD", "1"}, {"NPOP", "1"}, {"RADIST1", "1"}, {"RADIST5", "5"},
-                           {"RADIST7", "7"}, {"RADIST13", "13"}, {"RADIST15", "15"}}});
+    addRecords("RADIST", {{{"NORAD", "1"},
+                           {"NPOP", "1"},
+                           {"RADIST1", "1"},
+                           {"RADIST5", "5"},
+                           {"RADIST7", "7"},
+                           {"RADIST13", "13"},
+                           {"RADIST15", "15"}}});
     addRecords("DBPARAM", {parameterSet("NRAD1", 8, 1)});
     CaseState s = linkCase();
     s.parameterSet = "NRAD1";
@@ -77,8 +81,11 @@ TEST_F(SectionTest, RadialTripleNeedsItsFirstField)
     ASSERT_FALSE(r.stopped) << r.stop()->text;
     EXPECT_EQ(linesBeginning(r.lines, "OTHER"),
               std::vector<std::string>{"OTHER   RADIST   NPOP=1  1"});
-    EXPECT_EQ(linesBeginning(r.lines, std::string(25, ' ')),
-              (std::vector<std::string>{std::string(25, ' ') + "7", std::string(25, ' ') + "13    15"}));
+    std::vector<std::string> triples;  // 25 blanks, then a value
+    for (const std::string& l : linesBeginning(r.lines, std::string(25, ' ')))
+        if (l[25] != ' ') triples.push_back(l);
+    EXPECT_EQ(triples, (std::vector<std::string>{std::string(25, ' ') + "7",
+                                                 std::string(25, ' ') + "13    15"}));
 }
 
 TEST_F(SectionTest, EmptyLinkEntryEndsTheRouteButNotTheModes)

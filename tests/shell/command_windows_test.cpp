@@ -11,6 +11,7 @@
 #include "shell/reindex_window.h"
 #include "shell/startup_settings.h"
 #include "shell/vldx_shell_window.h"
+#include "shell/window_classes.h"
 #include "shell_fixture.h"
 
 namespace vldx::shell {
@@ -111,6 +112,22 @@ TEST_F(CommandWindowsTest, DispersionWindowStartsTheProgramWithTheTypedParameter
   ASSERT_EQ(launcher_.calls().size(), 1u);
   EXPECT_EQ(launcher_.calls()[0].args, (std::vector<std::string>{"A", "1"}));
   EXPECT_TRUE(window->isEnded());
+}
+
+TEST_F(CommandWindowsTest, LoadingDispersionResultsWaitsForItsLoaderAndHandsItTheChosenFile)
+{
+  EXPECT_FALSE(shell_->shellMenu()->isEnabled(26760));
+  QString loaded;
+  setDispersionResultLoader([&loaded](VldxShellWindow&, const QString& file) { loaded = file; });
+  VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
+  EXPECT_TRUE(shell.shellMenu()->isEnabled(26760));
+  shell.dispatchCommand(QStringLiteral("DORVLOAD"));  // cancelled
+  EXPECT_TRUE(loaded.isEmpty());
+  dialogs_.answerPath(QStringLiteral("/data/result.txt"));
+  shell.dispatchCommand(QStringLiteral("DORVLOAD"));
+  EXPECT_EQ(loaded, QStringLiteral("/data/result.txt"));
+  EXPECT_EQ(dialogs_.requests().back().detail, QStringLiteral("*.*"));
+  setDispersionResultLoader({});
 }
 
 TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReindex)

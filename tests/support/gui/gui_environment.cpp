@@ -9,7 +9,7 @@ class GuiEnvironment : public ::testing::Environment {
   void SetUp() override
   {
     static int argc = 1;
-    static char name[] = "ui_tests";
+    static char name[] = "vldx_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) app_ = new QApplication(argc, argv);
   }
