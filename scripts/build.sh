@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Release with assertions kept off, warnings as errors).
+# Configures and builds into build/ (Release, warnings as errors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} >/dev/null
 cmake --build "$build"

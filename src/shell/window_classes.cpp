@@ -15,6 +15,23 @@ ui::ChildWindow* WindowClasses::create(const QString& className, VldxShellWindow
   return it == factories_.end() ? nullptr : it->second(shell);
 }
 
+void WindowClasses::addRecordWindow(const QString& className, RecordFactory factory)
+{
+  recordFactories_[className.toUpper()] = std::move(factory);
+}
+
+bool WindowClasses::hasRecordWindow(const QString& className) const
+{
+  return recordFactories_.count(className.toUpper()) != 0;
+}
+
+ui::ChildWindow* WindowClasses::createOnRecord(const QString& className, VldxShellWindow& shell,
+                                               std::uint32_t recno) const
+{
+  const auto it = recordFactories_.find(className.toUpper());
+  return it == recordFactories_.end() ? nullptr : it->second(shell, recno);
+}
+
 WindowClasses& windowClasses()
 {
   static WindowClasses classes;

@@ -4,6 +4,7 @@
 // command whose class is not registered is disabled in every menu.
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 
@@ -25,10 +26,23 @@ class WindowClasses {
   bool has(const QString& className) const;
   // nullptr when the class is not registered.
   ui::ChildWindow* create(const QString& className, VldxShellWindow& shell) const;
-  void clear() { factories_.clear(); }
+  void clear()
+  {
+    factories_.clear();
+    recordFactories_.clear();
+  }
+
+  // Windows opened on one record of their table ("PACKAGEEDITWINDOW"), for
+  // windows of other groups that open them, as the pickers' Edit does.
+  using RecordFactory = std::function<ui::ChildWindow*(VldxShellWindow& shell, std::uint32_t recno)>;
+  void addRecordWindow(const QString& className, RecordFactory factory);
+  bool hasRecordWindow(const QString& className) const;
+  // nullptr when the class is not registered.
+  ui::ChildWindow* createOnRecord(const QString& className, VldxShellWindow& shell, std::uint32_t recno) const;
 
  private:
   std::map<QString, Factory> factories_;
+  std::map<QString, RecordFactory> recordFactories_;
 };
 
 // The process-wide set.

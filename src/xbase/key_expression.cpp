@@ -156,6 +156,13 @@ Result<KeyExpression> KeyExpression::parse(std::string_view text, const std::vec
 std::string KeyExpression::evaluate(std::string_view record) const
 {
     std::string key;
+    evaluate(record, key);
+    return key;
+}
+
+void KeyExpression::evaluate(std::string_view record, std::string& key) const
+{
+    key.clear();
     key.reserve(keySize_);
     for (const Term& t : terms_) {
         std::string_view stored;
@@ -167,7 +174,6 @@ std::string KeyExpression::evaluate(std::string_view record) const
             key.append(static_cast<std::size_t>(t.width) - stored.size(), ' ');
         }
     }
-    return key;
 }
 
 }  // namespace vldx::xbase

@@ -21,6 +21,8 @@ public:
     std::size_t keySize() const { return keySize_; }
     // `record` is a whole record as stored, deletion flag first.
     std::string evaluate(std::string_view record) const;
+    // The same into `key`, whose buffer a loop over many records then reuses.
+    void evaluate(std::string_view record, std::string& key) const;
 
 private:
     struct Term {

@@ -17,26 +17,58 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
+// `rows` in tree order. Rows are sorted by their first eight bytes as one
+// integer, and only rows that agree there by the rest: for most keys a
+// comparison is then one integer comparison, not a byte compare. The rows are
+// then gathered in that order, so that the pages are written from one
+// sequential read.
+EntryRows sorted(const EntryRows& rows)
+{
+    struct Sortable {
+        std::uint64_t head;
+        std::uint32_t row;
+    };
+    const std::size_t width = rows.width();
+    const std::size_t headBytes = std::min<std::size_t>(width, 8);
+    std::vector<Sortable> items(rows.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(rows.row(i));
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < 8; ++b) head = (head << 8) | (b < headBytes ? bytes[b] : 0);
+        items[i] = {head, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(items.begin(), items.end(), [&](const Sortable& a, const Sortable& b) {
+        if (a.head != b.head) return a.head < b.head;
+        return std::memcmp(rows.row(a.row) + headBytes, rows.row(b.row) + headBytes, width - headBytes) < 0;
+    });
+    EntryRows out(rows.keySize());
+    out.reserve(items.size());
+    for (const Sortable& item : items) std::memcpy(out.add(0), rows.row(item.row), width);
+    return out;
+}
+
 class TreeWriter {
 public:
-    TreeWriter(const Header& header, const std::vector<NtxEntry>& entries)
-        : header_(header), entries_(entries), image_(kPageSize, '\0')
+    // REQUIRES: `rows` in tree order.
+    TreeWriter(const Header& header, const EntryRows& rows) : header_(header), rows_(rows), image_(kPageSize, '\0')
     {
+        // Every page but the root holds at least about half the maximum keys.
+        image_.reserve(kPageSize * (2 + 2 * rows_.size() / std::max<std::size_t>(1, header_.maxKeys)));
     }
 
     // Items a tree of `height` levels can hold, saturated well above any real count.
     std::size_t capacity(std::size_t height) const
     {
         std::size_t cap = 1;
-        for (std::size_t i = 0; i < height && cap <= entries_.size(); ++i) cap *= std::size_t{header_.maxKeys} + 1;
+        for (std::size_t i = 0; i < height && cap <= rows_.size(); ++i) cap *= std::size_t{header_.maxKeys} + 1;
         return cap - 1;
     }
 
     std::uint32_t writeTree()
     {
         std::size_t height = 1;
-        while (capacity(height) < entries_.size()) ++height;
-        return subtree(0, entries_.size(), height);
+        while (capacity(height) < rows_.size()) ++height;
+        return subtree(0, rows_.size(), height);
     }
 
     std::string take() { return std::move(image_); }
@@ -71,7 +103,10 @@ private:
         return emit(page);
     }
 
-    Item item(std::size_t i, std::uint32_t child) const { return Item{child, entries_[i].recno, entries_[i].key}; }
+    Item item(std::size_t i, std::uint32_t child) const
+    {
+        return Item{child, rows_.recno(i), std::string(rows_.key(i))};
+    }
 
     std::uint32_t emit(const Page& page)
     {
@@ -82,7 +117,7 @@ private:
     }
 
     const Header& header_;
-    const std::vector<NtxEntry>& entries_;
+    const EntryRows& rows_;
     std::string image_;
 };
 
@@ -113,14 +148,26 @@ std::string tagOf(const std::string& fileName)
 
 }  // namespace
 
-std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, std::vector<NtxEntry> entries)
+char* EntryRows::add(std::uint32_t recno)
 {
-    std::sort(entries.begin(), entries.end(), [](const NtxEntry& a, const NtxEntry& b) {
-        const int c = compare(Item{0, a.recno, a.key}, b.key, b.recno);
-        return c < 0;
-    });
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + width());
+    char* row = bytes_.data() + at;
+    for (int i = 0; i < 4; ++i) row[keySize_ + static_cast<std::size_t>(i)] = static_cast<char>(recno >> (24 - 8 * i));
+    return row;
+}
+
+std::uint32_t EntryRows::recno(std::size_t i) const
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(row(i) + keySize_);
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, const EntryRows& rows)
+{
     Header header = Header::forKeySize(expression.keySize(), expression.text(), tag);
-    TreeWriter writer(header, entries);
+    const EntryRows ordered = sorted(rows);
+    TreeWriter writer(header, ordered);
     header.root = writer.writeTree();
     header.updateCounter = 1;
     std::string image = writer.take();
@@ -129,20 +176,33 @@ std::string buildIndexImage(const KeyExpression& expression, const std::string& 
     return image;
 }
 
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, std::vector<NtxEntry> entries)
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries)
+{
+    EntryRows rows(expression.keySize());
+    rows.reserve(entries.size());
+    for (const NtxEntry& e : entries) {
+        if (e.key.size() != expression.keySize())
+            return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path),
+                                 "key of " + std::to_string(e.key.size()) + " bytes for record " +
+                                     std::to_string(e.recno) + ", the expression gives " +
+                                     std::to_string(expression.keySize()));
+        std::memcpy(rows.add(e.recno), e.key.data(), e.key.size());
+    }
+    return writeIndexFile(path, expression, rows);
+}
+
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows)
 {
     const std::string dir = files::directoryOf(path);
     const std::string name = files::fileNameOf(path);
     if (expression.text().size() >= kExpressionBytes)
         return Status::error(StatusCode::InvalidArgument, name, "key expression longer than an index header holds");
-    for (const NtxEntry& e : entries)
-        if (e.key.size() != expression.keySize())
-            return Status::error(StatusCode::InvalidArgument, name,
-                                 "key of " + std::to_string(e.key.size()) + " bytes for record " +
-                                     std::to_string(e.recno) + ", the expression gives " +
-                                     std::to_string(expression.keySize()));
+    if (rows.keySize() != expression.keySize())
+        return Status::error(StatusCode::InvalidArgument, name,
+                             "keys of " + std::to_string(rows.keySize()) + " bytes, the expression gives " +
+                                 std::to_string(expression.keySize()));
     const std::string target = files::pathForCreate(dir, name);
-    const std::string image = buildIndexImage(expression, tagOf(files::fileNameOf(target)), std::move(entries));
+    const std::string image = buildIndexImage(expression, tagOf(files::fileNameOf(target)), rows);
 
     std::string temp = files::join(dir, "." + name + ".XXXXXX");
     const int fd = ::mkstemp(temp.data());

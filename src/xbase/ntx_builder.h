@@ -1,7 +1,9 @@
 #pragma once
 // Writing a whole NTX file from a set of entries: a balanced tree built bottom-up.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xbase/key_expression.h"
@@ -10,13 +12,36 @@
 
 namespace vldx::xbase::ntx {
 
+// Entries as fixed-width rows in one buffer: the key, then the record number
+// big-endian, so that comparing two rows' bytes orders them as the tree does.
+class EntryRows {
+public:
+    explicit EntryRows(std::size_t keySize) : keySize_(keySize) {}
+    void reserve(std::size_t count) { bytes_.reserve(count * width()); }
+    // Adds an entry for `recno` whose keySize() key bytes the caller writes at the place returned.
+    char* add(std::uint32_t recno);
+
+    std::size_t size() const { return bytes_.size() / width(); }
+    std::size_t keySize() const { return keySize_; }
+    std::size_t width() const { return keySize_ + 4; }
+    const char* row(std::size_t i) const { return bytes_.data() + i * width(); }
+    std::string_view key(std::size_t i) const { return {row(i), keySize_}; }
+    std::uint32_t recno(std::size_t i) const;
+
+private:
+    std::size_t keySize_;
+    std::string bytes_;
+};
+
 // The file's bytes: header, then the pages in the order written, the root last.
 // Every page but the root holds at least about half the maximum keys.
-// REQUIRES: every entry's key is expression.keySize() bytes.
-std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, std::vector<NtxEntry> entries);
+// REQUIRES: rows.keySize() == expression.keySize().
+std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, const EntryRows& rows);
 
 // Writes the image beside `path` and renames it into place, replacing a file of
 // that name in any letter case.
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, std::vector<NtxEntry> entries);
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows);
+// The same from entries, whose keys must all be expression.keySize() bytes.
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries);
 
 }  // namespace vldx::xbase::ntx

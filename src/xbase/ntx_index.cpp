@@ -1,7 +1,9 @@
 #include "xbase/ntx_index.h"
 
-#include <chrono>
+#include <atomic>
 #include <cstring>
+#include <ctime>
+#include <limits>
 #include <mutex>
 
 #include "platform/runtime/files.h"
@@ -40,34 +42,61 @@ struct NtxIndex::Impl {
 
     // When the file was last seen unchanged. A step of a scan within kScanTrust
     // of that look reuses it: a sequential scan then costs no system call per
-    // step, and sees the file as it was at most that long ago.
-    static constexpr auto kScanTrust = std::chrono::milliseconds(1);
-    std::chrono::steady_clock::time_point lastLook{};
+    // step, and sees the file as it was at most that long ago, give or take one
+    // tick of the coarse clock (a few milliseconds).
+    static constexpr std::int64_t kScanTrust = 1'000'000;  // ns
+    std::int64_t lastLook = std::numeric_limits<std::int64_t>::min() / 2;
+
+    // The coarse clock costs no system call and, unlike a precise one, does not
+    // wait for the memory reads in flight, which would undo a scan's prefetching.
+    static std::int64_t now()
+    {
+        timespec ts{};
+        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+        return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+    }
+    // Tells leaves of this index from those of an index freed before it was made.
+    const std::uint64_t serial = nextSerial();
+
+    static std::uint64_t nextSerial()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }
+
+    // Whether the cached pages still show the file, looking at it unless a
+    // scan step looked very recently; the store then serves from its cache only.
+    bool unchanged(bool scanStep)
+    {
+        const std::int64_t at = now();
+        if (scanStep && at - lastLook < kScanTrust && store.trustCache()) return true;
+        if (!store.cachedStateCurrent()) return false;
+        lastLook = at;
+        return true;
+    }
 
     // Runs `step` on the cached pages when the file is unchanged since they were
     // read and they hold all it needs; else under the file's shared lock on a
     // refreshed store.
     template <class Step>
-    Result<std::optional<NtxEntry>> read(Step step, bool scanStep = false)
+    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, bool scanStep = false)
     {
         std::lock_guard guard(mutex);
-        const auto now = std::chrono::steady_clock::now();
-        const bool recent = scanStep && now - lastLook < kScanTrust && store.trustCache();
-        if (recent || store.cachedStateCurrent()) {
-            if (!recent) lastLook = now;
+        if (unchanged(scanStep)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found));
+            if (found || !store.missed()) return settle(std::move(found), leaf);
         }
         ntx::FileLock lock(file, false);
         if (!lock.status()) return lock.status();
         if (Status s = store.refresh(); !s) return s;
-        lastLook = now;
-        return settle(step());
+        lastLook = now();
+        return settle(step(), leaf);
     }
 
-    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found)
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf)
     {
         if (!found) return found.status();
+        if (leaf) copyLeaf(*found, *leaf);
         std::optional<NtxEntry> out;
         if (*found) {
             out = (*found)->entry;
@@ -76,6 +105,22 @@ struct NtxIndex::Impl {
             hint = {};
         }
         return out;
+    }
+
+    void copyLeaf(const std::optional<Found>& found, NtxLeaf& leaf) const
+    {
+        leaf.recnos.clear();
+        leaf.keys.clear();
+        if (!found || found->path.empty() || !found->path.back().page->leaf()) return;
+        const ntx::Level& at = found->path.back();
+        leaf.owner = serial;
+        leaf.generation = store.generation();
+        leaf.keySize = expression.keySize();
+        leaf.at = at.index;
+        for (const Item& item : at.page->items) {
+            leaf.recnos.push_back(item.recno);
+            leaf.keys += item.key;
+        }
     }
 
     // The neighbour of `from` found along the path of the last step, when that
@@ -152,7 +197,7 @@ Status NtxIndex::build(const std::string& path, std::string_view keyExpression, 
 {
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression) return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path), expression.status().reason());
-    return ntx::writeIndexFile(path, *expression, std::move(entries));
+    return ntx::writeIndexFile(path, *expression, entries);
 }
 
 const std::string& NtxIndex::path() const { return impl_->file.path(); }
@@ -171,17 +216,17 @@ Status NtxIndex::remove(const NtxEntry& entry)
     return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
 }
 
-Result<std::optional<NtxEntry>> NtxIndex::first()
+Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {
-    return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const Item&) { return false; }); });
+    return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const Item&) { return false; }); }, leaf);
 }
 
-Result<std::optional<NtxEntry>> NtxIndex::last()
+Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 {
-    return impl_->read([&] { return ntx::lastBefore(impl_->store, [](const Item&) { return true; }); });
+    return impl_->read([&] { return ntx::lastBefore(impl_->store, [](const Item&) { return true; }); }, leaf);
 }
 
-Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after)
+Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
         if (auto step = impl_->hintedStep(after, true)) return impl_->checkedStep(after, std::move(*step), true);
@@ -189,10 +234,10 @@ Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after)
             return ntx::compare(item, after.key, after.recno) <= 0;
         });
         return impl_->checkedStep(after, std::move(found), true);
-    }, true);
+    }, leaf, true);
 }
 
-Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before)
+Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
         if (auto step = impl_->hintedStep(before, false)) return impl_->checkedStep(before, std::move(*step), false);
@@ -200,17 +245,23 @@ Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before)
             return ntx::compare(item, before.key, before.recno) < 0;
         });
         return impl_->checkedStep(before, std::move(found), false);
-    }, true);
+    }, leaf, true);
 }
 
-Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix)
+Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)
 {
     const std::string_view p = prefix.substr(0, std::min(prefix.size(), keySize()));
     return impl_->read([&] {
         return ntx::firstNotBefore(impl_->store, [&](const Item& item) {
             return item.key.compare(0, p.size(), p) < 0;
         });
-    });
+    }, leaf);
+}
+
+bool NtxIndex::isCurrent(const NtxLeaf& leaf)
+{
+    std::lock_guard guard(impl_->mutex);
+    return leaf.owner == impl_->serial && leaf.generation == impl_->store.generation() && impl_->unchanged(true);
 }
 
 }  // namespace vldx::xbase

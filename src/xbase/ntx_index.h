@@ -21,6 +21,25 @@ struct NtxEntry {
     std::uint32_t recno = 0;
 };
 
+// A copy of the leaf page that an entry found by a navigation lies in, so that
+// a scan steps through its neighbours as through an array. It may be used only
+// while NtxIndex::isCurrent() says the index is unchanged since it was taken.
+struct NtxLeaf {
+    std::uint64_t owner = 0;       // the NtxIndex it was taken from
+    std::uint64_t generation = 0;  // that index's page state then
+    std::size_t keySize = 0;
+    std::string keys;  // size() keys of keySize bytes, in order
+    std::vector<std::uint32_t> recnos;
+    std::size_t at = 0;  // the entry found, or stepped to since
+
+    std::size_t size() const { return recnos.size(); }
+    std::string_view key(std::size_t i) const { return {keys.data() + i * keySize, keySize}; }
+    bool standsOn(std::uint32_t recno, std::string_view k) const
+    {
+        return at < size() && recnos[at] == recno && key(at) == k;
+    }
+};
+
 class NtxIndex {
 public:
     // Reads and checks the header; the key expression must parse against the
@@ -41,13 +60,18 @@ public:
     Status insert(const NtxEntry& entry);
     Status remove(const NtxEntry& entry);
 
-    // Navigation: nothing (std::nullopt) past either end.
-    Result<std::optional<NtxEntry>> first();
-    Result<std::optional<NtxEntry>> last();
-    Result<std::optional<NtxEntry>> next(const NtxEntry& after);
-    Result<std::optional<NtxEntry>> prev(const NtxEntry& before);
+    // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
+    // leaf page of the entry found is copied there (emptied when the entry
+    // lies in a branch page or there is none).
+    Result<std::optional<NtxEntry>> first(NtxLeaf* leaf = nullptr);
+    Result<std::optional<NtxEntry>> last(NtxLeaf* leaf = nullptr);
+    Result<std::optional<NtxEntry>> next(const NtxEntry& after, NtxLeaf* leaf = nullptr);
+    Result<std::optional<NtxEntry>> prev(const NtxEntry& before, NtxLeaf* leaf = nullptr);
     // The first entry whose key, compared over prefix.size() bytes, is not less than `prefix`.
-    Result<std::optional<NtxEntry>> lowerBound(std::string_view prefix);
+    Result<std::optional<NtxEntry>> lowerBound(std::string_view prefix, NtxLeaf* leaf = nullptr);
+    // True when `leaf` was taken from this index and no change to it, by this
+    // process or (as seen within a scan's trust interval) another, came since.
+    bool isCurrent(const NtxLeaf& leaf);
 
 private:
     struct Impl;

@@ -259,10 +259,10 @@ Status SharedFile::zap()
     return Status::ok();
 }
 
-std::shared_ptr<NtxIndex> SharedFile::index(const std::string& path) const
+NtxIndex* SharedFile::index(const std::string& path) const
 {
     auto it = indexes_.find(path);
-    return it == indexes_.end() ? nullptr : it->second.index;
+    return it == indexes_.end() ? nullptr : it->second.index.get();
 }
 
 Status SharedFile::attachIndex(const std::string& path, bool readOnly)

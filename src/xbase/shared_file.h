@@ -36,6 +36,22 @@ public:
 
     // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
     Status read(std::uint32_t recno, char* out);
+    // A hint that record `recno` will be read soon; does nothing beyond the mapping.
+    void prefetch(std::uint32_t recno) const
+    {
+        if (recno < 1 || recno > count_) return;
+        const std::uint64_t offset = header_.recordOffset(recno);
+        if (offset + header_.recordLength > mapSize_) return;
+        // Every cache line the record touches, the last one included.
+        constexpr std::uintptr_t kLine = 64;
+        const char* at = map_ + offset;
+        const char* end = at + header_.recordLength;
+        for (const char* line = at - reinterpret_cast<std::uintptr_t>(at) % kLine; line < end; line += kLine)
+            __builtin_prefetch(line);
+        // A function of prefetches alone looks free of effects to the optimiser,
+        // which then drops every call to it.
+        asm volatile("" : : "r"(at));
+    }
     // Writes a changed record and moves its keys in every attached index; with
     // `newKeys` the record has no keys yet and gets them (`before` is not used).
     Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys = false);
@@ -46,8 +62,9 @@ public:
     // Removes every record and empties every attached index. REQUIRES: sole user.
     Status zap();
 
-    // Index files shared by every instance that attached them, by path.
-    std::shared_ptr<NtxIndex> index(const std::string& path) const;
+    // Index files shared by every instance that attached them, by path; null
+    // when not attached. Valid until the index is replaced or detached.
+    NtxIndex* index(const std::string& path) const;
     Status attachIndex(const std::string& path, bool readOnly);
     void detachIndex(const std::string& path);
     // Puts a rebuilt index in place; instances see it at their next move.

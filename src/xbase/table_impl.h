@@ -39,6 +39,9 @@ struct Table::Impl {
     bool bof = true;
     bool found = false;
 
+    // The leaf page around the place in the selected order, as last read.
+    NtxLeaf leaf;
+
     std::vector<std::string> orders;  // index paths, attachment order
     int order = 0;
     Filter filter;
@@ -54,7 +57,9 @@ struct Table::Impl {
     bool closed() const { return !file; }
     Status closedStatus() const { return Status::error(StatusCode::InvalidArgument, path, "the table is closed"); }
     const DbfHeader& header() const { return file->header(); }
-    std::shared_ptr<NtxIndex> currentIndex() const
+    // A plain pointer, so that a step changes no reference count; valid until
+    // the index is replaced or detached.
+    NtxIndex* currentIndex() const
     {
         return order > 0 ? file->index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
     }
@@ -81,6 +86,12 @@ struct Table::Impl {
     // Navigation steps of the selected order; nothing past either end.
     Result<std::optional<Place>> edge(bool forward);
     Result<std::optional<Place>> step(const Place& from, bool forward);
+    // The step within the leaf copy, when it holds `from`, its neighbour and is current.
+    std::optional<Place> leafStep(NtxIndex& index, const Place& from, bool forward);
+    // Asks the page cache for the records a scan reaches next in the leaf copy.
+    void prefetchAhead(bool forward) const;
+    // A step through the index landed on `entry`, its leaf copied: the records after it are asked for.
+    Result<std::optional<Place>> landed(Result<std::optional<NtxEntry>> entry, bool forward);
     // From `start` on in direction `forward`, the first place whose record is
     // visible, left loaded in the buffer.
     Result<std::optional<Place>> firstVisible(std::optional<Place> start, bool forward);

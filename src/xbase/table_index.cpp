@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "platform/runtime/files.h"
+#include "xbase/ntx_builder.h"
 #include "xbase/table.h"
 #include "xbase/table_impl.h"
 
@@ -47,15 +50,18 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
 
     if (Status s = m.file->refresh(); !s) return m.note(s);
     const std::uint32_t count = m.file->recordCount();
-    std::vector<NtxEntry> entries;
-    entries.reserve(count);
+    ntx::EntryRows rows(expression->keySize());
+    rows.reserve(count);
     std::string bytes(m.header().recordLength, ' ');
+    std::string key;
     for (std::uint32_t recno = 1; recno <= count; ++recno) {
         if (Status s = m.file->read(recno, bytes.data()); !s) return m.note(s);
-        entries.push_back({expression->evaluate(bytes), recno});
+        expression->evaluate(bytes, key);
+        key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
+        std::memcpy(rows.add(recno), key.data(), rows.keySize());
         if (progress) progress(recno);
     }
-    if (Status s = NtxIndex::build(target, keyExpression, fields, std::move(entries)); !s) return m.note(s);
+    if (Status s = ntx::writeIndexFile(target, *expression, rows); !s) return m.note(s);
     auto rebuilt = NtxIndex::open(target, fields, false);
     if (!rebuilt) return m.note(rebuilt.status());
 

@@ -16,11 +16,41 @@ Result<std::optional<Place>> fromEntry(Result<std::optional<NtxEntry>> entry)
     return fromEntry(std::move(*entry));
 }
 
+// Records a scan asks for before it reaches them, so that their reads overlap.
+constexpr std::size_t kPrefetchDistance = 16;
+
 }  // namespace
+
+void Table::Impl::prefetchAhead(bool forward) const
+{
+    const std::size_t n = leaf.size();
+    for (std::size_t d = 1; d <= kPrefetchDistance; ++d) {
+        if (forward ? leaf.at + d >= n : leaf.at < d) break;
+        file->prefetch(leaf.recnos[forward ? leaf.at + d : leaf.at - d]);
+    }
+}
+
+std::optional<Place> Table::Impl::leafStep(NtxIndex& index, const Place& from, bool forward)
+{
+    if (!leaf.standsOn(from.recno, from.key)) return std::nullopt;
+    if (forward ? leaf.at + 1 >= leaf.size() : leaf.at == 0) return std::nullopt;
+    if (!index.isCurrent(leaf)) return std::nullopt;
+    leaf.at = forward ? leaf.at + 1 : leaf.at - 1;
+    // The nearer records were asked for by earlier steps; only the farthest is new.
+    const std::size_t ahead = forward ? leaf.at + kPrefetchDistance : leaf.at - kPrefetchDistance;
+    if (forward ? ahead < leaf.size() : leaf.at >= kPrefetchDistance) file->prefetch(leaf.recnos[ahead]);
+    return Place{leaf.recnos[leaf.at], std::string(leaf.key(leaf.at))};
+}
+
+Result<std::optional<Place>> Table::Impl::landed(Result<std::optional<NtxEntry>> entry, bool forward)
+{
+    if (entry && *entry) prefetchAhead(forward);
+    return fromEntry(std::move(entry));
+}
 
 Result<std::optional<Place>> Table::Impl::edge(bool forward)
 {
-    if (auto index = currentIndex()) return fromEntry(forward ? index->first() : index->last());
+    if (auto index = currentIndex()) return landed(forward ? index->first(&leaf) : index->last(&leaf), forward);
     const std::uint32_t count = file->recordCount();
     if (count == 0) return std::optional<Place>();
     return std::optional<Place>(Place{forward ? 1u : count, {}});
@@ -29,8 +59,9 @@ Result<std::optional<Place>> Table::Impl::edge(bool forward)
 Result<std::optional<Place>> Table::Impl::step(const Place& from, bool forward)
 {
     if (auto index = currentIndex()) {
+        if (auto near = leafStep(*index, from, forward)) return near;
         const NtxEntry at{from.key, from.recno};
-        return fromEntry(forward ? index->next(at) : index->prev(at));
+        return landed(forward ? index->next(at, &leaf) : index->prev(at, &leaf), forward);
     }
     if (!forward) return from.recno > 1 ? std::optional<Place>(Place{from.recno - 1, {}}) : std::nullopt;
     if (from.recno >= file->recordCount()) {
@@ -198,7 +229,7 @@ Status Table::seek(std::string_view key)
     // count makes firstVisible() look. A value longer than the key is compared
     // over the key's width.
     const std::string_view prefix = key.substr(0, index->keySize());
-    auto entry = index->lowerBound(prefix);
+    auto entry = index->lowerBound(prefix, &m.leaf);
     if (!entry) return m.note(entry.status());
     std::optional<Place> at = fromEntry(std::move(*entry));
     while (at && at->key.compare(0, prefix.size(), prefix) == 0) {

@@ -58,6 +58,29 @@ TEST(NtxBuild, EveryCountGivesABalancedWellFilledTree)
     }
 }
 
+TEST(NtxBuild, OrderIsTheWholeKeyThenTheRecordNumber)
+{
+    // Keys that agree past their first eight bytes, and ties whose record
+    // numbers differ only in their higher bytes.
+    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, 12, 0}};
+    const std::vector<NtxEntry> given = {{"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ01", 256},
+                                         {"ABCDEFGHIJ01", 1},   {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 255},
+                                         {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ1 ", 3}};
+    ScratchDir dir("order");
+    const std::string path = dir.file("o.ntx");
+    ASSERT_TRUE(NtxIndex::build(path, "code", fields, given));
+    auto index = NtxIndex::open(path, fields, true);
+    ASSERT_TRUE(index);
+    auto all = testing::walk(**index);
+    ASSERT_TRUE(all);
+    std::vector<std::pair<std::string, std::uint32_t>> got;
+    for (const NtxEntry& e : *all) got.emplace_back(e.key, e.recno);
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+        {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ01", 1},     {"ABCDEFGHIJ01", 255}, {"ABCDEFGHIJ01", 256},
+        {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ1 ", 3}};
+    EXPECT_EQ(got, expected);
+}
+
 TEST(NtxBuild, HeaderCarriesTheExpressionTagAndSizes)
 {
     ScratchDir dir("header");

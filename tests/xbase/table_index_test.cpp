@@ -177,6 +177,38 @@ TEST_F(TableIndex, RebuildIsSeenByOtherInstancesAtTheirNextMove)
     EXPECT_EQ(walkRecnos(*other), (std::vector<std::uint32_t>{6, 5, 4, 3, 7, 2, 1})) << "the old copy is not updated";
 }
 
+TEST_F(TableIndex, AScanSeesAnotherInstancesChangesAtItsNextStep)
+{
+    // All six keys share one leaf page, which a scan steps through from a copy.
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->setOrder(1));
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other->attachIndex("items"));
+    ASSERT_TRUE(table->goTop());
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 6u);  // fig
+
+    tabletest::appendNames(*other, {"grape"});
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 7u) << "a key added after the current one";
+
+    ASSERT_TRUE(other->goTo(4));  // peach, next in order
+    ASSERT_TRUE(other->deleteRecord());
+    ASSERT_TRUE(other->commit());
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 2u) << "a record deleted meanwhile is passed over";
+
+    ASSERT_TRUE(other->goTo(3));  // apple, behind
+    ASSERT_TRUE(other->putString(1, "pepper"));
+    ASSERT_TRUE(other->commit());
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 5u);  // the second pear
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_EQ(table->recNo(), 3u) << "a key moved ahead of the current one";
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_EQ(table->recNo(), 5u);
+}
+
 TEST_F(TableIndex, IndexIsLookedForBesideTheOpenedTableOnly)
 {
     Dir elsewhere;

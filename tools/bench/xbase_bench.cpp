@@ -100,6 +100,7 @@ int main(int argc, char** argv)
         check(table.commit());
         line("append (exclusive)", secondsSince(start), n);
 
+        // The yardstick: the same keys as std::string, sorted by std::sort.
         std::vector<std::string> keys = names;
         start = Clock::now();
         std::sort(keys.begin(), keys.end());

@@ -1,9 +1,17 @@
 #include "cases/windows/register_case_windows.h"
 
+#include "cases/windows/case_browser.h"
 #include "shell/window_classes.h"
 
 namespace vldx::cases {
 
-void registerCaseWindows(shell::WindowClasses& /*classes*/) {}
+void registerCaseWindows(shell::WindowClasses& classes)
+{
+    classes.add(QStringLiteral("CASEBROWSER"), [](shell::VldxShellWindow& shell) {
+        auto* browser = new CaseBrowser(shell);
+        browser->setup();
+        return browser;
+    });
+}
 
 }  // namespace vldx::cases

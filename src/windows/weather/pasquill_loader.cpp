@@ -150,7 +150,8 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
     pasqTemp->close();
     if (!lines)
-        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
+        return refusal("Loading of file: " + text::trimRight(text::utf8ToCp1252(listingPath)) +
+                       "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");

@@ -21,6 +21,8 @@ enum class BoxType {
 
 struct LoadOutcome {
     std::uint32_t recordsLoaded = 0;  // PASQUILL records this load added and kept
+    // Windows-1252, as the set name they may hold; a listing path in them is
+    // converted from UTF-8.
     std::string title;
     std::string text;
     BoxType box = BoxType::Error;

@@ -1,0 +1,198 @@
+#include "cases/viewer/inp_data_browser.h"
+
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "cases/generator/inp_file.h"
+#include "platform/ui/browse_view.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/field_spec_binding.h"
+#include "shell/run_globals.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_menu.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+namespace {
+
+const char* const kTextField = "TEXTFLD";
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+ui::BrowseColumn deckColumn()
+{
+  const QString caption = QStringLiteral("Kelmoth input data:");
+  if (const tables::FieldSpec* spec = tables::findFieldSpec("CASETEMP_TEXTFLD"))
+    return shell::columnOf(*spec, kTextField, caption, 98);
+  return {kTextField, caption, 98, {}};
+}
+
+// A relative name is taken in the input/output directory, where the dialog
+// started, rather than in the process's working directory.
+std::string savePath(const QString& chosen)
+{
+  const std::string name = chosen.toStdString();
+  if (name.empty() || name.front() == '/' || shell::ioDirectory().empty()) return name;
+  return shell::ioDirectory() + name;
+}
+
+}  // namespace
+
+InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
+{
+  setObjectName(QStringLiteral("INPDATABROWSER"));
+  setWindowTitle(QStringLiteral("Case result"));
+  setAccessibleName(QStringLiteral("Case result"));
+  setChildMenu(new shell::VldxChildMenu);
+
+  auto* content = new QWidget;
+  ui::FormBuilder form(content);
+  form.setFormSize(381, 195);
+  auto* subForm = new QWidget(content);
+  subForm->setObjectName(QStringLiteral("INPDATASUB_FORM"));
+  subForm->setAccessibleName(QStringLiteral("DataWindow Caption"));
+  auto* outer = new QVBoxLayout(content);
+  const int margin = ui::dialogunits::toPixelsX(6);
+  outer->setContentsMargins(margin, ui::dialogunits::toPixelsY(6), margin, margin);
+  outer->addWidget(subForm);
+  auto* inner = new QVBoxLayout(subForm);
+  inner->setContentsMargins(0, 0, 0, 0);
+
+  // CASETEMP is shared: the viewer's open instance is what an exclusive open
+  // by the next generation runs into.
+  server_ = tables::createServer("CASETEMP");
+  if (server_ && server_->isOpen()) {
+    cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
+    view_->setObjectName(QStringLiteral("TEXTFLD"));
+    inner->addWidget(view_);
+  }
+  setForm(content);
+
+  commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
+  commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
+  commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+  commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
+  commands().declare(QStringLiteral("INPFILEBUTTON"), [this] { inpFileButton(); });
+
+  connect(this, &ui::ChildWindow::closed, this, [this] { releaseCaseTemp(); });
+}
+
+InpDataBrowser::~InpDataBrowser() { releaseCaseTemp(); }
+
+const xbase::Status& InpDataBrowser::status() const
+{
+  static const xbase::Status unknown =
+      xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+  return server_ ? server_->status() : unknown;
+}
+
+void InpDataBrowser::releaseCaseTemp()
+{
+  if (view_) {
+    // The view must not read from a table that is gone.
+    view_->setModel(nullptr);
+    view_->hide();
+  }
+  if (server_ && server_->isOpen()) server_->close();
+}
+
+InpDataBrowser* InpDataBrowser::setup()
+{
+  goTop();
+  setupMenu();
+  return this;
+}
+
+void InpDataBrowser::setupMenu()
+{
+  using namespace shell::menuid;
+  for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords})
+    childMenu()->disableItem(id);
+}
+
+void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
+{
+  if (view_ && server_->isOpen() && symbol.compare(QStringLiteral("INPDATA"), Qt::CaseInsensitive) == 0)
+    view_->refresh();
+}
+
+void InpDataBrowser::afterMove()
+{
+  if (view_) view_->follow();
+}
+
+void InpDataBrowser::goTop()
+{
+  if (!cursor_ || !server_->isOpen()) return;
+  cursor_->goTop();
+  afterMove();
+}
+
+void InpDataBrowser::goBottom()
+{
+  if (!cursor_ || !server_->isOpen()) return;
+  cursor_->goBottom();
+  afterMove();
+}
+
+void InpDataBrowser::skipPrevious()
+{
+  if (!cursor_ || !server_->isOpen()) return;
+  cursor_->skip(-1);
+  if (cursor_->bof()) cursor_->goTop();
+  afterMove();
+}
+
+void InpDataBrowser::skipNext()
+{
+  if (!cursor_ || !server_->isOpen()) return;
+  view_->suspendUpdate();
+  cursor_->skip(1);
+  if (cursor_->eof()) cursor_->skip(-1);
+  view_->restoreUpdate();
+  afterMove();
+}
+
+std::vector<std::string> InpDataBrowser::deckLines()
+{
+  std::vector<std::string> lines;
+  if (!server_ || !server_->isOpen()) return lines;
+  xbase::Table& t = server_->table();
+  const std::uint32_t shown = t.recNo();
+  for (t.goTop(); !t.eof(); t.skip()) lines.push_back(server_->getString(kTextField));
+  t.goTo(shown);
+  return lines;
+}
+
+void InpDataBrowser::inpFileButton()
+{
+  ui::UserDialogs& dialogs = ui::userDialogs();
+  const QString chosen =
+      dialogs.saveFile(this, QString(), qs(shell::ioDirectory()), QStringLiteral(".INP"));
+  if (chosen.isEmpty()) return;
+  const std::string path = savePath(chosen);
+  if (generator::isPresetOnly(path)) {
+    dialogs.messageBox(this, QString(), qs(generator::kNameNeeded), ui::ErrorBox);
+    return;
+  }
+  // The dialog has asked about the name it returned; a name that only now
+  // gets its extension may still hit a file of its own.
+  const std::string target = generator::inpFileName(path);
+  std::error_code ec;
+  if (target != path && std::filesystem::exists(target, ec) &&
+      dialogs.messageBox(this, QStringLiteral("Save Case"),
+                         qs("The File: " + target + " already exists! Do You want to overwrite it?"),
+                         ui::YesNoQuestionBox) != ui::AnswerYes)
+    return;
+  if (xbase::Status saved = generator::saveInpFile(deckLines(), target); !saved)
+    dialogs.messageBox(this, QString(),
+                       qs("The File: " + target + " can NOT be written! (" + saved.reason() + ")"),
+                       ui::ErrorBox);
+}
+
+}  // namespace vldx::cases

@@ -1,0 +1,69 @@
+#pragma once
+// The input-deck viewer: a browser over CASETEMP that lists the deck the
+// generator has just written, line by line, and saves it as an .INP file.
+//
+// Lifetime: the viewer holds its CASETEMP server open from construction until
+// it closes, which is what makes the generator refuse a second run meanwhile.
+// The server is released as soon as the window closes, not when it is deleted.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/child_window.h"
+#include "xbase/status.h"
+
+namespace vldx::tables {
+class TableServer;
+}
+namespace vldx::shell {
+class TableRecordCursor;
+}
+namespace vldx::ui {
+class BrowseView;
+}
+
+namespace vldx::cases {
+
+class InpDataBrowser : public ui::ChildWindow {
+  Q_OBJECT
+ public:
+  explicit InpDataBrowser(QWidget* owner = nullptr);
+  ~InpDataBrowser() override;
+
+  // Stands on the first line and disables the commands the viewer lacks.
+  InpDataBrowser* setup();
+  void setupMenu();
+
+  bool receivesBroadcasts() const override { return true; }
+  // "INPDATA" reads the lines again; every other symbol is ignored.
+  void receiveBroadcastMessage(const QString& symbol) override;
+
+  void goTop();
+  void goBottom();
+  void skipPrevious();
+  // Never leaves the viewer past the last line.
+  void skipNext();
+
+  // "Save Case": asks for a file name in the input/output directory and
+  // writes every line of the deck there, whichever line is shown.
+  void inpFileButton();
+  void closeButton() { endWindow(); }
+
+  // Every line of CASETEMP in record order at its stored width; the shown
+  // line stays current.
+  std::vector<std::string> deckLines();
+  // Why CASETEMP could not be opened; ok when it is open.
+  const xbase::Status& status() const;
+  ui::BrowseView* browseView() const { return view_; }
+
+ private:
+  void releaseCaseTemp();
+  void afterMove();
+
+  std::unique_ptr<tables::TableServer> server_;
+  std::unique_ptr<shell::TableRecordCursor> cursor_;
+  ui::BrowseView* view_ = nullptr;
+};
+
+}  // namespace vldx::cases

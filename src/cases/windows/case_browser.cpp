@@ -1,0 +1,141 @@
+#include "cases/windows/case_browser.h"
+
+#include <QWidget>
+#include <vector>
+
+#include "cases/store/case_delete.h"
+#include "cases/windows/case_form_window.h"
+#include "platform/ui/browse_view.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/field_spec_binding.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/vldx_shell_window.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : shell_(shell), server_(tables::createServer("MAIN"))
+{
+    setObjectName(QStringLiteral("CASEBROWSER"));
+    setWindowTitle(QStringLiteral("Browse Cases"));
+    setAccessibleName(windowTitle());
+    auto* form = new QWidget;
+    ui::FormBuilder b(form);
+    b.setFormSize(382, 136);
+    if (server_ && server_->isOpen()) {
+        cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+        std::vector<ui::BrowseColumn> columns;
+        if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
+            columns.push_back(shell::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
+        view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
+        view_->setObjectName(QStringLiteral("CASESUB_FORM"));
+        view_->setGeometry(ui::dialogunits::toPixels(QRect(7, 6, 366, 122)));
+    }
+    setForm(form);
+    setChildMenu(new shell::VldxChildMenu);
+    commands().declare(QStringLiteral("NEWBUTTON"), [this] { newButton(); });
+    commands().declare(QStringLiteral("EDITBUTTON"), [this] { editButton(); });
+    commands().declare(QStringLiteral("DELETEBUTTON"), [this] { deleteButton(); });
+    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
+    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
+    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
+    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+}
+
+CaseBrowser::~CaseBrowser() = default;
+
+void CaseBrowser::setup()
+{
+    using namespace shell::menuid;
+    for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
+    if (!view_) return;
+    server_->table().setOrder(1);
+    goTop();
+}
+
+void CaseBrowser::newButton()
+{
+    auto* window = new CaseNewWindow(shell_);
+    window->setup();
+    shell_.addChildWindow(window);
+}
+
+void CaseBrowser::editButton()
+{
+    if (!view_ || cursor_->eof()) return;
+    auto* window = new CaseEditWindow(shell_);
+    if (!window->setup(cursor_->recNo())) {
+        delete window;
+        return;
+    }
+    shell_.addChildWindow(window);
+}
+
+void CaseBrowser::deleteButton()
+{
+    if (!view_) return;
+    const store::AskFn ask = [this](const store::CaseMessage& m) {
+        return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
+                                            static_cast<int>(m.type)) == ui::AnswerYes;
+    };
+    const store::DeleteResult r = store::deleteCase(*server_, ask);
+    if (r.outcome == store::DeleteOutcome::Failed)
+        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
+                                     QString::fromStdString(r.status.toString()), ui::ErrorBox);
+    if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
+    settle();
+    view_->refresh();
+    if (r.broadcastFixCase()) shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
+}
+
+// A step back from the first case leaves the engine before it, or on the
+// deleted record itself: the view stands on the first case then.
+void CaseBrowser::settle()
+{
+    xbase::Table& t = server_->table();
+    if (t.bof() || (!t.eof() && t.isDeleted())) cursor_->goTop();
+}
+
+void CaseBrowser::goTop()
+{
+    if (!view_) return;
+    cursor_->goTop();
+    view_->follow();
+}
+
+void CaseBrowser::goBottom()
+{
+    if (!view_) return;
+    cursor_->goBottom();
+    view_->follow();
+}
+
+void CaseBrowser::skipPrevious()
+{
+    if (!view_) return;
+    cursor_->skip(-1);
+    settle();
+    view_->follow();
+}
+
+void CaseBrowser::skipNext()
+{
+    if (!view_) return;
+    view_->suspendUpdate();
+    cursor_->skip(1);
+    if (cursor_->eof()) skipPrevious();
+    view_->restoreUpdate();
+    view_->follow();
+}
+
+void CaseBrowser::receiveBroadcastMessage(const QString& symbol)
+{
+    if (view_ && bareSymbol(symbol) == QLatin1String("FIXCASE")) view_->refresh();
+}
+
+}  // namespace vldx::cases

@@ -1,0 +1,200 @@
+// The option rules of the case windows: what a loaded case enables and
+// disables, and what each click on a check box or radio button does to the
+// controls that depend on it. The clicks change controls only; Save writes.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "cases/store/case_load.h"
+#include "cases/windows/case_form_window.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/radio_button_group.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/value_combo_box.h"
+#include "platform/ui/value_list_box.h"
+#include "shell/window_classes.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+namespace {
+
+QString shown(const std::string& stored) { return ui::fromTable(text::trimRight(stored)); }
+
+// A check box and the controls it enables while ticked.
+struct Switch {
+    const char* box;
+    const char* button;
+    const char* combo;
+};
+constexpr Switch kSwitches[] = {
+    {"AGGREGATECHECKBOX", "AGGREGATEBUTTON", "AGGREGATECOMBOBOX"},
+    {"ACCIDENTCHECKBOX", "ACCIDENTBUTTON", "ACCIDENTCOMBOBOX"},
+    {"COUNTRYCHECKBOX", "COUNTRYBUTTON", "COUNTRYCOMBOBOX"},
+    {"ECONOMYCHECKBOX", "ECONOMYBUTTON", "ECONOMYCOMBOBOX"},
+};
+
+// The check boxes that need an accident analysis.
+const char* const kAccidentOptions[] = {"AGGREGATECHECKBOX", "ACCIDENTCHECKBOX", "RESPCHECKBOX",
+                                        "AEROSOLCHECKBOX", "ECONOMYCHECKBOX"};
+
+}  // namespace
+
+void CaseFormWindow::enable(const char* name, bool on)
+{
+    const QString browser = browserOf(QLatin1String(name));
+    if (!browser.isEmpty() && !shell::windowClasses().has(browser)) on = false;
+    if (QWidget* w = form_->findChild<QWidget*>(QLatin1String(name))) w->setEnabled(on);
+}
+
+void CaseFormWindow::enablePasquillGroup(bool on)
+{
+    // Greying the frame alone would leave its buttons pressable.
+    groups_.pasquill->frame()->setEnabled(on);
+    for (int i = 0; i <= 2; ++i) groups_.pasquill->button(pasquillValue(i))->setEnabled(on);
+}
+
+void CaseFormWindow::untick(const char* name) { control<QCheckBox>(name)->setChecked(false); }
+
+void CaseFormWindow::showCaseType(bool aggregate)
+{
+    auto* heading = control<QLabel>("LINKAGGTEXT");
+    heading->setText(aggregate ? QStringLiteral("Aggregate Mode Mode/Distance")
+                               : QStringLiteral("Selected Link segments"));
+    heading->update();
+    control<QWidget>("LINKLISTBOX")->setVisible(!aggregate);
+    control<QWidget>("AGGREGATELISTBOX")->setVisible(aggregate);
+    if (!aggregate) enable("AGGREGATECOMBOBOX", false);
+}
+
+void CaseFormWindow::applyState(const CaseState& c)
+{
+    setupMenu();
+    lists_.packages = c.packages;
+    lists_.links = c.links;
+    lists_.modes = c.modes;
+    lists_.distances = c.distances;
+    lists_.modeTexts = c.modeTexts;
+    lists_.aggregateData = c.aggregateData;
+
+    edit("CTITLE")->setText(shown(c.title));
+    control<ui::ValueComboBox>("FORMCOMBOBOX")->setValue(ui::fromTable(c.form));
+    control<ui::ValueComboBox>("PARAMETERCOMBOBOX")->setValue(ui::fromTable(c.parameterSet));
+    control<QCheckBox>("EXCLUSIVCHECKBOX")->setChecked(c.exclusiveUse);
+    edit("CTABSPY")->setText(shown(c.shipments));
+
+    groups_.mode->setValue(c.aggregateData ? kAggregateValue : kLinkValue);
+    showCaseType(c.aggregateData);
+    setListBox(control<ui::ValueListBox>("LINKLISTBOX"), lists_.links);
+    setListBox(control<ui::ValueListBox>("AGGREGATELISTBOX"), lists_.modeTexts);
+
+    const int iana = c.analysisButton.value_or(3);
+    groups_.analysis->setValue(analysisValue(iana));
+    if (iana == 1) {
+        enablePasquillGroup(false);
+        // The normal-mode box stays: normal transport has no accidents.
+        for (const char* box : kAccidentOptions)
+            if (QLatin1String(box) != QLatin1String("AGGREGATECHECKBOX")) enable(box, false);
+    }
+
+    const int ipsqb = c.pasquillButton.value_or(2);
+    groups_.pasquill->setValue(pasquillValue(ipsqb));
+    for (int i = 0; i < 6; ++i) {
+        enable(kPercentEdits[i], ipsqb == 1);
+        if (ipsqb == 1) edit(kPercentEdits[i])->setText(QString::number(c.pasquillPercent[i]));
+    }
+    for (const char* name : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"})
+        if (ipsqb != 2) enable(name, false);
+    if (ipsqb == 2) {
+        edit("CPASQKAT")->setText(shown(c.pasquillCategory));
+        control<ui::ValueComboBox>("PASQUILLCOMBOBOX")->setValue(ui::fromTable(c.pasquillSet));
+    }
+
+    const std::pair<bool, const std::string*> picked[] = {
+        {c.normalData, &c.normalSet},
+        {c.accidentData, &c.accidentSet},
+        {c.countryData, &c.countrySet},
+        {c.economicData, &c.economicSet},
+    };
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i) {
+        const Switch& s = kSwitches[i];
+        if (picked[i].first) {
+            control<QCheckBox>(s.box)->setChecked(true);
+            control<ui::ValueComboBox>(s.combo)->setValue(ui::fromTable(*picked[i].second));
+        } else {
+            enable(s.button, false);
+            enable(s.combo, false);
+        }
+    }
+    control<QCheckBox>("RESPCHECKBOX")->setChecked(c.respData);
+    control<QCheckBox>("AEROSOLCHECKBOX")->setChecked(c.aerosolData);
+
+    setListBox(control<ui::ValueListBox>("PACKAGELISTBOX"), lists_.packages);
+}
+
+void CaseFormWindow::buttonClick(const QString& name)
+{
+    for (const Switch& s : kSwitches) {
+        if (name != QLatin1String(s.box)) continue;
+        const bool on = control<QCheckBox>(s.box)->isChecked();
+        enable(s.button, on);
+        enable(s.combo, on);
+        return;
+    }
+    if (name == QLatin1String("LINKRADIOBUTTON") || name == QLatin1String("AGGREGATERADIOBUTTON")) {
+        const bool aggregate = name == QLatin1String("AGGREGATERADIOBUTTON");
+        lists_.aggregateData = aggregate;
+        showCaseType(aggregate);
+        if (aggregate) enable("AGGREGATECOMBOBOX", true);
+        return;
+    }
+    if (name == QLatin1String("IANA1RADIOBUTTON")) {
+        enablePasquillGroup(false);
+        for (const char* box : kAccidentOptions) {
+            enable(box, false);
+            untick(box);
+        }
+        for (const char* name : {"AGGREGATEBUTTON", "AGGREGATECOMBOBOX", "ACCIDENTBUTTON", "ACCIDENTCOMBOBOX",
+                                 "ECONOMYBUTTON", "ECONOMYCOMBOBOX"})
+            enable(name, false);
+        return;
+    }
+    if (name == QLatin1String("IANA2RADIOBUTTON") || name == QLatin1String("IANA3RADIOBUTTON")) {
+        // The buttons and combo boxes follow their box when it is next clicked.
+        enablePasquillGroup(true);
+        for (const char* box : kAccidentOptions) enable(box, true);
+        return;
+    }
+    for (int i = 0; i <= 2; ++i) {
+        if (name != QStringLiteral("IPSQB%1RADIOBUTTON").arg(i)) continue;
+        for (const char* percent : kPercentEdits) enable(percent, i == 1);
+        for (const char* other : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"}) enable(other, i == 2);
+        return;
+    }
+}
+
+CaseEditWindow::CaseEditWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::Edit) {}
+
+bool CaseEditWindow::setup(std::uint32_t recno)
+{
+    auto loaded = store::loadCase(mainServer(), recno);
+    if (!loaded) return false;
+    applyState(loaded.value());
+    return true;
+}
+
+CaseNewWindow::CaseNewWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::New) {}
+
+void CaseNewWindow::setup()
+{
+    applyState(store::newCase());
+    // Unlike a loaded incident-free case, a new one offers no normal-mode data
+    // until an analysis with accidents is chosen.
+    enable("AGGREGATECHECKBOX", false);
+}
+
+}  // namespace vldx::cases

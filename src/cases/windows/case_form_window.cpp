@@ -1,0 +1,322 @@
+#include "cases/windows/case_form_window.h"
+
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QWidget>
+#include <functional>
+#include <map>
+
+#include "cases/store/case_lists.h"
+#include "cases/store/case_save.h"
+#include "cases/viewer/generate_input_file.h"
+#include "cases/windows/mode_picker.h"
+#include "cases/windows/name_picker.h"
+#include "platform/ui/busy_pointer.h"
+#include "platform/ui/radio_button_group.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/value_combo_box.h"
+#include "platform/ui/value_list_box.h"
+#include "shell/run_globals.h"
+#include "shell/set_name_lists.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/vldx_shell_window.h"
+#include "shell/window_classes.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+namespace {
+
+// A combo box filled from a table and the broadcast symbol that refills it
+// (none for FORM, which has no windows).
+struct TableFill {
+    const char* symbol;
+    const char* combo;
+    const char* table;
+    const char* keyField;
+};
+constexpr TableFill kTableFills[] = {
+    {"PARAMETERS", "PARAMETERCOMBOBOX", "DBPARAM", "PARANAME"},
+    {"", "FORMCOMBOBOX", "FORM", "FORM"},
+    {"ARATMZ", "ACCIDENTCOMBOBOX", "ARATMZ", "ACCNAME"},
+    {"COUNTRY", "COUNTRYCOMBOBOX", "COUNTRY", "COUNNAME"},
+    {"ECONOMIC", "ECONOMYCOMBOBOX", "ECONOMIC", "ECONNAME"},
+};
+
+struct DataSetButton {
+    const char* button;
+    const char* browser;
+};
+constexpr DataSetButton kDataSetButtons[] = {
+    {"PARAMBUTTON", "PARAMBROWSER"},       {"COUNTRYBUTTON", "COUNTRYBROWSER"},
+    {"PASQUILLBUTTON", "PASQUILLBROWSER"}, {"ACCIDENTBUTTON", "ARATMZBROWSER"},
+    {"ECONOMYBUTTON", "ECONOMICBROWSER"},  {"AGGREGATEBUTTON", "NORMALBROWSER"},
+};
+
+std::string tableText(const QString& text) { return ui::toTable(text); }
+
+}  // namespace
+
+CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
+    : shell_(shell), kind_(kind), form_(new QWidget), main_(tables::createServer("MAIN"))
+{
+    const bool isNew = kind == CaseWindow::New;
+    setObjectName(isNew ? QStringLiteral("CASENEWWINDOW") : QStringLiteral("CASEEDITWINDOW"));
+    setWindowTitle(isNew ? QStringLiteral("New Case") : QStringLiteral("Edit a Case"));
+    setAccessibleName(windowTitle());
+    groups_ = buildCaseForm(form_, kind);
+    for (const TableFill& f : kTableFills) fillFromTable(control<ui::ValueComboBox>(f.combo), f.table, f.keyField);
+    fillFromNames(control<ui::ValueComboBox>("AGGREGATECOMBOBOX"), shell::caseLists().normalSetNames);
+    fillFromNames(control<ui::ValueComboBox>("PASQUILLCOMBOBOX"), shell::caseLists().pasquillSetNames);
+    setForm(form_);
+    setChildMenu(new shell::VldxChildMenu);
+    lists_.window = kind;
+    connectControls();
+    // A data-set button whose browser is not there yet stays disabled.
+    for (const DataSetButton& b : kDataSetButtons) enable(b.button, true);
+}
+
+CaseFormWindow::~CaseFormWindow() = default;
+
+QLineEdit* CaseFormWindow::edit(const char* name) const { return control<QLineEdit>(name); }
+
+void CaseFormWindow::connectControls()
+{
+    const std::map<QString, std::function<void()>> buttons = {
+        {QStringLiteral("OKBUTTON"), [this] { okButton(); }},
+        {QStringLiteral("CASEBUTTON"), [this] { caseButton(); }},
+        {QStringLiteral("CANCELBUTTON"), [this] { cancelButton(); }},
+        {QStringLiteral("ADDPACKAGEBUTTON"), [this] { addPackageButton(); }},
+        {QStringLiteral("ADDLINKBUTTON"), [this] { addLinkButton(); }},
+        {QStringLiteral("DELETEPACKAGEBUTTON"), [this] { deletePackageButton(); }},
+        {QStringLiteral("DELETELINKBUTTON"), [this] { deleteLinkButton(); }},
+    };
+    for (QPushButton* b : form_->findChildren<QPushButton*>()) {
+        const QString name = b->objectName();
+        const auto it = buttons.find(name);
+        if (it != buttons.end())
+            connect(b, &QPushButton::clicked, this, it->second);
+        else if (!browserOf(name).isEmpty())
+            connect(b, &QPushButton::clicked, this, [this, name] { dataSetButton(name); });
+    }
+    // Only the user's clicks run the rules; setting a box in code does not.
+    for (QCheckBox* b : form_->findChildren<QCheckBox*>())
+        connect(b, &QCheckBox::clicked, this, [this, b] { buttonClick(b->objectName()); });
+    for (QRadioButton* b : form_->findChildren<QRadioButton*>())
+        connect(b, &QRadioButton::clicked, this, [this, b] { buttonClick(b->objectName()); });
+    // Escape ends the window, as the dialog's cancel command does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), form_);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { endWindow(); });
+}
+
+void CaseFormWindow::setupMenu()
+{
+    using namespace shell::menuid;
+    ui::CommandMenu* menu = childMenu();
+    for (int id : {kGoTop, kSkipPrevious, kSkipNext, kGoBottom, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords,
+                   kSaveCase})
+        menu->disableItem(id);
+}
+
+QString CaseFormWindow::browserOf(const QString& buttonName)
+{
+    for (const DataSetButton& b : kDataSetButtons)
+        if (buttonName == QLatin1String(b.button)) return QString::fromLatin1(b.browser);
+    return {};
+}
+
+CaseState CaseFormWindow::state() const
+{
+    CaseState c = lists_;
+    c.window = kind_;
+    auto combo = [this](const char* name) { return tableText(control<ui::ValueComboBox>(name)->value()); };
+    auto ticked = [this](const char* name) { return control<QCheckBox>(name)->isChecked(); };
+    c.title = tableText(edit("CTITLE")->text());
+    c.form = combo("FORMCOMBOBOX");
+    c.parameterSet = combo("PARAMETERCOMBOBOX");
+    c.shipments = tableText(edit("CTABSPY")->text());
+    c.normalSet = combo("AGGREGATECOMBOBOX");
+    c.accidentSet = combo("ACCIDENTCOMBOBOX");
+    c.countrySet = combo("COUNTRYCOMBOBOX");
+    c.economicSet = combo("ECONOMYCOMBOBOX");
+    c.pasquillSet = combo("PASQUILLCOMBOBOX");
+    c.pasquillCategory = tableText(edit("CPASQKAT")->text());
+
+    c.analysisButton.reset();
+    for (int i = 1; i <= 3; ++i)
+        if (groups_.analysis->value() == analysisValue(i)) c.analysisButton = i;
+    c.pasquillButton.reset();
+    for (int i = 0; i <= 2; ++i)
+        if (groups_.pasquill->value() == pasquillValue(i)) c.pasquillButton = i;
+    c.aggregateData = groups_.mode->value() == kAggregateValue;
+
+    c.exclusiveUse = ticked("EXCLUSIVCHECKBOX");
+    c.normalData = ticked("AGGREGATECHECKBOX");
+    c.accidentData = ticked("ACCIDENTCHECKBOX");
+    c.respData = ticked("RESPCHECKBOX");
+    c.aerosolData = ticked("AEROSOLCHECKBOX");
+    c.countryData = ticked("COUNTRYCHECKBOX");
+    c.economicData = ticked("ECONOMYCHECKBOX");
+    for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = edit(kPercentEdits[i])->text().trimmed().toDouble();
+    return c;
+}
+
+void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
+{
+    for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(QString::number(percent[i]));
+}
+
+void CaseFormWindow::showMessage(int type, const QString& title, const QString& text)
+{
+    ui::userDialogs().messageBox(this, title, text, type);
+}
+
+void CaseFormWindow::okButton()
+{
+    ui::BusyPointer busy(this);
+    const store::AskFn ask = [this](const store::CaseMessage& m) {
+        return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
+                                            static_cast<int>(m.type)) == ui::AnswerYes;
+    };
+    const store::SaveResult r = store::saveCase(*main_, state(), ask);
+    switch (r.outcome) {
+    case store::SaveOutcome::Saved: shell_.broadcastMessage(this, QStringLiteral("FIXCASE")); break;
+    case store::SaveOutcome::Declined: break;
+    case store::SaveOutcome::Refused:
+        showMessage(static_cast<int>(r.message->type), ui::fromTable(r.message->title),
+                    ui::fromTable(r.message->text));
+        break;
+    case store::SaveOutcome::Failed:
+        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), QString::fromStdString(r.status.toString()));
+        break;
+    }
+}
+
+void CaseFormWindow::caseButton()
+{
+    generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
+                      this);
+}
+
+void CaseFormWindow::addPackageButton()
+{
+    auto* picker = new NamePicker(shell_, NamePicker::Package);
+    picker->setup();
+    shell_.addChildWindow(picker);
+}
+
+void CaseFormWindow::addLinkButton()
+{
+    if (!lists_.aggregateData) {
+        auto* picker = new NamePicker(shell_, NamePicker::Link);
+        picker->setup();
+        shell_.addChildWindow(picker);
+        return;
+    }
+    auto* picker = new ModePicker(shell_);
+    picker->setup();
+    shell_.addChildWindow(picker);
+}
+
+void CaseFormWindow::deletePackageButton()
+{
+    auto* box = control<ui::ValueListBox>("PACKAGELISTBOX");
+    const int selected = box->selectedPosition() + 1;
+    const store::RemoveOutcome r = store::removePackage(lists_, selected);
+    if (r.message) showMessage(static_cast<int>(r.message->type), {}, ui::fromTable(r.message->text));
+    if (r.removed) box->removeAt(selected - 1);
+}
+
+void CaseFormWindow::deleteLinkButton()
+{
+    auto* box = control<ui::ValueListBox>(lists_.aggregateData ? "AGGREGATELISTBOX" : "LINKLISTBOX");
+    const int selected = box->selectedPosition() + 1;
+    const store::RemoveOutcome r = store::removeLinkOrMode(lists_, selected);
+    if (r.message) showMessage(static_cast<int>(r.message->type), {}, ui::fromTable(r.message->text));
+    if (r.removed) box->removeAt(selected - 1);
+}
+
+void CaseFormWindow::dataSetButton(const QString& buttonName)
+{
+    const QString browser = browserOf(buttonName);
+    if (!browser.isEmpty() && shell::windowClasses().has(browser)) shell_.openBrowser(browser);
+}
+
+void CaseFormWindow::setListBox(ui::ValueListBox* box, const std::vector<std::string>& entries)
+{
+    box->clear();
+    catchUp(box, entries);
+}
+
+void CaseFormWindow::catchUp(ui::ValueListBox* box, const std::vector<std::string>& entries)
+{
+    for (std::size_t i = static_cast<std::size_t>(box->count()); i < entries.size(); ++i)
+        box->addValueItem(ui::fromTable(entries[i]), ui::fromTable(entries[i]));
+}
+
+void CaseFormWindow::receiveBroadcastMessage(const QString& symbol)
+{
+    const QString s = bareSymbol(symbol);
+    if (s == QLatin1String("PACKAGEIN"))
+        catchUp(control<ui::ValueListBox>("PACKAGELISTBOX"), lists_.packages);
+    else if (s == QLatin1String("LINKIN"))
+        catchUp(control<ui::ValueListBox>("LINKLISTBOX"), lists_.links);
+    else if (s == QLatin1String("MODEIN"))
+        catchUp(control<ui::ValueListBox>("AGGREGATELISTBOX"), lists_.modeTexts);
+    else
+        refill(s);
+}
+
+void CaseFormWindow::refill(const QString& symbol)
+{
+    ui::ValueComboBox* combo = nullptr;
+    std::function<void()> fill;
+    for (const TableFill& f : kTableFills) {
+        if (*f.symbol == '\0' || symbol != QLatin1String(f.symbol)) continue;
+        combo = control<ui::ValueComboBox>(f.combo);
+        fill = [combo, f] { fillFromTable(combo, f.table, f.keyField); };
+    }
+    if (symbol == QLatin1String("NORMAL")) {
+        combo = control<ui::ValueComboBox>("AGGREGATECOMBOBOX");
+        fill = [combo] {
+            shell::caseLists().normalSetNames = shell::buildSetNameList("NORMAL", "NORMNAME");
+            fillFromNames(combo, shell::caseLists().normalSetNames);
+        };
+    } else if (symbol == QLatin1String("PASQUILL")) {
+        combo = control<ui::ValueComboBox>("PASQUILLCOMBOBOX");
+        fill = [combo] {
+            shell::caseLists().pasquillSetNames = shell::buildSetNameList("PASQUILL", "PASQNAME");
+            fillFromNames(combo, shell::caseLists().pasquillSetNames);
+        };
+    }
+    if (!combo) return;
+    // The user's choice survives the refill, so that a save after another
+    // window's change does not lose it.
+    const QString chosen = combo->value();
+    combo->clearItems();
+    fill();
+    combo->setValue(chosen);
+}
+
+QString bareSymbol(const QString& symbol)
+{
+    QString s = symbol.trimmed().toUpper();
+    if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
+    return s;
+}
+
+std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell)
+{
+    std::vector<CaseFormWindow*> found;
+    for (ui::ChildWindow* w : shell.getChildWindows())
+        if (auto* c = dynamic_cast<CaseFormWindow*>(w); c && !c->isEnded()) found.push_back(c);
+    return found;
+}
+
+}  // namespace vldx::cases

@@ -1,0 +1,132 @@
+#pragma once
+// The two case windows, CASEEDITWINDOW on a stored case and CASENEWWINDOW for
+// a new one: one form, one set of rules, and the window's own case lists.
+//
+// Each window keeps its own lists (packages, links, modes); a picker adds to
+// the lists of every open case window, and Save and Generate use the
+// window's own. The options live in the controls until Save writes them: no
+// click changes a stored case.
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cases/case_state.h"
+#include "cases/windows/case_form.h"
+#include "platform/ui/child_window.h"
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+
+namespace vldx::shell {
+class VldxShellWindow;
+}
+namespace vldx::tables {
+class TableServer;
+}
+namespace vldx::ui {
+class ValueListBox;
+}
+
+namespace vldx::cases {
+
+class CaseFormWindow : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    ~CaseFormWindow() override;
+
+    // What the generator reads: the controls as they stand and the window's
+    // own lists.
+    CaseState state() const;
+    // The window's own lists (packages, links, modes with distances and
+    // texts) and its case type; the pickers add to them.
+    CaseState& lists() { return lists_; }
+    const CaseState& lists() const { return lists_; }
+
+    // Buttons, by their names.
+    void okButton();
+    void caseButton();
+    void cancelButton() { endWindow(); }
+    void addPackageButton();
+    void addLinkButton();
+    void deletePackageButton();
+    void deleteLinkButton();
+    // PARAMBUTTON and the other data-set buttons: opens the table's browser.
+    void dataSetButton(const QString& buttonName);
+
+    // After the generator fell back to stability frequencies.
+    void showPasquillPercent(const std::array<double, 6>& percent);
+
+    bool receivesBroadcasts() const override { return true; }
+    void receiveBroadcastMessage(const QString& symbol) override;
+
+    // The browser class a data-set button opens; "" for other names.
+    static QString browserOf(const QString& buttonName);
+
+protected:
+    CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind);
+
+    // Shows a case in the controls and takes its lists (set-up).
+    void applyState(const CaseState& c);
+    tables::TableServer& mainServer() { return *main_; }
+    // Enables a control; a data-set button only while its browser exists.
+    void enable(const char* name, bool on);
+
+private:
+    template <class T>
+    T* control(const char* name) const
+    {
+        return form_->findChild<T*>(QLatin1String(name));
+    }
+    QLineEdit* edit(const char* name) const;
+
+    void connectControls();
+    void setupMenu();
+    // A click on a check box or radio button: the option rules.
+    void buttonClick(const QString& name);
+    void enablePasquillGroup(bool on);
+    void untick(const char* name);
+    void showCaseType(bool aggregate);
+    void setListBox(ui::ValueListBox* box, const std::vector<std::string>& entries);
+    // Adds to a list box the entries its list gained (after a picker's broadcast).
+    void catchUp(ui::ValueListBox* box, const std::vector<std::string>& entries);
+    void refill(const QString& symbol);
+    void showMessage(int type, const QString& title, const QString& text);
+
+    shell::VldxShellWindow& shell_;
+    CaseWindow kind_;
+    QWidget* form_;
+    CaseFormGroups groups_;
+    std::unique_ptr<tables::TableServer> main_;
+    CaseState lists_;
+};
+
+class CaseEditWindow : public CaseFormWindow {
+    Q_OBJECT
+public:
+    explicit CaseEditWindow(shell::VldxShellWindow& shell);
+    // Loads the case of MAIN record `recno`. False when there is none (a
+    // deleted case or the end of the table): the window is not to be shown.
+    bool setup(std::uint32_t recno);
+};
+
+class CaseNewWindow : public CaseFormWindow {
+    Q_OBJECT
+public:
+    explicit CaseNewWindow(shell::VldxShellWindow& shell);
+    // An empty link case for incident-free analysis with default Pasquill data.
+    void setup();
+};
+
+// A broadcast symbol in upper case without a leading "#" ("PACKAGEIN").
+QString bareSymbol(const QString& symbol);
+
+// The case windows open in the shell, in registration order.
+std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell);
+
+}  // namespace vldx::cases

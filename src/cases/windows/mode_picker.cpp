@@ -1,0 +1,79 @@
+#include "cases/windows/mode_picker.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <vector>
+
+#include "cases/store/case_lists.h"
+#include "cases/windows/case_form_window.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/value_combo_box.h"
+#include "shell/field_spec_binding.h"
+#include "shell/vldx_shell_window.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
+{
+    setObjectName(QStringLiteral("MODEINWINDOW"));
+    setWindowTitle(QStringLiteral("Add  Transportation Mode"));
+    setAccessibleName(windowTitle());
+
+    auto* form = new QWidget;
+    ui::FormBuilder b(form);
+    b.setFormSize(195, 76);
+    // The modes in the table's record order, as the table lists them.
+    ui::ValueComboBox* modes = b.comboBox(QStringLiteral("NMCOMBOBOX"), {33, 6, 140, 67}, true, false);
+    if (auto server = tables::createServer("MODE"); server && server->isOpen()) {
+        xbase::Table& t = server->table();
+        for (t.goTop(); !t.eof(); t.skip(1))
+            modes->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
+                                ui::fromTable(server->getString("NM")));
+        server->close();
+    }
+    const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");
+    b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, distance ? shell::pictureOf(*distance) : QString(),
+                     QStringLiteral("Distance in km"));
+    b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12});
+    QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
+                                    QStringLiteral("Add Mode and Distance "));
+    QPushButton* close =
+        b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
+                     QStringLiteral("Close"));
+    b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13});
+    connect(add, &QPushButton::clicked, this, [this] { okButton(); });
+    connect(close, &QPushButton::clicked, this, [this] { closeButton(); });
+    setForm(form);
+}
+
+void ModePicker::setup() { widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->setText(QStringLiteral("    ")); }
+
+std::optional<std::string> ModePicker::chosenMode() const
+{
+    const auto* combo = widget()->findChild<ui::ValueComboBox*>(QStringLiteral("NMCOMBOBOX"));
+    const QString typed = combo->currentText();
+    int index = combo->currentIndex();
+    if (index < 0 || combo->itemText(index) != typed) index = combo->findText(typed, Qt::MatchExactly);
+    if (index < 0) return std::nullopt;
+    return ui::toTable(combo->itemData(index).toString());
+}
+
+void ModePicker::okButton()
+{
+    const std::string distance = ui::toTable(widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text());
+    std::vector<CaseState*> lists;
+    for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
+    const store::PickOutcome r = store::pickMode(lists, chosenMode(), distance);
+    if (r.message)
+        ui::userDialogs().messageBox(this, ui::fromTable(r.message->title), ui::fromTable(r.message->text),
+                                     static_cast<int>(r.message->type));
+    if (!r.addedTo.empty()) shell_.broadcastMessage(this, QStringLiteral("MODEIN"));
+}
+
+}  // namespace vldx::cases

@@ -1,0 +1,164 @@
+#include "cases/windows/name_picker.h"
+
+#include <QPushButton>
+#include <QWidget>
+#include <vector>
+
+#include "cases/store/case_lists.h"
+#include "cases/windows/case_form_window.h"
+#include "platform/ui/browse_view.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/field_spec_binding.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/vldx_shell_window.h"
+#include "shell/window_classes.h"
+#include "tables/registry.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases {
+
+struct NamePicker::Table {
+    const char* windowName;
+    const char* caption;
+    const char* table;
+    const char* nameField;
+    const char* nameSpec;
+    const char* nameCaption;
+    int nameWidth;
+    int descripWidth;
+    int formHeight;
+    const char* picked;   // broadcast after Select added the name
+    const char* changed;  // the table's own symbol: the browse view refreshes
+    const char* editWindow;
+    const char* selectDescription;
+    const char* editDescription;
+};
+
+const NamePicker::Table& NamePicker::table() const
+{
+    static const Table kTables[] = {
+        {"PACKAGEINBROWSER", "Select Packages", "PACKAGE", "PACKAGE", "PACKAGE_PACKAGE", "Package:", 18, 50, 100,
+         "PACKAGEIN", "PACKAGE", "PACKAGEEDITWINDOW", "Select Package", "Edit Package"},
+        {"LINKINBROWSER", "Select Links", "LINK", "LINKNAME", "LINK_LINKNAME", "Name:", 20, 85, 99, "LINKIN",
+         "LINK", "LINKEDITWINDOW", "Select Link", "Edit Link"},
+    };
+    return kTables[kind_ == Package ? 0 : 1];
+}
+
+NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
+    : shell_(shell), kind_(kind), server_(tables::createServer(table().table))
+{
+    const Table& t = table();
+    setObjectName(QLatin1String(t.windowName));
+    setWindowTitle(QLatin1String(t.caption));
+    setAccessibleName(windowTitle());
+
+    auto* form = new QWidget;
+    ui::FormBuilder b(form);
+    b.setFormSize(301, t.formHeight);
+    QPushButton* select = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Select"), {240, 24, 53, 13},
+                                       false, QLatin1String(t.selectDescription));
+    QPushButton* close =
+        b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {240, 73, 53, 13}, false,
+                     QStringLiteral("Close"));
+    QPushButton* edit = b.pushButton(QStringLiteral("EDITBUTTON"), QStringLiteral("Edit"), {240, 49, 53, 13},
+                                     false, QLatin1String(t.editDescription));
+    connect(select, &QPushButton::clicked, this, [this] { okButton(); });
+    connect(close, &QPushButton::clicked, this, [this] { closeButton(); });
+    connect(edit, &QPushButton::clicked, this, [this] { editButton(); });
+    // The edit window belongs to the table's own windows; until they are
+    // there, Edit has nothing to open.
+    edit->setEnabled(shell::windowClasses().hasRecordWindow(QLatin1String(t.editWindow)));
+
+    if (server_ && server_->isOpen()) {
+        cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+        std::vector<ui::BrowseColumn> columns;
+        if (const tables::FieldSpec* s = tables::findFieldSpec(t.nameSpec))
+            columns.push_back(shell::columnOf(*s, t.nameField, QLatin1String(t.nameCaption), t.nameWidth));
+        if (const tables::FieldSpec* s = tables::findFieldSpec("ARATMZ_DESCRIP"))
+            columns.push_back(shell::columnOf(*s, "DESCRIP", QStringLiteral("Description:"), t.descripWidth));
+        view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
+        view_->setObjectName(QLatin1String(t.windowName).chopped(7) + QStringLiteral("SUB_FORM"));
+        view_->setGeometry(ui::dialogunits::toPixels(QRect(7, 6, 226, 86)));
+    }
+    setForm(form);
+    setChildMenu(new shell::VldxChildMenu);
+    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
+    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
+    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
+    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+}
+
+NamePicker::~NamePicker() = default;
+
+void NamePicker::setup()
+{
+    using namespace shell::menuid;
+    for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
+        childMenu()->disableItem(id);
+    if (!view_) return;
+    server_->table().setOrder(1);
+    cursor_->goTop();
+    view_->follow();
+}
+
+void NamePicker::okButton()
+{
+    if (!view_ || server_->table().eof()) return;
+    const std::string name = server_->getString(table().nameField);
+    std::vector<CaseState*> lists;
+    for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
+    const store::PickOutcome r =
+        kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
+    if (!r.addedTo.empty()) shell_.broadcastMessage(this, QLatin1String(table().picked));
+}
+
+void NamePicker::editButton()
+{
+    const QString editWindow = QLatin1String(table().editWindow);
+    if (!view_ || server_->table().eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
+    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->table().recNo()));
+}
+
+void NamePicker::goTop()
+{
+    if (!view_) return;
+    cursor_->goTop();
+    view_->follow();
+}
+
+void NamePicker::goBottom()
+{
+    if (!view_) return;
+    cursor_->goBottom();
+    view_->follow();
+}
+
+void NamePicker::skipPrevious()
+{
+    if (!view_) return;
+    cursor_->skip(-1);
+    if (cursor_->bof()) cursor_->goTop();
+    view_->follow();
+}
+
+void NamePicker::skipNext()
+{
+    if (!view_) return;
+    view_->suspendUpdate();
+    cursor_->skip(1);
+    if (cursor_->eof()) skipPrevious();
+    view_->restoreUpdate();
+    view_->follow();
+}
+
+void NamePicker::receiveBroadcastMessage(const QString& symbol)
+{
+    if (view_ && bareSymbol(symbol) == QLatin1String(table().changed)) view_->refresh();
+}
+
+}  // namespace vldx::cases

@@ -1,0 +1,257 @@
+#include "windows/family/data_browser.h"
+
+#include <QCloseEvent>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "platform/runtime/process.h"
+#include "platform/ui/browse_view.h"
+#include "platform/ui/dialog_units.h"
+#include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/vldx_shell_window.h"
+#include "tables/report_print.h"
+#include "tables/table_server.h"
+#include "windows/family/family_support.h"
+#include "windows/family/record_edit_window.h"
+#include "windows/family/record_new_window.h"
+
+namespace vldx::windows {
+
+namespace menuid = shell::menuid;
+
+DataBrowser* DataBrowser::create(std::shared_ptr<const DataWindowDescription> description,
+                                 shell::VldxShellWindow& shell)
+{
+  auto server = openWindowServer(*description, &shell);
+  if (!server) return nullptr;
+  auto* browser = new DataBrowser(std::move(description), shell, std::move(server));
+  browser->setup();
+  return browser;
+}
+
+DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                         std::unique_ptr<tables::TableServer> server)
+    : d_(std::move(description)),
+      shell_(shell),
+      server_(std::move(server)),
+      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+{
+  setObjectName(QString::fromStdString(d_->browserClass()));
+  setWindowTitle(d_->browserCaption);
+
+  content_ = new QWidget;
+  ui::FormBuilder builder(content_);
+  builder.setFormSize(d_->browserWidthUnits, d_->browserHeightUnits);
+  subForm_ = new QWidget(content_);
+  subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
+  view_ = new ui::BrowseView(*cursor_, d_->columns, subForm_);
+  view_->setAccessibleName(d_->browserCaption);
+  auto* inner = new QVBoxLayout(subForm_);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->addWidget(view_);
+  if (d_->preventAutoLayout) {
+    subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
+  } else {
+    auto* outer = new QVBoxLayout(content_);
+    outer->addWidget(subForm_);
+  }
+  setForm(content_);
+  declareCommands();
+}
+
+DataBrowser::~DataBrowser()
+{
+  // The view reads through the cursor: it goes before the server does.
+  delete content_;
+}
+
+void DataBrowser::setup()
+{
+  if (!server_->attachedIndexes().empty()) server_->table().setOrder(1);
+  server_->table().goTop();
+  view_->refresh();
+  setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
+                 d_->browserToolBar);
+}
+
+void DataBrowser::declareCommands()
+{
+  // A closed browser no longer has its view or server.
+  const auto declare = [this](const char* symbol, void (DataBrowser::*command)()) {
+    commands().declare(QString::fromLatin1(symbol), [this, command] {
+      if (view_) (this->*command)();
+    });
+  };
+  declare("NEWBUTTON", &DataBrowser::newButton);
+  declare("EDITBUTTON", &DataBrowser::editButton);
+  declare("COPYBUTTON", &DataBrowser::copyButton);
+  declare("DELETEBUTTON", &DataBrowser::deleteButton);
+  if (d_->reportSlot > 0) declare("PRINTBUTTON", &DataBrowser::printButton);
+  declare("GOTOP", &DataBrowser::goTop);
+  declare("SKIPPREVIOUS", &DataBrowser::skipPrevious);
+  declare("SKIPNEXT", &DataBrowser::skipNext);
+  declare("GOBOTTOM", &DataBrowser::goBottom);
+  commands().declare(d_->closeCommand, [this] { endWindow(); });
+}
+
+bool DataBrowser::onRecord() const
+{
+  return server_->isOpen() && !server_->table().eof() && server_->table().recNo() > 0;
+}
+
+void DataBrowser::newButton()
+{
+  RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
+  if (!window) return;
+  window->setup();
+  shell_.addChildWindow(window);
+}
+
+void DataBrowser::editButton()
+{
+  if (!onRecord()) return;
+  const std::uint32_t recno = server_->table().recNo();
+  RecordEditWindow* window = RecordEditWindow::create(d_, shell_);
+  if (!window) return;
+  window->setup(recno);
+  shell_.addChildWindow(window);
+}
+
+void DataBrowser::copyButton()
+{
+  if (!onRecord()) return;
+  const std::uint32_t recno = server_->table().recNo();
+  RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
+  if (!window) return;
+  window->setup(recno);
+  shell_.addChildWindow(window);
+}
+
+void DataBrowser::deleteButton()
+{
+  if (!onRecord()) return;
+  const int answer =
+      ui::userDialogs().messageBox(this, d_->deleteTitle, deletePrompt(*d_, *server_), ui::YesNoQuestionBox);
+  if (answer != ui::AnswerYes) return;
+  const bool marked = markForDeletion();
+  view_->refresh();
+  if (marked) shell_.broadcastMessage(this, d_->broadcastSymbol);
+}
+
+// Marks the current record, or every record with its key values, and stands
+// next to the marked records as the description says.
+bool DataBrowser::markForDeletion()
+{
+  xbase::Table& table = server_->table();
+  std::vector<std::uint32_t> marks;
+  if (d_->deleteKeyFields.empty()) {
+    marks.push_back(table.recNo());
+  } else {
+    std::vector<std::string> key;
+    for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
+    for (table.goTop(); !table.eof(); table.skip(1)) {
+      bool same = true;
+      for (std::size_t i = 0; i < key.size() && same; ++i) same = server_->getString(d_->deleteKeyFields[i]) == key[i];
+      if (same) marks.push_back(table.recNo());
+    }
+  }
+  for (const std::uint32_t recno : marks) {
+    xbase::Status st = table.goTo(recno);
+    if (st.isOk()) st = table.deleteRecord();
+    if (st.isOk()) st = table.commit();
+    if (!st.isOk()) {
+      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st.toString());
+      return recno != marks.front();
+    }
+  }
+  if (d_->afterDelete == AfterDelete::NextRecord) {
+    table.goTo(marks.back());
+    table.skip(1);
+    if (table.eof()) table.goBottom();
+  } else {
+    table.goTo(marks.front());
+    table.skip(-1);
+    if (table.bof() || table.eof()) table.goTop();
+  }
+  return true;
+}
+
+void DataBrowser::printButton()
+{
+  const tables::ReportSlot* slot = tables::findReportSlot(d_->browserClass());
+  if (!slot || slot->slot != d_->reportSlot) {
+    for (const tables::ReportSlot& s : tables::reportSlots())
+      if (s.slot == d_->reportSlot) slot = &s;
+  }
+  if (!slot) return;
+  const xbase::Status st = tables::printRecords(*slot, process::launcher());
+  if (!st.isOk())
+    ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), ui::fromTable(st.toString()), ui::ErrorBox);
+}
+
+void DataBrowser::goTop()
+{
+  server_->table().goTop();
+  view_->follow();
+}
+
+void DataBrowser::skipPrevious()
+{
+  server_->table().skip(-1);
+  if (server_->table().bof()) server_->table().goTop();
+  view_->follow();
+}
+
+void DataBrowser::skipNext()
+{
+  // One redraw, never of the position past the last record.
+  view_->suspendUpdate();
+  server_->table().skip(1);
+  if (server_->table().eof()) skipPrevious();
+  view_->follow();
+  view_->restoreUpdate();
+}
+
+void DataBrowser::goBottom()
+{
+  server_->table().goBottom();
+  view_->follow();
+}
+
+void DataBrowser::receiveBroadcastMessage(const QString& symbol)
+{
+  if (view_ && symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) view_->refresh();
+}
+
+void DataBrowser::resizeEvent(QResizeEvent* event)
+{
+  ChildWindow::resizeEvent(event);
+  placeSubForm();
+}
+
+void DataBrowser::placeSubForm()
+{
+  if (!subForm_ || !d_->preventAutoLayout) return;
+  // The browser's own size, less its margins, as the template's layout rule has it.
+  subForm_->setGeometry(10, 14, std::max(0, width() - 32), std::max(0, height() - 80));
+}
+
+void DataBrowser::closeEvent(QCloseEvent* event)
+{
+  ChildWindow::closeEvent(event);
+  if (!isEnded() || !content_) return;
+  // The view reads through the cursor: it goes before the server closes.
+  setWidget(nullptr);
+  delete content_;
+  content_ = nullptr;
+  subForm_ = nullptr;
+  view_ = nullptr;
+  const xbase::Status st = server_->close();
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+}
+
+}  // namespace vldx::windows

@@ -1,0 +1,73 @@
+#include "windows/family/family_support.h"
+
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/child_window.h"
+#include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
+#include "shell/vldx_shell_menu.h"
+#include "tables/registry.h"
+
+namespace vldx::windows {
+
+std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner)
+{
+  auto server = tables::createServer(d.serverClass);
+  if (!server) {
+    reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), {});
+    return nullptr;
+  }
+  if (!server->isOpen()) {
+    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status().toString());
+    return nullptr;
+  }
+  return server;
+}
+
+const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormControl& control)
+{
+  if (!control.fieldSpec.empty()) return tables::findFieldSpec(control.fieldSpec);
+  const tables::TableDescription* table = tables::findTable(d.serverClass);
+  if (!table) return nullptr;
+  const std::string wanted = text::upper1252(control.field);
+  for (const tables::FieldDescription& f : table->fields)
+    if (text::upper1252(f.symbol) == wanted) return f.spec;
+  return nullptr;
+}
+
+QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& server)
+{
+  QString prompt;
+  for (const PromptPiece& piece : d.deletePrompt) {
+    switch (piece.kind) {
+      case PromptPiece::Kind::Text:
+        prompt += piece.text;
+        break;
+      case PromptPiece::Kind::Trimmed:
+        prompt += ui::fromTable(text::trimRight(server.getString(piece.field)));
+        break;
+      case PromptPiece::Kind::Number2:
+        prompt += ui::fromTable(numbers::str(server.getNumber(piece.field), 2, 0));
+        break;
+    }
+  }
+  return prompt;
+}
+
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
+                        const std::string& reason)
+{
+  QString text = what.arg(QString::fromStdString(d.serverClass));
+  if (!reason.empty()) text += QLatin1Char('\n') + ui::fromTable(reason);
+  ui::userDialogs().messageBox(owner, QStringLiteral("Database Error!"), text, ui::ErrorBox);
+}
+
+void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)
+{
+  auto* menu = new shell::VldxChildMenu;
+  for (int id : disabled) menu->disableItem(id);
+  window.setChildMenu(menu);
+  if (toolBar != ToolBar::Untouched) window.enableToolBar(toolBar == ToolBar::On);
+}
+
+}  // namespace vldx::windows

@@ -1,0 +1,79 @@
+#include "windows/family/field_controls.h"
+
+#include "platform/ui/table_text.h"
+#include "tables/registry.h"
+
+namespace vldx::windows {
+
+namespace {
+
+FormControl labelOf(const FieldControl& f, int id)
+{
+  FormControl c;
+  c.kind = ControlKind::Label;
+  c.id = id;
+  c.name = "SC_" + f.field;
+  c.text = f.caption;
+  c.units = f.labelUnits;
+  return c;
+}
+
+FormControl editOf(const FieldControl& f, int id, bool newWindow)
+{
+  const tables::FieldSpec* spec = tables::findFieldSpec(f.fieldSpec);
+  FormControl c;
+  c.kind = ControlKind::Edit;
+  c.id = id;
+  c.name = f.field;
+  if (newWindow) c.name.insert(0, spec && spec->type == xbase::FieldType::Numeric ? "N" : "C");
+  c.field = f.field;
+  c.fieldSpec = f.fieldSpec;
+  c.units = f.editUnits;
+  c.caption = f.caption;
+  c.description = f.description;
+  if (c.description.isEmpty() && spec) c.description = ui::fromTable(spec->description);
+  c.helpContext = f.helpContext.empty() ? f.fieldSpec : f.helpContext;
+  return c;
+}
+
+FormControl buttonOf(ControlKind kind, int id, const char* name, const QString& text, QRect units)
+{
+  FormControl c;
+  c.kind = kind;
+  c.id = id;
+  c.name = name;
+  c.text = text;
+  c.units = units;
+  if (kind == ControlKind::CancelButton) c.buttonDescription = text;
+  return c;
+}
+
+}  // namespace
+
+std::vector<FormControl> labelsThenEdits(const std::vector<FieldControl>& fields, bool newWindow, int firstId,
+                                         QRect okUnits, QRect cancelUnits)
+{
+  std::vector<FormControl> controls;
+  int id = firstId;
+  for (const FieldControl& f : fields) controls.push_back(labelOf(f, id++));
+  for (const FieldControl& f : fields) controls.push_back(editOf(f, id++, newWindow));
+  controls.push_back(buttonOf(ControlKind::OkButton, id++, "OKBUTTON", QStringLiteral("OK"), okUnits));
+  controls.push_back(buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), cancelUnits));
+  return controls;
+}
+
+FormControl fieldLabel(const FieldControl& field, int id) { return labelOf(field, id); }
+
+FormControl fieldEdit(const FieldControl& field, int id, bool newWindow) { return editOf(field, id, newWindow); }
+
+FormControl okButtonControl(int id, QRect units)
+{
+  return buttonOf(ControlKind::OkButton, id, "OKBUTTON", QStringLiteral("OK"), units);
+}
+
+FormControl cancelButtonControl(int id, QRect units)
+{
+  return buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), units);
+}
+
+}  // namespace vldx::windows

@@ -1,0 +1,77 @@
+#pragma once
+// The edit window of a table: one record of its own server instance in edits
+// bound to the fields. OK checks and writes the record and announces it;
+// Cancel goes without writing. The movement commands step through the table
+// in the window, writing a changed record first.
+//
+// A change the user leaves an edit with marks the class's pending broadcast
+// (one flag per edit-window class, shared by its open windows for the run);
+// the next move of any window of the class announces it once.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/ui/child_window.h"
+#include "tables/table_server.h"
+#include "windows/family/data_window_description.h"
+#include "windows/family/record_form.h"
+
+namespace vldx::shell {
+class TableRecordCursor;
+class VldxShellWindow;
+}  // namespace vldx::shell
+namespace vldx::ui {
+class DataForm;
+}
+
+namespace vldx::windows {
+
+class RecordEditWindow : public ui::ChildWindow {
+  Q_OBJECT
+ public:
+  // nullptr, after a box naming the table, when its server cannot be opened.
+  static RecordEditWindow* create(std::shared_ptr<const DataWindowDescription> description,
+                                  shell::VldxShellWindow& shell);
+  ~RecordEditWindow() override;
+
+  // Stands on record `recno` and shows it.
+  void setup(std::uint32_t recno);
+
+  const DataWindowDescription& description() const { return *d_; }
+  tables::TableServer& server() { return *server_; }
+  const BuiltRecordForm& form() const { return built_; }
+
+  void okButton();
+  void cancelButton();
+  void goTop();
+  void skipPrevious();
+  void skipNext();
+  void goBottom();
+
+  // The class's pending-broadcast flag.
+  static bool broadcastPending(const std::string& editWindowClass);
+  static void setBroadcastPending(const std::string& editWindowClass, bool pending);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  RecordEditWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                   std::unique_ptr<tables::TableServer> server);
+  // The two data events: a change noted, and the record left or written.
+  void changeNoted();
+  void recordLeft();
+  // Writes a changed record; false when a check or the write failed.
+  bool writeIfChanged();
+  template <class Move>
+  void move(Move step);
+
+  std::shared_ptr<const DataWindowDescription> d_;
+  shell::VldxShellWindow& shell_;
+  std::unique_ptr<tables::TableServer> server_;
+  std::unique_ptr<shell::TableRecordCursor> cursor_;
+  ui::DataForm* dataForm_ = nullptr;
+  BuiltRecordForm built_;
+};
+
+}  // namespace vldx::windows

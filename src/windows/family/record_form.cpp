@@ -1,0 +1,70 @@
+#include "windows/family/record_form.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <map>
+
+#include "platform/runtime/text.h"
+#include "platform/ui/data_form.h"
+#include "platform/ui/form_builder.h"
+#include "shell/field_spec_binding.h"
+#include "windows/family/family_support.h"
+
+namespace vldx::windows {
+
+QLineEdit* BuiltRecordForm::edit(const std::string& name) const
+{
+  const std::string wanted = text::upper1252(name);
+  for (const RecordFormEdit& e : edits)
+    if (text::upper1252(e.control->name) == wanted) return e.edit;
+  return nullptr;
+}
+
+BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm& layout, ui::DataForm& form)
+{
+  BuiltRecordForm built;
+  built.widget = new QWidget;
+  ui::FormBuilder builder(built.widget);
+  builder.setFormSize(layout.widthUnits, layout.heightUnits);
+  std::map<std::string, QLabel*> labelsByField;  // "SC_" + field names the edit
+  for (const FormControl& c : layout.controls) {
+    const QString name = QString::fromStdString(c.name);
+    switch (c.kind) {
+      case ControlKind::Label: {
+        QLabel* label = builder.fixedText(name, c.text, c.units);
+        if (c.name.rfind("SC_", 0) == 0) labelsByField[text::upper1252(c.name.substr(3))] = label;
+        break;
+      }
+      case ControlKind::GroupBox:
+        builder.groupBox(name, c.text, c.units);
+        break;
+      case ControlKind::OkButton:
+        built.okButton = builder.pushButton(name, c.text, c.units, true, c.buttonDescription);
+        break;
+      case ControlKind::CancelButton:
+        built.cancelButton = builder.pushButton(name, c.text, c.units, false, c.buttonDescription);
+        // A click must not take the focus: leaving an edit that fails its check
+        // would show the check's message instead of letting the user go.
+        built.cancelButton->setFocusPolicy(Qt::TabFocus);
+        break;
+      case ControlKind::Edit: {
+        const tables::FieldSpec* spec = specOf(d, c);
+        QLineEdit* edit = builder.singleLineEdit(name, c.units, {}, c.description);
+        if (const auto label = labelsByField.find(text::upper1252(c.field)); label != labelsByField.end())
+          ui::FormBuilder::pairLabel(label->second, edit);
+        if (!c.caption.isEmpty()) edit->setAccessibleName(ui::spokenCaption(c.caption));
+        if (!c.description.isEmpty()) edit->setToolTip(c.description);
+        if (spec)
+          form.bind(edit, c.field, shell::pictureOf(*spec), shell::checkOf(*spec));
+        else
+          form.bind(edit, c.field);
+        built.edits.push_back({edit, &c, spec});
+        break;
+      }
+    }
+  }
+  return built;
+}
+
+}  // namespace vldx::windows

@@ -1,0 +1,156 @@
+#include "windows/family/record_new_window.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/data_form.h"
+#include "platform/ui/table_text.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_menu.h"
+#include "shell/vldx_shell_window.h"
+#include "tables/table_server.h"
+#include "windows/family/family_support.h"
+
+namespace vldx::windows {
+
+namespace menuid = shell::menuid;
+
+namespace {
+// Whether the control's name is one of `names`, without regard to case.
+bool named(const std::vector<std::string>& names, const FormControl& control)
+{
+  const std::string wanted = text::upper1252(control.name);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return text::upper1252(n) == wanted; });
+}
+}  // namespace
+
+RecordNewWindow* RecordNewWindow::create(std::shared_ptr<const DataWindowDescription> description,
+                                         shell::VldxShellWindow& shell)
+{
+  auto server = openWindowServer(*description, &shell);
+  if (!server) return nullptr;
+  return new RecordNewWindow(std::move(description), shell, std::move(server));
+}
+
+RecordNewWindow::RecordNewWindow(std::shared_ptr<const DataWindowDescription> description,
+                                 shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
+    : d_(std::move(description)),
+      shell_(shell),
+      server_(std::move(server)),
+      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+{
+  setObjectName(QString::fromStdString(d_->newWindowClass()));
+  setWindowTitle(d_->newWindow.caption);
+  // The form gives the edits their pictures and checks; it never shows or
+  // writes a record, since no edit here is a field.
+  dataForm_ = new ui::DataForm(*cursor_, this);
+  built_ = buildRecordForm(*d_, d_->newWindow, *dataForm_);
+  setForm(built_.widget);
+  if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
+  if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
+}
+
+RecordNewWindow::~RecordNewWindow() = default;
+
+bool RecordNewWindow::isNumeric(const RecordFormEdit& e) const
+{
+  return cursor_->isNumeric(server_->fieldPos(e.control->field));
+}
+
+void RecordNewWindow::empty(const RecordFormEdit& e)
+{
+  e.edit->setText(isNumeric(e) ? QStringLiteral("0") : QString());
+}
+
+void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
+{
+  setUpChildMenu(*this,
+                 {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom, menuid::kNew,
+                  menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
+                 ToolBar::Off);
+  if (!recno) {
+    cWhat_ = QStringLiteral("N");
+    for (const RecordFormEdit& e : built_.edits) empty(e);
+  } else {
+    cWhat_ = QStringLiteral("C");
+    xbase::Table& table = server_->table();
+    if (!server_->attachedIndexes().empty()) table.setOrder(1);
+    table.goTo(*recno);
+    for (const RecordFormEdit& e : built_.edits) {
+      if (named(d_->copyModeLeavesEmpty, *e.control)) {
+        empty(e);
+        continue;
+      }
+      const std::string raw = server_->getString(e.control->field);
+      e.edit->setText(ui::fromTable(isNumeric(e) ? text::trim(raw) : text::trimRight(raw)));
+    }
+  }
+  focusFirst();
+}
+
+void RecordNewWindow::focusFirst()
+{
+  QLineEdit* target = d_->newWindowFocus.empty() ? nullptr : built_.edit(d_->newWindowFocus);
+  if (!target && !built_.edits.empty()) target = built_.edits.front().edit;
+  if (target) target->setFocus();
+}
+
+void RecordNewWindow::okButton()
+{
+  if (!server_->isOpen()) return;
+  for (const RecordFormEdit& e : built_.edits)
+    if (!dataForm_->checkField(e.edit)) return;
+  if (!appendRecord()) return;
+  // Announced while the window is still there to be the sender.
+  shell_.broadcastMessage(this, d_->broadcastSymbol);
+  if (cWhat_ != QLatin1String("N")) {
+    endWindow();
+    return;
+  }
+  for (const RecordFormEdit& e : built_.edits) {
+    const auto& keeps = d_->newModeKeeps;
+    const bool kept = std::any_of(keeps.begin(), keeps.end(), [&](const std::string& name) {
+      return text::upper1252(name) == text::upper1252(e.control->name);
+    });
+    if (!kept) empty(e);
+  }
+  if (d_->focusAfterNewModeReset) focusFirst();
+  update();
+}
+
+// Appends a record holding the edits' values. When any step fails the record
+// is taken back again, so that no blank or half-filled record stays.
+bool RecordNewWindow::appendRecord()
+{
+  xbase::Table& table = server_->table();
+  xbase::Status st = table.append();
+  const bool appended = st.isOk();
+  for (const RecordFormEdit& e : built_.edits) {
+    if (!st.isOk()) break;
+    const std::string value = ui::toTable(e.edit->text());
+    st = isNumeric(e) ? server_->putNumber(e.control->field, numbers::val(value))
+                      : server_->putString(e.control->field, value);
+  }
+  if (st.isOk()) st = table.commit();
+  if (st.isOk()) return true;
+  if (appended && !table.eof()) {
+    table.deleteRecord();
+    table.commit();
+  }
+  reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st.toString());
+  return false;
+}
+
+void RecordNewWindow::closeEvent(QCloseEvent* event)
+{
+  ChildWindow::closeEvent(event);
+  if (!isEnded() || !server_->isOpen()) return;
+  const xbase::Status st = server_->close();
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+}
+
+}  // namespace vldx::windows

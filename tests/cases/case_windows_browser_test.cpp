@@ -1,0 +1,131 @@
+// The case browser: deleting a case with exactly its own rows, where the view
+// stands afterwards, and the windows its commands open.
+
+#include <gtest/gtest.h>
+
+#include "case_windows_fixture.h"
+#include "platform/ui/browse_view.h"
+#include "platform/ui/command_menu.h"
+#include "shell/vldx_shell_menu.h"
+
+namespace vldx::cases {
+namespace {
+
+using store::testing::CaseRows;
+using store::testing::kLinkCase;
+
+class CaseWindowsBrowserTest : public testing::CaseWindowsFixture {
+protected:
+    CaseBrowser* openBrowser()
+    {
+        auto* b = new CaseBrowser(*shell_);
+        b->setup();
+        shell_->addChildWindow(b);
+        return b;
+    }
+    static void standOn(CaseBrowser& b, const std::string& title)
+    {
+        ASSERT_TRUE(b.server().table().goTo(recnoOf(title)));
+        b.view().follow();
+    }
+    static std::string current(CaseBrowser& b)
+    {
+        return b.server().table().eof() ? "<eof>" : text::trimRight(b.server().getString("TITLE"));
+    }
+    static int rows(CaseBrowser& b) { return b.view().model().rowCount(); }
+};
+
+// Titles that a filter built from the text, or a comparison of prefixes,
+// would mix up.
+TEST_F(CaseWindowsBrowserTest, DeleteMarksExactlyTheCaseAndTellsOtherBrowsers)
+{
+    const std::vector<std::string> titles = {"ABC", "ABCD", "AB\"C", "AB\"C\" .OR. .T. .OR. \"X"};
+    for (const std::string& t : titles) seedCase(t, {"P-" + t.substr(0, 3)}, {"L1"}, {{"1", "100"}});
+    CaseBrowser* deleting = openBrowser();
+    CaseBrowser* other = openBrowser();
+    const int before = rows(*other);
+
+    for (const std::string& t : {std::string("AB\"C"), std::string("ABC")}) {
+        SCOPED_TRACE(t);
+        standOn(*deleting, t);
+        dialogs_.clear();
+        dialogs_.answerBox(ui::AnswerYes);
+        deleting->deleteButton();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Delete Case"));
+        EXPECT_EQ(boxes()[0].text, QString::fromStdString(t + "?"));
+        EXPECT_EQ(recnoOf(t), 0u);
+        EXPECT_EQ(rowsOf(t), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+    }
+    for (const std::string& t : {titles[1], titles[3]}) {
+        EXPECT_NE(recnoOf(t), 0u) << t;
+        EXPECT_EQ(rowsOf(t).at("MAINNORM"), std::vector<std::string>{"1|100"}) << t;
+    }
+    EXPECT_EQ(rows(*other), before - 2);
+    EXPECT_EQ(rows(*deleting), before - 2);
+}
+
+TEST_F(CaseWindowsBrowserTest, NoToTheQuestionKeepsTheCase)
+{
+    CaseBrowser* b = openBrowser();
+    standOn(*b, kLinkCase);
+    const CaseRows rowsBefore = rowsOf(kLinkCase);
+    b->deleteButton();  // the script answers No
+    EXPECT_NE(recnoOf(kLinkCase), 0u);
+    EXPECT_EQ(rowsOf(kLinkCase), rowsBefore);
+}
+
+TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
+{
+    seedCase("ZZZ LAST", {}, {});
+    CaseBrowser* b = openBrowser();
+    b->goBottom();
+    EXPECT_EQ(current(*b), "ZZZ LAST");
+    b->skipNext();
+    EXPECT_EQ(current(*b), "ZZZ LAST");
+
+    dialogs_.answerBox(ui::AnswerYes);
+    b->deleteButton();
+    EXPECT_EQ(current(*b), kLinkCase);  // the case before it
+
+    b->goTop();
+    const std::string second = [&] {
+        b->skipNext();
+        std::string s = current(*b);
+        b->goTop();
+        return s;
+    }();
+    dialogs_.answerBox(ui::AnswerYes);
+    b->deleteButton();  // the first case: no case before it
+    EXPECT_EQ(current(*b), second);
+
+    dialogs_.answerBox(ui::AnswerYes);
+    b->deleteButton();  // the only case
+    EXPECT_EQ(current(*b), "<eof>");
+    dialogs_.clear();
+    b->deleteButton();  // nothing to delete: nothing asked
+    b->editButton();    // nor to open
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(shell_->getChildWindows().size(), 1u);
+}
+
+TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)
+{
+    CaseBrowser* b = openBrowser();
+    for (int id : {shell::menuid::kCopyRecord, shell::menuid::kPrintRecords, shell::menuid::kSaveCase,
+                   shell::menuid::kCut})
+        EXPECT_FALSE(b->childMenu()->isEnabled(id)) << id;
+    EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kDelete));
+
+    standOn(*b, kLinkCase);
+    ASSERT_TRUE(b->commands().run(QStringLiteral("EDITBUTTON")));
+    ASSERT_TRUE(b->commands().run(QStringLiteral("NEWBUTTON")));
+    const auto windows = shell_->getChildWindows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[1]->objectName(), QStringLiteral("CASEEDITWINDOW"));
+    EXPECT_EQ(find<QLineEdit>(windows[1], "CTITLE")->text(), QString::fromStdString(kLinkCase));
+    EXPECT_EQ(windows[2]->objectName(), QStringLiteral("CASENEWWINDOW"));
+}
+
+}  // namespace
+}  // namespace vldx::cases

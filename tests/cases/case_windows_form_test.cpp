@@ -1,0 +1,174 @@
+// The case windows' form: its controls in Tab order, a loaded case in the
+// controls, the option rules, the data-set buttons and the combo refills.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+
+#include "case_windows_fixture.h"
+#include "platform/ui/radio_button_group.h"
+
+namespace vldx::cases {
+namespace {
+
+using store::testing::kAggregateCase;
+using store::testing::kLinkCase;
+
+using CaseWindowsFormTest = testing::CaseWindowsFixture;
+
+// The names of the focusable controls, in Tab order from the first.
+QStringList tabOrder(QWidget* window)
+{
+    QStringList names;
+    QWidget* form = window->findChild<QWidget*>(QStringLiteral("CTITLE"))->parentWidget();
+    QWidget* w = form->nextInFocusChain();
+    while (w != form && names.size() < 100) {
+        if (w->parentWidget() == form && w->focusPolicy() & Qt::TabFocus) names << w->objectName();
+        w = w->nextInFocusChain();
+    }
+    return names;
+}
+
+TEST_F(CaseWindowsFormTest, ControlsInTheWindowsOwnOrder)
+{
+    CaseEditWindow* edit = openEdit(kLinkCase);
+    CaseNewWindow* created = openNew();
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit a Case"));
+    EXPECT_EQ(created->windowTitle(), QStringLiteral("New Case"));
+
+    const QStringList editOrder = tabOrder(edit);
+    ASSERT_GE(editOrder.size(), 4);
+    EXPECT_EQ(editOrder.mid(0, 3), (QStringList{"FORMCOMBOBOX", "CTITLE", "PARAMBUTTON"}));
+    EXPECT_EQ(tabOrder(created).mid(0, 3), (QStringList{"CTITLE", "FORMCOMBOBOX", "PARAMBUTTON"}));
+    EXPECT_EQ(editOrder.last(), QStringLiteral("CANCELBUTTON"));
+    // Fixed texts and group boxes take no focus: 64 controls less 17 of them.
+    EXPECT_EQ(editOrder.size(), 47);
+
+    struct Caption {
+        const char* name;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{"IPSQB2RADIOBUTTON", "User suplied data"},
+                             Caption{"AGGREGATECHECKBOX", "'Normal' Mode data"},
+                             Caption{"OKBUTTON", "Save Case"}, Caption{"CASEBUTTON", "Generate Inputfile"}})
+        EXPECT_EQ(find<QAbstractButton>(created, c.name)->text(), QLatin1String(c.text));
+    EXPECT_EQ(find<QLabel>(created, "FIXEDTEXT3")->text(), QStringLiteral("Selected non-identical packages:"));
+    EXPECT_EQ(find<QGroupBox>(created, "PASQUILLPROBGROUPBOX")->title(),
+              QStringLiteral("Prob. of occur. of Pasquill cat:"));
+}
+
+TEST_F(CaseWindowsFormTest, LoadedAggregateCase)
+{
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    EXPECT_TRUE(find<QRadioButton>(w, "AGGREGATERADIOBUTTON")->isChecked());
+    EXPECT_TRUE(find<QWidget>(w, "LINKLISTBOX")->isHidden());
+    EXPECT_FALSE(find<QWidget>(w, "AGGREGATELISTBOX")->isHidden());
+    EXPECT_EQ(find<QLabel>(w, "LINKAGGTEXT")->text(), QStringLiteral("Aggregate Mode Mode/Distance"));
+    EXPECT_EQ(find<ui::ValueComboBox>(w, "FORMCOMBOBOX")->currentText(), QStringLiteral("Unit risk per shipment"));
+    EXPECT_TRUE(find<QCheckBox>(w, "EXCLUSIVCHECKBOX")->isChecked());
+    EXPECT_EQ(find<QLineEdit>(w, "NPASQPRCD")->text(), QStringLiteral("40"));
+
+    // Stability frequencies: the percentages, not the category or set.
+    struct Enabled {
+        const char* name;
+        bool on;
+    };
+    for (const Enabled& e : {Enabled{"NPASQPRCA", true}, Enabled{"CPASQKAT", false},
+                             Enabled{"PASQUILLCOMBOBOX", false}, Enabled{"ACCIDENTCOMBOBOX", true},
+                             Enabled{"COUNTRYCOMBOBOX", false}, Enabled{"ECONOMYCOMBOBOX", false},
+                             Enabled{"AGGREGATECOMBOBOX", true}, Enabled{"PARAMBUTTON", false}})
+        EXPECT_EQ(enabled(w, e.name), e.on) << e.name;
+
+    const CaseState s = w->state();
+    EXPECT_EQ(s.title, kAggregateCase);
+    EXPECT_EQ(s.form, "UNIT      ");
+    EXPECT_EQ(s.analysisButton, 3);
+    EXPECT_EQ(s.pasquillButton, 1);
+    EXPECT_TRUE(s.aggregateData);
+    EXPECT_EQ(s.pasquillPercent[3], 40);
+    EXPECT_EQ(s.distances, (std::vector<std::string>{"850       ", "60        ", "1200      "}));
+}
+
+TEST_F(CaseWindowsFormTest, NewCaseStartsAsIncidentFreeLinkCase)
+{
+    CaseNewWindow* w = openNew();
+    EXPECT_TRUE(find<QRadioButton>(w, "LINKRADIOBUTTON")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(w, "IANA1RADIOBUTTON")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>(w, "IPSQB0RADIOBUTTON")->isChecked());
+    EXPECT_EQ(find<QLabel>(w, "LINKAGGTEXT")->text(), QStringLiteral("Selected Link segments"));
+    for (const char* off : {"AGGREGATECHECKBOX", "ACCIDENTCHECKBOX", "RESPCHECKBOX", "ECONOMYCOMBOBOX",
+                            "COUNTRYCOMBOBOX", "IPSQB1RADIOBUTTON", "NPASQPRCA", "CPASQKAT"})
+        EXPECT_FALSE(enabled(w, off)) << off;
+    for (const char* on : {"COUNTRYCHECKBOX", "EXCLUSIVCHECKBOX", "CTITLE", "PARAMETERCOMBOBOX"})
+        EXPECT_TRUE(enabled(w, on)) << on;
+    EXPECT_EQ(find<ui::ValueComboBox>(w, "FORMCOMBOBOX")->count(), 2);
+}
+
+TEST_F(CaseWindowsFormTest, OptionRules)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);  // accident analysis, every box ticked
+    click(w, "IANA1RADIOBUTTON");
+    for (const char* box : {"ACCIDENTCHECKBOX", "ECONOMYCHECKBOX", "AGGREGATECHECKBOX", "RESPCHECKBOX"}) {
+        EXPECT_FALSE(find<QCheckBox>(w, box)->isChecked()) << box;
+        EXPECT_FALSE(enabled(w, box)) << box;
+    }
+    EXPECT_FALSE(enabled(w, "IPSQB2RADIOBUTTON"));
+    EXPECT_TRUE(find<QCheckBox>(w, "COUNTRYCHECKBOX")->isChecked());
+
+    click(w, "IANA3RADIOBUTTON");  // the boxes come back, their combo boxes wait for a tick
+    EXPECT_TRUE(enabled(w, "ACCIDENTCHECKBOX"));
+    EXPECT_FALSE(enabled(w, "ACCIDENTCOMBOBOX"));
+    click(w, "ACCIDENTCHECKBOX");
+    EXPECT_TRUE(enabled(w, "ACCIDENTCOMBOBOX"));
+    click(w, "COUNTRYCHECKBOX");
+    EXPECT_FALSE(enabled(w, "COUNTRYCOMBOBOX"));
+
+    click(w, "IPSQB1RADIOBUTTON");
+    EXPECT_TRUE(enabled(w, "NPASQPRCF"));
+    EXPECT_FALSE(enabled(w, "PASQUILLCOMBOBOX"));
+    click(w, "AGGREGATERADIOBUTTON");
+    EXPECT_TRUE(find<QWidget>(w, "LINKLISTBOX")->isHidden());
+    EXPECT_TRUE(enabled(w, "AGGREGATECOMBOBOX"));
+    EXPECT_TRUE(w->lists().aggregateData);
+    EXPECT_EQ(w->lists().links.size(), 4u);  // switching empties no list
+}
+
+TEST_F(CaseWindowsFormTest, DataSetButtonsOpenRegisteredBrowsers)
+{
+    int opened = 0;
+    shell::windowClasses().add(QStringLiteral("PARAMBROWSER"), [&opened](shell::VldxShellWindow&) {
+        ++opened;
+        return new ui::ChildWindow;
+    });
+    CaseNewWindow* w = openNew();
+    EXPECT_TRUE(enabled(w, "PARAMBUTTON"));
+    EXPECT_FALSE(enabled(w, "COUNTRYBUTTON"));
+    click(w, "COUNTRYCHECKBOX");
+    EXPECT_FALSE(enabled(w, "COUNTRYBUTTON"));  // no country browser yet
+    EXPECT_TRUE(enabled(w, "COUNTRYCOMBOBOX"));
+    click(w, "PARAMBUTTON");
+    click(w, "PARAMBUTTON");
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(shell_->getChildWindows().size(), 3u);
+}
+
+TEST_F(CaseWindowsFormTest, TableBroadcastRefillsAndKeepsTheChoice)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    auto* pasquill = find<ui::ValueComboBox>(w, "PASQUILLCOMBOBOX");
+    const int before = pasquill->count();
+    auto table = open("PASQUILL");
+    ASSERT_TRUE(table->table().append());
+    ASSERT_TRUE(table->putString("PASQNAME", "NEWSET"));
+    table->close();
+
+    shell_->broadcastMessage(nullptr, QStringLiteral("PASQUILL"));
+    EXPECT_EQ(pasquill->count(), before + 1);
+    EXPECT_EQ(w->state().pasquillSet, "EXAMPLE     ");
+    shell_->broadcastMessage(nullptr, QStringLiteral("FIXCASE"));  // not the case windows'
+    EXPECT_EQ(pasquill->count(), before + 1);
+}
+
+}  // namespace
+}  // namespace vldx::cases

@@ -1,0 +1,203 @@
+// The package, link and mode pickers and the remove buttons: refusals, and
+// each open case window keeping lists of its own.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "case_windows_fixture.h"
+
+namespace vldx::cases {
+namespace {
+
+using store::testing::CaseRows;
+using store::testing::kAggregateCase;
+using store::testing::kLinkCase;
+
+using CaseWindowsPickersTest = testing::CaseWindowsFixture;
+
+TEST_F(CaseWindowsPickersTest, PackagePickerAddsEachNameOnce)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    click(w, "ADDPACKAGEBUTTON");
+    auto* picker = lastPicker<NamePicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->objectName(), QStringLiteral("PACKAGEINBROWSER"));
+
+    goToName(*picker, "PACKAGE", "CO60SOURCE");  // loaded with the case
+    click(picker, "OKBUTTON");
+    goToName(*picker, "PACKAGE", "AM241DRUMS");
+    click(picker, "OKBUTTON");
+    click(picker, "OKBUTTON");
+    EXPECT_EQ(items(w, "PACKAGELISTBOX"), (QStringList{"CO60SOURCE  ", "CS137SOURCE ", "AM241DRUMS  "}));
+    EXPECT_EQ(w->lists().packages.size(), 3u);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)
+{
+    auto packages = open("PACKAGE");
+    for (packages->table().goTop(); !packages->table().eof(); packages->table().skip(1))
+        ASSERT_TRUE(packages->table().deleteRecord());
+    packages->close();
+
+    CaseNewWindow* w = openNew();
+    auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    click(picker, "OKBUTTON");
+    EXPECT_TRUE(w->lists().packages.empty());
+    EXPECT_EQ(find<ui::ValueListBox>(w, "PACKAGELISTBOX")->count(), 0);
+    EXPECT_FALSE(enabled(picker, "EDITBUTTON"));  // no edit window class yet
+}
+
+TEST_F(CaseWindowsPickersTest, EditOpensTheEditWindowOnTheRow)
+{
+    std::vector<std::uint32_t> opened;
+    shell::windowClasses().addRecordWindow(QStringLiteral("LINKEDITWINDOW"),
+                                           [&opened](shell::VldxShellWindow&, std::uint32_t recno) {
+                                               opened.push_back(recno);
+                                               return new ui::ChildWindow;
+                                           });
+    auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Link));
+    ASSERT_TRUE(enabled(picker, "EDITBUTTON"));
+    goToName(*picker, "LINKNAME", "RAIL-MAIN");
+    const std::uint32_t row = picker->server().table().recNo();
+    click(picker, "EDITBUTTON");
+    EXPECT_EQ(opened, std::vector<std::uint32_t>{row});
+    EXPECT_EQ(shell_->getChildWindows().size(), 2u);
+
+    picker->goBottom();
+    picker->skipNext();  // stays on the last row
+    EXPECT_FALSE(picker->server().table().eof());
+}
+
+TEST_F(CaseWindowsPickersTest, AddButtonOpensThePickerOfTheCaseType)
+{
+    CaseNewWindow* w = openNew();
+    click(w, "ADDLINKBUTTON");
+    ASSERT_NE(lastPicker<NamePicker>(), nullptr);
+    EXPECT_EQ(lastPicker<NamePicker>()->objectName(), QStringLiteral("LINKINBROWSER"));
+    click(w, "AGGREGATERADIOBUTTON");
+    click(w, "ADDLINKBUTTON");
+    ASSERT_NE(lastPicker<ModePicker>(), nullptr);
+    EXPECT_EQ(lastPicker<ModePicker>()->windowTitle(), QStringLiteral("Add  Transportation Mode"));
+}
+
+TEST_F(CaseWindowsPickersTest, ModePickerRefusals)
+{
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    auto* picker = openPicker(new ModePicker(*shell_));
+    EXPECT_EQ(find<QLineEdit>(picker, "CDISTKM")->text(), QStringLiteral("    "));
+    const QString missing = QStringLiteral("Both Mode and Distance MUST be included!");
+    const QString included = QStringLiteral("This Mode is already included!");
+    struct Case {
+        QString mode;  // "" chooses none
+        QString distance;
+        QString message;
+    };
+    const Case cases[] = {
+        {"", "    ", missing},     // nothing chosen
+        {"", "100", missing},      // no mode
+        {"3 ", "    ", missing},   // a distance of blanks
+        {"10", "    ", missing},   // listed, but the distance is checked first
+        {"10", "999", included},   // listed with another distance
+        {"3 ", " 40 ", ""},        // added, blanks kept
+        {"3 ", " 40 ", included},  // pressed again
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.mode + "|" + c.distance).toStdString());
+        dialogs_.clear();
+        chooseMode(*picker, c.mode, c.distance);
+        if (c.mode.isEmpty()) find<ui::ValueComboBox>(picker, "NMCOMBOBOX")->setCurrentIndex(-1);
+        click(picker, "OKBUTTON");
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, c.message);
+        EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
+    }
+    EXPECT_EQ(w->lists().modes, (std::vector<std::string>{"1 ", "10", "2 ", "3 "}));
+    EXPECT_EQ(w->lists().distances.back(), " 40 ");
+    EXPECT_EQ(items(w, "AGGREGATELISTBOX").back(), QStringLiteral("NM: 3 / Dist:  40 "));
+}
+
+TEST_F(CaseWindowsPickersTest, RemoveButtonsNeedASelection)
+{
+    CaseNewWindow* w = openNew();
+    click(w, "DELETEPACKAGEBUTTON");  // an empty list: nothing said
+    EXPECT_TRUE(boxes().empty());
+
+    auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*picker, "PACKAGE", "CS137SOURCE");
+    click(picker, "OKBUTTON");
+    click(w, "DELETEPACKAGEBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("You MUST select a package to delete!"));
+
+    auto* links = openPicker(new NamePicker(*shell_, NamePicker::Link));
+    goToName(*links, "LINKNAME", "RAIL-MAIN");
+    click(links, "OKBUTTON");
+    click(w, "DELETELINKBUTTON");
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].text, QStringLiteral("You MUST select an item to delete!"));
+    select(w, "LINKLISTBOX", 0);
+    click(w, "DELETELINKBUTTON");
+    EXPECT_TRUE(w->lists().links.empty());
+    EXPECT_EQ(items(w, "LINKLISTBOX"), QStringList{});
+}
+
+// Each window saves its own case, whichever window was set up last.
+TEST_F(CaseWindowsPickersTest, TwoCaseWindowsKeepTheirOwnLists)
+{
+    CaseEditWindow* linkCase = openEdit(kLinkCase);
+    CaseEditWindow* aggregateCase = openEdit(kAggregateCase);
+    const CaseRows linkRows = rowsOf(kLinkCase);
+
+    auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*picker, "PACKAGE", "AM241DRUMS");  // the aggregate case has it already
+    click(picker, "OKBUTTON");
+    EXPECT_EQ(items(linkCase, "PACKAGELISTBOX"), (QStringList{"CO60SOURCE  ", "CS137SOURCE ", "AM241DRUMS  "}));
+    EXPECT_EQ(items(aggregateCase, "PACKAGELISTBOX"), (QStringList{"AM241DRUMS  ", "CS137SOURCE "}));
+
+    select(aggregateCase, "PACKAGELISTBOX", 1);
+    click(aggregateCase, "DELETEPACKAGEBUTTON");
+    EXPECT_EQ(linkCase->lists().packages.size(), 3u);
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(linkCase, "OKBUTTON");
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINPACK"), (std::vector<std::string>{"AM241DRUMS", "CO60SOURCE", "CS137SOURCE"}));
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINLINK"), linkRows.at("MAINLINK"));
+    EXPECT_EQ(linkCase->state().links.size(), 4u);
+    EXPECT_TRUE(aggregateCase->state().links.empty());
+    EXPECT_EQ(aggregateCase->state().modes.size(), 3u);
+}
+
+// "Generate Inputfile" writes the deck of the window pressed, with its own lists.
+TEST_F(CaseWindowsPickersTest, EachWindowGeneratesItsOwnCase)
+{
+    CaseEditWindow* linkCase = openEdit(kLinkCase);
+    CaseEditWindow* aggregateCase = openEdit(kAggregateCase);
+    auto firstLine = [this] {
+        auto deck = open("CASETEMP");
+        deck->table().goTop();
+        return text::trimRight(deck->getString("TEXTFLD"));
+    };
+    auto closeViewer = [this] {
+        const auto windows = shell_->getChildWindows();
+        ASSERT_EQ(windows.back()->objectName(), QStringLiteral("INPDATABROWSER"));
+        windows.back()->endWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    click(linkCase, "CASEBUTTON");
+    EXPECT_EQ(firstLine(), "TITLE   " + kLinkCase);
+    closeViewer();
+    click(aggregateCase, "CASEBUTTON");
+    EXPECT_EQ(firstLine(), "TITLE   " + kAggregateCase);
+    closeViewer();
+    for (const ui::DialogRequest& box : boxes()) EXPECT_NE(box.type, ui::ErrorBox) << box.text.toStdString();
+}
+
+}  // namespace
+}  // namespace vldx::cases

@@ -1,0 +1,167 @@
+// Saving from the case windows: what the window shows is what is stored, the
+// refusals and the overwrite question, and the child rows after the lists
+// were edited in the window.
+
+#include <gtest/gtest.h>
+
+#include "case_windows_fixture.h"
+
+namespace vldx::cases {
+namespace {
+
+using store::testing::CaseRows;
+using store::testing::kAggregateCase;
+using store::testing::kLinkCase;
+
+class CaseWindowsSaveTest : public testing::CaseWindowsFixture {
+protected:
+    // The stored MAIN fields of `title`, trimmed.
+    std::map<std::string, std::string> mainOf(const std::string& title)
+    {
+        std::map<std::string, std::string> fields;
+        auto s = open("MAIN");
+        if (!s->table().goTo(recnoOf(title))) return fields;
+        for (const char* f : {"NORMLINK", "IANA", "IPSQB", "LUSERACC", "LCOUNTRY", "TABSPY", "FORM"})
+            fields[f] = text::trim(s->getString(f));
+        return fields;
+    }
+    int fixCases = 0;
+};
+
+// Counts #FIXCASE as a case browser would see it.
+class FixCaseCounter : public ui::ChildWindow {
+public:
+    explicit FixCaseCounter(int* count) : count_(count) {}
+    bool receivesBroadcasts() const override { return true; }
+    void receiveBroadcastMessage(const QString& s) override { *count_ += s == QLatin1String("FIXCASE"); }
+
+private:
+    int* count_;
+};
+
+TEST_F(CaseWindowsSaveTest, NewCaseIsStoredOnceThenRefused)
+{
+    shell_->addChildWindow(new FixCaseCounter(&fixCases));
+    CaseNewWindow* w = openNew();
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD ONLY"));
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("12"));
+    auto* packages = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*packages, "PACKAGE", "CO60SOURCE");
+    packages->okButton();
+    auto* links = openPicker(new NamePicker(*shell_, NamePicker::Link));
+    goToName(*links, "LINKNAME", "ROAD-RURAL");
+    links->okButton();
+
+    click(w, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(fixCases, 1);
+    EXPECT_EQ(rowsOf("ROAD ONLY"),
+              (CaseRows{{"MAINPACK", {"CO60SOURCE"}}, {"MAINLINK", {"ROAD-RURAL"}}, {"MAINNORM", {}}}));
+    const auto stored = mainOf("ROAD ONLY");
+    EXPECT_EQ(stored.at("NORMLINK"), "L");
+    EXPECT_EQ(stored.at("IANA"), "1");
+    EXPECT_EQ(stored.at("TABSPY"), "12");
+
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("This Case name do already exist!"));
+    EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
+    EXPECT_EQ(fixCases, 1);
+}
+
+TEST_F(CaseWindowsSaveTest, EditWindowAsksBeforeOverwriting)
+{
+    shell_->addChildWindow(new FixCaseCounter(&fixCases));
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+
+    dialogs_.answerBox(ui::AnswerNo);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Edit Case"));
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
+    EXPECT_EQ(boxes()[0].type, ui::YesNoQuestionBox);
+    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "100");
+    EXPECT_EQ(fixCases, 0);
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
+    EXPECT_EQ(fixCases, 1);
+}
+
+TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
+{
+    const int cases = visibleCount("MAIN");
+    CaseNewWindow* w = openNew();
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("   "));
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+}
+
+// Clicks change the window only; the stored case changes with Save.
+TEST_F(CaseWindowsSaveTest, OptionClicksLeaveTheStoredCaseAlone)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    click(w, "AGGREGATERADIOBUTTON");
+    click(w, "IANA1RADIOBUTTON");
+    click(w, "COUNTRYCHECKBOX");
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("A COPY"));
+    click(w, "OKBUTTON");
+    w->endWindow();
+
+    const auto original = mainOf(kLinkCase);
+    EXPECT_EQ(original.at("NORMLINK"), "L");
+    EXPECT_EQ(original.at("IANA"), "3");
+    EXPECT_EQ(original.at("LCOUNTRY"), "Y");
+    const auto copy = mainOf("A COPY");
+    EXPECT_EQ(copy.at("NORMLINK"), "A");
+    EXPECT_EQ(copy.at("IANA"), "1");
+    EXPECT_EQ(copy.at("LCOUNTRY"), "N");
+    EXPECT_EQ(copy.at("LUSERACC"), "N");  // unticked by "Incident free only"
+}
+
+TEST_F(CaseWindowsSaveTest, RemovedPackageLosesItsRow)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    ASSERT_EQ(items(w, "PACKAGELISTBOX"), (QStringList{"CO60SOURCE  ", "CS137SOURCE "}));
+    select(w, "PACKAGELISTBOX", 1);
+    click(w, "DELETEPACKAGEBUTTON");
+    EXPECT_EQ(items(w, "PACKAGELISTBOX"), QStringList{"CO60SOURCE  "});
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINPACK"), std::vector<std::string>{"CO60SOURCE"});
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINLINK").size(), 4u);
+}
+
+// A mode removed and added again with another distance: the stored row
+// takes the new distance, and reloading shows it.
+TEST_F(CaseWindowsSaveTest, ChangedDistanceIsStoredAndReloaded)
+{
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    ASSERT_EQ(items(w, "AGGREGATELISTBOX"),
+              (QStringList{"NM: 1 / Dist: 850       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
+    select(w, "AGGREGATELISTBOX", 0);
+    click(w, "DELETELINKBUTTON");
+    click(w, "ADDLINKBUTTON");
+    auto* picker = lastPicker<ModePicker>();
+    ASSERT_NE(picker, nullptr);
+    chooseMode(*picker, QStringLiteral("1 "), QStringLiteral("250"));
+    click(picker, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(items(w, "AGGREGATELISTBOX"),
+              (QStringList{"NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      ", "NM: 1 / Dist: 250"}));
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    EXPECT_EQ(rowsOf(kAggregateCase).at("MAINNORM"), (std::vector<std::string>{"1|250", "10|60", "2|1200"}));
+
+    CaseEditWindow* again = openEdit(kAggregateCase);
+    EXPECT_EQ(items(again, "AGGREGATELISTBOX"),
+              (QStringList{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
+}
+
+}  // namespace
+}  // namespace vldx::cases

@@ -1,0 +1,144 @@
+// "Save Case" in the input-deck viewer: the .INP file and the questions.
+
+#include <filesystem>
+
+#include "cases/generator/inp_file.h"
+#include "platform/runtime/current_directory.h"
+#include "viewer_fixture.h"
+
+namespace vldx::cases {
+namespace {
+
+using testing::ViewerFixture;
+
+class ViewerSaveTest : public ViewerFixture {
+protected:
+    void SetUp() override
+    {
+        ViewerFixture::SetUp();
+        viewer = generate(linkCase());
+        ASSERT_NE(viewer, nullptr);
+        deck = viewer->deckLines();
+        dialogs.clear();
+    }
+
+    InpDataBrowser* viewer = nullptr;
+    std::vector<std::string> deck;
+};
+
+TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
+{
+    const std::string appDir = currentdir::get();
+    const auto processDir = std::filesystem::current_path();
+    viewer->goBottom();
+    dialogs.answerPath(QString::fromStdString(io / "run"));
+    viewer->inpFileButton();
+
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    const ui::DialogRequest& ask = dialogs.requests()[0];
+    EXPECT_EQ(ask.kind, ui::DialogRequest::Save);
+    EXPECT_EQ(ask.text.toStdString(), io.path() + "/");
+    EXPECT_EQ(ask.detail, ".INP");
+    EXPECT_TRUE(ask.hadOwner);
+
+    const std::string bytes = io.read("run.INP");
+    EXPECT_EQ(bytes, generator::inpFileBytes(deck));
+    ASSERT_EQ(bytes.size(), deck.size() * 90);
+    EXPECT_EQ(bytes.substr(0, 90), "TITLE   DEMO CASE" + std::string(71, ' ') + "\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 90), "EOI" + std::string(85, ' ') + "\r\n");
+    EXPECT_EQ(bytes.find('\x1a'), std::string::npos);
+    // Saving moves neither directory, and the viewer keeps its line.
+    EXPECT_EQ(currentdir::get(), appDir);
+    EXPECT_EQ(std::filesystem::current_path(), processDir);
+    EXPECT_EQ(viewer->browseView()->currentIndex().row(), static_cast<int>(deck.size()) - 1);
+}
+
+TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)
+{
+    struct Case {
+        std::string chosen;
+        const char* box;  // nullptr: no box at all
+    } cases[] = {
+        {"", nullptr},
+        {io / ".INP", "You MUST Enter a Name!"},
+        {io / ".inp", "You MUST Enter a Name!"},
+        {"/any/where/.INP", "You MUST Enter a Name!"},
+    };
+    for (const Case& c : cases) {
+        dialogs.clear();
+        dialogs.answerPath(QString::fromStdString(c.chosen));
+        viewer->inpFileButton();
+        const std::vector<ui::DialogRequest> boxes = dialogs.boxes();
+        if (!c.box) {
+            EXPECT_TRUE(boxes.empty()) << c.chosen;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.chosen;
+            EXPECT_EQ(boxes[0].text, c.box);
+            EXPECT_EQ(boxes[0].title, "");
+            EXPECT_EQ(boxes[0].type, ui::ErrorBox);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(io.path())) << c.chosen;
+    }
+}
+
+TEST_F(ViewerSaveTest, AsksBeforeAnAddedExtensionReplacesAFile)
+{
+    io.write("run.INP", "old deck");
+    dialogs.answerPath(QString::fromStdString(io / "run"));
+    dialogs.answerBox(ui::AnswerNo);
+    viewer->inpFileButton();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].type, ui::YesNoQuestionBox);
+    EXPECT_EQ(dialogs.boxes()[0].title, "Save Case");
+    EXPECT_EQ(dialogs.boxes()[0].text.toStdString(),
+              "The File: " + (io / "run.INP") + " already exists! Do You want to overwrite it?");
+    EXPECT_EQ(io.read("run.INP"), "old deck");
+
+    dialogs.clear();
+    dialogs.answerPath(QString::fromStdString(io / "run"));
+    dialogs.answerBox(ui::AnswerYes);
+    viewer->inpFileButton();
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(io.read("run.INP"), generator::inpFileBytes(deck));
+}
+
+TEST_F(ViewerSaveTest, NameTheDialogAskedAboutIsReplacedWithoutASecondQuestion)
+{
+    io.write("run.inp", "old deck");
+    dialogs.answerPath(QString::fromStdString(io / "run.inp"));
+    viewer->inpFileButton();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(io.read("run.inp"), generator::inpFileBytes(deck));
+}
+
+TEST_F(ViewerSaveTest, RelativeNameLandsInTheIoDirectory)
+{
+    dialogs.answerPath("plain");
+    viewer->inpFileButton();
+    EXPECT_EQ(io.read("plain.INP"), generator::inpFileBytes(deck));
+}
+
+TEST_F(ViewerSaveTest, FailedWriteIsReported)
+{
+    const std::string target = io / "missing/run.INP";
+    dialogs.answerPath(QString::fromStdString(target));
+    viewer->inpFileButton();
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].type, ui::ErrorBox);
+    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(
+        QString::fromStdString("The File: " + target + " can NOT be written! (")))
+        << dialogs.boxes()[0].text.toStdString();
+}
+
+TEST_F(ViewerSaveTest, SameDeckSavesAgainUnderAnotherName)
+{
+    dialogs.answerPath(QString::fromStdString(io / "a.INP"));
+    viewer->inpFileButton();
+    dialogs.answerPath(QString::fromStdString(io / "b.INP"));
+    viewer->inpFileButton();
+    EXPECT_EQ(io.read("a.INP"), io.read("b.INP"));
+    EXPECT_EQ(io.read("b.INP"), generator::inpFileBytes(deck));
+}
+
+}  // namespace
+}  // namespace vldx::cases

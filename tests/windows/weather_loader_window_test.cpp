@@ -1,0 +1,154 @@
+// "Load file from DORVASK" reached through the shell's command: the dialog
+// loads the chosen listing under the typed name, reports the count, announces
+// PASQUILL once and ends; a refused load leaves it open for another try.
+
+#include <QLabel>
+#include <fstream>
+#include <vector>
+
+#include "platform/ui/browse_view.h"
+#include "weather_fixture.h"
+#include "windows/weather/dorvask_load_window.h"
+
+namespace vldx::windows::weather_testing {
+namespace {
+
+using weather::DorvaskLoadWindow;
+
+std::string padded(const std::string& s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
+
+// The area in columns 1 to 10, then one ten-column value per category A to F
+// after a blank each: "<n>.0E-0<k>" for category k.
+std::string areaLine(const std::string& area, int n)
+{
+  std::string line = padded(area, 10);
+  for (int k = 1; k <= 6; ++k) line += " " + padded(std::to_string(n) + ".0E-0" + std::to_string(k), 10);
+  return line;
+}
+
+const std::vector<std::string> kListing = {
+    "DORVASK 2.1",
+    "RESULTS OF DORVASK RUN",
+    "RELEASE HEIGHT  = 2.5000E+01 M",
+    "S    AREA       A          B          C          D          E          F",
+    areaLine("1.0E+03", 1),
+    areaLine("1.0E+04", 2),
+    "END OF RESULTS",
+};
+
+class WeatherLoaderWindowTest : public WeatherFixture {
+ protected:
+  std::string writeListing()
+  {
+    const std::string path = root_ + "/result.out";
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : kListing) out << line << "\r\n";
+    return path;
+  }
+
+  DorvaskLoadWindow* openLoader(const std::string& path)
+  {
+    dialogs_.answerPath(QString::fromStdString(path));
+    EXPECT_TRUE(shell_->dispatchCommand(QStringLiteral("DORVLOAD")));
+    return shell_->findChild<DorvaskLoadWindow*>();
+  }
+
+  static std::vector<std::string> lines(const std::string& serverClass, const std::vector<std::string>& fields,
+                                        std::uint32_t from = 1)
+  {
+    auto server = tables::createServer(serverClass);
+    std::vector<std::string> out;
+    xbase::Table& t = server->table();
+    t.setOrder(0);
+    for (t.goTo(from); !t.eof(); t.skip(1)) {
+      std::string r;
+      for (const std::string& f : fields) r += (r.empty() ? "" : "|") + server->getString(f);
+      out.push_back(r);
+    }
+    return out;
+  }
+};
+
+const std::vector<std::string> kPasquillFields = {"PASQNAME", "PASQKAT", "RELHEIGH", "NAREAS", "AREADA", "DFLEV"};
+
+TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
+{
+  DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+  ASSERT_NE(browser, nullptr);
+  const std::uint32_t before = tables::createServer("PASQUILL")->table().recCount();
+  const std::string path = writeListing();
+  DorvaskLoadWindow* window = openLoader(path);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(shell_->getChildWindows().size(), 2u) << "the dialog is not registered";
+  EXPECT_EQ(u8(window->windowTitle()), "Load file from DORVASK");
+  EXPECT_EQ(u8(window->odcVLoadFileText->text()), "DORVASK file: " + path);
+
+  window->odcCPasqName->insert(QStringLiteral("wind"));
+  EXPECT_EQ(u8(window->cPasqName()), "WIND");
+  window->occOkButton->click();
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(u8(dialogs_.boxes()[0].title), "Load DORVASK file");
+  EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
+  EXPECT_EQ(dialogs_.boxes()[0].type, 0) << "a plain box";
+  EXPECT_EQ(probe_->heard, std::vector<std::string>{"PASQUILL"});
+  EXPECT_EQ(browser->view().model().rowCount(), 36);
+  EXPECT_TRUE(window->isEnded());
+  EXPECT_FALSE(xbase::exclusive());
+
+  // Area line 1 gives categories A to F, then area line 2 the same.
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 2; ++n)
+    for (int k = 1; k <= 6; ++k)
+      expected.push_back("WIND        |" + std::string(1, static_cast<char>('A' + k - 1)) + "|25   | 2|" +
+                         padded(n == 1 ? "1.0E+03" : "1.0E+04", 10) + "|" +
+                         padded(std::to_string(n) + ".0E-0" + std::to_string(k), 10));
+  EXPECT_EQ(lines("PASQUILL", kPasquillFields, before + 1), expected);
+  std::vector<std::string> listed;
+  for (const std::string& line : kListing) listed.push_back(padded(line, 140));
+  EXPECT_EQ(lines("PASQTEMP", {"TEXTFLD"}), listed);
+}
+
+TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
+{
+  const std::uint32_t before = tables::createServer("PASQUILL")->table().recCount();
+  DorvaskLoadWindow* window = openLoader(writeListing());
+  ASSERT_NE(window, nullptr);
+
+  struct Try {
+    const char* name;
+    bool holdPasqTemp;
+    const char* message;
+  };
+  const Try refusals[] = {
+      {"EXAMPLE", false, "Name: EXAMPLE already exist! Choose another name!"},
+      {"FRESH", true, "The File: PASQTEMP is open! Close windows and try again!"},
+  };
+  for (const Try& t : refusals) {
+    SCOPED_TRACE(t.name);
+    dialogs_.clear();
+    auto held = t.holdPasqTemp ? tables::createServer("PASQTEMP") : nullptr;
+    window->setCPasqName(QString());
+    window->odcCPasqName->insert(QLatin1String(t.name));
+    window->occOkButton->click();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(u8(dialogs_.boxes()[0].text), t.message);
+    EXPECT_EQ(dialogs_.boxes()[0].type, ui::ErrorBox);
+    EXPECT_FALSE(window->isEnded());
+    EXPECT_TRUE(window->occCancelButton->isEnabled());
+    EXPECT_EQ(u8(window->cPasqName()), t.name);
+    EXPECT_EQ(tables::createServer("PASQUILL")->table().recCount(), before);
+    EXPECT_TRUE(probe_->heard.empty());
+  }
+
+  // Once PASQTEMP is free the same name loads.
+  dialogs_.clear();
+  window->occOkButton->click();
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
+  EXPECT_EQ(tables::createServer("PASQUILL")->table().recCount(), before + 12);
+  EXPECT_TRUE(window->isEnded());
+}
+
+}  // namespace
+}  // namespace vldx::windows::weather_testing
