@@ -66,7 +66,7 @@ std::string cThreeDigit(std::string_view digits, bool andFlag)
     text += cOnesOrTeens(d.substr(1, 2));
   } else if (d[2] != '0') {
     std::string tens = cTens(d.substr(1, 1));
-    tens.pop_back();
+    if (!tens.empty()) tens.pop_back();  // a digit outside 1 to 9 has no word
     text += tens + "-" + cOnesOrTeens(d.substr(2, 1));
   } else {
     text += cTens(d.substr(1, 1));
@@ -76,7 +76,10 @@ std::string cThreeDigit(std::string_view digits, bool andFlag)
 
 std::string cWhole(double number, std::optional<int> width)
 {
-  const std::string digits = std::to_string(toInt32(number));
+  // The word tables have no minus: a negative number is the words of its
+  // magnitude after "Minus ", and no group ever sees the sign.
+  const std::int64_t whole = toInt32(number);
+  const std::string digits = std::to_string(whole < 0 ? -whole : whole);
   bool andFlag = digits.size() > 3;
   std::string result;
   std::size_t end = digits.size();
@@ -91,6 +94,7 @@ std::string cWhole(double number, std::optional<int> width)
     }
     end = start;
   }
+  if (whole < 0) result = "Minus " + result;
   if (width) result = vldx::text::padRight(result, std::max(0, *width));
   return result;
 }

@@ -13,6 +13,7 @@
 namespace vldx::shell {
 
 // "One Thousand, Two Hundred and Thirty-Four "; a width pads with blanks or cuts.
+// A negative number gets "Minus " before the words of its magnitude.
 std::string cWhole(double number, std::optional<int> width = std::nullopt);
 // One group of up to three digits in words; "" for "000".
 std::string cThreeDigit(std::string_view digits, bool andFlag);

@@ -28,7 +28,8 @@ BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
   occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::ok), {26, 12, 54, 12});
   occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::quit), {106, 12, 54, 12});
   odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
-  odcInfoMess->setAccessibleName(qs(Texts::caption));
+  // Empty until a backup runs; a screen reader reads the text as it stands.
+  odcInfoMess->setAccessibleName(QString());
   setForm(content);
   setWindowTitle(qs(Texts::caption));
   connect(occOkButton, &QPushButton::clicked, this, &BackupWindow::okButton);
@@ -37,7 +38,8 @@ BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
 
 void BackupWindow::pbarProg(const QString& text)
 {
-  odcInfoMess->setText(text);
+  // The texts break their lines with CR LF; a label breaks them at LF alone.
+  odcInfoMess->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   odcInfoMess->repaint();
 }
 

@@ -41,6 +41,11 @@ void EngineBusyDialog::stopButton()
   accept();
 }
 
+void EngineBusyDialog::reject()
+{
+  if (run_.finished()) accept();
+}
+
 void performCalculation(QWidget* shell)
 {
   ui::setNormalPointer(shell);

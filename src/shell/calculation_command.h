@@ -20,6 +20,9 @@ class EngineBusyDialog : public QDialog {
   EngineBusyDialog(QWidget* owner, CalculationRun& run);
 
   void stopButton();
+  // Escape and the close box would leave the command waiting on an engine
+  // that nobody can stop any more: only Stop, or the engine's end, closes it.
+  void reject() override;
 
   QLabel* odcText;
   QPushButton* occStopButton;

@@ -15,6 +15,8 @@ class OpeningDialog : public QDialog {
   explicit OpeningDialog(QWidget* owner = nullptr);
 
   void okButton() { accept(); }
+  // Without a title bar there is no close box; Escape does not end it either.
+  void reject() override {}
 
   QLabel* odcFixedText1;
   QLabel* odcFixedText2;

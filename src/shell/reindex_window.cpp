@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/command_messages.h"
@@ -28,7 +29,10 @@ ReindexWindow::ReindexWindow(QWidget* owner) : QDialog(owner)
   occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::ok), {33, 49, 53, 12}, true);
   occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::cancel), {106, 49, 54, 12});
   odcProgressBar->setAccessibleName(qs(Texts::caption));
+  // The text changes while the work goes on: a screen reader reads it as it stands.
+  odcVFileText->setAccessibleName(QString());
   setWindowTitle(qs(Texts::caption));
+  if (owner) move(owner->mapToGlobal(ui::dialogunits::toPixels(QPoint(6, 6))));
   connect(occOkButton, &QPushButton::clicked, this, &ReindexWindow::okButton);
   connect(occCancelButton, &QPushButton::clicked, this, &ReindexWindow::cancelButton);
 }

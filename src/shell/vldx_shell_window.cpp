@@ -3,6 +3,7 @@
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
+#include "platform/ui/dialog_units.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_window.h"
@@ -139,6 +140,7 @@ void VldxShellWindow::dorvaskCalc()
   // Shown in the frame but not registered: it answers no broadcast.
   auto* window = new DorvaskWindow;
   addChild(window->setup());
+  window->move(ui::dialogunits::toPixels(QPoint(6, 6)));  // its template's origin
   window->show();
 }
 
@@ -152,7 +154,12 @@ void VldxShellWindow::dorvLoad()
 
 void VldxShellWindow::reindexAll(bool forced) { reindexAllFiles(this, forced); }
 
-void VldxShellWindow::backup() { addChildWindow(new BackupWindow); }
+void VldxShellWindow::backup()
+{
+  auto* window = new BackupWindow;
+  addChildWindow(window);
+  window->move(ui::dialogunits::toPixels(QPoint(10, 9)));  // its template's origin
+}
 
 void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.count()); }
 

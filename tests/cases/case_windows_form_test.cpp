@@ -134,6 +134,64 @@ TEST_F(CaseWindowsFormTest, OptionRules)
     EXPECT_EQ(w->lists().links.size(), 4u);  // switching empties no list
 }
 
+// What the pictures make of typed text: capitals in the title and the typed
+// normal-mode set name, at most three digits in a percentage.
+TEST_F(CaseWindowsFormTest, TypedTextFollowsThePictures)
+{
+    CaseNewWindow* w = openNew();
+    struct Case {
+        QLineEdit* edit;
+        QString typed;
+        QString shown;  // empty: refused
+    } cases[] = {
+        {find<QLineEdit>(w, "CTITLE"), QStringLiteral("case 1"), QStringLiteral("CASE 1")},
+        {find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX")->lineEdit(), QStringLiteral("road set"),
+         QStringLiteral("ROAD SET")},
+        {find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX")->lineEdit(), QStringLiteral("thirteen char"), {}},
+        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("100"), QStringLiteral("100")},
+        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ASSERT_NE(c.edit->validator(), nullptr);
+        QString text = c.typed;
+        int pos = static_cast<int>(text.size());
+        const bool refused = c.edit->validator()->validate(text, pos) == QValidator::Invalid ||
+                             text.size() > c.edit->maxLength();
+        EXPECT_EQ(refused, c.shown.isEmpty());
+        if (!refused) {
+            EXPECT_EQ(text, c.shown);
+        }
+    }
+}
+
+// A link case disables the normal-mode combo box; only a record of the older
+// layout (no flag, a stored set name) offers it again.
+TEST_F(CaseWindowsFormTest, NormalModeComboOfALoadedLinkCase)
+{
+    struct Case {
+        const char* flag;
+        const char* set;
+        bool ticked;
+        bool comboOn;
+    } cases[] = {{"Y", "EXAMPLE", true, false}, {" ", "EXAMPLE", true, true},
+                 {" ", "", false, false},       {"N", "EXAMPLE", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.flag + "] " + c.set);
+        {
+            auto main = open("MAIN");
+            ASSERT_TRUE(main->table().goTo(recnoOf(kLinkCase)));
+            ASSERT_TRUE(main->putString("LUSERAGG", c.flag));
+            ASSERT_TRUE(main->putString("NORMNAME", c.set));
+            ASSERT_TRUE(main->table().commit());
+        }
+        CaseEditWindow* w = openEdit(kLinkCase);
+        EXPECT_EQ(find<QCheckBox>(w, "AGGREGATECHECKBOX")->isChecked(), c.ticked);
+        EXPECT_EQ(enabled(w, "AGGREGATECOMBOBOX"), c.comboOn);
+        w->endWindow();
+    }
+}
+
 TEST_F(CaseWindowsFormTest, DataSetButtonsOpenRegisteredBrowsers)
 {
     int opened = 0;

@@ -1,5 +1,9 @@
 #include "shell/app_misc.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "shell/window_placement.h"
@@ -29,6 +33,11 @@ TEST(AppMiscTest, WholeNumbersInWords)
        "and Forty-Seven "},
   };
   for (const auto& [number, words] : cases) EXPECT_EQ(cWhole(number), words) << number;
+  // The tables have no minus sign: the words of the magnitude follow "Minus ".
+  EXPECT_EQ(cWhole(-5), "Minus Five ");
+  EXPECT_EQ(cWhole(-1005), "Minus One Thousand, and Five ");
+  EXPECT_EQ(cWhole(-2147483648.0), "Minus Two Billion, One Hundred and Forty-Seven Million, Four Hundred and "
+                                   "Eighty-Three Thousand, Six Hundred and Forty-Eight ");
   EXPECT_EQ(cWhole(5, 10), "Five      ");
   EXPECT_EQ(cWhole(5, 2), "Fi");
 }
@@ -48,6 +57,7 @@ TEST(AppMiscTest, DecimalFractionAsDigits)
   EXPECT_EQ(cDecimal(12.25, 2), "25");
   EXPECT_EQ(cDecimal(12.0625, 2), " 6");
   EXPECT_EQ(cDecimal(12.5, 2), "50");
+  EXPECT_EQ(cDecimal(0.29, 2), "29");  // 28.999... as a binary product
 }
 
 TEST(AppMiscTest, Tokens)
@@ -70,6 +80,17 @@ TEST(AppMiscTest, FullNameAndPlacement)
   EXPECT_EQ(centerWinOrigin(ui::Dimension{100, 50}, ui::Dimension{301, 200}), (ui::Point{100, 75}));
   EXPECT_EQ(centerWinOrigin(ui::Dimension{101, 50}, ui::Dimension{100, 50}), (ui::Point{-1, 0}));
   yieldMessageLoop();  // returns at once with nothing waiting
+
+  QWidget window, outer;
+  window.resize(100, 50);
+  outer.resize(301, 200);
+  EXPECT_EQ(centerWinOrigin(window, outer), (ui::Point{100, 75}));
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  EXPECT_EQ(fullWinSize(), (ui::Dimension{screen.width(), screen.height()}));
+  bool ran = false;
+  QTimer::singleShot(0, [&ran] { ran = true; });
+  yieldMessageLoop(&window);
+  EXPECT_TRUE(ran);
 }
 
 TEST(AppMiscTest, BoxesOverlapAndIntersect)

@@ -3,10 +3,14 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/runtime/recording_launcher.h"
 #include "platform/ui/command_menu.h"
+#include "platform/ui/dialog_units.h"
 #include "shell/backup_window.h"
+#include "shell/calculation_command.h"
+#include "shell/commands/calculation_run.h"
 #include "shell/dorvask_window.h"
 #include "shell/reindex_window.h"
 #include "shell/startup_settings.h"
@@ -91,6 +95,67 @@ TEST_F(CommandWindowsTest, CalculationRunsTheEngineOnTheDeckAndKeepsItsOutput)
   EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
 }
 
+TEST_F(CommandWindowsTest, AFailedCalculationIsReportedAndOffersNoSaveDialog)
+{
+  std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+  std::ofstream(root_ + "/case1.inp") << "deck";
+  launcher_.setOutcome(vldx::process::Outcome::exits(3));
+  launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "half"; });
+  dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+  dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+
+  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Calculation Error!"));
+  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("The engine ended with exit code 3."));
+  EXPECT_TRUE(std::none_of(dialogs_.requests().begin(), dialogs_.requests().end(),
+                           [](const auto& r) { return r.kind == ui::DialogRequest::Save; }));
+  EXPECT_FALSE(std::filesystem::exists(root_ + "/kept.out"));
+}
+
+TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
+{
+  const std::string engine = program_ + "VLX2KM4.EXE";
+  std::ofstream(engine) << "#!/bin/sh\nexec sleep 30\n";
+  ::chmod(engine.c_str(), 0755);
+  std::ofstream(root_ + "/case1.inp") << "deck";
+  vldx::process::PosixLauncher posix;
+  CalculationRun run(program_, posix);
+  ASSERT_EQ(run.start(root_ + "/case1.inp"), std::nullopt);
+
+  EngineBusyDialog busy(shell_.get(), run);
+  busy.show();
+  busy.reject();  // Escape or the close box
+  EXPECT_TRUE(busy.isVisible());
+  EXPECT_FALSE(run.finished());
+  busy.occStopButton->click();
+  EXPECT_FALSE(busy.isVisible());
+  EXPECT_TRUE(run.finished());
+  ASSERT_TRUE(run.outcome().failure.has_value());
+  EXPECT_EQ(run.outcome().failure->text, "The calculation was stopped.");
+}
+
+TEST_F(CommandWindowsTest, DatabaseDirectoryIsRefusedWhileAChildIsOpenAndThenShownInTheCaption)
+{
+  const std::string data = root_ + "/data/";
+  makeDatabase(data);
+  shell_->dispatchCommand(QStringLiteral("BACKUP"));
+  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+  ui::ChildWindow* backup = shell_->getChildWindows().front();
+  EXPECT_EQ(backup->pos(), ui::dialogunits::toPixels(QPoint(10, 9)));
+  dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
+  shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
+  ASSERT_EQ(dialogs_.requests().size(), 1u);
+  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
+
+  backup->close();
+  shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
+  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+  EXPECT_EQ(shell_->windowTitle(),
+            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(data));
+}
+
 TEST_F(CommandWindowsTest, CalculationCancelledInTheOpenDialogDoesNothing)
 {
   shell_->dispatchCommand(QStringLiteral("KM4CALC"));
@@ -105,6 +170,7 @@ TEST_F(CommandWindowsTest, DispersionWindowStartsTheProgramWithTheTypedParameter
   auto* window = shell_->findChild<DorvaskWindow*>();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(shell_->getChildWindows().empty());
+  EXPECT_EQ(window->pos(), ui::dialogunits::toPixels(QPoint(6, 6)));
   EXPECT_EQ(window->odcCParams->maxLength(), 40);
   window->odcCParams->insert(QStringLiteral("a 1"));
   EXPECT_EQ(window->cParams(), QStringLiteral("A 1"));

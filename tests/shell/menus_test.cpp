@@ -167,6 +167,11 @@ TEST(MenusTest, ChildMenuHasEveryItemToolBarButtonAndKey)
       {26957, "Delete"}, {26958, "Print"}, {0, ""}, {26943, "Cut"}, {26944, "Copy"}, {26945, "Paste"},
       {0, ""}, {26948, "Go Top"}, {26949, "Previous Record"}, {26950, "Next Record"}, {26951, "Go Bottom"}};
   EXPECT_EQ(buttons, expected);
+  const std::vector<std::pair<int, int>> images = {{26953, 100}, {26954, 2},   {26955, 1},   {26956, 125},
+                                                   {26957, 121}, {26958, 5},   {26943, 101}, {26944, 31},
+                                                   {26945, 102}, {26948, 129}, {26949, 127}, {26950, 128},
+                                                   {26951, 130}};
+  for (const auto& [id, image] : images) EXPECT_EQ(menu.toolButton(id)->property("imageNumber").toInt(), image) << id;
   EXPECT_EQ(menu.toolButton(26956)->objectName(), QStringLiteral("INPFILEBUTTON"));
 
   const std::vector<std::pair<int, QKeySequence>> keys = {

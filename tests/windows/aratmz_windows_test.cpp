@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "family_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/dialog_units.h"
 #include "windows/register_windows.h"
 

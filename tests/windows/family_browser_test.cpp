@@ -3,7 +3,7 @@
 
 #include <QHeaderView>
 
-#include "family_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
@@ -80,7 +80,7 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
   EXPECT_EQ(rows[2].substr(0, 11), "*10|EXAMPLE");
   EXPECT_EQ(rows[0][0], '1');
   EXPECT_EQ(rows[1][0], '2');
-  EXPECT_EQ(probe_->received, std::vector<QString>{QStringLiteral("ARATMZ")});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
   // The other browser re-read its rows on the broadcast; the sender follows
   // its own server, one record back.
   EXPECT_EQ(other->view().model().rowCount(), 2);
@@ -93,18 +93,7 @@ TEST_F(Browser, PrintWritesSlotTwoAndStartsTheReportProgramOnIt)
   DataBrowser* browser = openBrowser();
   browser->commands().run(QStringLiteral("PRINTBUTTON"));
 
-  EXPECT_TRUE(dialogs_.boxes().empty());
-  auto runTable = tables::createServer("RRWRUNTABLE");
-  ASSERT_TRUE(runTable && runTable->isOpen());
-  ASSERT_TRUE(runTable->table().goTo(2).isOk());
-  EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + "Aratmz");
-  EXPECT_EQ(text::upper1252(text::trimRight(runTable->getString("RI_MASTER"))),
-            text::upper1252(database_ + "Aratmz.DBF"));
-  EXPECT_EQ(text::upper1252(text::trimRight(runTable->getString("RI_MINDEX"))),
-            text::upper1252(database_ + "Aratmz.NTX"));
-  ASSERT_EQ(launcher_.calls().size(), 1u);
-  EXPECT_EQ(launcher_.calls()[0].program, program_ + "rrwrun");
-  EXPECT_EQ(launcher_.calls()[0].args, (std::vector<std::string>{program_ + "RRWRUNIN.DBF", "2", "/R", "/WY"}));
+  expectPrinted(2, "Aratmz", "Aratmz.dbf", "Aratmz.ntx");
 }
 
 TEST_F(Browser, APrintFailureIsReported)

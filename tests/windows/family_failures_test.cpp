@@ -1,7 +1,7 @@
 // Writes that the table refuses: the window reports them naming the table,
-// stays open with the user's values and announces nothing.
+// stays open with the user's values, announces nothing and writes nothing.
 
-#include "family_fixture.h"
+#include "windows_fixture.h"
 #include "tables/table_server.h"
 
 namespace vldx::windows::testing {
@@ -62,6 +62,41 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   EXPECT_TRUE(registered(window));
   EXPECT_EQ(window->form().edit("DESCRIP")->text(), QStringLiteral("changed"));
   EXPECT_EQ(records(), before);
+}
+
+// A value the table refuses although its check passes: a number wider than
+// its field (IRNKC holds two digits and has no range of its own).
+class RefusedValue : public RouteCountryFixture {};
+
+TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
+{
+  DataBrowser* browser = openBrowser("PARAMBROWSER");
+  ASSERT_NE(browser, nullptr);
+  const std::uint32_t recno = browser->server().table().recNo();
+  const std::string description = fieldOf("DBPARAM", recno, "DESCRIP");
+  const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
+  auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+  ASSERT_NE(window, nullptr);
+  // DESCRIP comes before IRNKC: its value is put first and must be taken back.
+  edit(window, "DESCRIP")->setText(QStringLiteral("changed"));
+  edit(window, "IRNKC")->setText(QStringLiteral("12345"));
+  window->okButton();
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("DBPARAM"))) << dialogs_.boxes()[0].text.toStdString();
+  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("IRNKC"))) << dialogs_.boxes()[0].text.toStdString();
+  EXPECT_TRUE(probe_->received.empty());
+  EXPECT_TRUE(registered(window));
+  EXPECT_EQ(edit(window, "DESCRIP")->text(), QStringLiteral("changed"));
+  EXPECT_EQ(edit(window, "IRNKC")->text(), QStringLiteral("12345"));
+  EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
+
+  // Nothing of the refused write is left pending to reach the file later.
+  window->cancelButton();
+  EXPECT_FALSE(registered(window));
+  EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
+  EXPECT_EQ(fieldOf("DBPARAM", recno, "IRNKC"), irnkc);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 
-#include "family_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
 
@@ -66,7 +66,7 @@ TEST_F(RecordWindows, NewModeNSavesKeepsModeAndDescriptionEmptiesTheRestAndStays
   const auto rows = records();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows.back(), "3|NEWSET|Barge|1.0E-07|2.0E-07|3.0E-07");
-  EXPECT_EQ(probe_->received, std::vector<QString>{QStringLiteral("ARATMZ")});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
   EXPECT_EQ(browser_->view().model().rowCount(), 4);
   EXPECT_TRUE(registered(window));
   EXPECT_FALSE(window->isEnded());
@@ -154,7 +154,7 @@ TEST_F(RecordWindows, EditAndOkWritesTheRecordBroadcastsOnceAndCloses)
   type(window->form(), {{"ARATMZ1", "5.5E-07"}});
   window->okButton();
   EXPECT_EQ(records()[0], "1|EXAMPLE|Example rates: truck|5.5E-07|4.5E-07|1.2E-06");
-  EXPECT_EQ(probe_->received, std::vector<QString>{QStringLiteral("ARATMZ")});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
   EXPECT_FALSE(registered(window));
   EXPECT_FALSE(window->server().isOpen());
   EXPECT_EQ(browser_->view().model().data(browser_->view().model().index(0, 3), Qt::DisplayRole).toString().trimmed(),

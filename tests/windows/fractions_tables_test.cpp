@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "fractions_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "windows/fractions/fraction_windows.h"
@@ -53,7 +53,7 @@ std::vector<TableCase> tableCases()
        QStringLiteral("METAL/NSEV:  8?"), QStringLiteral("UO2/NSEV: 12?"), "UO2",
        QStringLiteral("Edit release fraction data"), QStringLiteral("New release fraction data"),
        "CIPCGRP", QStringLiteral("UO2"), QStringLiteral("UO2"), "CRFRAC",
-       "RFRAC", 14, "Rfrac", "Rfrac.DBF", "Rfrac.NTX"},
+       "RFRAC", 14, "Rfrac", "Rfrac.dbf", "Rfrac.ntx"},
       {"AERSOLBROWSER", "BROWSEAERSOL", "RIDUDE", QStringLiteral("Aerosol fraction data"),
        {"IDISP:", "NSEV:", "RIDUDE-Sev.Cat:1:"}, QStringLiteral("RIDUDE-Sev.Cat:20:"),
        {7, 7, 18, 18, 18, 18, 17, 19, 17, 17, 18, 19, 20, 19, 19, 20, 20, 19, 19, 19, 19, 20},
@@ -61,7 +61,7 @@ std::vector<TableCase> tableCases()
        QStringLiteral("IDISP:  1/ NSEV:  8?"), QStringLiteral("IDISP:  5/ NSEV: 12?"), "5",
        QStringLiteral("Edit aerosol fraction data"), QStringLiteral("New aerosol fraction data"),
        "NIDISP", QStringLiteral("7"), QStringLiteral("0"), "CAERSOL",
-       "RIDUDE", 1, "Aersol", "Aersol.DBF", "Aersol.NTX"},
+       "RIDUDE", 1, "Aersol", "Aersol.dbf", "Aersol.ntx"},
       {"RESPBROWSER", "BROWSERESP", "RESP", QStringLiteral("Respirable fraction data"),
        {"IDISP:", "NSEV:", "RESP-Sev.Cat:1:"}, QStringLiteral("RESP-Sev.Cat:20:"),
        {8, 8, 15, 15, 15, 15, 15, 15, 15, 15, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16, 17},
@@ -69,7 +69,7 @@ std::vector<TableCase> tableCases()
        QStringLiteral("IDISP:  1/NSEV:  8?"), QStringLiteral("IDISP:  5/NSEV: 12?"), "5",
        QStringLiteral("Edit resipirable fraction data"), QStringLiteral("New respirable fraction data"),
        "NIDISP", QStringLiteral("7"), QStringLiteral("0"), "CRESP",
-       "RESP", 13, "Resp", "Resp.DBF", "Resp.NTX"},
+       "RESP", 13, "Resp", "Resp.dbf", "Resp.ntx"},
   };
 }
 
@@ -77,15 +77,7 @@ class FractionsTablesTest : public FractionsFixture {
  protected:
   void forEachTable(const std::function<void(const TableCase&)>& body)
   {
-    for (const TableCase& c : tableCases()) {
-      SCOPED_TRACE(c.browser);
-      body(c);
-      shell_->closeAllChildren();
-      probe_ = new FractionsProbe;
-      shell_->addChildWindow(probe_);
-      dialogs_.clear();
-      launcher_.clear();
-    }
+    WindowsFixture::forEachTable(tableCases(), body);
   }
 };
 
@@ -193,19 +185,7 @@ TEST_F(FractionsTablesTest, PrintWritesTheTablesSlotAndStartsTheReportProgramOnI
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
     browser->commands().run(QStringLiteral("PRINTBUTTON"));
-
-    EXPECT_TRUE(dialogs_.boxes().empty());
-    auto runTable = tables::createServer("RRWRUNTABLE");
-    ASSERT_TRUE(runTable && runTable->isOpen());
-    ASSERT_TRUE(runTable->table().goTo(c.slot).isOk());
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + c.report);
-    EXPECT_EQ(text::upper1252(text::trimRight(runTable->getString("RI_MASTER"))),
-              text::upper1252(database_ + c.master));
-    EXPECT_EQ(text::upper1252(text::trimRight(runTable->getString("RI_MINDEX"))),
-              text::upper1252(database_ + c.index));
-    ASSERT_EQ(launcher_.calls().size(), 1u);
-    EXPECT_EQ(launcher_.calls()[0].args,
-              (std::vector<std::string>{program_ + "RRWRUNIN.DBF", std::to_string(c.slot), "/R", "/WY"}));
+    expectPrinted(c.slot, c.report, c.master, c.index);
   });
 }
 

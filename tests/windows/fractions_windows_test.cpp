@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "fractions_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "windows/fractions/fraction_windows.h"

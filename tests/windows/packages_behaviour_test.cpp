@@ -3,7 +3,7 @@
 // picker opens, the isotope new window's focus on the name, and the material
 // edit window's movement in index order.
 
-#include "packages_fixture.h"
+#include "windows_fixture.h"
 
 namespace vldx::windows::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "packages_fixture.h"
+#include "windows_fixture.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -84,29 +84,9 @@ std::vector<TableCase> tableCases()
 
 class PackagesTablesTest : public PackagesFixture {
  protected:
-  // Runs `body` once per table, named in failures.
   void forEachTable(const std::function<void(const TableCase&)>& body)
   {
-    for (const TableCase& c : tableCases()) {
-      SCOPED_TRACE(c.browser);
-      body(c);
-      shell_->closeAllChildren();
-    }
-  }
-
-  // The object names of the tab stops from the window's first edit on.
-  static std::vector<std::string> tabStops(const ui::ChildWindow& window, std::size_t count)
-  {
-    std::vector<std::string> names;
-    QWidget* first = window.findChildren<QLineEdit*>().value(0);
-    if (!first) return names;
-    QWidget* w = first;
-    do {
-      if ((w->focusPolicy() & Qt::TabFocus) && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPushButton*>(w)))
-        names.push_back(w->objectName().toStdString());
-      w = w->nextInFocusChain();
-    } while (w != first && names.size() < count);
-    return names;
+    WindowsFixture::forEachTable(tableCases(), body);
   }
 };
 
@@ -263,22 +243,7 @@ TEST_F(PackagesTablesTest, PrintRecordsFillsTheTablesReportSlotAndStartsTheRepor
     ASSERT_NE(browser, nullptr);
     launcher_.clear();
     browser->commands().run(QStringLiteral("PRINTBUTTON"));
-    EXPECT_TRUE(dialogs_.boxes().empty());
-
-    ASSERT_EQ(launcher_.calls().size(), 1u);
-    const process::LaunchCall& call = launcher_.calls()[0];
-    EXPECT_EQ(call.program, program_ + "rrwrun");
-    ASSERT_EQ(call.args.size(), 4u);
-    EXPECT_EQ(fs::path(call.args[0]).filename(), "RRWRUNIN.DBF");
-    EXPECT_EQ(call.args[1], std::to_string(c.slot));
-    EXPECT_EQ(call.args[2], "/R");
-    EXPECT_EQ(call.args[3], "/WY");
-
-    auto runTable = tables::createServer("RRWRUNTABLE");
-    ASSERT_TRUE(runTable->table().goTo(static_cast<std::uint32_t>(c.slot)).isOk());
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + c.report);
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_MASTER")), database_ + c.master);
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_MINDEX")), database_ + c.index);
+    expectPrinted(c.slot, c.report, c.master, c.index);
   });
 }
 

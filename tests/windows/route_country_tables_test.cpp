@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "route_country_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
 
@@ -133,14 +133,7 @@ class RouteCountryTablesTest : public RouteCountryFixture {
  protected:
   void forEachTable(const std::function<void(const TableCase&)>& body)
   {
-    for (const TableCase& c : tableCases()) {
-      SCOPED_TRACE(c.browser);
-      body(c);
-      shell_->closeAllChildren();
-      listener_ = new BroadcastListener;
-      shell_->addChildWindow(listener_);
-      dialogs_.clear();
-    }
+    WindowsFixture::forEachTable(tableCases(), body);
   }
 };
 
@@ -220,11 +213,11 @@ TEST_F(RouteCountryTablesTest, DeleteAsksAboutTheCurrentRecordAndAnnouncesItOnYe
     EXPECT_EQ(boxes[0].text, c.deletePrompt);
     EXPECT_EQ(boxes[0].type, ui::YesNoQuestionBox);
     EXPECT_EQ(rows(*other), before);
-    EXPECT_TRUE(listener_->heard.isEmpty());
+    EXPECT_TRUE(probe_->received.isEmpty());
 
     dialogs_.answerBox(ui::AnswerYes);
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
-    EXPECT_EQ(listener_->heard, QStringList{c.symbol});
+    EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_EQ(rows(*other), before - 1);
     EXPECT_EQ(rows(*browser), before - 1);
     // Only marked: the record is still in the file.
@@ -259,7 +252,7 @@ TEST_F(RouteCountryTablesTest, NewRecordWindowAppendsAnnouncesAndEmptiesAllButWh
     ASSERT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes().front().text.toStdString();
     ASSERT_EQ(recordCount(c.serverClass), count + 1);
     for (const auto& [field, value] : typed) EXPECT_EQ(fieldOf(c.serverClass, count + 1, field), value) << field;
-    EXPECT_EQ(listener_->heard, QStringList{c.symbol});
+    EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_EQ(rows(*browser), shown + 1);
 
     // Mode "N" stays open; every edit empty but those the table keeps.
@@ -300,7 +293,7 @@ TEST_F(RouteCountryTablesTest, CopyRecordAppendsTheSameKeyAgainAndCloses)
     ASSERT_NE(cancelled, nullptr);
     click(cancelled, "CANCELBUTTON");
     EXPECT_EQ(recordCount(c.serverClass), count);
-    EXPECT_TRUE(listener_->heard.isEmpty());
+    EXPECT_TRUE(probe_->received.isEmpty());
 
     auto* window = command<RecordNewWindow>(browser, "COPYBUTTON");
     ASSERT_NE(window, nullptr);
@@ -309,7 +302,7 @@ TEST_F(RouteCountryTablesTest, CopyRecordAppendsTheSameKeyAgainAndCloses)
     ASSERT_EQ(recordCount(c.serverClass), count + 1);
     for (const auto& f : tables::findTable(c.serverClass)->fields)
       EXPECT_EQ(fieldOf(c.serverClass, count + 1, f.symbol), fieldOf(c.serverClass, source, f.symbol)) << f.symbol;
-    EXPECT_EQ(listener_->heard, QStringList{c.symbol});
+    EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_TRUE(window->isEnded());
     EXPECT_FALSE(registered(window));
   });
@@ -332,7 +325,7 @@ TEST_F(RouteCountryTablesTest, EditWindowWritesOnOkUndoesOnCancelAndLeavesTheReg
     description->edit->setText(QStringLiteral("Changed"));
     click(cancelled, "CANCELBUTTON");
     EXPECT_EQ(fieldOf(c.serverClass, recno, "DESCRIP"), old);
-    EXPECT_TRUE(listener_->heard.isEmpty());
+    EXPECT_TRUE(probe_->received.isEmpty());
     EXPECT_FALSE(registered(cancelled));
 
     auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
@@ -340,7 +333,7 @@ TEST_F(RouteCountryTablesTest, EditWindowWritesOnOkUndoesOnCancelAndLeavesTheReg
     window->form().edit("DESCRIP")->setText(QStringLiteral("Changed"));
     click(window, "OKBUTTON");
     EXPECT_EQ(fieldOf(c.serverClass, recno, "DESCRIP"), "Changed");
-    EXPECT_EQ(listener_->heard, QStringList{c.symbol});
+    EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_FALSE(registered(window));
     EXPECT_EQ(cell(*browser, 0, c.columns[1] == "DESCRIP" ? 1 : 2), QStringLiteral("Changed"));
 
@@ -360,9 +353,9 @@ TEST_F(RouteCountryTablesTest, BrowserRefreshesOnItsOwnSymbolOnly)
     const int before = rows(*browser);
     ASSERT_NE(appendRecord(c.serverClass, c.columns[0], "ZZZ"), 0u);
     const QString another = c.symbol == "LINK" ? QStringLiteral("LINKIN") : QStringLiteral("LINK");
-    shell_->broadcastMessage(listener_, another);
+    shell_->broadcastMessage(probe_, another);
     EXPECT_EQ(rows(*browser), before);
-    shell_->broadcastMessage(listener_, c.symbol);
+    shell_->broadcastMessage(probe_, c.symbol);
     EXPECT_EQ(rows(*browser), before + 1);
   });
 }
@@ -374,20 +367,7 @@ TEST_F(RouteCountryTablesTest, PrintRecordsFillsTheTablesReportSlotAndStartsTheR
     ASSERT_NE(browser, nullptr);
     launcher_.clear();
     browser->commands().run(QStringLiteral("PRINTBUTTON"));
-    EXPECT_TRUE(dialogs_.boxes().empty());
-
-    ASSERT_EQ(launcher_.calls().size(), 1u);
-    const process::LaunchCall& call = launcher_.calls()[0];
-    ASSERT_EQ(call.args.size(), 4u);
-    EXPECT_EQ(call.args[1], std::to_string(c.slot));
-    EXPECT_EQ(call.args[2], "/R");
-    EXPECT_EQ(call.args[3], "/WY");
-
-    auto runTable = tables::createServer("RRWRUNTABLE");
-    ASSERT_TRUE(runTable->table().goTo(static_cast<std::uint32_t>(c.slot)).isOk());
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + c.report);
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_MASTER")), database_ + c.master);
-    EXPECT_EQ(text::trimRight(runTable->getString("RI_MINDEX")), database_ + c.index);
+    expectPrinted(c.slot, c.report, c.master, c.index);
   });
 }
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "route_country_fixture.h"
+#include "windows_fixture.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
 
@@ -30,14 +30,6 @@ class RouteCountryWindowsTest : public RouteCountryFixture {
     }
     server->table().commit();
     return server->table().recNo();
-  }
-
-  void closeAll()
-  {
-    shell_->closeAllChildren();
-    listener_ = new BroadcastListener;
-    shell_->addChildWindow(listener_);
-    dialogs_.clear();
   }
 };
 
@@ -144,7 +136,7 @@ TEST_F(RouteCountryWindowsTest, FieldChecksOfTheEditsStopOkWithTheirMessages)
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0].text, c.message);
     EXPECT_EQ(recordCount(c.serverClass), count);
-    EXPECT_TRUE(listener_->heard.isEmpty());
+    EXPECT_TRUE(probe_->received.isEmpty());
     EXPECT_FALSE(window->isEnded());
     closeAll();
   }
@@ -169,7 +161,7 @@ TEST_F(RouteCountryWindowsTest, LinkEditWindowOpensOnARecordByClassNameAndAnnoun
   edit(window, "LDIST")->setText(QStringLiteral("210"));
   click(window, "OKBUTTON");
   EXPECT_EQ(fieldOf("LINK", recno, "LDIST"), "210");
-  EXPECT_EQ(listener_->heard, QStringList{QStringLiteral("LINK")});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("LINK")});
   EXPECT_FALSE(registered(window));
   // The browser heard it too.
   bool shown = false;

@@ -4,7 +4,7 @@
 #include <QAction>
 #include <map>
 
-#include "route_country_fixture.h"
+#include "windows_fixture.h"
 #include "shell/vldx_shell_menu.h"
 
 namespace vldx::windows::testing {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/ui/browse_view.h"
-#include "weather_fixture.h"
+#include "windows_fixture.h"
 #include "windows/weather/dorvask_load_window.h"
 
-namespace vldx::windows::weather_testing {
+namespace vldx::windows::testing {
 namespace {
 
 using weather::DorvaskLoadWindow;
@@ -91,7 +91,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
   EXPECT_EQ(u8(dialogs_.boxes()[0].title), "Load DORVASK file");
   EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
   EXPECT_EQ(dialogs_.boxes()[0].type, 0) << "a plain box";
-  EXPECT_EQ(probe_->heard, std::vector<std::string>{"PASQUILL"});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
   EXPECT_EQ(browser->view().model().rowCount(), 36);
   EXPECT_TRUE(window->isEnded());
   EXPECT_FALSE(xbase::exclusive());
@@ -138,7 +138,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
     EXPECT_TRUE(window->occCancelButton->isEnabled());
     EXPECT_EQ(u8(window->cPasqName()), t.name);
     EXPECT_EQ(tables::createServer("PASQUILL")->table().recCount(), before);
-    EXPECT_TRUE(probe_->heard.empty());
+    EXPECT_TRUE(probe_->received.empty());
   }
 
   // Once PASQTEMP is free the same name loads.
@@ -151,4 +151,4 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
 }
 
 }  // namespace
-}  // namespace vldx::windows::weather_testing
+}  // namespace vldx::windows::testing

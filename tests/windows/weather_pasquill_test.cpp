@@ -1,11 +1,11 @@
 // Where the Pasquill windows depart from the family: the delete takes a data
 // set's whole category, and a copy starts without a category.
 
-#include "weather_fixture.h"
+#include "windows_fixture.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 
-namespace vldx::windows::weather_testing {
+namespace vldx::windows::testing {
 namespace {
 
 class WeatherPasquillTest : public WeatherFixture {
@@ -51,7 +51,7 @@ TEST_F(WeatherPasquillTest, DeleteMarksTheSetsCategoryAndStandsOnTheNextRecord)
   EXPECT_EQ(count("EXAMPLE", "E"), 4);
   EXPECT_EQ(count(" EXAMPLE", "D"), 1);
   EXPECT_EQ(browser->view().model().rowCount(), 21);
-  EXPECT_EQ(probe_->heard, std::vector<std::string>{"PASQUILL"});
+  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
 
   // On the first record after the category, so that Open finds a record.
   EXPECT_EQ(standsOn(*browser), "EXAMPLE/E");
@@ -98,4 +98,4 @@ TEST_F(WeatherPasquillTest, CopyStartsWithoutCategoryAndSavesWhatIsTyped)
 }
 
 }  // namespace
-}  // namespace vldx::windows::weather_testing
+}  // namespace vldx::windows::testing

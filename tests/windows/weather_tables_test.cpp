@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/ui/browse_view.h"
-#include "weather_fixture.h"
+#include "windows_fixture.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 
-namespace vldx::windows::weather_testing {
+namespace vldx::windows::testing {
 namespace {
 
 struct TableCase {
@@ -62,7 +62,7 @@ std::vector<TableCase> tableCases()
        "Edit accident rates",
        "New accident rates",
        {"CNM", "CDESCRIP"},
-       2, "Aratmz", "Aratmz.DBF", "Aratmz.NTX"},
+       2, "Aratmz", "Aratmz.dbf", "Aratmz.ntx"},
       {"SEVFRCBROWSER", "SEVFRC", "Severity fraction data",
        numbered({"NMODE:", "NPOP:", "Name:", "Nsev:"}, "SEVFRC-Sev.Cat:", 20, ":"),
        widths({{8, 2}, {19, 1}, {8, 1}, {17, 8}, {18, 1}, {19, 11}}),
@@ -73,7 +73,7 @@ std::vector<TableCase> tableCases()
        "Edit severity fraction data",
        "New severity fraction data",
        {},
-       15, "Sevfrc", "Sevfrc.DBF", "Sevfrc.NTX"},
+       15, "Sevfrc", "Sevfrc.dbf", "Sevfrc.ntx"},
       {"PASQUILLBROWSER", "PASQUILL", "Pasquill data",
        {"Name:", "PASQKAT:", "Release height:", "NAREAS:", "AREADA:", "DFLEV:"},
        {10, 11, 14, 11, 12, 12},
@@ -83,7 +83,7 @@ std::vector<TableCase> tableCases()
        "Edit pasquill data",
        "New pasquill data",
        {"CPASQKAT"},
-       11, "Pasquill", "Pasquill.DBF", "Pasquill.NTX"},
+       11, "Pasquill", "Pasquill.dbf", "Pasquill.ntx"},
       {"RADISTBROWSER", "RADIST", "Radial dispersion data",
        numbered({"NRAD:", "NPOP:"}, "RADIST-", 15, ":"),
        widths({{7, 2}, {10, 9}, {12, 5}, {11, 1}}),
@@ -94,7 +94,7 @@ std::vector<TableCase> tableCases()
        "Edit Radial dispersion data",
        "New Radial dispersion data",
        {},
-       12, "Radist", "Radist.DBF", "Radist.NTX"},
+       12, "Radist", "Radist.dbf", "Radist.ntx"},
   };
 }
 
@@ -134,7 +134,7 @@ TEST_P(WeatherTablesTest, DeleteAnsweredNoAsksAboutTheCurrentRecordAndKeepsIt)
   EXPECT_EQ(u8(dialogs_.boxes()[0].text), c.deletePrompt);
   EXPECT_EQ(dialogs_.boxes()[0].type, ui::YesNoQuestionBox);
   EXPECT_EQ(visibleRecords(c.serverClass), before);
-  EXPECT_TRUE(probe_->heard.empty());
+  EXPECT_TRUE(probe_->received.empty());
 }
 
 TEST_P(WeatherTablesTest, PrintWritesTheTablesSlotAndStartsTheReportWriterOnIt)
@@ -143,16 +143,7 @@ TEST_P(WeatherTablesTest, PrintWritesTheTablesSlotAndStartsTheReportWriterOnIt)
   DataBrowser* browser = openBrowser(c.browser);
   ASSERT_NE(browser, nullptr);
   browser->commands().run(QStringLiteral("PRINTBUTTON"));
-
-  ASSERT_EQ(launcher_.calls().size(), 1u);
-  EXPECT_EQ(launcher_.calls()[0].args.at(1), std::to_string(c.slot));
-  auto runTable = tables::createServer("RRWRUNTABLE");
-  ASSERT_TRUE(runTable->isOpen());
-  ASSERT_TRUE(runTable->table().goTo(static_cast<std::uint32_t>(c.slot)).isOk());
-  const auto upper = [](const std::string& s) { return text::upper1252(text::trimRight(s)); };
-  EXPECT_EQ(upper(runTable->getString("RI_REPORT")), upper(program_ + c.report));
-  EXPECT_EQ(upper(runTable->getString("RI_MASTER")), upper(database_ + c.master));
-  EXPECT_EQ(upper(runTable->getString("RI_MINDEX")), upper(database_ + c.index));
+  expectPrinted(c.slot, c.report, c.master, c.index);
 }
 
 TEST_P(WeatherTablesTest, RecordWindowsBearTheirCaptions)
@@ -197,7 +188,7 @@ TEST_P(WeatherTablesTest, ModeNSavesAnnouncesAndEmptiesAllButTheKeptEdits)
   auto server = tables::createServer(c.serverClass);
   ASSERT_EQ(server->table().recCount(), records + 1);
   ASSERT_TRUE(server->table().goTo(records + 1).isOk());
-  EXPECT_EQ(probe_->heard, std::vector<std::string>{c.serverClass});
+  EXPECT_EQ(probe_->received, QStringList{QString::fromLatin1(c.serverClass)});
   EXPECT_FALSE(window->isEnded());
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const RecordFormEdit& e = window->form().edits[i];
@@ -215,4 +206,4 @@ INSTANTIATE_TEST_SUITE_P(Tables, WeatherTablesTest, ::testing::ValuesIn(tableCas
                          });
 
 }  // namespace
-}  // namespace vldx::windows::weather_testing
+}  // namespace vldx::windows::testing

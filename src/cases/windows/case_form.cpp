@@ -9,6 +9,7 @@
 
 #include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/picture_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
@@ -157,7 +158,12 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         case Kind::Edit: placeEdit(b, name, units); break;
         case Kind::Combo: {
             ui::ValueComboBox* combo = b.comboBox(name, units);
-            if (name == QLatin1String("AGGREGATECOMBOBOX")) combo->lineEdit()->setMaxLength(12);
+            if (name == QLatin1String("AGGREGATECOMBOBOX")) {
+                // A typed set name takes the picture of NORMNAME: twelve capitals.
+                const ui::Picture p(picture("NORMAL_NORMNAME"));
+                combo->lineEdit()->setValidator(new ui::PictureValidator(p, combo->lineEdit()));
+                combo->lineEdit()->setMaxLength(12);
+            }
             break;
         }
         case Kind::List: b.listBox(name, units); break;

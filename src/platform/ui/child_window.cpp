@@ -44,6 +44,9 @@ bool DeletionHold::active() { return holds > 0; }
 ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
 {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // A click on the title bar (to move the window) must leave the focus in the
+  // edit: taking it would check that edit as if the user had left it.
+  setFocusPolicy(Qt::NoFocus);
   declareClipboardCommands();
 }
 

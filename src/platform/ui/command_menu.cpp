@@ -133,6 +133,7 @@ void CommandMenu::buildToolBar(const MenuTable& table)
     QAction* button = toolBar_->addAction(toolBarImage(entry.imageNumber), QString::fromLatin1(entry.toolTip));
     button->setObjectName(sym);
     button->setData(entry.commandId);
+    button->setProperty("imageNumber", entry.imageNumber);
     button->setToolTip(QString::fromLatin1(entry.toolTip));
     if (QAction* item = action(entry.commandId)) {
       button->setStatusTip(item->statusTip());

@@ -64,15 +64,27 @@ bool DataForm::checkField(QLineEdit* edit)
 
 bool DataForm::writeRecord()
 {
+  refusedField_.clear();
   for (Binding& b : bindings_)
     if (!checkField(b.edit)) return false;
   if (cursor_.eof()) return false;
-  for (Binding& b : bindings_)
-    if (b.pos) cursor_.putString(b.pos, toTable(b.edit->text()));
-  const bool committed = cursor_.commit();
+  // What the record held, to take back the values already put when a later
+  // one is refused: the record then stays as it was, and nothing pending
+  // reaches the file when the table is closed.
+  std::vector<std::string> before;
+  for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    const Binding& b = bindings_[i];
+    if (!b.pos || cursor_.putString(b.pos, toTable(b.edit->text()))) continue;
+    refusedField_ = b.field;
+    for (std::size_t j = 0; j < i; ++j)
+      if (bindings_[j].pos) cursor_.putString(bindings_[j].pos, before[j]);
+    return false;
+  }
+  if (!cursor_.commit()) return false;
   for (Binding& b : bindings_) b.shown = b.edit->text();
   emit recordWritten();
-  return committed;
+  return true;
 }
 
 bool DataForm::isModified() const

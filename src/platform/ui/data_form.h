@@ -42,8 +42,13 @@ class DataForm : public QObject {
   // Runs the field's check; on failure shows the message and keeps the value.
   bool checkField(QLineEdit* edit);
   // Checks every edit; when all pass, writes the edits into the record and
-  // commits. False, with nothing written, when a check fails.
+  // commits. False, with nothing written, when a check fails or the table
+  // refuses a value (refusedField names it) or the commit; the edits keep the
+  // user's values.
   bool writeRecord();
+  // The field whose value the table refused at the last writeRecord; empty
+  // when none was.
+  const std::string& refusedField() const { return refusedField_; }
   // Whether an edit differs from the record it shows.
   bool isModified() const;
 
@@ -68,6 +73,7 @@ class DataForm : public QObject {
   QWidget* owner_;
   std::vector<Binding> bindings_;
   bool checking_ = false;
+  std::string refusedField_;
 };
 
 }  // namespace vldx::ui

@@ -1,6 +1,7 @@
 #include "platform/ui/form_builder.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
@@ -53,7 +54,10 @@ QLabel* FormBuilder::fixedText(const QString& name, const QString& text, QRect u
 {
   auto* label = new QLabel(text, form_);
   label->setAlignment(alignment | Qt::AlignTop);
-  label->setWordWrap(true);
+  // Only a label tall enough for two lines wraps: in a one-line label the
+  // wrapped words would fall below its bottom and vanish, where a line a few
+  // pixels too long loses no more than those pixels.
+  label->setWordWrap(dialogunits::toPixelsY(units.height()) >= 2 * QFontMetrics(form_->font()).lineSpacing());
   label->setTextFormat(Qt::PlainText);
   place(label, name, units, {});
   label->setAccessibleName(spokenCaption(text));

@@ -119,11 +119,15 @@ void ShellFrame::disableUnansweredItems(CommandMenu* menu, ChildWindow* child) c
 void ShellFrame::addChild(ChildWindow* child)
 {
   if (area_->subWindowList().contains(child)) return;
-  area_->addSubWindow(child);
+  // The menu goes into the stack first: adding the window may activate it at once.
   if (CommandMenu* menu = child->childMenu()) {
     connectMenu(menu);
     disableUnansweredItems(menu, child);
   }
+  area_->addSubWindow(child);
+  // A sub-window without a parent has no title bar or frame, so the size taken
+  // in setForm covered only the form; size it again now that it has both.
+  child->adjustSize();
   connect(child, &ChildWindow::toolBarSwitched, this, [this] { updateMenus(); });
   connect(child, &ChildWindow::closed, this, [this] { updateMenus(); });
   updateMenus();

@@ -4,7 +4,18 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/runtime/current_directory.h"
+
 namespace vldx::ui {
+
+namespace {
+// A dialog given no start directory starts in the application's current
+// directory; the process's own working directory is never changed.
+QString startIn(const QString& startDir)
+{
+  return startDir.isEmpty() ? QString::fromStdString(vldx::currentdir::get()) : startDir;
+}
+}  // namespace
 
 int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
@@ -32,21 +43,20 @@ int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QStrin
 QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir,
                                 const QString& pattern)
 {
-  return QFileDialog::getOpenFileName(owner, title, startDir, pattern + QStringLiteral(";;*"));
+  return QFileDialog::getOpenFileName(owner, title, startIn(startDir), pattern + QStringLiteral(";;*"));
 }
 
 QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir,
                                 const QString& proposed)
 {
   QString start = proposed;
-  if (!startDir.isEmpty() && !proposed.startsWith(QLatin1Char('/')))
-    start = startDir + QLatin1Char('/') + proposed;
+  if (!proposed.startsWith(QLatin1Char('/'))) start = startIn(startDir) + QLatin1Char('/') + proposed;
   return QFileDialog::getSaveFileName(owner, title, start);
 }
 
 QString QtUserDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
 {
-  return QFileDialog::getExistingDirectory(owner, title, startDir);
+  return QFileDialog::getExistingDirectory(owner, title, startIn(startDir));
 }
 
 int QtUserDialogs::runModal(QDialog& dialog) { return dialog.exec(); }

@@ -9,17 +9,13 @@ namespace vldx::windows {
 
 namespace {
 
-constexpr int kCategories = 20;
-
-QString categoryCaption(int k) { return QStringLiteral("SEVFRC-Sev.Cat:%1:").arg(k); }
-
 // Label and edit of each category in the record windows: categories 1 to 6
 // in the left column, 7 to 13 in the middle, 14 to 20 on the right.
 struct Place {
   QRect label;
   QRect edit;
 };
-const Place kCategoryPlaces[kCategories] = {
+const Place kCategoryPlaces[kSeverityCategories] = {
     {{6, 24, 67, 12}, {73, 24, 59, 12}},     {{6, 43, 67, 12}, {73, 43, 59, 12}},
     {{6, 61, 67, 12}, {73, 61, 59, 12}},     {{6, 80, 67, 12}, {73, 80, 59, 12}},
     {{6, 98, 67, 12}, {73, 98, 59, 12}},     {{6, 116, 67, 13}, {73, 116, 59, 13}},
@@ -41,10 +37,10 @@ std::vector<FieldControl> fields()
       // The shared count class; the help topic is this table's own.
       {"NSEV", QStringLiteral("Nsev:"), {226, 6, 27, 12}, {253, 6, 19, 12}, "VIRIVI_ZADU", {}, "SEVFRC_NSEV"},
   };
-  for (int k = 1; k <= kCategories; ++k) {
+  for (int k = 1; k <= kSeverityCategories; ++k) {
     const std::string field = "SEVFRC" + std::to_string(k);
     const Place& p = kCategoryPlaces[k - 1];
-    f.push_back({field, categoryCaption(k), p.label, p.edit, "SEVFRC_" + field, {}, {}});
+    f.push_back({field, categoryCaption("SEVFRC-Sev.Cat:", k), p.label, p.edit, "SEVFRC_" + field, {}, {}});
   }
   return f;
 }
@@ -58,13 +54,10 @@ std::vector<ui::BrowseColumn> columns(const std::vector<FormControl>& editContro
     const int k = std::stoi(field.substr(6));
     return k <= 8 ? 17 : k == 9 ? 18 : 19;
   };
-  std::vector<ui::BrowseColumn> out;
-  for (const FormControl& c : editControls) {
-    if (c.kind != ControlKind::Edit) continue;
-    // The browse's count column carries no description of its own.
-    const QString description = c.field == "NSEV" ? QString() : c.description;
-    out.push_back({c.field, c.caption, width(c.field), description});
-  }
+  std::vector<ui::BrowseColumn> out = columnsOf(editControls, width);
+  // The browse's count column carries no description of its own.
+  for (ui::BrowseColumn& c : out)
+    if (c.field == "NSEV") c.description.clear();
   return out;
 }
 

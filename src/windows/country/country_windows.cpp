@@ -145,10 +145,7 @@ DataWindowDescription make()
   d.focusAfterNewModeReset = false;
 
   // Each column as its field's edit: caption and description.
-  for (const Row& r : kRows) {
-    const FormControl e = fieldEdit(fieldOf(r), 0, false);
-    d.columns.push_back({e.field, e.caption, r.browseWidth, e.description});
-  }
+  for (const Row& r : kRows) d.columns.push_back(columnOf(fieldOf(r), r.browseWidth));
   // The evacuation column is made from a width alone, with a heading of its
   // own, not from the field's specification.
   d.columns.push_back({"EVAC", QStringLiteral("EVACUATION"), 14, QStringLiteral("Evacuation time (days)")});

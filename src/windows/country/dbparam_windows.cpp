@@ -115,10 +115,7 @@ DataWindowDescription make()
   d.newWindow.controls = newWindowControls();
 
   // Each column as its field's edit, with the browse view's own ISEN wording.
-  for (int i = 0; i < 8; ++i) {
-    const FormControl e = fieldEdit(fieldOf(kEditPlaces, i, kBrowseIsen), 0, false);
-    d.columns.push_back({e.field, e.caption, kRows[i].browseWidth, e.description});
-  }
+  for (int i = 0; i < 8; ++i) d.columns.push_back(columnOf(fieldOf(kEditPlaces, i, kBrowseIsen), kRows[i].browseWidth));
 
   d.deletePrompt = {PromptPiece::literal(QStringLiteral("Data set: ")), PromptPiece::trimmed("PARANAME"),
                     PromptPiece::literal(QStringLiteral("?"))};

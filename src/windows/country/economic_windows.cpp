@@ -111,10 +111,7 @@ DataWindowDescription make()
 
   // Each column as its field's edit: caption and description.
   const std::vector<FieldControl> f = fields();
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    const FormControl e = fieldEdit(f[i], 0, false);
-    d.columns.push_back({e.field, e.caption, kBrowseWidths[i], e.description});
-  }
+  for (std::size_t i = 0; i < f.size(); ++i) d.columns.push_back(columnOf(f[i], kBrowseWidths[i]));
 
   // Name and number of severity categories, the two parts of the index key.
   d.deletePrompt = {PromptPiece::trimmed("ECONNAME"), PromptPiece::literal(QStringLiteral("/NSEV: ")),

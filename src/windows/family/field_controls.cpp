@@ -76,4 +76,39 @@ FormControl cancelButtonControl(int id, QRect units)
   return buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), units);
 }
 
+QString categoryCaption(const char* prefix, int category)
+{
+  return QString::fromLatin1(prefix) + QString::number(category) + QLatin1Char(':');
+}
+
+ui::BrowseColumn columnOf(const FormControl& edit, int widthChars)
+{
+  return {edit.field, edit.caption, widthChars, edit.description};
+}
+
+ui::BrowseColumn columnOf(const FieldControl& field, int widthChars)
+{
+  return columnOf(editOf(field, 0, false), widthChars);
+}
+
+std::vector<ui::BrowseColumn> columnsOf(const std::vector<FormControl>& controls, const std::vector<int>& widths)
+{
+  std::vector<ui::BrowseColumn> columns;
+  for (const FormControl& c : controls) {
+    if (c.kind != ControlKind::Edit) continue;
+    const std::size_t i = columns.size();
+    columns.push_back(columnOf(c, i < widths.size() ? widths[i] : 10));
+  }
+  return columns;
+}
+
+std::vector<ui::BrowseColumn> columnsOf(const std::vector<FormControl>& controls,
+                                        const std::function<int(const std::string& field)>& widthOf)
+{
+  std::vector<ui::BrowseColumn> columns;
+  for (const FormControl& c : controls)
+    if (c.kind == ControlKind::Edit) columns.push_back(columnOf(c, widthOf(c.field)));
+  return columns;
+}
+
 }  // namespace vldx::windows

@@ -6,8 +6,11 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/cursor_model.h"
 
 #include "windows/family/data_window_description.h"
 
@@ -40,5 +43,21 @@ FormControl fieldLabel(const FieldControl& field, int id);
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow);
 FormControl okButtonControl(int id, QRect units);
 FormControl cancelButtonControl(int id, QRect units);
+
+// The tables that hold a value per severity category hold this many.
+constexpr int kSeverityCategories = 20;
+// A category's label text: "RIDUDE-Sev.Cat:" and 7 give "RIDUDE-Sev.Cat:7:".
+QString categoryCaption(const char* prefix, int category);
+
+// The browse column of an edit: its field under its caption, with its
+// description, `widthChars` wide.
+ui::BrowseColumn columnOf(const FormControl& edit, int widthChars);
+// The same for the edit the edit window has for `field`.
+ui::BrowseColumn columnOf(const FieldControl& field, int widthChars);
+// One column per edit of `controls`, in their order: `widths` in characters,
+// one per edit (10 for an edit past the end), or `widthOf` each edit's field.
+std::vector<ui::BrowseColumn> columnsOf(const std::vector<FormControl>& controls, const std::vector<int>& widths);
+std::vector<ui::BrowseColumn> columnsOf(const std::vector<FormControl>& controls,
+                                        const std::function<int(const std::string& field)>& widthOf);
 
 }  // namespace vldx::windows

@@ -90,9 +90,18 @@ bool RecordEditWindow::writeIfChanged()
   changeNoted();
   for (const RecordFormEdit& e : built_.edits)
     if (!dataForm_->checkField(e.edit)) return false;
+  return writeRecord();
+}
+
+bool RecordEditWindow::writeRecord()
+{
   if (dataForm_->writeRecord()) return true;
-  reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."),
-                     server_->table().status().toString());
+  // Taking back the values put before a refused one leaves the table's status
+  // clear; the refused field then stands as the reason.
+  std::string reason = server_->table().status().toString();
+  if (reason.empty() && !dataForm_->refusedField().empty())
+    reason = "The table refused the value of " + dataForm_->refusedField() + ".";
+  reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
   return false;
 }
 
@@ -103,11 +112,7 @@ void RecordEditWindow::okButton()
   // open with the user's values.
   for (const RecordFormEdit& e : built_.edits)
     if (!dataForm_->checkField(e.edit)) return;
-  if (!dataForm_->writeRecord()) {
-    reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."),
-                       server_->table().status().toString());
-    return;
-  }
+  if (!writeRecord()) return;
   // Announced while the window is still there to be the sender.
   shell_.broadcastMessage(this, d_->broadcastSymbol);
   endWindow();

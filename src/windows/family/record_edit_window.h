@@ -63,6 +63,8 @@ class RecordEditWindow : public ui::ChildWindow {
   void recordLeft();
   // Writes a changed record; false when a check or the write failed.
   bool writeIfChanged();
+  // Writes the edits; false, after a box naming the table, when the write failed.
+  bool writeRecord();
   template <class Move>
   void move(Move step);
 

@@ -1,15 +1,11 @@
 #include <map>
 
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_controls.h"
 #include "windows/fractions/fraction_windows.h"
 
 namespace vldx::windows {
 
 namespace {
-
-using fractions::categoryCaption;
-using fractions::kCategories;
 
 // The record windows' rows (dialog units).
 constexpr int kRowY[] = {6, 24, 43, 61, 80, 98, 116};
@@ -46,7 +42,7 @@ std::vector<FormControl> controls(bool newWindow)
       {"IDISP", QStringLiteral("IDISP:"), {6, 6, 27, 12}, {33, 6, 33, 12}, "AERSOL_IDISP", {}, {}},
       {"NSEV", QStringLiteral("NSEV:"), {73, 6, 27, 12}, {100, 6, 33, 12}, "VIRIVI_ZADU", {}, {}},
   };
-  for (int n = 1; n <= kCategories; ++n) fields.push_back(category(n));
+  for (int n = 1; n <= kSeverityCategories; ++n) fields.push_back(category(n));
   return labelsThenEdits(fields, newWindow, 100, {146, 135, 54, 13}, {213, 135, 53, 13});
 }
 
@@ -72,7 +68,7 @@ DataWindowDescription make()
   d.subFormUnits = QRect(7, 6, 292, 97);
   d.preventAutoLayout = true;
   d.browserToolBar = ToolBar::Untouched;
-  d.columns = fractions::columnsOf(
+  d.columns = columnsOf(
       d.editWindow.controls, {8, 8, 15, 15, 15, 15, 15, 15, 15, 15, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 16, 17});
 
   d.deletePrompt = {

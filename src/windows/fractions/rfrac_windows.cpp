@@ -1,20 +1,16 @@
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_controls.h"
 #include "windows/fractions/fraction_windows.h"
 
 namespace vldx::windows {
 
 namespace {
 
-using fractions::categoryCaption;
-using fractions::kCategories;
-
 // Category 1 to 20: label and edit as the templates place them (dialog units).
 struct Place {
   QRect label;
   QRect edit;
 };
-const Place kCategoryPlaces[kCategories] = {
+const Place kCategoryPlaces[kSeverityCategories] = {
     {{6, 24, 67, 12}, {73, 24, 59, 12}},      {{6, 43, 67, 12}, {73, 43, 59, 12}},
     {{6, 61, 67, 12}, {73, 61, 59, 12}},      {{6, 80, 67, 12}, {73, 80, 59, 12}},
     {{6, 98, 67, 12}, {73, 98, 59, 12}},      {{6, 116, 67, 13}, {73, 116, 59, 13}},
@@ -34,7 +30,7 @@ std::vector<FormControl> controls(bool newWindow)
       {"IPCGRP", QStringLiteral("IPCGRP:"), {6, 6, 34, 12}, {40, 6, 40, 12}, "RFRAC_IPCGRP", {}, {}},
       {"NSEV", QStringLiteral("NSEV:"), {86, 6, 27, 12}, {113, 6, 33, 12}, "VIRIVI_ZADU", {}, {}},
   };
-  for (int n = 1; n <= kCategories; ++n) {
+  for (int n = 1; n <= kSeverityCategories; ++n) {
     const std::string field = "RFRAC" + std::to_string(n);
     const Place& p = kCategoryPlaces[n - 1];
     fields.push_back({field, categoryCaption("RFRAC-Sev.Cat:", n), p.label, p.edit, "RFRAC_" + field, {}, {}});
@@ -66,7 +62,7 @@ DataWindowDescription make()
   d.subFormUnits = QRect(7, 6, 292, 97);
   d.preventAutoLayout = false;
   d.browserToolBar = ToolBar::Untouched;
-  d.columns = fractions::columnsOf(
+  d.columns = columnsOf(
       d.editWindow.controls, {10, 8, 16, 16, 17, 16, 16, 16, 16, 16, 16, 17, 17, 17, 17, 17, 17, 17, 17, 17, 18, 19});
 
   // A one-digit count stands after two blanks, a two-digit one after one.

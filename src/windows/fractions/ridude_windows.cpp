@@ -1,15 +1,11 @@
 #include <algorithm>
 
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_controls.h"
 #include "windows/fractions/fraction_windows.h"
 
 namespace vldx::windows {
 
 namespace {
-
-using fractions::categoryCaption;
-using fractions::kCategories;
 
 // The record windows' rows (dialog units).
 constexpr int kRowY[] = {6, 24, 43, 61, 80, 98, 116, 135};
@@ -49,12 +45,12 @@ std::vector<FormControl> controls(bool newWindow, int headingWidth)
       {"IDISP", QStringLiteral("IDISP:"), {6, 6, 27, 12}, {33, 6, 33, 12}, "AERSOL_IDISP", {}, {}},
       {"NSEV", QStringLiteral("NSEV:"), {6, 24, 27, 12}, {33, 24, 33, 12}, "VIRIVI_ZADU", {}, {}},
   };
-  for (int n = 1; n <= kCategories; ++n) fields.push_back(category(n));
+  for (int n = 1; n <= kSeverityCategories; ++n) fields.push_back(category(n));
   std::vector<FormControl> c = labelsThenEdits(fields, newWindow, 102, {113, 153, 53, 14}, {180, 153, 53, 14});
   std::rotate(c.begin(), c.end() - 2, c.end());
   c[0].id = 100;
   c[1].id = 101;
-  for (int n = 1; n <= kCategories; ++n)  // the first category's label alone has no closing colon
+  for (int n = 1; n <= kSeverityCategories; ++n)  // the first category's label alone has no closing colon
     c[3 + n].text = n == 1 ? QStringLiteral("Sev.Cat:1") : categoryCaption("Sev.Cat:", n);
   FormControl heading;
   heading.kind = ControlKind::Label;
@@ -89,7 +85,7 @@ DataWindowDescription make()
   d.preventAutoLayout = false;
   d.browserToolBar = ToolBar::On;
   d.closeCommand = QStringLiteral("CANCELBUTTON");
-  d.columns = fractions::columnsOf(
+  d.columns = columnsOf(
       d.editWindow.controls, {7, 7, 18, 18, 18, 18, 17, 19, 17, 17, 18, 19, 20, 19, 19, 20, 20, 19, 19, 19, 19, 20});
 
   d.deletePrompt = {

@@ -1,16 +1,11 @@
 // DBDEFINE: user-defined isotopic data sets, an isotope name and eleven values.
 
-#include "windows/packages/form_controls.h"
+#include "windows/family/field_controls.h"
 #include "windows/packages/packages_windows.h"
 
 namespace vldx::windows {
 
 namespace {
-
-using packages::cancelButton;
-using packages::edit;
-using packages::label;
-using packages::okButton;
 
 constexpr int kFields = 12;  // ISONAM, ACCDNT1..ACCDNT11
 
@@ -39,21 +34,16 @@ QRect editUnits(int k)
   return {174, editY[row], 59, editHeight[row]};
 }
 
-// `prefix` is "" in the edit window and "C" (every field is character) in
-// the new window.
-std::vector<FormControl> controls(const std::string& prefix)
+// Every field is character: the new window's edits are "C" + field.
+std::vector<FormControl> controls(bool newWindow)
 {
-  std::vector<FormControl> out;
-  for (int k = 0; k < kFields; ++k) out.push_back(label(100 + k, fieldName(k), captionOf(k), labelUnits(k)));
+  std::vector<FieldControl> fields;
   for (int k = 0; k < kFields; ++k)
-    out.push_back(edit(112 + k, prefix + fieldName(k), fieldName(k), "DBDEFINE_" + fieldName(k), editUnits(k),
-                       captionOf(k)));
-  out.push_back(okButton(124, {60, 116, 53, 14}));
-  out.push_back(cancelButton(125, {126, 116, 54, 14}));
-  return out;
+    fields.push_back({fieldName(k), captionOf(k), labelUnits(k), editUnits(k), "DBDEFINE_" + fieldName(k), {}, {}});
+  return labelsThenEdits(fields, newWindow, 100, {60, 116, 53, 14}, {126, 116, 54, 14});
 }
 
-const int kColumnWidths[kFields] = {12, 15, 13, 12, 12, 13, 13, 13, 13, 13, 14, 14};
+const std::vector<int> kColumnWidths = {12, 15, 13, 12, 12, 13, 13, 13, 13, 13, 14, 14};
 
 DataWindowDescription make()
 {
@@ -73,18 +63,17 @@ DataWindowDescription make()
   d.editWindow.caption = QStringLiteral("DataWindow Caption");
   d.editWindow.widthUnits = 240;
   d.editWindow.heightUnits = 136;
-  d.editWindow.controls = controls("");
+  d.editWindow.controls = controls(false);
   d.newWindow.caption = QStringLiteral("DataWindow Caption");
   d.newWindow.widthUnits = 240;
   d.newWindow.heightUnits = 136;
-  d.newWindow.controls = controls("C");
+  d.newWindow.controls = controls(true);
   // The isotope name is where a new data set starts, in both modes and again
   // after each record entered.
   d.newWindowFocus = "CISONAM";
   d.focusAfterNewModeReset = true;
 
-  for (int k = 0; k < kFields; ++k)
-    d.columns.push_back(packages::columnOf(d.editWindow.controls[kFields + k], kColumnWidths[k]));
+  d.columns = columnsOf(d.editWindow.controls, kColumnWidths);
 
   d.deletePrompt = {PromptPiece::trimmed("ISONAM"), PromptPiece::literal(QStringLiteral("?"))};
   d.reportSlot = 4;

@@ -3,17 +3,12 @@
 
 #include <array>
 
-#include "windows/packages/form_controls.h"
+#include "windows/family/field_controls.h"
 #include "windows/packages/packages_windows.h"
 
 namespace vldx::windows {
 
 namespace {
-
-using packages::cancelButton;
-using packages::edit;
-using packages::label;
-using packages::okButton;
 
 struct Field {
   std::string field;
@@ -87,22 +82,28 @@ QString wordingOf(const Wording (&wordings)[N], const std::string& name)
   return {};
 }
 
+// The field's label and edit; `description` empty: the specification's own.
+FieldControl controlOf(const Field& f, const QString& description = {})
+{
+  return {f.field, f.caption, f.label, f.edit, f.specClass, description, {}};
+}
+
 // In the new window a variable is the field's name behind "C", or "N" for the
-// one numeric field.
+// one numeric field (IDISP).
 std::vector<FormControl> controls(bool newWindow)
 {
   const std::vector<Field> all = fields();
   std::vector<FormControl> out;
   int id = 100;
-  for (const Field& f : all) out.push_back(label(id++, f.field, f.caption, f.label));
+  for (const Field& f : all) out.push_back(fieldLabel(controlOf(f), id++));
   for (int i : kEditOrder) {
-    const Field& f = all[i];
-    const std::string name = newWindow ? (f.field == "IDISP" ? "N" : "C") + f.field : f.field;
-    const QString wording = newWindow ? wordingOf(kNewWording, name) : wordingOf(kEditWording, name);
-    out.push_back(edit(id++, name, f.field, f.specClass, f.edit, f.caption, wording));
+    FormControl e = fieldEdit(controlOf(all[i]), id++, newWindow);
+    const QString wording = newWindow ? wordingOf(kNewWording, e.name) : wordingOf(kEditWording, e.name);
+    if (!wording.isEmpty()) e.description = wording;
+    out.push_back(e);
   }
-  out.push_back(okButton(id++, {120, 116, 53, 14}));
-  out.push_back(cancelButton(id, {186, 116, 54, 14}));
+  out.push_back(okButtonControl(id++, {120, 116, 53, 14}));
+  out.push_back(cancelButtonControl(id, {186, 116, 54, 14}));
   return out;
 }
 
@@ -119,8 +120,7 @@ DataWindowDescription make()
   d.subFormUnits = QRect(7, 6, 292, 97);
   d.preventAutoLayout = true;
   d.browserToolBar = ToolBar::Untouched;
-  for (const Field& f : fields())
-    d.columns.push_back(packages::columnOf(edit(0, f.field, f.field, f.specClass, f.edit, f.caption), f.columnWidth));
+  for (const Field& f : fields()) d.columns.push_back(columnOf(controlOf(f), f.columnWidth));
 
   d.editWindow.caption = QStringLiteral("Edit material content");
   d.editWindow.widthUnits = 358;

@@ -1,18 +1,11 @@
 // PACKAGE: the packages a case can ship, each naming its material by LABMAT.
 
-#include <iterator>
-
-#include "windows/packages/form_controls.h"
+#include "windows/family/field_controls.h"
 #include "windows/packages/packages_windows.h"
 
 namespace vldx::windows {
 
 namespace {
-
-using packages::cancelButton;
-using packages::edit;
-using packages::label;
-using packages::okButton;
 
 struct Row {
   const char* field;
@@ -37,20 +30,15 @@ const Row kRows[] = {
 };
 
 // The browse columns have widths of their own, not the field lengths.
-const int kColumnWidths[] = {12, 10, 20, 10, 9, 11, 11, 16};
+const std::vector<int> kColumnWidths = {12, 10, 20, 10, 9, 11, 11, 16};
 
-// `prefix` is "" in the edit window and "C" (every field is character) in
-// the new window.
-std::vector<FormControl> controls(const std::string& prefix)
+// Every field is character: the new window's edits are "C" + field.
+std::vector<FormControl> controls(bool newWindow)
 {
-  std::vector<FormControl> out;
-  int id = 100;
-  for (const Row& r : kRows) out.push_back(label(id++, r.field, QString::fromUtf8(r.caption), r.label));
+  std::vector<FieldControl> fields;
   for (const Row& r : kRows)
-    out.push_back(edit(id++, prefix + r.field, r.field, r.specClass, r.edit, QString::fromUtf8(r.caption)));
-  out.push_back(okButton(id++, {100, 61, 53, 14}));
-  out.push_back(cancelButton(id, {166, 61, 54, 14}));
-  return out;
+    fields.push_back({r.field, QString::fromUtf8(r.caption), r.label, r.edit, r.specClass, {}, {}});
+  return labelsThenEdits(fields, newWindow, 100, {100, 61, 53, 14}, {166, 61, 54, 14});
 }
 
 DataWindowDescription make()
@@ -70,14 +58,13 @@ DataWindowDescription make()
   d.editWindow.caption = QStringLiteral("Edit package data");
   d.editWindow.widthUnits = 327;
   d.editWindow.heightUnits = 82;
-  d.editWindow.controls = controls("");
+  d.editWindow.controls = controls(false);
   d.newWindow.caption = QStringLiteral("New package data");
   d.newWindow.widthUnits = 326;
   d.newWindow.heightUnits = 81;
-  d.newWindow.controls = controls("C");
+  d.newWindow.controls = controls(true);
 
-  for (std::size_t i = 0; i < std::size(kRows); ++i)
-    d.columns.push_back(packages::columnOf(d.editWindow.controls[std::size(kRows) + i], kColumnWidths[i]));
+  d.columns = columnsOf(d.editWindow.controls, kColumnWidths);
 
   d.deletePrompt = {PromptPiece::literal(QStringLiteral("Package: ")), PromptPiece::trimmed("PACKAGE"),
                     PromptPiece::literal(QStringLiteral("?"))};

@@ -114,10 +114,8 @@ DataWindowDescription make()
   d.newWindow.controls = controls(kNewLayout, true);
 
   // Each column as its field's edit: caption and description.
-  for (std::size_t i = 0; i < std::size(kRows); ++i) {
-    const FormControl& e = d.editWindow.controls[std::size(kRows) + i];
-    d.columns.push_back({e.field, e.caption, kRows[i].browseWidth, e.description});
-  }
+  for (std::size_t i = 0; i < std::size(kRows); ++i)
+    d.columns.push_back(columnOf(d.editWindow.controls[std::size(kRows) + i], kRows[i].browseWidth));
 
   d.deletePrompt = {PromptPiece::trimmed("LINKNAME"), PromptPiece::literal(QStringLiteral("?"))};
   d.reportSlot = 6;

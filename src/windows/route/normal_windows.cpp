@@ -103,13 +103,6 @@ std::vector<FormControl> newWindowControls()
   return out;
 }
 
-// A browse column as its field's edit: caption and description.
-ui::BrowseColumn columnOf(const FieldControl& f, int widthChars)
-{
-  const FormControl e = fieldEdit(f, 0, false);
-  return {e.field, e.caption, widthChars, e.description};
-}
-
 DataWindowDescription make()
 {
   DataWindowDescription d;

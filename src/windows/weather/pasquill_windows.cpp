@@ -27,17 +27,13 @@ std::vector<ui::BrowseColumn> columns(const std::vector<FormControl>& editContro
     if (field == "PASQKAT" || field == "NAREAS") return 11;
     return 12;
   };
-  std::vector<ui::BrowseColumn> out;
-  for (const FormControl& c : editControls) {
-    if (c.kind != ControlKind::Edit) continue;
-    // The browse describes the concentration in the older units.
-    const QString description =
-        c.field == "DFLEV" ? QString::fromUtf8("The time-integrated concentrations of radionuclides in an annular "
-                                               "area normalized to the initial released inventory, "
-                                               "(Ci\u00B7sec/m^3/Ci released).")
-                           : c.description;
-    out.push_back({c.field, c.caption, width(c.field), description});
-  }
+  std::vector<ui::BrowseColumn> out = columnsOf(editControls, width);
+  // The browse describes the concentration in the older units.
+  for (ui::BrowseColumn& c : out)
+    if (c.field == "DFLEV")
+      c.description = QString::fromUtf8(
+          "The time-integrated concentrations of radionuclides in an annular area normalized to the initial "
+          "released inventory, (Ci\u00B7sec/m^3/Ci released).");
   return out;
 }
 

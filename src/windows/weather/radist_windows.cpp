@@ -49,10 +49,7 @@ std::vector<ui::BrowseColumn> columns(const std::vector<FormControl>& editContro
     const int k = std::stoi(field.substr(6));
     return k <= 9 ? 10 : k <= 14 ? 12 : 11;
   };
-  std::vector<ui::BrowseColumn> out;
-  for (const FormControl& c : editControls)
-    if (c.kind == ControlKind::Edit) out.push_back({c.field, c.caption, width(c.field), c.description});
-  return out;
+  return columnsOf(editControls, width);
 }
 
 DataWindowDescription make()
