@@ -145,7 +145,7 @@ std::vector<HyperlabelCase> cases()
       {"ECONOMIC", economicWindows, C, "ONSCST4", "ONSCST(4):",
        "On-scene claen-up costs for the release fraction range: RF > 0.01 , (U.S. dollars).", nullptr},
       // ISEN in three wordings: the record windows', the browse view's, and
-      // none of the specification's.
+      // none of the field specification's.
       {"DBPARAM", dbparamWindows, E, "ISEN", "ISEN:",
        "Flag for print sens. analysis and inp. tab., (1-inc.-free and acc. output tab., 2- + early eff.+ground "
        "con,  3- + sens +conseq)",

@@ -51,7 +51,7 @@ struct FormControl {
   // copy mode fills from (new window: "NM" for the edit "CNM").
   std::string field;
   // The field-specification class that gives the edit its picture and checks
-  // ("ARATMZ_NM"); empty: the specification the table declares for `field`.
+  // ("ARATMZ_NM"); empty: the field specification the table declares for `field`.
   std::string fieldSpec;
   // The edit's hyperlabel: caption (spoken name), description (status line
   // and tool tip), help context ("ARATMZ_NM").

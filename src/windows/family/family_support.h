@@ -26,7 +26,7 @@ namespace vldx::windows {
 // names the table and the reason.
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner);
 
-// The specification an edit carries: its own class when the control names one,
+// The field specification an edit carries: its own class when the control names one,
 // else the one the table declares for the control's field; nullptr when neither.
 const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormControl& control);
 

@@ -24,9 +24,9 @@ struct FieldControl {
   QRect editUnits;
   // The edit's specification class ("ARATMZ_NM").
   std::string fieldSpec;
-  // The edit's description; empty: the specification's own.
+  // The edit's description; empty: the field specification's own.
   QString description;
-  // The edit's help context; empty: the specification class.
+  // The edit's help context; empty: the field-specification class.
   std::string helpContext;
 };
 

@@ -82,7 +82,7 @@ QString wordingOf(const Wording (&wordings)[N], const std::string& name)
   return {};
 }
 
-// The field's label and edit; `description` empty: the specification's own.
+// The field's label and edit; `description` empty: the field specification's own.
 FieldControl controlOf(const Field& f, const QString& description = {})
 {
   return {f.field, f.caption, f.label, f.edit, f.specClass, description, {}};

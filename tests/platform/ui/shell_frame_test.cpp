@@ -1,8 +1,10 @@
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,6 +165,29 @@ TEST_F(ShellFrameTest, ArrangingCascadesAndTiles)
   EXPECT_NE(a->pos(), b->pos());
   frame_.arrangeChildren(2);
   EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+}
+
+TEST_F(ShellFrameTest, AChildShowsItsWholeFormAndAClickOnItsTitleLeavesTheFocusInTheEdit)
+{
+  auto* form = new QWidget;
+  form->resize(371, 153);
+  auto* edit = new QLineEdit(form);
+  edit->setGeometry(10, 10, 100, 20);
+  auto* child = new ChildWindow;
+  child->setForm(form);
+  frame_.resize(800, 600);
+  frame_.addChild(child);
+  child->show();
+  QApplication::setActiveWindow(&frame_);
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->size(), QSize(371, 153));
+  EXPECT_GT(child->height(), 153);  // the title bar comes on top of the form
+
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  QTest::mousePress(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
+  QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
+  EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST(HelpDisplayTest, OpensAnInstalledHelpFileWithTheDesktopViewerElseSaysItIsMissing)
