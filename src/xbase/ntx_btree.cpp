@@ -57,9 +57,12 @@ void Descent::take(const PageRef& page, std::size_t slot)
     if (slot < page->size()) high_ = {page, slot};
 }
 
+namespace {
+
 // Each level narrows the range to one child; a candidate found deeper is
-// always closer to the boundary than the one above it.
-Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& before)
+// always closer to the boundary than the one above it. `after` picks the
+// first item at or past the boundary, otherwise the last one before it.
+Result<std::optional<Found>> nearBoundary(PageStore& store, const Before& before, bool after)
 {
     Path path;
     std::optional<std::pair<std::size_t, std::size_t>> best;  // level, index
@@ -70,7 +73,8 @@ Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& befo
         const Page& p = **page;
         const std::size_t i = countBefore(p, before);
         path.push_back({*page, i});
-        if (i < p.size()) best = {path.size() - 1, i};
+        if (after && i < p.size()) best = {path.size() - 1, i};
+        if (!after && i > 0) best = {path.size() - 1, i - 1};
         descent.take(*page, i);
         offset = p.child(i);
     }
@@ -78,23 +82,16 @@ Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& befo
     return std::optional<Found>(foundAt(std::move(path), best->first, best->second));
 }
 
+}  // namespace
+
+Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& before)
+{
+    return nearBoundary(store, before, true);
+}
+
 Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before)
 {
-    Path path;
-    std::optional<std::pair<std::size_t, std::size_t>> best;
-    Descent descent(store);
-    for (std::uint32_t offset = store.header().root; offset != 0;) {
-        auto page = descent.enter(offset);
-        if (!page) return page.status();
-        const Page& p = **page;
-        const std::size_t i = countBefore(p, before);
-        path.push_back({*page, i});
-        if (i > 0) best = {path.size() - 1, i - 1};
-        descent.take(*page, i);
-        offset = p.child(i);
-    }
-    if (!best) return std::optional<Found>();
-    return std::optional<Found>(foundAt(std::move(path), best->first, best->second));
+    return nearBoundary(store, before, false);
 }
 
 Result<bool> stepAlong(PageStore& store, Path& path, bool forward)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "field_lists.h"
 #include "windows_fixture.h"
 
 namespace vldx::windows::testing {
@@ -27,25 +28,11 @@ struct TableCase {
   const char* index;
 };
 
-std::vector<std::string> numbered(const std::string& stem, int from, int to)
-{
-  std::vector<std::string> out;
-  for (int n = from; n <= to; ++n) out.push_back(stem + std::to_string(n));
-  return out;
-}
-
 QStringList numberedCaptions(const QString& stem, int from, int to)
 {
   QStringList out;
   for (int n = from; n <= to; ++n) out << QStringLiteral("%1(%2):").arg(stem).arg(n);
   return out;
-}
-
-template <class T>
-std::vector<T> join(std::vector<T> a, const std::vector<T>& b)
-{
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
 }
 
 std::vector<TableCase> tableCases()

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "field_lists.h"
 #include "windows_fixture.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
@@ -33,20 +34,6 @@ struct TableCase {
   const char* master;  // as the example database spells the files
   const char* index;
 };
-
-std::vector<std::string> numbered(const std::string& stem, int from, int to)
-{
-  std::vector<std::string> out;
-  for (int n = from; n <= to; ++n) out.push_back(stem + std::to_string(n));
-  return out;
-}
-
-template <class T>
-std::vector<T> join(std::vector<T> a, const std::vector<T>& b)
-{
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
 
 QStringList withColons(const std::vector<std::string>& fields)
 {

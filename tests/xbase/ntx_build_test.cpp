@@ -86,7 +86,7 @@ TEST(NtxBuild, HeaderCarriesTheExpressionTagAndSizes)
     ScratchDir dir("header");
     const std::string path = dir.file("Sevfrc2.ntx");
     ASSERT_TRUE(NtxIndex::build(path, "name+Str(N,2,0)", kFields, {}));
-    const std::string bytes = testing::slurp(path);
+    const std::string bytes = testing::readBytes(path);
     ASSERT_EQ(bytes.size(), 2048u);  // the header and one empty root page
     auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8); };
     EXPECT_EQ(u16(0), 6);
@@ -105,7 +105,7 @@ TEST(NtxBuild, ReplacesAFileOfAnyCaseInPlace)
 {
     ScratchDir dir("replace");
     const std::string upper = dir.file("LINK.NTX");
-    testing::spit(upper, "old contents");
+    testing::writeBytes(upper, "old contents");
     ::chmod(upper.c_str(), 0640);
     ASSERT_TRUE(NtxIndex::build(dir.file("Link.ntx"), "NAME", kFields, entries(10)));
 

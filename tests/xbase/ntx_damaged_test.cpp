@@ -72,13 +72,13 @@ const Damage kDamages[] = {
 TEST(NtxDamaged, EveryDamageIsReportedAsCorrupt)
 {
     ScratchDir dir("damaged");
-    const std::string original = testing::slurp(testing::fixture("Pasquill.ntx"));
+    const std::string original = testing::readBytes(testing::fixturePath("Pasquill.ntx"));
     for (const Damage& d : kDamages) {
         SCOPED_TRACE(d.what);
         std::string bytes = original;
         d.apply(bytes);
         const std::string path = dir.file("Pasquill.ntx");
-        testing::spit(path, bytes);
+        testing::writeBytes(path, bytes);
 
         auto opened = NtxIndex::open(path, testing::exerciseFields(), true);
         if (d.failsAtOpen) {
@@ -98,14 +98,14 @@ TEST(NtxDamaged, EveryDamageIsReportedAsCorrupt)
 
 TEST(NtxDamaged, MissingFileIsNotFound)
 {
-    auto opened = NtxIndex::open(testing::fixture("NoSuch.ntx"), testing::exerciseFields(), true);
+    auto opened = NtxIndex::open(testing::fixturePath("NoSuch.ntx"), testing::exerciseFields(), true);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.status().code(), StatusCode::NotFound);
 }
 
 TEST(NtxDamaged, NamesAreMatchedWithoutRegardToCase)
 {
-    auto opened = NtxIndex::open(testing::fixture("PASQUILL.NTX"), testing::exerciseFields(), true);
+    auto opened = NtxIndex::open(testing::fixturePath("PASQUILL.NTX"), testing::exerciseFields(), true);
     ASSERT_TRUE(opened) << opened.status().toString();
     EXPECT_EQ(std::filesystem::path((*opened)->path()).filename(), "Pasquill.ntx");
 }
@@ -121,7 +121,7 @@ TEST(NtxRegressions, SavedInputsEndWithAStatus)
         if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
         SCOPED_TRACE(entry.path().filename().string());
         const std::string path = dir.file("input.ntx");
-        testing::spit(path, testing::slurp(entry.path().string()));
+        testing::writeBytes(path, testing::readBytes(entry.path().string()));
         (void)testing::exerciseIndex(path, false);
         (void)testing::exerciseIndex(path, true);
         ++count;

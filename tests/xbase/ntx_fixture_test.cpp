@@ -13,7 +13,7 @@ namespace vldx::xbase {
 namespace {
 
 using testing::DbfFile;
-using testing::fixture;
+using testing::fixturePath;
 using testing::readDbf;
 using testing::readOrder;
 using testing::ScratchDir;
@@ -61,38 +61,38 @@ void expectSameOrder(const std::vector<NtxEntry>& got, const std::vector<NtxEntr
 
 class ReferenceIndex : public ::testing::TestWithParam<Reference> {
 protected:
-    void SetUp() override { dbf_ = readDbf(fixture(GetParam().table)); }
+    void SetUp() override { dbf_ = readDbf(fixturePath(GetParam().table)); }
     DbfFile dbf_;
 };
 
 TEST_P(ReferenceIndex, WalksInTheEnginesOrderBothWays)
 {
-    auto index = NtxIndex::open(fixture(GetParam().index), dbf_.fields, true);
+    auto index = NtxIndex::open(fixturePath(GetParam().index), dbf_.fields, true);
     ASSERT_TRUE(index) << index.status().toString();
     auto forward = walk(**index);
     ASSERT_TRUE(forward) << forward.status().toString();
-    expectSameOrder(visible(*forward, dbf_), readOrder(fixture(GetParam().order)));
+    expectSameOrder(visible(*forward, dbf_), readOrder(fixturePath(GetParam().order)));
     // Deleted records stay in the index: every record appears exactly once.
     EXPECT_EQ(forward->size(), dbf_.records.size());
     auto backward = walk(**index, true);
     ASSERT_TRUE(backward) << backward.status().toString();
     expectSameOrder(*backward, *forward);
     // Our own reading of the tree agrees: sound, and every page used or free.
-    EXPECT_EQ(testing::checkTree(fixture(GetParam().index)).problem, "");
+    EXPECT_EQ(testing::checkTree(fixturePath(GetParam().index)).problem, "");
 }
 
 TEST_P(ReferenceIndex, ExpressionGivesTheEnginesKeys)
 {
-    auto index = NtxIndex::open(fixture(GetParam().index), dbf_.fields, true);
+    auto index = NtxIndex::open(fixturePath(GetParam().index), dbf_.fields, true);
     ASSERT_TRUE(index) << index.status().toString();
-    for (const NtxEntry& e : readOrder(fixture(GetParam().order)))
+    for (const NtxEntry& e : readOrder(fixturePath(GetParam().order)))
         ASSERT_EQ((*index)->expression().evaluate(dbf_.records[e.recno - 1]), e.key) << "record " << e.recno;
 }
 
 TEST_P(ReferenceIndex, RebuildKeepsTheOrderAndTheHeaderLayout)
 {
     ScratchDir dir(std::string("rebuild_") + nameOf({GetParam(), 0}));
-    auto reference = NtxIndex::open(fixture(GetParam().index), dbf_.fields, true);
+    auto reference = NtxIndex::open(fixturePath(GetParam().index), dbf_.fields, true);
     ASSERT_TRUE(reference) << reference.status().toString();
     std::vector<NtxEntry> entries;
     for (std::uint32_t r = 1; r <= dbf_.records.size(); ++r)
@@ -107,12 +107,12 @@ TEST_P(ReferenceIndex, RebuildKeepsTheOrderAndTheHeaderLayout)
     ASSERT_TRUE(rebuilt) << rebuilt.status().toString();
     auto order = walk(**rebuilt);
     ASSERT_TRUE(order) << order.status().toString();
-    expectSameOrder(visible(*order, dbf_), readOrder(fixture(GetParam().order)));
+    expectSameOrder(visible(*order, dbf_), readOrder(fixturePath(GetParam().order)));
 
     // signature, item size, key size, key decimals, maximum and half: bytes 0-1 and 12-21;
     // the key expression from byte 22.
-    const std::string ours = testing::slurp(path);
-    const std::string theirs = testing::slurp(fixture(GetParam().index));
+    const std::string ours = testing::readBytes(path);
+    const std::string theirs = testing::readBytes(fixturePath(GetParam().index));
     ASSERT_GE(ours.size(), 1024u);
     EXPECT_EQ(ours.substr(0, 2), theirs.substr(0, 2));
     EXPECT_EQ(ours.substr(12, 10), theirs.substr(12, 10));
@@ -125,12 +125,12 @@ TEST_P(ReferenceIndex, RebuildKeepsTheOrderAndTheHeaderLayout)
     EXPECT_EQ(shape.problem, "");
     EXPECT_EQ(shape.underfull, 0u);
     EXPECT_EQ(shape.freePages, 0u);
-    EXPECT_EQ(shape.depth, testing::checkTree(fixture(GetParam().index)).depth);
+    EXPECT_EQ(shape.depth, testing::checkTree(fixturePath(GetParam().index)).depth);
 }
 
 TEST_P(ReferenceIndex, StepsBackAndForthAgreeAcrossPageBoundaries)
 {
-    auto index = NtxIndex::open(fixture(GetParam().index), dbf_.fields, true);
+    auto index = NtxIndex::open(fixturePath(GetParam().index), dbf_.fields, true);
     ASSERT_TRUE(index) << index.status().toString();
     auto at = (*index)->first();
     ASSERT_TRUE(at && *at);
@@ -157,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceIndex, ::testing::ValuesIn(kReferenc
 // Each line: the value sought, whether the engine found it, the record it stood on (0 = end).
 TEST(ReferenceSeeks, LinkSeeksLandWhereTheEngineLanded)
 {
-    const DbfFile dbf = readDbf(fixture("LINK.DBF"));
-    auto index = NtxIndex::open(fixture("Link.ntx"), dbf.fields, true);
+    const DbfFile dbf = readDbf(fixturePath("LINK.DBF"));
+    auto index = NtxIndex::open(fixturePath("Link.ntx"), dbf.fields, true);
     ASSERT_TRUE(index) << index.status().toString();
-    std::ifstream in(fixture("LINK.seeks.txt"));
+    std::ifstream in(fixturePath("LINK.seeks.txt"));
     int checked = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the index tests: a plain reader of the reference tables and order
-// lists, independent of the engine's table code, and scratch directories.
+// lists, independent of the engine's table code, and scratch directories. The
+// file helpers are those of the table tests.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,26 +15,15 @@
 
 #include <unistd.h>
 
+#include "table_test_support.h"
 #include "xbase/field.h"
 #include "xbase/ntx_index.h"
 
 namespace vldx::xbase::testing {
 
-inline std::string fixture(const std::string& name) { return std::string(VLDX_FIXTURES_DIR) + "/" + name; }
-
-inline std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-inline void spit(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using tabletest::fixturePath;
+using tabletest::readBytes;
+using tabletest::writeBytes;
 
 struct DbfFile {
     std::vector<FieldInfo> fields;
@@ -43,7 +33,7 @@ struct DbfFile {
 
 inline DbfFile readDbf(const std::string& path)
 {
-    const std::string d = slurp(path);
+    const std::string d = readBytes(path);
     auto u16 = [&](std::size_t o) { return static_cast<unsigned>(static_cast<unsigned char>(d[o]) | (static_cast<unsigned char>(d[o + 1]) << 8)); };
     const std::uint32_t count = u16(4) | (u16(6) << 16);
     const unsigned headerLength = u16(8), recordLength = u16(10);
@@ -88,7 +78,7 @@ public:
     std::string copy(const std::string& fixtureName) const
     {
         const std::string to = file(fixtureName);
-        spit(to, slurp(fixture(fixtureName)));
+        writeBytes(to, readBytes(fixturePath(fixtureName)));
         return to;
     }
 

@@ -22,7 +22,7 @@ inline TreeShape checkTree(const std::string& path)
 {
     using namespace ntx;
     TreeShape shape;
-    const std::string bytes = slurp(path);
+    const std::string bytes = readBytes(path);
     auto pageAt = [&](std::uint32_t offset, PageBytes& out) {
         if (offset == 0 || offset % kPageSize != 0 || offset + kPageSize > bytes.size()) return false;
         std::memcpy(out.data(), bytes.data() + offset, kPageSize);

@@ -22,11 +22,12 @@ std::vector<FieldInfo> oneTextField(int length) { return {{"K", FieldType::Chara
 
 std::uint16_t updateCounter(const std::string& path)
 {
-    const std::string bytes = testing::slurp(path);
+    const std::string bytes = testing::readBytes(path);
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2]) | (static_cast<unsigned char>(bytes[3]) << 8));
 }
 
-void expectMatches(NtxIndex& index, const Model& model, const std::string& path)
+// The index walked forward holds exactly the model's entries, in its order.
+void expectEntries(NtxIndex& index, const Model& model)
 {
     auto forward = walk(index);
     ASSERT_TRUE(forward) << forward.status().toString();
@@ -37,6 +38,12 @@ void expectMatches(NtxIndex& index, const Model& model, const std::string& path)
         ASSERT_EQ(e.recno, it->second);
         ++it;
     }
+}
+
+void expectMatches(NtxIndex& index, const Model& model, const std::string& path)
+{
+    expectEntries(index, model);
+    if (::testing::Test::HasFatalFailure()) return;
     const auto shape = checkTree(path);
     ASSERT_EQ(shape.problem, "");
     EXPECT_EQ(shape.underfull, 0u) << "pages below half full";
@@ -125,7 +132,7 @@ TEST_F(RandomChanges, MixedInsertsAndRemovesKeepTheTreeInOrder)
 TEST_F(RandomChanges, EmptiedTreeReusesItsFreedPages)
 {
     insertRandom(1500);
-    const auto peak = testing::slurp(path_).size();
+    const auto peak = testing::readBytes(path_).size();
     removeRandom(model_.size());
     ASSERT_NO_FATAL_FAILURE(expectMatches(*index_, model_, path_));
     const auto shape = checkTree(path_);
@@ -137,7 +144,7 @@ TEST_F(RandomChanges, EmptiedTreeReusesItsFreedPages)
 
     insertRandom(1500);
     ASSERT_NO_FATAL_FAILURE(expectMatches(*index_, model_, path_));
-    EXPECT_LE(testing::slurp(path_).size(), peak + 8 * 1024) << "free pages were not reused";
+    EXPECT_LE(testing::readBytes(path_).size(), peak + 8 * 1024) << "free pages were not reused";
 }
 
 TEST_F(RandomChanges, EachChangeRaisesTheUpdateCounterOnce)
@@ -199,7 +206,7 @@ TEST(NtxUpdate, AscendingAppendsAsATableGrows)
 TEST(NtxUpdate, ChangesToAReferenceFileKeepItReadable)
 {
     ScratchDir dir("reference");
-    const auto dbf = testing::readDbf(testing::fixture("LINK.DBF"));
+    const auto dbf = testing::readDbf(testing::fixturePath("LINK.DBF"));
     const std::string path = dir.copy("Link.ntx");
     Model model;
     {
@@ -222,27 +229,20 @@ TEST(NtxUpdate, ChangesToAReferenceFileKeepItReadable)
             model.emplace(key, recno);
         }
     }
-    const std::size_t sizeBefore = testing::slurp(testing::fixture("Link.ntx")).size();
+    const std::size_t sizeBefore = testing::readBytes(testing::fixturePath("Link.ntx")).size();
     auto reopened = NtxIndex::open(path, dbf.fields, true);
     ASSERT_TRUE(reopened);
-    auto forward = walk(**reopened);
-    ASSERT_TRUE(forward);
-    ASSERT_EQ(forward->size(), model.size());
-    auto it = model.begin();
-    for (const NtxEntry& e : *forward) {
-        ASSERT_EQ(e.key, it->first);
-        ASSERT_EQ(e.recno, it->second);
-        ++it;
-    }
+    expectEntries(**reopened, model);
+    if (HasFatalFailure()) return;
     const auto shape = checkTree(path);
     EXPECT_EQ(shape.problem, "");
-    EXPECT_LT(testing::slurp(path).size(), sizeBefore + 200 * 1024);
+    EXPECT_LT(testing::readBytes(path).size(), sizeBefore + 200 * 1024);
 }
 
 TEST(NtxUpdate, AnotherOpenSeesTheChange)
 {
     ScratchDir dir("two_opens");
-    const auto dbf = testing::readDbf(testing::fixture("PASQUILL.DBF"));
+    const auto dbf = testing::readDbf(testing::fixturePath("PASQUILL.DBF"));
     const std::string path = dir.copy("Pasquill.ntx");
     auto writer = NtxIndex::open(path, dbf.fields, false);
     auto reader = NtxIndex::open(path, dbf.fields, true);

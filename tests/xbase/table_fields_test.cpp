@@ -10,19 +10,14 @@ namespace {
 
 using tabletest::Dir;
 
-class TableFields : public ::testing::Test {
+class TableFields : public tabletest::SmallTableTest {
 protected:
     void SetUp() override
     {
-        path = dir / "items.dbf";
-        ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
-        table = tabletest::openOrFail(path);
-        ASSERT_TRUE(table);
+        SmallTableTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(table->append());
     }
-    Dir dir;
-    std::string path;
-    std::unique_ptr<Table> table;
 };
 
 TEST_F(TableFields, NamesAreFoundWithoutRegardToCaseAndThroughAliases)

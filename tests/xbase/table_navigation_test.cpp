@@ -10,18 +10,8 @@ namespace {
 using tabletest::Dir;
 using Names = std::vector<std::string>;
 
-class TableNavigation : public ::testing::Test {
+class TableNavigation : public tabletest::SmallTableTest {
 protected:
-    void SetUp() override
-    {
-        path = dir / "items.dbf";
-        ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
-        table = tabletest::openOrFail(path);
-        ASSERT_TRUE(table);
-    }
-    Dir dir;
-    std::string path;
-    std::unique_ptr<Table> table;
     tabletest::HiddenDeleted hidden{true};
 };
 

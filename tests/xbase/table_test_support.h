@@ -61,6 +61,21 @@ inline std::unique_ptr<Table> openOrFail(const std::string& path, OpenOptions op
     return std::move(*table);
 }
 
+// A test on a new, empty table of the small layout, open in `table`.
+class SmallTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir / "items.dbf";
+        ASSERT_TRUE(Table::create(path, smallLayout()));
+        table = openOrFail(path);
+        ASSERT_TRUE(table);
+    }
+    Dir dir;
+    std::string path;
+    std::unique_ptr<Table> table;
+};
+
 // Appends one record per name into NAME, committing each.
 inline void appendNames(Table& table, const std::vector<std::string>& names)
 {

@@ -6,7 +6,6 @@
 #include "cases/store/case_delete.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"
-#include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -19,7 +18,7 @@
 
 namespace vldx::cases {
 
-CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : shell_(shell), server_(tables::createServer("MAIN"))
+CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAIN"), shell_(shell)
 {
     setObjectName(QStringLiteral("CASEBROWSER"));
     setWindowTitle(QStringLiteral("Browse Cases"));
@@ -27,24 +26,18 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : shell_(shell), server_
     auto* form = new QWidget;
     ui::FormBuilder b(form);
     b.setFormSize(382, 136);
-    if (server_ && server_->isOpen()) {
-        cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    if (cursor_) {
         std::vector<ui::BrowseColumn> columns;
         if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
             columns.push_back(shell::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
-        view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
-        view_->setObjectName(QStringLiteral("CASESUB_FORM"));
-        view_->setGeometry(ui::dialogunits::toPixels(QRect(7, 6, 366, 122)));
+        addView(form, std::move(columns), QStringLiteral("CASESUB_FORM"), QRect(7, 6, 366, 122));
     }
     setForm(form);
     setChildMenu(new shell::VldxChildMenu);
     commands().declare(QStringLiteral("NEWBUTTON"), [this] { newButton(); });
     commands().declare(QStringLiteral("EDITBUTTON"), [this] { editButton(); });
     commands().declare(QStringLiteral("DELETEBUTTON"), [this] { deleteButton(); });
-    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
-    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
-    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
-    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+    declareMoves();
 }
 
 CaseBrowser::~CaseBrowser() = default;
@@ -99,38 +92,6 @@ void CaseBrowser::settle()
 {
     xbase::Table& t = server_->table();
     if (t.bof() || (!t.eof() && t.isDeleted())) cursor_->goTop();
-}
-
-void CaseBrowser::goTop()
-{
-    if (!view_) return;
-    cursor_->goTop();
-    view_->follow();
-}
-
-void CaseBrowser::goBottom()
-{
-    if (!view_) return;
-    cursor_->goBottom();
-    view_->follow();
-}
-
-void CaseBrowser::skipPrevious()
-{
-    if (!view_) return;
-    cursor_->skip(-1);
-    settle();
-    view_->follow();
-}
-
-void CaseBrowser::skipNext()
-{
-    if (!view_) return;
-    view_->suspendUpdate();
-    cursor_->skip(1);
-    if (cursor_->eof()) skipPrevious();
-    view_->restoreUpdate();
-    view_->follow();
 }
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)

@@ -8,7 +8,6 @@
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/form_builder.h"
-#include "platform/ui/dialog_units.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/field_spec_binding.h"
@@ -38,7 +37,7 @@ struct NamePicker::Table {
     const char* editDescription;
 };
 
-const NamePicker::Table& NamePicker::table() const
+const NamePicker::Table& NamePicker::tableOf(Kind kind)
 {
     static const Table kTables[] = {
         {"PACKAGEINBROWSER", "Select Packages", "PACKAGE", "PACKAGE", "PACKAGE_PACKAGE", "Package:", 18, 50, 100,
@@ -46,11 +45,11 @@ const NamePicker::Table& NamePicker::table() const
         {"LINKINBROWSER", "Select Links", "LINK", "LINKNAME", "LINK_LINKNAME", "Name:", 20, 85, 99, "LINKIN",
          "LINK", "LINKEDITWINDOW", "Select Link", "Edit Link"},
     };
-    return kTables[kind_ == Package ? 0 : 1];
+    return kTables[kind == Package ? 0 : 1];
 }
 
 NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
-    : shell_(shell), kind_(kind), server_(tables::createServer(table().table))
+    : TableBrowseWindow(tableOf(kind).table), shell_(shell), kind_(kind)
 {
     const Table& t = table();
     setObjectName(QLatin1String(t.windowName));
@@ -74,23 +73,18 @@ NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
     // there, Edit has nothing to open.
     edit->setEnabled(shell::windowClasses().hasRecordWindow(QLatin1String(t.editWindow)));
 
-    if (server_ && server_->isOpen()) {
-        cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    if (cursor_) {
         std::vector<ui::BrowseColumn> columns;
         if (const tables::FieldSpec* s = tables::findFieldSpec(t.nameSpec))
             columns.push_back(shell::columnOf(*s, t.nameField, QLatin1String(t.nameCaption), t.nameWidth));
         if (const tables::FieldSpec* s = tables::findFieldSpec("ARATMZ_DESCRIP"))
             columns.push_back(shell::columnOf(*s, "DESCRIP", QStringLiteral("Description:"), t.descripWidth));
-        view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
-        view_->setObjectName(QLatin1String(t.windowName).chopped(7) + QStringLiteral("SUB_FORM"));
-        view_->setGeometry(ui::dialogunits::toPixels(QRect(7, 6, 226, 86)));
+        addView(form, std::move(columns), QLatin1String(t.windowName).chopped(7) + QStringLiteral("SUB_FORM"),
+                QRect(7, 6, 226, 86));
     }
     setForm(form);
     setChildMenu(new shell::VldxChildMenu);
-    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
-    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
-    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
-    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+    declareMoves();
 }
 
 NamePicker::~NamePicker() = default;
@@ -102,8 +96,7 @@ void NamePicker::setup()
         childMenu()->disableItem(id);
     if (!view_) return;
     server_->table().setOrder(1);
-    cursor_->goTop();
-    view_->follow();
+    goTop();
 }
 
 void NamePicker::okButton()
@@ -122,38 +115,6 @@ void NamePicker::editButton()
     const QString editWindow = QLatin1String(table().editWindow);
     if (!view_ || server_->table().eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
     shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->table().recNo()));
-}
-
-void NamePicker::goTop()
-{
-    if (!view_) return;
-    cursor_->goTop();
-    view_->follow();
-}
-
-void NamePicker::goBottom()
-{
-    if (!view_) return;
-    cursor_->goBottom();
-    view_->follow();
-}
-
-void NamePicker::skipPrevious()
-{
-    if (!view_) return;
-    cursor_->skip(-1);
-    if (cursor_->bof()) cursor_->goTop();
-    view_->follow();
-}
-
-void NamePicker::skipNext()
-{
-    if (!view_) return;
-    view_->suspendUpdate();
-    cursor_->skip(1);
-    if (cursor_->eof()) skipPrevious();
-    view_->restoreUpdate();
-    view_->follow();
 }
 
 void NamePicker::receiveBroadcastMessage(const QString& symbol)

@@ -5,24 +5,16 @@
 // so that they show it. One design over two tables.
 
 #include <QString>
-#include <memory>
 
-#include "platform/ui/child_window.h"
+#include "cases/windows/table_browse_window.h"
 
 namespace vldx::shell {
-class TableRecordCursor;
 class VldxShellWindow;
-}  // namespace vldx::shell
-namespace vldx::tables {
-class TableServer;
-}
-namespace vldx::ui {
-class BrowseView;
 }
 
 namespace vldx::cases {
 
-class NamePicker : public ui::ChildWindow {
+class NamePicker : public TableBrowseWindow {
     Q_OBJECT
 public:
     enum Kind { Package, Link };
@@ -40,27 +32,16 @@ public:
     void editButton();
     void closeButton() { endWindow(); }
 
-    void goTop();
-    void goBottom();
-    void skipPrevious();
-    // Stays on the last row at the end.
-    void skipNext();
-
     bool receivesBroadcasts() const override { return true; }
     void receiveBroadcastMessage(const QString& symbol) override;
 
-    ui::BrowseView& view() { return *view_; }
-    tables::TableServer& server() { return *server_; }
-
 private:
     struct Table;
-    const Table& table() const;
+    static const Table& tableOf(Kind kind);
+    const Table& table() const { return tableOf(kind_); }
 
     shell::VldxShellWindow& shell_;
     Kind kind_;
-    std::unique_ptr<tables::TableServer> server_;
-    std::unique_ptr<shell::TableRecordCursor> cursor_;
-    ui::BrowseView* view_ = nullptr;
 };
 
 }  // namespace vldx::cases

@@ -128,6 +128,13 @@ void ShellFrame::addChild(ChildWindow* child)
   // A sub-window without a parent has no title bar or frame, so the size taken
   // in setForm covered only the form; size it again now that it has both.
   child->adjustSize();
+  // Qt's own placement seeks the least overlap and soon puts new windows below
+  // or beside the visible area; a cascade keeps each new one in view.
+  const int step = 24 * static_cast<int>((area_->subWindowList().size() - 1) % 8);
+  QPoint origin(step, step);
+  const QSize room = area_->viewport()->size();
+  if (origin.x() + child->width() > room.width() || origin.y() + child->height() > room.height()) origin = {0, 0};
+  child->move(origin);
   connect(child, &ChildWindow::toolBarSwitched, this, [this] { updateMenus(); });
   connect(child, &ChildWindow::closed, this, [this] { updateMenus(); });
   updateMenus();

@@ -1,7 +1,5 @@
 #include "windows/family/record_edit_window.h"
 
-#include <QCloseEvent>
-#include <QPushButton>
 #include <map>
 
 #include "platform/ui/data_form.h"
@@ -43,18 +41,9 @@ RecordEditWindow* RecordEditWindow::create(std::shared_ptr<const DataWindowDescr
 
 RecordEditWindow::RecordEditWindow(std::shared_ptr<const DataWindowDescription> description,
                                    shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
-    : d_(std::move(description)),
-      shell_(shell),
-      server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+    : RecordFormWindow(description, shell, std::move(server), description->editWindowClass(),
+                       description->editWindow)
 {
-  setObjectName(QString::fromStdString(d_->editWindowClass()));
-  setWindowTitle(d_->editWindow.caption);
-  dataForm_ = new ui::DataForm(*cursor_, this);
-  built_ = buildRecordForm(*d_, d_->editWindow, *dataForm_);
-  setForm(built_.widget);
-  if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
-  if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
   connect(dataForm_, &ui::DataForm::fieldChanged, this, [this] { changeNoted(); });
 
   commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
@@ -88,9 +77,7 @@ bool RecordEditWindow::writeIfChanged()
 {
   if (!dataForm_->isModified()) return true;
   changeNoted();
-  for (const RecordFormEdit& e : built_.edits)
-    if (!dataForm_->checkField(e.edit)) return false;
-  return writeRecord();
+  return checkEdits() && writeRecord();
 }
 
 bool RecordEditWindow::writeRecord()
@@ -110,9 +97,7 @@ void RecordEditWindow::okButton()
   if (!server_->isOpen()) return;
   // Every check passes before anything is written; a failure keeps the window
   // open with the user's values.
-  for (const RecordFormEdit& e : built_.edits)
-    if (!dataForm_->checkField(e.edit)) return;
-  if (!writeRecord()) return;
+  if (!checkEdits() || !writeRecord()) return;
   // Announced while the window is still there to be the sender.
   shell_.broadcastMessage(this, d_->broadcastSymbol);
   endWindow();
@@ -154,15 +139,6 @@ void RecordEditWindow::skipNext()
 void RecordEditWindow::goBottom()
 {
   move([](xbase::Table& t) { t.goBottom(); });
-}
-
-void RecordEditWindow::closeEvent(QCloseEvent* event)
-{
-  ChildWindow::closeEvent(event);
-  if (!isEnded() || !server_->isOpen()) return;
-  // Nothing unwritten reaches the file: the edits hold the changes until OK.
-  const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
 }
 
 }  // namespace vldx::windows

@@ -10,23 +10,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "platform/ui/child_window.h"
-#include "tables/table_server.h"
-#include "windows/family/data_window_description.h"
-#include "windows/family/record_form.h"
-
-namespace vldx::shell {
-class TableRecordCursor;
-class VldxShellWindow;
-}  // namespace vldx::shell
-namespace vldx::ui {
-class DataForm;
-}
+#include "windows/family/record_form_window.h"
 
 namespace vldx::windows {
 
-class RecordEditWindow : public ui::ChildWindow {
+class RecordEditWindow : public RecordFormWindow {
   Q_OBJECT
  public:
   // nullptr, after a box naming the table, when its server cannot be opened.
@@ -37,12 +27,8 @@ class RecordEditWindow : public ui::ChildWindow {
   // Stands on record `recno` and shows it.
   void setup(std::uint32_t recno);
 
-  const DataWindowDescription& description() const { return *d_; }
-  tables::TableServer& server() { return *server_; }
-  const BuiltRecordForm& form() const { return built_; }
-
-  void okButton();
-  void cancelButton();
+  void okButton() override;
+  void cancelButton() override;
   void goTop();
   void skipPrevious();
   void skipNext();
@@ -51,9 +37,6 @@ class RecordEditWindow : public ui::ChildWindow {
   // The class's pending-broadcast flag.
   static bool broadcastPending(const std::string& editWindowClass);
   static void setBroadcastPending(const std::string& editWindowClass, bool pending);
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   RecordEditWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
@@ -67,13 +50,6 @@ class RecordEditWindow : public ui::ChildWindow {
   bool writeRecord();
   template <class Move>
   void move(Move step);
-
-  std::shared_ptr<const DataWindowDescription> d_;
-  shell::VldxShellWindow& shell_;
-  std::unique_ptr<tables::TableServer> server_;
-  std::unique_ptr<shell::TableRecordCursor> cursor_;
-  ui::DataForm* dataForm_ = nullptr;
-  BuiltRecordForm built_;
 };
 
 }  // namespace vldx::windows

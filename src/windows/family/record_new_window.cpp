@@ -1,8 +1,6 @@
 #include "windows/family/record_new_window.h"
 
-#include <QCloseEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <algorithm>
 
 #include "platform/runtime/numbers.h"
@@ -36,22 +34,12 @@ RecordNewWindow* RecordNewWindow::create(std::shared_ptr<const DataWindowDescrip
   return new RecordNewWindow(std::move(description), shell, std::move(server));
 }
 
+// The form gives the edits their pictures and checks; it never shows or
+// writes a record, since no edit here is a field.
 RecordNewWindow::RecordNewWindow(std::shared_ptr<const DataWindowDescription> description,
                                  shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
-    : d_(std::move(description)),
-      shell_(shell),
-      server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+    : RecordFormWindow(description, shell, std::move(server), description->newWindowClass(), description->newWindow)
 {
-  setObjectName(QString::fromStdString(d_->newWindowClass()));
-  setWindowTitle(d_->newWindow.caption);
-  // The form gives the edits their pictures and checks; it never shows or
-  // writes a record, since no edit here is a field.
-  dataForm_ = new ui::DataForm(*cursor_, this);
-  built_ = buildRecordForm(*d_, d_->newWindow, *dataForm_);
-  setForm(built_.widget);
-  if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
-  if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
 }
 
 RecordNewWindow::~RecordNewWindow() = default;
@@ -101,10 +89,7 @@ void RecordNewWindow::focusFirst()
 
 void RecordNewWindow::okButton()
 {
-  if (!server_->isOpen()) return;
-  for (const RecordFormEdit& e : built_.edits)
-    if (!dataForm_->checkField(e.edit)) return;
-  if (!appendRecord()) return;
+  if (!server_->isOpen() || !checkEdits() || !appendRecord()) return;
   // Announced while the window is still there to be the sender.
   shell_.broadcastMessage(this, d_->broadcastSymbol);
   if (cWhat_ != QLatin1String("N")) {
@@ -143,14 +128,6 @@ bool RecordNewWindow::appendRecord()
   }
   reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st.toString());
   return false;
-}
-
-void RecordNewWindow::closeEvent(QCloseEvent* event)
-{
-  ChildWindow::closeEvent(event);
-  if (!isEnded() || !server_->isOpen()) return;
-  const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
 }
 
 }  // namespace vldx::windows

@@ -9,22 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/ui/child_window.h"
-#include "tables/table_server.h"
-#include "windows/family/data_window_description.h"
-#include "windows/family/record_form.h"
-
-namespace vldx::shell {
-class TableRecordCursor;
-class VldxShellWindow;
-}  // namespace vldx::shell
-namespace vldx::ui {
-class DataForm;
-}
+#include "windows/family/record_form_window.h"
 
 namespace vldx::windows {
 
-class RecordNewWindow : public ui::ChildWindow {
+class RecordNewWindow : public RecordFormWindow {
   Q_OBJECT
  public:
   // nullptr, after a box naming the table, when its server cannot be opened.
@@ -36,16 +25,10 @@ class RecordNewWindow : public ui::ChildWindow {
   // edit from its field of that record.
   void setup(std::optional<std::uint32_t> recno = std::nullopt);
 
-  const DataWindowDescription& description() const { return *d_; }
-  tables::TableServer& server() { return *server_; }
-  const BuiltRecordForm& form() const { return built_; }
   QString cWhat() const { return cWhat_; }
 
-  void okButton();
-  void cancelButton() { endWindow(); }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
+  void okButton() override;
+  void cancelButton() override { endWindow(); }
 
  private:
   RecordNewWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
@@ -55,12 +38,6 @@ class RecordNewWindow : public ui::ChildWindow {
   void focusFirst();
   bool appendRecord();
 
-  std::shared_ptr<const DataWindowDescription> d_;
-  shell::VldxShellWindow& shell_;
-  std::unique_ptr<tables::TableServer> server_;
-  std::unique_ptr<shell::TableRecordCursor> cursor_;
-  ui::DataForm* dataForm_ = nullptr;
-  BuiltRecordForm built_;
   QString cWhat_;
 };
 

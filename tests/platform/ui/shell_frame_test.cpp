@@ -50,6 +50,15 @@ MenuTable childMenu()
   return t;
 }
 
+struct FocusOutCounter : QObject {
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::FocusOut) ++count;
+    return false;
+  }
+};
+
 class ShellFrameTest : public ::testing::Test {
  protected:
   ShellFrameTest()
@@ -167,6 +176,25 @@ TEST_F(ShellFrameTest, ArrangingCascadesAndTiles)
   EXPECT_FALSE(a->geometry().intersects(b->geometry()));
 }
 
+TEST_F(ShellFrameTest, NewChildrenCascadeInsideTheVisibleArea)
+{
+  frame_.resize(800, 600);
+  QCoreApplication::processEvents();
+  const QRect room(QPoint(0, 0), frame_.mdiArea()->viewport()->size());
+  std::vector<ChildWindow*> children;
+  for (int i = 0; i < 12; ++i) {
+    auto* form = new QWidget;
+    form->resize(300, 200);
+    auto* child = new ChildWindow;
+    child->setForm(form);
+    frame_.addChild(child);
+    child->show();
+    children.push_back(child);
+  }
+  for (ChildWindow* child : children) EXPECT_TRUE(room.contains(child->geometry())) << child->geometry().x();
+  EXPECT_NE(children[0]->pos(), children[1]->pos());
+}
+
 TEST_F(ShellFrameTest, AChildShowsItsWholeFormAndAClickOnItsTitleLeavesTheFocusInTheEdit)
 {
   auto* form = new QWidget;
@@ -185,8 +213,11 @@ TEST_F(ShellFrameTest, AChildShowsItsWholeFormAndAClickOnItsTitleLeavesTheFocusI
   EXPECT_GT(child->height(), 153);  // the title bar comes on top of the form
 
   ASSERT_EQ(QApplication::focusWidget(), edit);
+  FocusOutCounter leaving;
+  edit->installEventFilter(&leaving);
   QTest::mousePress(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
   QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
+  EXPECT_EQ(leaving.count, 0);  // a focus-out would check the edit as if the user had left it
   EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// A child window browsing one table: the server, the cursor over it, the view
+// that follows the cursor and the record movements of the browse menu.
+
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/browse_view.h"
+#include "platform/ui/child_window.h"
+
+class QWidget;
+
+namespace vldx::shell {
+class TableRecordCursor;
+}
+namespace vldx::tables {
+class TableServer;
+}
+
+namespace vldx::cases {
+
+class TableBrowseWindow : public ui::ChildWindow {
+    Q_OBJECT
+public:
+    ~TableBrowseWindow() override;
+
+    void goTop();
+    void goBottom();
+    void skipPrevious();
+    // Stays on the last row at the end.
+    void skipNext();
+
+    ui::BrowseView& view() { return *view_; }
+    tables::TableServer& server() { return *server_; }
+
+protected:
+    // Opens the named table; without it the window shows no view.
+    explicit TableBrowseWindow(const char* table);
+
+    // The view over the open table, placed on the form in dialog units.
+    void addView(QWidget* form, std::vector<ui::BrowseColumn> columns, const QString& name, const QRect& rect);
+    void declareMoves();
+    // After a step back: a cursor before the first row goes to the first.
+    virtual void settle();
+
+    std::unique_ptr<tables::TableServer> server_;
+    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    ui::BrowseView* view_ = nullptr;
+};
+
+}  // namespace vldx::cases

@@ -1,0 +1,48 @@
+#include "windows/family/record_form_window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "platform/ui/data_form.h"
+#include "shell/table_record_cursor.h"
+#include "shell/vldx_shell_window.h"
+#include "windows/family/family_support.h"
+
+namespace vldx::windows {
+
+RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> description,
+                                   shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server,
+                                   const std::string& windowClass, const RecordForm& layout)
+    : d_(std::move(description)),
+      shell_(shell),
+      server_(std::move(server)),
+      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+{
+  setObjectName(QString::fromStdString(windowClass));
+  setWindowTitle(layout.caption);
+  dataForm_ = new ui::DataForm(*cursor_, this);
+  built_ = buildRecordForm(*d_, layout, *dataForm_);
+  setForm(built_.widget);
+  if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
+  if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
+}
+
+RecordFormWindow::~RecordFormWindow() = default;
+
+bool RecordFormWindow::checkEdits()
+{
+  for (const RecordFormEdit& e : built_.edits)
+    if (!dataForm_->checkField(e.edit)) return false;
+  return true;
+}
+
+void RecordFormWindow::closeEvent(QCloseEvent* event)
+{
+  ChildWindow::closeEvent(event);
+  if (!isEnded() || !server_->isOpen()) return;
+  // Nothing unwritten reaches the file: the edits hold the changes until OK.
+  const xbase::Status st = server_->close();
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+}
+
+}  // namespace vldx::windows

@@ -1,0 +1,52 @@
+#pragma once
+// What the edit and the new-record window of a table share: their own server
+// instance, the form of edits built from the description with its checks,
+// OK and Cancel wired to the window, and the server closed when it ends.
+
+#include <memory>
+
+#include "platform/ui/child_window.h"
+#include "tables/table_server.h"
+#include "windows/family/data_window_description.h"
+#include "windows/family/record_form.h"
+
+namespace vldx::shell {
+class TableRecordCursor;
+class VldxShellWindow;
+}  // namespace vldx::shell
+namespace vldx::ui {
+class DataForm;
+}
+
+namespace vldx::windows {
+
+class RecordFormWindow : public ui::ChildWindow {
+  Q_OBJECT
+ public:
+  ~RecordFormWindow() override;
+
+  const DataWindowDescription& description() const { return *d_; }
+  tables::TableServer& server() { return *server_; }
+  const BuiltRecordForm& form() const { return built_; }
+
+  virtual void okButton() = 0;
+  virtual void cancelButton() = 0;
+
+ protected:
+  // The window `windowClass` showing `layout` of the description.
+  RecordFormWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                   std::unique_ptr<tables::TableServer> server, const std::string& windowClass,
+                   const RecordForm& layout);
+  void closeEvent(QCloseEvent* event) override;
+  // Every edit's check, up to the first that fails.
+  bool checkEdits();
+
+  std::shared_ptr<const DataWindowDescription> d_;
+  shell::VldxShellWindow& shell_;
+  std::unique_ptr<tables::TableServer> server_;
+  std::unique_ptr<shell::TableRecordCursor> cursor_;
+  ui::DataForm* dataForm_ = nullptr;
+  BuiltRecordForm built_;
+};
+
+}  // namespace vldx::windows
