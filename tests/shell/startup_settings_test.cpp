@@ -7,6 +7,7 @@
 #include "shell/directory_commands.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
+#include "xbase/table.h"
 #include "shell_fixture.h"
 
 namespace vldx::shell {
@@ -188,6 +189,15 @@ TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseWithItsSetNames)
   for (const auto& entry : std::filesystem::directory_iterator(built))
     if (entry.path().filename() != "vorlandex2")
       std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
+  // Running the program in the build directory stores the absolute path of its
+  // example database; the copy must start from the blank paths the build writes.
+  {
+    auto path = vldx::xbase::Table::open((copy / "PATH.DBF").string(), {.shared = false});
+    ASSERT_TRUE(path.isOk()) << path.status().toString();
+    ASSERT_TRUE(path.value()->putString(path.value()->fieldPos("DBFPATH"), "").isOk());
+    ASSERT_TRUE(path.value()->putString(path.value()->fieldPos("IOPATH"), "").isOk());
+    ASSERT_TRUE(path.value()->close().isOk());
+  }
   const std::string previous = vldx::currentdir::get();
   vldx::currentdir::change(copy.string());
 
