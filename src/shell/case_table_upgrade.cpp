@@ -116,7 +116,8 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
     result.status = opened.status();
     return result;
   }
-  result.status = opened.value()->createIndex("MAIN", "Title");
+  const tables::IndexEntry& index = tables::findTable("MAIN")->indexes.at(0);
+  result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
   return result;
 }
 

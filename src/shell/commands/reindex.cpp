@@ -1,36 +1,57 @@
 #include "shell/commands/reindex.h"
 
+#include "tables/registry.h"
 #include "tables/table_server.h"
 #include "xbase/settings.h"
 
 namespace vldx::shell {
 
+namespace {
+
+// The work's order and texts; which file each builds, and with which key, the
+// table's own description says, so that the two never disagree.
+struct PlannedStep {
+  std::string_view tableClass;
+  std::string_view tableFile;
+  std::string_view text;
+  std::size_t index;  // the table's index entry
+};
+
+constexpr PlannedStep kPlan[] = {
+    {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 1 ...", 0},
+    {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 2 ...", 1},
+    {"RFRAC", "RFRAC.DBF", "Reindexing RFRAC.DBF ...", 0},
+    {"RESP", "RESP.DBF", "Reindexing RESP.DBF ...", 0},
+    {"RADIST", "RADIST.DBF", "Reindexing RADIST.DBF ...", 0},
+    {"PASQUILL", "PASQUILL.DBF", "Reindexing PASQUILL.DBF ...", 0},
+    {"DBPARAM", "PARAM.DBF", "Reindexing PARAM.DBF ...", 0},
+    {"PACKAGE", "PACKAGE.DBF", "Reindexing PACKAGE.DBF ...", 0},
+    {"NORMAL", "NORMAL.DBF", "Reindexing NORMAL.DBF ...", 0},
+    {"MATERIAL", "MATERIAL.DBF", "Reindexing MATERIAL.DBF ...", 0},
+    {"LINK", "LINK.DBF", "Reindexing LINK.DBF ...", 0},
+    {"ECONOMIC", "ECONOMIC.DBF", "Reindexing ECONOMIC.DBF ...", 0},
+    {"RIDUDE", "RIDUDE.DBF", "Reindexing RIDUDE.DBF ...", 0},
+    {"ARATMZ", "ARATMZ.DBF", "Reindexing ARATMZ.DBF ...", 0},
+    {"COUNTRY", "COUNTRY.DBF", "Reindexing COUNTRY.DBF ...", 0},
+    {"DBDEFINE", "DEFINE.DBF", "Reindexing DEFINE.DBF ...", 0},
+    {"MAIN", "MAIN.DBF", "Reindexing MAIN.DBF ...", 0},
+    {"MAINLINK", "MAINLINK.DBF", "Reindexing MAINLINK.DBF ...", 0},
+    {"MAINNORM", "MAINNORM.DBF", "Reindexing MAINNORM.DBF ...", 0},
+    {"MAINPACK", "MAINPACK.DBF", "Reindexing MAINPACK.DBF ...", 0},
+};
+
+}  // namespace
+
 const std::vector<ReindexStep>& reindexSteps() {
-  static const std::vector<ReindexStep> steps = {
-      {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 1 ...", "Sevfrc", "accname+nm+npop"},
-      {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 2 ...", "Sevfrc2",
-       "accname+nm+Str(Nsev,2,0)+npop"},
-      {"RFRAC", "RFRAC.DBF", "Reindexing RFRAC.DBF ...", "Rfrac", "ipcgrp+str(nsev,2,0)"},
-      {"RESP", "RESP.DBF", "Reindexing RESP.DBF ...", "Resp", "str(idisp,2,0)+str(nsev,2,0)"},
-      {"RADIST", "RADIST.DBF", "Reindexing RADIST.DBF ...", "Radist", "str(norad)+npop"},
-      {"PASQUILL", "PASQUILL.DBF", "Reindexing PASQUILL.DBF ...", "Pasquill", "pasqname+pasqkat"},
-      {"DBPARAM", "PARAM.DBF", "Reindexing PARAM.DBF ...", "Param", "paraname"},
-      {"PACKAGE", "PACKAGE.DBF", "Reindexing PACKAGE.DBF ...", "Package", "package"},
-      {"NORMAL", "NORMAL.DBF", "Reindexing NORMAL.DBF ...", "Normal", "NormName+NM"},
-      {"MATERIAL", "MATERIAL.DBF", "Reindexing MATERIAL.DBF ...", "Material", "labmat+ipcgrp"},
-      {"LINK", "LINK.DBF", "Reindexing LINK.DBF ...", "Link", "linkname"},
-      {"ECONOMIC", "ECONOMIC.DBF", "Reindexing ECONOMIC.DBF ...", "Economic",
-       "econname+str(nsev,2,0)"},
-      {"RIDUDE", "RIDUDE.DBF", "Reindexing RIDUDE.DBF ...", "Aersol",
-       "str(idisp,2,0)+str(nsev,2,0)"},
-      {"ARATMZ", "ARATMZ.DBF", "Reindexing ARATMZ.DBF ...", "Aratmz", "accname+nm"},
-      {"COUNTRY", "COUNTRY.DBF", "Reindexing COUNTRY.DBF ...", "Country", "counname"},
-      {"DBDEFINE", "DEFINE.DBF", "Reindexing DEFINE.DBF ...", "Define", "isonam"},
-      {"MAIN", "MAIN.DBF", "Reindexing MAIN.DBF ...", "MAIN", "Title"},
-      {"MAINLINK", "MAINLINK.DBF", "Reindexing MAINLINK.DBF ...", "MAINLINK", "Title+Linkname"},
-      {"MAINNORM", "MAINNORM.DBF", "Reindexing MAINNORM.DBF ...", "MAINNORM", "Title+Nm"},
-      {"MAINPACK", "MAINPACK.DBF", "Reindexing MAINPACK.DBF ...", "MAINPACK", "Title+Package"},
-  };
+  static const std::vector<ReindexStep> steps = [] {
+    std::vector<ReindexStep> built;
+    for (const PlannedStep& p : kPlan) {
+      // The descriptions live for the whole run, so views into them stay valid.
+      const tables::IndexEntry& index = tables::findTable(p.tableClass)->indexes.at(p.index);
+      built.push_back({p.tableClass, p.tableFile, p.text, index.reindexBaseName, index.reindexKey});
+    }
+    return built;
+  }();
   return steps;
 }
 
