@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/replacement.h"
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -126,18 +127,6 @@ Status ioError(const std::string& name, const std::string& what)
     return Status::error(StatusCode::IoError, name, what + ": " + std::strerror(errno));
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 std::string tagOf(const std::string& fileName)
 {
     std::string tag = fileName.substr(0, fileName.rfind('.'));
@@ -204,24 +193,12 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
     const std::string target = files::pathForCreate(dir, name);
     const std::string image = buildIndexImage(expression, tagOf(files::fileNameOf(target)), rows);
 
-    std::string temp = files::join(dir, "." + name + ".XXXXXX");
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return ioError(name, "cannot create a temporary file");
-    // mkstemp makes the file private; an index is as readable as the table beside it.
-    struct stat st {};
-    (void)::fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    const bool written = writeAll(fd, image) && ::fsync(fd) == 0;
-    const int writeErrno = errno;
-    if (::close(fd) != 0 || !written) {
-        errno = written ? errno : writeErrno;
-        Status s = ioError(name, "cannot write");
-        ::unlink(temp.c_str());
-        return s;
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        Status s = ioError(name, "cannot replace the index file");
-        ::unlink(temp.c_str());
-        return s;
+    // A rebuild killed half-way leaves its temporary file behind.
+    files::removeStaleReplacements(target);
+    files::Replacement out(target);
+    if (!out.write(image) || !out.commit()) {
+        errno = out.error();
+        return ioError(name, "cannot write");
     }
     return Status::ok();
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/replacement.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/search_path.h"
 #include "xbase/field_value.h"
@@ -97,17 +98,9 @@ Status Table::create(const std::string& path, const std::vector<FieldInfo>& fiel
 
     std::string bytes = DbfHeader::serialize(fields, 0);
     bytes.push_back(kEndMark);
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return osError(StatusCode::IoError, target, "cannot create", errno);
-    UniqueFd out(fd);
-    Status s = writeAt(fd, bytes.data(), bytes.size(), 0, temp);
-    if (s && ::fchmod(fd, 0644) != 0) s = osError(StatusCode::IoError, temp, "cannot set permissions", errno);
-    out.reset();
-    if (s && std::rename(temp.c_str(), target.c_str()) != 0)
-        s = osError(StatusCode::IoError, target, "cannot put the new table in place", errno);
-    if (!s) ::unlink(temp.c_str());
-    return s;
+    files::Replacement out(target);
+    if (!out.write(bytes) || !out.commit()) return osError(StatusCode::IoError, target, "cannot write", out.error());
+    return Status::ok();
 }
 
 const std::string& Table::path() const { return impl_->path; }

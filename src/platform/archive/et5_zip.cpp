@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "platform/archive/et5.h"
 #include "platform/archive/et5_internal.h"
+#include "platform/runtime/replacement.h"
 
 namespace vldx::archive {
 namespace {
@@ -84,18 +84,6 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
   }
 }
 
-// A name beside the archive that no file has yet, so that the rename at the
-// end stays within one directory (and one file system).
-std::string temporaryNameBeside(const std::string& archivePath) {
-  std::random_device random;
-  for (;;) {
-    const std::string candidate =
-        archivePath + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(random());
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) return candidate;
-  }
-}
-
 Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file) {
   struct stat info {};
   if (::stat(file.sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -125,9 +113,12 @@ Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
   // libzip writes no file for an archive without entries.
   if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
 
-  const std::string temporary = temporaryNameBeside(archivePath);
+  // A backup killed half-way leaves its temporary archive behind.
+  files::removeStaleReplacements(archivePath);
+  files::Replacement replacement(archivePath);
+  if (!replacement.close()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
   int openError = 0;
-  zip_t* zip = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &openError);
+  zip_t* zip = zip_open(replacement.temporaryPath().c_str(), ZIP_TRUNCATE, &openError);
   if (zip == nullptr) return et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(openError));
 
   ZipRun run{library, {}, {}};
@@ -143,18 +134,10 @@ Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
             ? et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(zip_get_error(zip)))
             : et5Failure(Et5Code::ReadFailed, run.failedFile, run.failedReason);
     zip_discard(zip);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
     return failure;
   }
-
-  std::error_code ec;
-  std::filesystem::rename(temporary, archivePath, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return et5Failure(Et5Code::WriteFailed, archivePath, ec.message());
-  }
+  if (!replacement.commit())
+    return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
   return {};
 }
 
