@@ -1,4 +1,4 @@
-#include "windows/accident/sevfrc_windows.h"
+#include "windows/data_windows.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // windows show the emergency costs in three numbered columns under one
 // heading each.
 
-#include "windows/country/country_group_windows.h"
+#include "windows/data_windows.h"
 #include "windows/family/field_controls.h"
 
 namespace vldx::windows {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 
