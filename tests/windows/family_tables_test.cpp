@@ -312,7 +312,8 @@ TEST_F(FamilyTablesTest, BrowserShowsTheTableUnderItsCaptionAndColumnsAndClosesB
       EXPECT_EQ(columns[i].caption, c.headings[static_cast<int>(i)]);
       EXPECT_EQ(columns[i].widthChars, c.widths[i]);
       EXPECT_EQ(columns[i].description.isEmpty(), holds(c.columnsWithoutDescription, fields[i]));
-      EXPECT_EQ(ui::toTable(cell(*browser, 0, static_cast<int>(i))), text::trim(browser->server().getString(fields[i])));
+      EXPECT_EQ(ui::toTable(cell(*browser, 0, static_cast<int>(i))),
+                text::trim(browser->server().getString(fields[i])));
     }
 
     browser->resize(700, 500);
@@ -343,6 +344,7 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
     EXPECT_EQ(boxes[0].text, c.deletePrompt);
     EXPECT_EQ(boxes[0].type, ui::YesNoQuestionBox);
     EXPECT_EQ(visibleRecords(c.serverClass), before);
+    EXPECT_EQ(rows(*other), before);
     EXPECT_TRUE(probe_->received.isEmpty());
 
     dialogs_.answerBox(ui::AnswerYes);
@@ -448,9 +450,14 @@ TEST_F(FamilyTablesTest, NewWindowAppendsAnnouncesAndEmptiesAllButWhatTheTableKe
     EXPECT_EQ(window->cWhat(), QStringLiteral("N"));
     EXPECT_EQ(window->windowTitle(), c.newCaption);
     const auto& edits = window->form().edits;
+    // One edit per field, each with its field's specification.
+    const tables::TableDescription& table = *tables::findTable(c.serverClass);
+    ASSERT_EQ(edits.size(), table.fields.size());
     std::map<std::string, std::string> typed;  // by field
     for (std::size_t i = 0; i < edits.size(); ++i) {
       const RecordFormEdit& e = edits[i];
+      ASSERT_NE(e.spec, nullptr) << e.control->name;
+      ASSERT_NE(table.findField(e.control->field), nullptr) << e.control->name;
       EXPECT_EQ(e.edit->text(), emptyText(e)) << e.control->name;
       typed[e.control->field] = valueFor(e, i);
       e.edit->setText(QString::fromStdString(typed[e.control->field]));
@@ -460,6 +467,7 @@ TEST_F(FamilyTablesTest, NewWindowAppendsAnnouncesAndEmptiesAllButWhatTheTableKe
     click(window, "OKBUTTON");
     ASSERT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes().front().text.toStdString();
     ASSERT_EQ(recordCount(c.serverClass), count + 1);
+    ASSERT_EQ(typed.size(), table.fields.size());
     for (const auto& [field, value] : typed) EXPECT_EQ(fieldOf(c.serverClass, count + 1, field), value) << field;
     EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_EQ(rows(*browser), shown + 1);
