@@ -6,7 +6,6 @@
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/command_messages.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
@@ -52,7 +51,7 @@ void BackupWindow::okButton()
   const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),
                                   [this](const std::string& info) { pbarProg(QString::fromStdString(info)); });
   if (failure) {
-    showMessage(this, *failure);
+    ui::showMessage(this, *failure);
     return;
   }
   pbarProg(QString::fromStdString(readyText(archive.toStdString())));
@@ -61,7 +60,7 @@ void BackupWindow::okButton()
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
 {
   if (const auto refusal = restoreRefusal(openChildren)) {
-    showMessage(&shell, *refusal);
+    ui::showMessage(&shell, *refusal);
     return;
   }
   const QString archive = ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()),
@@ -73,10 +72,10 @@ void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
     outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), openChildren);
   }
   if (outcome.failure) {
-    showMessage(&shell, *outcome.failure);
+    ui::showMessage(&shell, *outcome.failure);
     return;
   }
-  if (outcome.notice) showMessage(&shell, *outcome.notice);
+  if (outcome.notice) ui::showMessage(&shell, *outcome.notice);
   shell.reindexAll(true);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/command_messages.h"
 #include "shell/commands/calculation_run.h"
 #include "shell/run_globals.h"
 #include "tables/directories.h"
@@ -54,7 +53,7 @@ void performCalculation(QWidget* shell)
   if (deck.isEmpty()) return;
   CalculationRun run(vldx::directories::programDirectory());
   if (const auto failure = run.start(deck.toStdString())) {
-    showMessage(shell, *failure);
+    ui::showMessage(shell, *failure);
     return;
   }
   if (!run.finished()) {
@@ -64,13 +63,13 @@ void performCalculation(QWidget* shell)
   run.wait();
   const CalculationRun::Outcome outcome = run.outcome();
   if (outcome.failure) {
-    showMessage(shell, *outcome.failure);
+    ui::showMessage(shell, *outcome.failure);
     return;
   }
   const QString target =
       ui::userDialogs().saveFile(shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput));
   if (target.isEmpty()) return;
-  if (const auto failure = run.saveOutput(target.toStdString())) showMessage(shell, *failure);
+  if (const auto failure = run.saveOutput(target.toStdString())) ui::showMessage(shell, *failure);
 }
 
 }  // namespace vldx::shell

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/form_builder.h"
-#include "shell/command_messages.h"
+#include "platform/ui/user_dialogs.h"
 #include "shell/commands/dispersion_launch.h"
 #include "tables/directories.h"
 
@@ -48,7 +48,7 @@ void DorvaskWindow::okButton()
 {
   const auto failure = launchDispersionProgram(cParams().toStdString(), vldx::directories::programDirectory(),
                                                vldx::directories::databaseDirectory());
-  if (failure) showMessage(this, *failure);
+  if (failure) ui::showMessage(this, *failure);
   endWindow();
 }
 

@@ -8,7 +8,6 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/command_messages.h"
 #include "shell/commands/reindex.h"
 
 namespace vldx::shell {
@@ -53,7 +52,7 @@ void ReindexWindow::okButton()
     progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
     failures = reindexAll(progress);
   }
-  if (const auto report = reindexReport(failures)) showMessage(this, *report);
+  if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
   accept();
 }
 
@@ -71,9 +70,7 @@ void ReindexWindow::reject()
 void reindexAllFiles(QWidget* shell, bool forced)
 {
   const Message question = reindexQuestion(forced);
-  const int answer = ui::userDialogs().messageBox(shell, QString::fromStdString(question.title),
-                                                  QString::fromStdString(question.text),
-                                                  static_cast<int>(question.type));
+  const int answer = ui::showMessage(shell, question);
   if (!forced && answer != ui::AnswerYes) return;
   ReindexWindow window(shell);
   window.setCancellable(reindexWindowOffersCancel(forced));

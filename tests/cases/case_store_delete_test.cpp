@@ -11,9 +11,9 @@ namespace {
 using testing::CaseRows;
 using CaseDeleteTest = testing::CaseStoreFixture;
 
-AskFn answer(bool yes, std::vector<CaseMessage>* asked)
+AskFn answer(bool yes, std::vector<Message>* asked)
 {
-    return [=](const CaseMessage& m) {
+    return [=](const Message& m) {
         asked->push_back(m);
         return yes;
     };
@@ -36,12 +36,12 @@ TEST_F(CaseDeleteTest, EachCaseTakesOnlyItsOwnRows)
         SCOPED_TRACE(kNeighbours[i]);
         auto main = open("MAIN");
         ASSERT_TRUE(main->table().goTo(recnoOf(kNeighbours[i])));
-        std::vector<CaseMessage> asked;
+        std::vector<Message> asked;
         DeleteResult r = deleteCase(*main, answer(true, &asked));
         ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.status.toString();
         EXPECT_TRUE(r.broadcastFixCase());
         ASSERT_EQ(asked.size(), 1u);
-        EXPECT_EQ(asked[0], (CaseMessage{BoxType::Question, "Delete Case", text::trimRight(kNeighbours[i]) + "?"}));
+        EXPECT_EQ(asked[0], (Message{"Delete Case", text::trimRight(kNeighbours[i]) + "?", BoxKind::YesNo}));
         main.reset();
 
         EXPECT_EQ(recnoOf(kNeighbours[i]), 0u);
@@ -60,7 +60,7 @@ TEST_F(CaseDeleteTest, RowsDifferingInLetterCaseStay)
     seedCase("Mixed", {"P2"}, {});  // a child row of another spelling
     auto main = open("MAIN");
     ASSERT_TRUE(main->table().goTo(recnoOf("MIXED")));
-    std::vector<CaseMessage> asked;
+    std::vector<Message> asked;
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(rowsOf("MIXED")["MAINPACK"].empty());
     EXPECT_EQ(rowsOf("Mixed")["MAINPACK"], std::vector<std::string>{"P2"});
@@ -71,7 +71,7 @@ TEST_F(CaseDeleteTest, NoToTheQuestionMarksNothing)
     const CaseRows rows = rowsOf(testing::kAggregateCase);
     auto main = open("MAIN");
     ASSERT_TRUE(main->table().goTo(recnoOf(testing::kAggregateCase)));
-    std::vector<CaseMessage> asked;
+    std::vector<Message> asked;
     DeleteResult r = deleteCase(*main, answer(false, &asked));
     EXPECT_EQ(r.outcome, DeleteOutcome::Declined);
     EXPECT_FALSE(r.broadcastFixCase());
@@ -90,7 +90,7 @@ TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)
     ASSERT_TRUE(main->table().goBottom());
     ASSERT_TRUE(main->table().skip(1));
     ASSERT_TRUE(main->table().eof());
-    std::vector<CaseMessage> asked;
+    std::vector<Message> asked;
     EXPECT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::NoCase);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(rowsOf("")["MAINPACK"], std::vector<std::string>{"BLANKPACK"});
@@ -102,9 +102,15 @@ TEST_F(CaseDeleteTest, BrowseStandsOnTheCaseBefore)
     ASSERT_TRUE(main->table().goTop());  // title order: the aggregate case first
     ASSERT_TRUE(main->table().skip(1));
     ASSERT_EQ(text::trimRight(main->getString("TITLE")), testing::kLinkCase);
-    std::vector<CaseMessage> asked;
+    std::vector<Message> asked;
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
     EXPECT_EQ(text::trimRight(main->getString("TITLE")), testing::kAggregateCase);
+}
+
+TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)
+{
+    // "MÜNCHEN" as the table stores it (Windows-1252), with its trailing blanks.
+    EXPECT_EQ(deleteQuestion("M\xDCNCHEN   "), (Message{"Delete Case", "M\xC3\x9CNCHEN?", BoxKind::YesNo}));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using CaseLoadTest = testing::CaseStoreFixture;
 
-CaseMessage error(const char* text) { return {BoxType::Error, "", text}; }
+Message error(const char* text) { return {"", text, BoxKind::Error}; }
 
 TEST(CaseListsTest, PackagePickerRefusesListedAndBlankNames)
 {
@@ -56,10 +56,10 @@ TEST(CaseListsTest, ModePickerMessages)
     struct Row {
         std::optional<std::string> mode;
         std::string distance;
-        std::optional<CaseMessage> message;
+        std::optional<Message> message;
     };
-    const CaseMessage missing = error("Both Mode and Distance MUST be included!");
-    const CaseMessage included = error("This Mode is already included!");
+    const Message missing = error("Both Mode and Distance MUST be included!");
+    const Message included = error("This Mode is already included!");
     CaseState a;
     std::vector<CaseState*> windows = {&a};
     const std::vector<Row> rows = {
@@ -103,7 +103,7 @@ TEST(CaseListsTest, RemoveButtons)
         bool aggregate;
         bool package;
         int selected;
-        std::optional<CaseMessage> message;
+        std::optional<Message> message;
         bool removed;
     };
     const std::vector<Row> rows = {

@@ -14,14 +14,14 @@ namespace {
 using testing::CaseRows;
 using CaseSaveTest = testing::CaseStoreFixture;
 
-const AskFn kNeverAsked = [](const CaseMessage& m) {
+const AskFn kNeverAsked = [](const Message& m) {
     ADD_FAILURE() << "asked: " << m.text;
     return false;
 };
 
 AskFn answer(bool yes, int* asked)
 {
-    return [=](const CaseMessage& m) {
+    return [=](const Message& m) {
         EXPECT_EQ(m, overwriteQuestion());
         ++*asked;
         return yes;
@@ -99,7 +99,7 @@ TEST_F(CaseSaveTest, ExistingTitleIsRefusedInTheNewWindowAndAskedInTheEditWindow
 
     SaveResult refused = save(c);
     EXPECT_EQ(refused.outcome, SaveOutcome::Refused);
-    EXPECT_EQ(refused.message, (CaseMessage{BoxType::Error, "", "This Case name do already exist!"}));
+    EXPECT_EQ(refused.message, (Message{"", "This Case name do already exist!", BoxKind::Error}));
     EXPECT_FALSE(refused.broadcastFixCase());
 
     c.window = CaseWindow::Edit;
@@ -109,7 +109,7 @@ TEST_F(CaseSaveTest, ExistingTitleIsRefusedInTheNewWindowAndAskedInTheEditWindow
     EXPECT_FALSE(declined.broadcastFixCase());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(overwriteQuestion(),
-              (CaseMessage{BoxType::Question, "Edit Case", "Do You want to overwrite the existing Case?"}));
+              (Message{"Edit Case", "Do You want to overwrite the existing Case?", BoxKind::YesNo}));
     EXPECT_EQ(rowsOf(testing::kAggregateCase), rows);
     EXPECT_EQ(visibleCount("MAIN"), cases);
 
@@ -169,7 +169,7 @@ TEST_F(CaseSaveTest, BlankTitleIsRefused)
         CaseState c = aggregateCase(title);
         SaveResult r = save(c);
         EXPECT_EQ(r.outcome, SaveOutcome::Refused);
-        EXPECT_EQ(r.message, (CaseMessage{BoxType::Error, "", "A Case name MUST be entered!"}));
+        EXPECT_EQ(r.message, (Message{"", "A Case name MUST be entered!", BoxKind::Error}));
     }
     EXPECT_EQ(visibleCount("MAIN"), cases);
     EXPECT_EQ(visibleCount("MAINNORM"), 3);

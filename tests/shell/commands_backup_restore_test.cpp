@@ -78,7 +78,7 @@ TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive) {
   const std::string zipPath = io_.write("V2-20240102.ZIP", "the archive of yesterday");
   fs::remove(db_ / "Resp.dbf");
   const auto failure = makeBackup(db_.path(), zipPath, [](const std::string&) {});
-  EXPECT_EQ(failure, (Message{"Zip Error!", "Can't find: " + (db_ / "RESP.DBF"), BoxType::Error}));
+  EXPECT_EQ(failure, (Message{"Zip Error!", "Can't find: " + (db_ / "RESP.DBF"), BoxKind::Error}));
   EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday");
   EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"});
 }
@@ -104,10 +104,12 @@ TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory
   EXPECT_EQ(*outcome.notice, (Message{"Restore",
                                       "These files of the Zip file were not restored:\r\n../x\r\n" +
                                           absolute + "\r\nreadme.txt\r\nsub/RESP.DBF",
-                                      BoxType::Warning}));
+                                      BoxKind::Warning}));
 }
 
 TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseAsItWas) {
+  // The platform's error box with its standard title.
+  const std::string kStandardTitle = "The Vorlandex2 package";
   const std::string zipPath = backup();
   vldx::testing::writeStoredZip(io_ / "notables.zip", {{"readme.txt", "hello"}});
   vldx::testing::writeStoredZip(io_ / "badtable.zip", {{"MAIN.DBF", "not a table"}});
@@ -121,17 +123,17 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseAsItWas) {
     std::string textStart;
   } cases[] = {
       {zipPath, 1, "Database Error!", "Close all windows and try again!"},
-      {io_ / "none.zip", 0, "", "Can't find Zip file: " + (io_ / "none.zip")},
-      {io_ / "junk.zip", 0, "", "The Zip file is damaged: " + (io_ / "junk.zip")},
-      {io_ / "notables.zip", 0, "", "The Zip file holds no tables: " + (io_ / "notables.zip")},
-      {io_ / "badtable.zip", 0, "", "The Zip file holds a damaged table: MAIN.DBF"},
+      {io_ / "none.zip", 0, kStandardTitle, "Can't find Zip file: " + (io_ / "none.zip")},
+      {io_ / "junk.zip", 0, kStandardTitle, "The Zip file is damaged: " + (io_ / "junk.zip")},
+      {io_ / "notables.zip", 0, kStandardTitle, "The Zip file holds no tables: " + (io_ / "notables.zip")},
+      {io_ / "badtable.zip", 0, kStandardTitle, "The Zip file holds a damaged table: MAIN.DBF"},
   };
   for (const auto& c : cases) {
     const RestoreOutcome outcome = restoreBackup(c.archive, db_.path(), c.openWindows);
     ASSERT_FALSE(outcome.restored()) << c.archive;
     EXPECT_EQ(outcome.failure->title, c.title);
     EXPECT_EQ(outcome.failure->text.rfind(c.textStart, 0), 0u) << outcome.failure->text;
-    EXPECT_EQ(outcome.failure->type, BoxType::Error);
+    EXPECT_EQ(outcome.failure->kind, BoxKind::Error);
     EXPECT_EQ(db_.read("Main.dbf"), before);
     EXPECT_EQ(listDir(db_.path()).size(), 19u) << c.archive;
   }

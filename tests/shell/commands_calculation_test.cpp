@@ -67,7 +67,7 @@ TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput) {
     run.wait();
     const auto outcome = run.outcome();
     ASSERT_TRUE(outcome.failure.has_value()) << c.engine;
-    EXPECT_EQ(*outcome.failure, (Message{"Calculation Error!", c.text, BoxType::Error}));
+    EXPECT_EQ(*outcome.failure, (Message{"Calculation Error!", c.text, BoxKind::Error}));
   }
 }
 
@@ -79,7 +79,7 @@ TEST_F(CalculationRunTest, StoppedRunIsReportedAsStopped) {
   run.stop();
   EXPECT_TRUE(run.finished());
   EXPECT_EQ(run.outcome().failure,
-            (Message{"Calculation Error!", "The calculation was stopped.", BoxType::Warning}));
+            (Message{"Calculation Error!", "The calculation was stopped.", BoxKind::Warning}));
 }
 
 TEST_F(CalculationRunTest, MissingOrUnstartableEngineIsReportedBeforeAnythingRuns) {
@@ -88,7 +88,7 @@ TEST_F(CalculationRunTest, MissingOrUnstartableEngineIsReportedBeforeAnythingRun
     CalculationRun run(program_.path());
     EXPECT_EQ(run.start(deck),
               (Message{"Calculation Error!", "Can't find the engine: " + (program_ / "VLX2KM4.EXE"),
-                       BoxType::Error}));
+                       BoxKind::Error}));
     EXPECT_FALSE(inProgram("File2.DAT"));
   }
   program_.write("VLX2KM4.EXE", "not executable");

@@ -49,7 +49,7 @@ TEST(DispersionLaunch, MissingOrFailingProgramIsReported) {
   EXPECT_EQ(
       launchDispersionProgram("", program.path(), database.path(), launcher),
       (Message{"DORVASK Error!", "Can't find the dispersion program: " + (program / "DORVASK.EXE"),
-               BoxType::Error}));
+               BoxKind::Error}));
   EXPECT_TRUE(launcher.calls().empty());
 
   program.write("DORVASK.EXE");

@@ -137,7 +137,7 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
   const auto report = reindexReport(failures);
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->title, "Reindex");
-  EXPECT_EQ(report->type, BoxType::Warning);
+  EXPECT_EQ(report->kind, BoxKind::Warning);
   EXPECT_EQ(report->text.rfind("These files were not reindexed:\r\nRESP.DBF: ", 0), 0u);
   EXPECT_NE(report->text.find("\r\nParam.ntx: "), std::string::npos);
 }
@@ -179,9 +179,9 @@ TEST(ReindexSteps, AgreeWithTheIndexesTheTableServersAttach) {
 
 TEST(ReindexQuestion, AskedAndForcedForms) {
   EXPECT_EQ(reindexQuestion(false),
-            (Message{"Reindex", "Do You want to Reindex Data?", BoxType::YesNo}));
+            (Message{"Reindex", "Do You want to Reindex Data?", BoxKind::YesNo}));
   EXPECT_EQ(reindexQuestion(true),
-            (Message{"Reindex", "You MUST Reindex Data Now!", BoxType::Question}));
+            (Message{"Reindex", "You MUST Reindex Data Now!", BoxKind::Question}));
   EXPECT_TRUE(reindexWindowOffersCancel(false));
   EXPECT_FALSE(reindexWindowOffersCancel(true));
 }

@@ -139,7 +139,7 @@ protected:
 
     static LoadOutcome refused(const std::string& text, std::string_view title = LoaderTexts::title)
     {
-        return {0, std::string(title), text, BoxType::Error, false, false};
+        return {0, {std::string(title), text, BoxKind::Error}, false, false};
     }
 
     vldx::testing::TempDir db;
@@ -161,7 +161,7 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
     LoadOutcome outcome = loadDispersionResult(listing(lines), "SITE 1",
                                                {[&](std::uint32_t n) { range = n; }, [&] { ++advances; }});
 
-    EXPECT_EQ(outcome, (LoadOutcome{12, "Load DORVASK file", " 12 Records loaded!", BoxType::Plain, true, true}));
+    EXPECT_EQ(outcome, (LoadOutcome{12, {"Load DORVASK file", " 12 Records loaded!", BoxKind::Plain}, true, true}));
     EXPECT_EQ(pasquill(), join({recordsOf("SITE 1", "25", 2, "1.0E+03", values(1)),
                                 recordsOf("SITE 1", "25", 2, "1.0E+04", values(2))}));
     Lines stored;
@@ -186,7 +186,7 @@ TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)
     };
     LoadOutcome outcome = loadDispersionResult(listing(lines), "QUOTED");
 
-    EXPECT_EQ(outcome.text, "  6 Records loaded!");
+    EXPECT_EQ(outcome.message.text, "  6 Records loaded!");
     EXPECT_EQ(pasquill(), recordsOf("QUOTED", "100", 1, "1,0E+03", quoted));
     EXPECT_EQ(pasqTemp().front(), pad(lines.front(), 140));
 }
@@ -202,7 +202,7 @@ TEST_F(PasquillLoaderTest, TwoBlocksLoadUnderOneNameEachWithItsCountAndHeight)
     LoadOutcome outcome = loadDispersionResult(listing(lines), "TWICE");
 
     EXPECT_EQ(outcome.recordsLoaded, 30u);
-    EXPECT_EQ(outcome.text, " 30 Records loaded!");
+    EXPECT_EQ(outcome.message.text, " 30 Records loaded!");
     EXPECT_EQ(pasquill(), join({recordsOf("TWICE", "25", 2, "1.0E+03", values(1)),
                                 recordsOf("TWICE", "25", 2, "1.0E+04", values(2)),
                                 recordsOf("TWICE", "100", 3, "2.0E+03", values(3)),
@@ -278,7 +278,7 @@ TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
         lines.push_back(areaLine(area, values(i)));
         expected = join({expected, recordsOf("EXAMPLE", "", 30, area, values(i))});
     }
-    EXPECT_EQ(loadDispersionResult(listing(lines), "EXAMPLE").text, "180 Records loaded!");
+    EXPECT_EQ(loadDispersionResult(listing(lines), "EXAMPLE").message.text, "180 Records loaded!");
     EXPECT_EQ(pasquill(), expected) << "no height line: five blanks";
 }
 
@@ -300,8 +300,8 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
     LoadOutcome outcome = loadDispersionResult(listing(lines), "BROKEN");
 
     EXPECT_EQ(outcome.recordsLoaded, 0u);
-    EXPECT_EQ(outcome.title, "Database Error!");
-    EXPECT_EQ(outcome.text.rfind("The File: PASQUILL can NOT be written! (", 0), 0u) << outcome.text;
+    EXPECT_EQ(outcome.message.title, "Database Error!");
+    EXPECT_EQ(outcome.message.text.rfind("The File: PASQUILL can NOT be written! (", 0), 0u) << outcome.message.text;
     EXPECT_FALSE(outcome.broadcastPasquill);
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(pasquillRecords(), 13u) << "twelve records and the refused thirteenth";

@@ -22,9 +22,9 @@ xbase::Status markRows(const char* className, const std::string& title)
 
 }  // namespace
 
-CaseMessage deleteQuestion(std::string_view title)
+Message deleteQuestion(std::string_view title)
 {
-    return {BoxType::Question, "Delete Case", text::trimRight(title) + "?"};
+    return {"Delete Case", text::cp1252ToUtf8(text::trimRight(title)) + "?", BoxKind::YesNo};
 }
 
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)

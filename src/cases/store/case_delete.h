@@ -26,7 +26,7 @@ struct DeleteResult {
 };
 
 // "Delete Case", the title without trailing blanks and "?".
-CaseMessage deleteQuestion(std::string_view title);
+Message deleteQuestion(std::string_view title);
 
 // Deletes the current case of the browser's MAIN server after asking `ask`
 // deleteQuestion(). Afterwards the server stands one record back.

@@ -8,7 +8,7 @@ namespace vldx::cases::store {
 
 namespace {
 
-CaseMessage error(const char* text) { return {BoxType::Error, "", text}; }
+Message error(const char* text) { return {"", text, BoxKind::Error}; }
 
 ListAdd addName(std::vector<std::string>& list, std::string_view name)
 {
@@ -58,11 +58,11 @@ ListAdd addPackage(CaseState& c, std::string_view name) { return addName(c.packa
 
 ListAdd addLink(CaseState& c, std::string_view name) { return addName(c.links, name); }
 
-CaseMessage modeMissingError() { return error("Both Mode and Distance MUST be included!"); }
+Message modeMissingError() { return error("Both Mode and Distance MUST be included!"); }
 
-CaseMessage modeIncludedError() { return error("This Mode is already included!"); }
+Message modeIncludedError() { return error("This Mode is already included!"); }
 
-std::optional<CaseMessage> checkModeInput(const std::optional<std::string>& mode,
+std::optional<Message> checkModeInput(const std::optional<std::string>& mode,
                                           std::string_view distance)
 {
     if (!mode || text::trim(*mode).empty() || text::trim(distance).empty()) return modeMissingError();

@@ -36,14 +36,14 @@ ListAdd addPackage(CaseState& c, std::string_view name);
 ListAdd addLink(CaseState& c, std::string_view name);
 // The mode picker's refusals before any list is looked at: no mode chosen,
 // or a distance of blanks. nullopt when both are there.
-std::optional<CaseMessage> checkModeInput(const std::optional<std::string>& mode,
+std::optional<Message> checkModeInput(const std::optional<std::string>& mode,
                                           std::string_view distance);
 // A mode already listed is refused whatever its distance. The distance is
 // kept as typed, blanks included.
 ListAdd addMode(CaseState& c, std::string_view mode, std::string_view distance);
 
-CaseMessage modeMissingError();   // "Both Mode and Distance MUST be included!"
-CaseMessage modeIncludedError();  // "This Mode is already included!"
+Message modeMissingError();   // "Both Mode and Distance MUST be included!"
+Message modeIncludedError();  // "This Mode is already included!"
 
 // A picker's Select or Add, delivered to the lists of every open case window
 // (`windows`, in registration order). `addedTo` holds the positions of the
@@ -51,7 +51,7 @@ CaseMessage modeIncludedError();  // "This Mode is already included!"
 // item. `message` is the refusal the picker shows.
 struct PickOutcome {
     std::vector<std::size_t> addedTo;
-    std::optional<CaseMessage> message;
+    std::optional<Message> message;
 };
 PickOutcome pickPackage(std::span<CaseState* const> windows, std::string_view name);
 PickOutcome pickLink(std::span<CaseState* const> windows, std::string_view name);
@@ -63,7 +63,7 @@ PickOutcome pickMode(std::span<CaseState* const> windows, const std::optional<st
 // nothing is said.
 struct RemoveOutcome {
     bool removed = false;  // the window deletes item `selected` of its list box
-    std::optional<CaseMessage> message;
+    std::optional<Message> message;
 };
 RemoveOutcome removePackage(CaseState& c, int selected);
 // Works on the links of a link case, on the modes of an aggregate case.

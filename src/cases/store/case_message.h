@@ -4,26 +4,13 @@
 // only shows them.
 
 #include <functional>
-#include <string>
+
+#include "platform/runtime/message.h"
 
 namespace vldx::cases::store {
 
-// The window library's box types, by their numbers.
-enum class BoxType {
-    Error = 16,     // OK button, error icon
-    Question = 36,  // Yes and No buttons, question icon
-};
-
-struct CaseMessage {
-    BoxType type = BoxType::Error;
-    std::string title;  // "" takes the window library's own caption
-    std::string text;
-
-    bool operator==(const CaseMessage&) const = default;
-};
-
 // Shows a question box and answers true for Yes. The window passes one that
 // opens the box; tests pass one that answers.
-using AskFn = std::function<bool(const CaseMessage&)>;
+using AskFn = std::function<bool(const Message&)>;
 
 }  // namespace vldx::cases::store

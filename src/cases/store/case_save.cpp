@@ -108,18 +108,18 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
 
 SaveResult failed(xbase::Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st)}; }
 
-SaveResult refused(CaseMessage m) { return {SaveOutcome::Refused, std::move(m), {}}; }
+SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}}; }
 
 }  // namespace
 
-CaseMessage overwriteQuestion()
+Message overwriteQuestion()
 {
-    return {BoxType::Question, "Edit Case", "Do You want to overwrite the existing Case?"};
+    return {"Edit Case", "Do You want to overwrite the existing Case?", BoxKind::YesNo};
 }
 
-CaseMessage caseExistsError() { return {BoxType::Error, "", "This Case name do already exist!"}; }
+Message caseExistsError() { return {"", "This Case name do already exist!", BoxKind::Error}; }
 
-CaseMessage noTitleError() { return {BoxType::Error, "", "A Case name MUST be entered!"}; }
+Message noTitleError() { return {"", "A Case name MUST be entered!", BoxKind::Error}; }
 
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask)
 {

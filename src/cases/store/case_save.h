@@ -25,16 +25,16 @@ enum class SaveOutcome {
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
-    std::optional<CaseMessage> message;
+    std::optional<Message> message;
     xbase::Status status;
 
     bool broadcastFixCase() const { return outcome == SaveOutcome::Saved; }
 };
 
 // The messages of a save, exactly as the window shows them.
-CaseMessage overwriteQuestion();  // edit window, a case of the title exists
-CaseMessage caseExistsError();    // new-case window, a case of the title exists
-CaseMessage noTitleError();       // the title is empty or all blanks
+Message overwriteQuestion();  // edit window, a case of the title exists
+Message caseExistsError();    // new-case window, a case of the title exists
+Message noTitleError();       // the title is empty or all blanks
 
 // Saves `c` under its title. `ask` is asked only in the edit window, only
 // when a case of the title exists, with overwriteQuestion().

@@ -72,14 +72,10 @@ void CaseBrowser::editButton()
 void CaseBrowser::deleteButton()
 {
     if (!view_) return;
-    const store::AskFn ask = [this](const store::CaseMessage& m) {
-        return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
-                                            static_cast<int>(m.type)) == ui::AnswerYes;
-    };
+    const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
     if (r.outcome == store::DeleteOutcome::Failed)
-        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QString::fromStdString(r.status.toString()), ui::ErrorBox);
+        ui::showMessage(this, {"Database Error!", r.status.toString(), BoxKind::Error});
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
     settle();
     view_->refresh();

@@ -172,28 +172,19 @@ void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
     for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(QString::number(percent[i]));
 }
 
-void CaseFormWindow::showMessage(int type, const QString& title, const QString& text)
-{
-    ui::userDialogs().messageBox(this, title, text, type);
-}
-
 void CaseFormWindow::okButton()
 {
     ui::BusyPointer busy(this);
-    const store::AskFn ask = [this](const store::CaseMessage& m) {
-        return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
-                                            static_cast<int>(m.type)) == ui::AnswerYes;
-    };
+    const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::SaveResult r = store::saveCase(*main_, state(), ask);
     switch (r.outcome) {
     case store::SaveOutcome::Saved: shell_.broadcastMessage(this, QStringLiteral("FIXCASE")); break;
     case store::SaveOutcome::Declined: break;
     case store::SaveOutcome::Refused:
-        showMessage(static_cast<int>(r.message->type), ui::fromTable(r.message->title),
-                    ui::fromTable(r.message->text));
+        ui::showMessage(this, *r.message);
         break;
     case store::SaveOutcome::Failed:
-        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), QString::fromStdString(r.status.toString()));
+        ui::showMessage(this, {"Database Error!", r.status.toString(), BoxKind::Error});
         break;
     }
 }
@@ -229,7 +220,7 @@ void CaseFormWindow::deletePackageButton()
     auto* box = control<ui::ValueListBox>("PACKAGELISTBOX");
     const int selected = box->selectedPosition() + 1;
     const store::RemoveOutcome r = store::removePackage(lists_, selected);
-    if (r.message) showMessage(static_cast<int>(r.message->type), {}, ui::fromTable(r.message->text));
+    if (r.message) ui::showMessage(this, *r.message);
     if (r.removed) box->removeAt(selected - 1);
 }
 
@@ -238,7 +229,7 @@ void CaseFormWindow::deleteLinkButton()
     auto* box = control<ui::ValueListBox>(lists_.aggregateData ? "AGGREGATELISTBOX" : "LINKLISTBOX");
     const int selected = box->selectedPosition() + 1;
     const store::RemoveOutcome r = store::removeLinkOrMode(lists_, selected);
-    if (r.message) showMessage(static_cast<int>(r.message->type), {}, ui::fromTable(r.message->text));
+    if (r.message) ui::showMessage(this, *r.message);
     if (r.removed) box->removeAt(selected - 1);
 }
 

@@ -96,7 +96,6 @@ private:
     // Adds to a list box the entries its list gained (after a picker's broadcast).
     void catchUp(ui::ValueListBox* box, const std::vector<std::string>& entries);
     void refill(const QString& symbol);
-    void showMessage(int type, const QString& title, const QString& text);
 
     shell::VldxShellWindow& shell_;
     CaseWindow kind_;

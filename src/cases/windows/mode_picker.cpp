@@ -70,9 +70,7 @@ void ModePicker::okButton()
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
     const store::PickOutcome r = store::pickMode(lists, chosenMode(), distance);
-    if (r.message)
-        ui::userDialogs().messageBox(this, ui::fromTable(r.message->title), ui::fromTable(r.message->text),
-                                     static_cast<int>(r.message->type));
+    if (r.message) ui::showMessage(this, *r.message);
     if (!r.addedTo.empty()) shell_.broadcastMessage(this, QStringLiteral("MODEIN"));
 }
 

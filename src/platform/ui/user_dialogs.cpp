@@ -73,4 +73,18 @@ UserDialogs* current = nullptr;
 UserDialogs& userDialogs() { return current ? *current : defaultDialogs(); }
 void setUserDialogs(UserDialogs* replacement) { current = replacement; }
 
+int showMessage(QWidget* owner, const Message& message)
+{
+  int type = 0;
+  switch (message.kind) {
+    case BoxKind::Plain: type = 0; break;
+    case BoxKind::Error: type = ErrorBox; break;
+    case BoxKind::Warning: type = WarningBox; break;
+    case BoxKind::Question: type = QuestionBox; break;
+    case BoxKind::YesNo: type = YesNoQuestionBox; break;
+  }
+  return userDialogs().messageBox(owner, QString::fromStdString(message.title), QString::fromStdString(message.text),
+                                  type);
+}
+
 }  // namespace vldx::ui

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "platform/runtime/message.h"
+
 class QDialog;
 class QWidget;
 
@@ -56,5 +58,8 @@ class QtUserDialogs : public UserDialogs {
 UserDialogs& userDialogs();
 // Replaces it (not owned; must outlive its use). nullptr restores the default.
 void setUserDialogs(UserDialogs* replacement);
+
+// The box of `message`, owned by `owner`, through userDialogs(); returns its BoxAnswer.
+int showMessage(QWidget* owner, const Message& message);
 
 }  // namespace vldx::ui

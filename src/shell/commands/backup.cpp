@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kZipError = "Zip Error!";
 
-Message zipError(std::string text) { return {kZipError, std::move(text), BoxType::Error}; }
+Message zipError(std::string text) { return {kZipError, std::move(text), BoxKind::Error}; }
 
 }  // namespace
 

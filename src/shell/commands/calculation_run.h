@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/runtime/process.h"
-#include "shell/commands/message.h"
+#include "platform/runtime/message.h"
 
 namespace vldx::shell {
 

@@ -33,12 +33,12 @@ std::optional<Message> launchDispersionProgram(std::string_view parameters,
   if (!program) {
     return Message{
         kTitle, "Can't find the dispersion program: " + files::join(programDir, kDispersionProgram),
-        BoxType::Error};
+        BoxKind::Error};
   }
   const std::string workingDir = currentdir::absolute(databaseDir);
   const auto launched = launcher.startDetached(currentdir::absolute(*program),
                                                dispersionArguments(parameters), workingDir);
-  if (!launched.ok) return Message{kTitle, launched.error, BoxType::Error};
+  if (!launched.ok) return Message{kTitle, launched.error, BoxKind::Error};
   currentdir::change(workingDir);
   return std::nullopt;
 }

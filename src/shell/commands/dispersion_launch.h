@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/process.h"
-#include "shell/commands/message.h"
+#include "platform/runtime/message.h"
 
 namespace vldx::shell {
 

@@ -56,8 +56,8 @@ const std::vector<ReindexStep>& reindexSteps() {
 }
 
 Message reindexQuestion(bool forced) {
-  if (forced) return {"Reindex", "You MUST Reindex Data Now!", BoxType::Question};
-  return {"Reindex", "Do You want to Reindex Data?", BoxType::YesNo};
+  if (forced) return {"Reindex", "You MUST Reindex Data Now!", BoxKind::Question};
+  return {"Reindex", "Do You want to Reindex Data?", BoxKind::YesNo};
 }
 
 bool reindexWindowOffersCancel(bool forced) { return !forced; }
@@ -116,7 +116,7 @@ std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures
   std::string text = "These files were not reindexed:";
   for (const ReindexFailure& failure : failures)
     text += "\r\n" + failure.name + ": " + failure.reason;
-  return Message{"Reindex", text, BoxType::Warning};
+  return Message{"Reindex", text, BoxKind::Warning};
 }
 
 }  // namespace vldx::shell

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/commands/message.h"
+#include "platform/runtime/message.h"
 
 namespace vldx::shell {
 

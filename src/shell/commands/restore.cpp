@@ -16,7 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Message restoreError(std::string text) { return {"", std::move(text), BoxType::Error}; }
+// The platform's error box with its standard title.
+Message restoreError(std::string text) { return {"The Vorlandex2 package", std::move(text), BoxKind::Error}; }
 
 // The archive's entries sorted into what is restored and what is not.
 struct EntryPlan {
@@ -123,7 +124,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 std::optional<Message> restoreRefusal(int openChildWindows) {
   if (openChildWindows == 0) return std::nullopt;
-  return Message{"Database Error!", "Close all windows and try again!", BoxType::Error};
+  return Message{"Database Error!", "Close all windows and try again!", BoxKind::Error};
 }
 
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
@@ -161,7 +162,7 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
   if (!plan.leftOut.empty()) {
     outcome.notice = Message{
         "Restore", "These files of the Zip file were not restored:" + joinLines(plan.leftOut),
-        BoxType::Warning};
+        BoxKind::Warning};
   }
   return outcome;
 }

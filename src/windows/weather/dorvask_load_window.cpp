@@ -74,8 +74,7 @@ void DorvaskLoadWindow::okButton()
     };
     progress.advance = [bar = odcLoadProgressBar] { bar->setValue(std::min(bar->value() + 1, bar->maximum())); };
     outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), progress);
-    ui::userDialogs().messageBox(this, ui::fromTable(outcome.title), ui::fromTable(outcome.text),
-                                 static_cast<int>(outcome.box));
+    ui::showMessage(this, outcome.message);
     if (outcome.broadcastPasquill && owner_) owner_->broadcastMessage(this, QStringLiteral("PASQUILL"));
     occCancelButton->setEnabled(true);
   }

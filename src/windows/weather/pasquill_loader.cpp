@@ -20,7 +20,7 @@ constexpr char kCategories[] = "ABCDEF";
 
 LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::title)
 {
-    return {0, std::string(title), std::move(text), BoxType::Error, false, false};
+    return {0, {std::string(title), std::move(text), BoxKind::Error}, false, false};
 }
 
 LoadOutcome databaseError(std::string_view file, std::string_view what, const xbase::Status& why)
@@ -140,7 +140,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     auto taken = nameTaken(*pasquill, name);
     if (!taken) return databaseError("PASQUILL", "read", taken.status());
     if (*taken)
-        return refusal("Name: " + text::trimRight(name) + " already exist! Choose another name!");
+        return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
 
     if (!emptyPasqTemp())
         return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
@@ -150,14 +150,13 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
     pasqTemp->close();
     if (!lines)
-        return refusal("Loading of file: " + text::trimRight(text::utf8ToCp1252(listingPath)) +
-                       "failed! Check the file!");
+        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
     for (const ResultBlock& block : blocks)
         if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
-            return refusal(nareas.rangeMessage);
+            return refusal(text::cp1252ToUtf8(nareas.rangeMessage));
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
     std::vector<std::uint32_t> added;
@@ -172,7 +171,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
         return failed;
     }
     const auto count = static_cast<std::uint32_t>(added.size());
-    return {count, std::string(LoaderTexts::title), loadedText(count), BoxType::Plain, true, true};
+    return {count, {std::string(LoaderTexts::title), loadedText(count), BoxKind::Plain}, true, true};
 }
 
 }  // namespace vldx::windows::weather

@@ -11,21 +11,14 @@
 #include <string>
 #include <string_view>
 
-namespace vldx::windows::weather {
+#include "platform/runtime/message.h"
 
-// The message-box numbering the shell's boxes use.
-enum class BoxType {
-    Plain = 0,   // no icon, OK
-    Error = 16,  // error icon, OK
-};
+namespace vldx::windows::weather {
 
 struct LoadOutcome {
     std::uint32_t recordsLoaded = 0;  // PASQUILL records this load added and kept
-    // Windows-1252, as the set name they may hold; a listing path in them is
-    // converted from UTF-8.
-    std::string title;
-    std::string text;
-    BoxType box = BoxType::Error;
+    // What the window shows: the count loaded, or why nothing was.
+    Message message;
     // Hand #PASQUILL to the shell's broadcast, with the dialog as sender.
     bool broadcastPasquill = false;
     // The set is loaded: the dialog ends. Otherwise it stays open with the

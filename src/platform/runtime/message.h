@@ -1,0 +1,27 @@
+#pragma once
+// A message box as the layers below the windows describe it: its title, its
+// text and the kind of box. Only the window layer shows it (ui::showMessage).
+// Title and text are UTF-8, as the window layer shows them; table text
+// (Windows-1252) is converted when it is put in.
+
+#include <string>
+
+namespace vldx {
+
+enum class BoxKind {
+  Plain,     // no icon, OK
+  Error,     // error icon, OK
+  Warning,   // warning icon, OK
+  Question,  // question-mark icon, OK
+  YesNo,     // question-mark icon, Yes and No
+};
+
+struct Message {
+  std::string title;  // "" leaves the box the window library's own caption
+  std::string text;
+  BoxKind kind = BoxKind::Error;
+
+  bool operator==(const Message&) const = default;
+};
+
+}  // namespace vldx
