@@ -2,6 +2,7 @@
 
 #include "cases/generator/case_temp.h"
 #include "cases/viewer/inp_data_browser.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -14,9 +15,11 @@ namespace {
 // The warning after which the window shows the fallback percentages.
 const char* const kFallbackTitle = "Inconsistency in Pasquill Database!";
 
-int boxType(generator::NoticeKind kind)
+// Notices carry names from the tables, in the tables' encoding.
+Message messageOf(const generator::Notice& notice)
 {
-  return kind == generator::NoticeKind::Error ? ui::ErrorBox : ui::WarningBox;
+  return {text::cp1252ToUtf8(notice.title), text::cp1252ToUtf8(notice.text),
+          notice.kind == generator::NoticeKind::Error ? BoxKind::Error : BoxKind::Warning};
 }
 
 }  // namespace
@@ -38,9 +41,7 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
     if (showFallbackPercent) showFallbackPercent(*run.fallbackPercent);
   };
   for (const generator::Notice& notice : run.notices) {
-    // Texts carry names from the tables, in the tables' encoding.
-    ui::userDialogs().messageBox(owner, ui::fromTable(notice.title), ui::fromTable(notice.text),
-                                 boxType(notice.kind));
+    ui::showMessage(owner, messageOf(notice));
     if (notice.title == kFallbackTitle) showPercent();
   }
   showPercent();
