@@ -79,20 +79,20 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
 {
     seedCase("ZZZ LAST", {}, {});
     CaseBrowser* b = openBrowser();
-    b->goBottom();
+    b->view().goBottom();
     EXPECT_EQ(current(*b), "ZZZ LAST");
-    b->skipNext();
+    b->view().skipNext();
     EXPECT_EQ(current(*b), "ZZZ LAST");
 
     dialogs_.answerBox(ui::AnswerYes);
     b->deleteButton();
     EXPECT_EQ(current(*b), kLinkCase);  // the case before it
 
-    b->goTop();
+    b->view().goTop();
     const std::string second = [&] {
-        b->skipNext();
+        b->view().skipNext();
         std::string s = current(*b);
-        b->goTop();
+        b->view().goTop();
         return s;
     }();
     dialogs_.answerBox(ui::AnswerYes);

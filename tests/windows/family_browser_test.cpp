@@ -45,7 +45,7 @@ TEST_F(Browser, OpensOnItsOwnServerInIndexOrderWithTheTablesColumnsAndMenu)
 
   // A second browser stands on its own server.
   DataBrowser* second = openBrowser();
-  second->skipNext();
+  second->view().skipNext();
   EXPECT_NE(&second->server(), &browser->server());
   EXPECT_EQ(browser->view().currentIndex().row(), 0);
   EXPECT_EQ(second->view().currentIndex().row(), 1);
@@ -71,7 +71,7 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
 {
   DataBrowser* sender = openBrowser();
   DataBrowser* other = openBrowser();
-  sender->skipNext();  // mode "10", the third record of the file
+  sender->view().skipNext();  // mode "10", the third record of the file
   dialogs_.answerBox(ui::AnswerYes);
   sender->commands().run(QStringLiteral("DELETEBUTTON"));
 
@@ -108,14 +108,14 @@ TEST_F(Browser, APrintFailureIsReported)
 TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 {
   DataBrowser* browser = openBrowser();
-  browser->goBottom();
+  browser->view().goBottom();
   const auto last = browser->server().table().recNo();
-  browser->skipNext();
+  browser->view().skipNext();
   EXPECT_FALSE(browser->server().table().eof());
   EXPECT_EQ(browser->server().table().recNo(), last);
   EXPECT_EQ(browser->view().currentIndex().row(), 2);
-  browser->goTop();
-  browser->skipPrevious();
+  browser->view().goTop();
+  browser->view().skipPrevious();
   EXPECT_EQ(browser->view().currentIndex().row(), 0);
 }
 
