@@ -102,6 +102,11 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     dialogs_.answerBox(ui::AnswerYes);
     b->deleteButton();  // the only case
     EXPECT_EQ(current(*b), "<eof>");
+    for (int id : {shell::menuid::kOpen, shell::menuid::kDelete, shell::menuid::kCopyRecord}) {
+        EXPECT_FALSE(b->childMenu()->isEnabled(id)) << id;
+        EXPECT_FALSE(b->childMenu()->toolButton(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kNew));
     dialogs_.clear();
     b->deleteButton();  // nothing to delete: nothing asked
     b->editButton();    // nor to open
