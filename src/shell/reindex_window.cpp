@@ -50,7 +50,7 @@ void ReindexWindow::okButton()
       repaint();
     };
     progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
-    failures = reindexAll(progress);
+    failures = reindexAll(progress, held_);
   }
   if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
   accept();
@@ -67,13 +67,14 @@ void ReindexWindow::reject()
   if (cancellable_) QDialog::reject();
 }
 
-void reindexAllFiles(QWidget* shell, bool forced)
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held)
 {
   const Message question = reindexQuestion(forced);
   const int answer = ui::showMessage(shell, question);
   if (!forced && answer != ui::AnswerYes) return;
   ReindexWindow window(shell);
   window.setCancellable(reindexWindowOffersCancel(forced));
+  window.setHeldTables(held);
   ui::userDialogs().runModal(window);
 }
 
