@@ -35,6 +35,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
+    if (Status s = m.file->writePending(); !s) return m.note(s);
     const auto& fields = m.header().fields;
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression) return m.note(expression.status());
