@@ -55,13 +55,19 @@ bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string&
     return true;
 }
 
+std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& h)
+{
+    put16(&bytes[0], static_cast<std::uint16_t>(count));
+    const std::size_t base = firstItemOffset(h);
+    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    return base;
+}
+
 PageBytes encodePage(const Page& page, const Header& h)
 {
     PageBytes bytes{};
     const std::size_t n = page.items.size();
-    put16(&bytes[0], static_cast<std::uint16_t>(n));
-    const std::size_t base = firstItemOffset(h);
-    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    const std::size_t base = layOutSlots(bytes, n, h);
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char* slot = &bytes[base + i * h.itemSize];
         put32(slot, page.items[i].child);

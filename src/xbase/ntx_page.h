@@ -36,6 +36,10 @@ struct Page {
 // is wholly a leaf or wholly a branch; child offsets are checked when followed.
 bool decodePage(const PageBytes& bytes, const Header& header, Page& out, std::string& reason);
 PageBytes encodePage(const Page& page, const Header& header);
+// The frame of a page of `count` items held in key order: the count and the
+// slot offsets; gives the offset of slot 0, slot i lying itemSize * i after it.
+// The caller fills the slots: child, record number, key; then the last child.
+std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& header);
 
 // A page on the free list: no keys, item 0's child pointer naming the next free page.
 PageBytes encodeFreePage(std::uint32_t nextFree, const Header& header);

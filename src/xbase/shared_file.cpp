@@ -160,6 +160,21 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     return readAt(fd_.get(), out, header_.recordLength, offset, path_);
 }
 
+Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
+{
+    const std::size_t length = header_.recordLength;
+    std::uint32_t fromFile = count;
+    if (!pending_.empty() && first + count > pendingFirst_) fromFile = first >= pendingFirst_ ? 0 : pendingFirst_ - first;
+    if (fromFile > 0) {
+        if (Status s = readAt(fd_.get(), out, std::size_t{fromFile} * length, header_.recordOffset(first), path_); !s)
+            return s;
+    }
+    for (std::uint32_t recno = first + fromFile; recno < first + count; ++recno) {
+        if (Status s = read(recno, out + std::size_t{recno - first} * length); !s) return s;
+    }
+    return Status::ok();
+}
+
 Status SharedFile::stampDate()
 {
     const time_t now = ::time(nullptr);

@@ -39,6 +39,10 @@ public:
 
     // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
     Status read(std::uint32_t recno, char* out);
+    // Records first..first+count-1 in one go, read from the file rather than
+    // the mapping, so that a pass over a large table does not take its whole
+    // size in memory. REQUIRES: first + count - 1 <= recordCount().
+    Status readRecords(std::uint32_t first, std::uint32_t count, char* out);
     bool isPending(std::uint32_t recno) const { return recno >= pendingFirst_ && recno <= count_ && !pending_.empty(); }
     // A hint that record `recno` will be read soon; does nothing beyond the mapping.
     void prefetch(std::uint32_t recno) const

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "platform/runtime/files.h"
@@ -53,14 +54,19 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     const std::uint32_t count = m.file->recordCount();
     ntx::EntryRows rows(expression->keySize());
     rows.reserve(count);
-    std::string bytes(m.header().recordLength, ' ');
+    const std::size_t length = m.header().recordLength;
+    const std::uint32_t perBlock = static_cast<std::uint32_t>(std::max<std::size_t>(1, (64 * 1024) / length));
+    std::string block(std::size_t{perBlock} * length, ' ');
     std::string key;
-    for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        if (Status s = m.file->read(recno, bytes.data()); !s) return m.note(s);
-        expression->evaluate(bytes, key);
-        key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
-        std::memcpy(rows.add(recno), key.data(), rows.keySize());
-        if (progress) progress(recno);
+    for (std::uint32_t first = 1; first <= count; first += perBlock) {
+        const std::uint32_t n = std::min(perBlock, count - first + 1);
+        if (Status s = m.file->readRecords(first, n, block.data()); !s) return m.note(s);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            expression->evaluate(std::string_view(block.data() + std::size_t{i} * length, length), key);
+            key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
+            std::memcpy(rows.add(first + i), key.data(), rows.keySize());
+            if (progress) progress(first + i);
+        }
     }
     if (Status s = ntx::writeIndexFile(target, *expression, rows); !s) return m.note(s);
     auto rebuilt = NtxIndex::open(target, fields, false);
