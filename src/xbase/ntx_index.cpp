@@ -78,11 +78,13 @@ struct NtxIndex::Impl {
     // Runs `step` on the cached pages when the file is unchanged since they were
     // read and they hold all it needs; else under the file's shared lock on a
     // refreshed store.
+    // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
+    // at the file less often, and reads the leaves it will reach next.
     template <class Step>
-    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, bool scanStep = false)
+    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
-        if (unchanged(scanStep)) {
+        if (unchanged(scan != 0)) {
             auto found = step();
             if (found || !store.missed()) return settle(std::move(found), leaf);
         }
@@ -90,7 +92,26 @@ struct NtxIndex::Impl {
         if (!lock.status()) return lock.status();
         if (Status s = store.refresh(); !s) return s;
         lastLook = now();
-        return settle(step(), leaf);
+        auto settled = settle(step(), leaf);
+        if (scan != 0 && settled) readAhead(scan > 0);
+        return settled;
+    }
+
+    // Under the file's lock, after a scan stepped into a leaf that was not at
+    // hand: the leaves beside it under the same parent are read too, so that
+    // the scan's next steps into them are served from the cache without
+    // taking the lock again. A page that fails to read is left to the step
+    // that needs it.
+    void readAhead(bool forward)
+    {
+        constexpr std::size_t kLeavesAhead = 16;
+        if (!hint.at || hint.at->path.size() < 2) return;
+        const ntx::Level& parent = hint.at->path[hint.at->path.size() - 2];
+        const ntx::Page& p = *parent.page;
+        for (std::size_t d = 1; d <= kLeavesAhead; ++d) {
+            if (forward ? parent.index + d > p.size() : parent.index < d) break;
+            if (!store.page(p.child(forward ? parent.index + d : parent.index - d))) break;
+        }
     }
 
     Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf)
@@ -124,19 +145,33 @@ struct NtxIndex::Impl {
     }
 
     // The neighbour of `from` found along the path of the last step, when that
-    // step stood on `from`: nothing when this cannot be told without a search.
-    std::optional<std::optional<Found>> hintedStep(const NtxEntry& from, bool forward)
+    // step stood on `from` or on another entry of its leaf (a scan steps through
+    // a leaf in its copy `leaf`, away from the path): nothing when this cannot
+    // be told without a search.
+    std::optional<Result<std::optional<Found>>> hintedStep(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
     {
-        if (!hint.at || hint.generation != store.generation()) return std::nullopt;
-        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) return std::nullopt;
-        Found moved{{}, std::move(hint.at->path)};
-        hint = {};
+        if (!hint.at || hint.generation != store.generation() || hint.at->path.empty()) return std::nullopt;
+        // A copy: the hint stays for a second try when a page is not at hand.
+        Found moved{{}, hint.at->path};
+        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) {
+            ntx::Level& at = moved.path.back();
+            if (!leaf || leaf->owner != serial || leaf->generation != hint.generation ||
+                !leaf->standsOn(from.recno, from.key) || !at.page->leaf() || leaf->at >= at.page->size())
+                return std::nullopt;
+            // Entries are unique in the tree: the path's leaf holding `from` is the leaf of `from`.
+            const Item& item = at.page->items[leaf->at];
+            if (item.recno != from.recno || item.key != from.key) return std::nullopt;
+            at.index = leaf->at;
+        }
         auto stepped = ntx::stepAlong(store, moved.path, forward);
-        if (!stepped) return std::nullopt;
-        if (!*stepped) return std::optional<Found>();
+        if (!stepped) {
+            if (store.missed()) return Result<std::optional<Found>>(stepped.status());
+            return std::nullopt;
+        }
+        if (!*stepped) return Result<std::optional<Found>>(std::optional<Found>());
         const ntx::Level& at = moved.path.back();
         moved.entry = NtxEntry{at.page->items[at.index].key, at.page->items[at.index].recno};
-        return std::optional<Found>(std::move(moved));
+        return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
     // A step must move strictly past `from`; one that does not means the keys are out of order.
@@ -229,23 +264,23 @@ Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(after, true)) return impl_->checkedStep(after, std::move(*step), true);
+        if (auto step = impl_->hintedStep(after, true, leaf)) return impl_->checkedStep(after, std::move(*step), true);
         auto found = ntx::firstNotBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, after.key, after.recno) <= 0;
         });
         return impl_->checkedStep(after, std::move(found), true);
-    }, leaf, true);
+    }, leaf, 1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(before, false)) return impl_->checkedStep(before, std::move(*step), false);
+        if (auto step = impl_->hintedStep(before, false, leaf)) return impl_->checkedStep(before, std::move(*step), false);
         auto found = ntx::lastBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, before.key, before.recno) < 0;
         });
         return impl_->checkedStep(before, std::move(found), false);
-    }, leaf, true);
+    }, leaf, -1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)
