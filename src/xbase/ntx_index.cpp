@@ -79,45 +79,27 @@ struct NtxIndex::Impl {
     // read and they hold all it needs; else under the file's shared lock on a
     // refreshed store.
     // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
-    // at the file less often, and reads the leaves it will reach next.
+    // at the file less often; one that needs the file's lock copies the whole
+    // run of entries under the parent of the leaf it lands in (see copyRun).
     template <class Step>
     Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
         if (unchanged(scan != 0)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found), leaf);
+            if (found || !store.missed()) return settle(std::move(found), leaf, false);
         }
         ntx::FileLock lock(file, false);
         if (!lock.status()) return lock.status();
         if (Status s = store.refresh(); !s) return s;
         lastLook = now();
-        auto settled = settle(step(), leaf);
-        if (scan != 0 && settled) readAhead(scan > 0);
-        return settled;
+        return settle(step(), leaf, scan != 0);
     }
 
-    // Under the file's lock, after a scan stepped into a leaf that was not at
-    // hand: the leaves beside it under the same parent are read too, so that
-    // the scan's next steps into them are served from the cache without
-    // taking the lock again. A page that fails to read is left to the step
-    // that needs it.
-    void readAhead(bool forward)
-    {
-        constexpr std::size_t kLeavesAhead = 16;
-        if (!hint.at || hint.at->path.size() < 2) return;
-        const ntx::Level& parent = hint.at->path[hint.at->path.size() - 2];
-        const ntx::Page& p = *parent.page;
-        for (std::size_t d = 1; d <= kLeavesAhead; ++d) {
-            if (forward ? parent.index + d > p.size() : parent.index < d) break;
-            if (!store.page(p.child(forward ? parent.index + d : parent.index - d))) break;
-        }
-    }
-
-    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf)
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf, bool run)
     {
         if (!found) return found.status();
-        if (leaf) copyLeaf(*found, *leaf);
+        if (leaf && !(run && copyRun(*found, *leaf))) copyLeaf(*found, *leaf);
         std::optional<NtxEntry> out;
         if (*found) {
             out = (*found)->entry;
@@ -142,6 +124,59 @@ struct NtxIndex::Impl {
             leaf.recnos.push_back(item.recno);
             leaf.keys += item.key;
         }
+    }
+
+    // Under the file's lock: every entry under the parent of the leaf that
+    // `found` lies in, in order (its leaves, read from the file in as few reads
+    // as their places allow, and the parent's own keys between them), so that
+    // a scan steps through them as through one leaf and meets a page boundary
+    // only once per parent. False when that cannot be done (no parent, a child
+    // that is not a sound leaf); the caller then copies the one leaf.
+    bool copyRun(const std::optional<Found>& found, NtxLeaf& leaf)
+    {
+        if (!found || found->path.size() < 2 || !found->path.back().page->leaf()) return false;
+        const ntx::Level& parent = found->path[found->path.size() - 2];
+        const ntx::Page& p = *parent.page;
+        const ntx::Header& header = store.header();
+        const std::size_t children = p.size() + 1;
+        for (std::size_t c = 0; c < children; ++c)
+            if (p.child(c) == 0 || p.child(c) % ntx::kPageSize != 0) return false;
+        std::vector<unsigned char> pages(children * ntx::kPageSize);
+        for (std::size_t c = 0; c < children;) {
+            // Children that lie one after the other in the file are read in one go.
+            std::size_t n = 1;
+            while (c + n < children && p.child(c + n) == p.child(c) + n * ntx::kPageSize) ++n;
+            std::size_t got = 0;
+            const std::size_t size = n * ntx::kPageSize;
+            if (!file.read(p.child(c), pages.data() + c * ntx::kPageSize, size, got) || got != size) return false;
+            c += n;
+        }
+        leaf.keys.clear();
+        leaf.recnos.clear();
+        leaf.keySize = expression.keySize();
+        std::string reason;
+        std::size_t landed = 0;
+        for (std::size_t c = 0; c < children; ++c) {
+            if (c == parent.index) landed = leaf.recnos.size() + found->path.back().index;
+            if (!ntx::appendLeafEntries(pages.data() + c * ntx::kPageSize, header, leaf.keys, leaf.recnos, reason))
+                return false;
+            if (c < p.size()) {
+                leaf.recnos.push_back(p.items[c].recno);
+                leaf.keys += p.items[c].key;
+            }
+        }
+        if (landed >= leaf.recnos.size() || leaf.recnos[landed] != found->entry.recno ||
+            leaf.key(landed) != found->entry.key)
+            return false;  // the file does not hold what the path says
+        // Entries out of order are left for the page-by-page steps to report.
+        for (std::size_t i = 1; i < leaf.recnos.size(); ++i) {
+            const int c = leaf.key(i - 1).compare(leaf.key(i));
+            if (c > 0 || (c == 0 && leaf.recnos[i - 1] >= leaf.recnos[i])) return false;
+        }
+        leaf.owner = serial;
+        leaf.generation = store.generation();
+        leaf.at = landed;
+        return true;
     }
 
     // The neighbour of `from` found along the path of the last step, when that
