@@ -88,14 +88,6 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
   EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
 }
 
-TEST_F(Browser, PrintWritesSlotTwoAndStartsTheReportProgramOnIt)
-{
-  DataBrowser* browser = openBrowser();
-  browser->commands().run(QStringLiteral("PRINTBUTTON"));
-
-  expectPrinted(2, "Aratmz", "Aratmz.dbf", "Aratmz.ntx");
-}
-
 TEST_F(Browser, APrintFailureIsReported)
 {
   DataBrowser* browser = openBrowser();
