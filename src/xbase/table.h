@@ -72,11 +72,16 @@ public:
     Status append();        // a blank record, made current
     Status deleteRecord();  // marks the current record
     Status recall();        // unmarks it
-    Status commit();        // writes a pending change
+    Status commit();        // writes a pending change and any records still held
     Status close();
     Status zap();           // exclusive opens only
     Status lockFile();
     Status unlockFile();
+    // Renames the file of an exclusive open to `newPath` on the same file
+    // system, never over an existing file; the instance keeps the file and
+    // its hold on it, so no other program can open it in between. Refused
+    // while indexes are attached, since they stay where they are.
+    Status moveFile(const std::string& newPath);
 
     // A predicate over the current record; effective at once: the instance
     // stands on the first record of the order that passes, or at end of file.
