@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
+#include "xbase/file_io.h"
 
 namespace vldx::xbase::ntx {
 
@@ -77,6 +78,7 @@ Status File::readPage(std::uint32_t offset, PageBytes& out) const
 Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    announceFileChange();
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
@@ -87,6 +89,15 @@ Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
         }
         done += static_cast<std::size_t>(put);
     }
+    return Status::ok();
+}
+
+Status File::truncate(std::uint64_t size)
+{
+    if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    announceFileChange();
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(errno));
     return Status::ok();
 }
 

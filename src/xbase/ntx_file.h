@@ -28,6 +28,8 @@ public:
     // Up to `size` bytes from `offset`; fewer only at the end of the file.
     Status read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const;
     Status writePage(std::uint32_t offset, const PageBytes& bytes);
+    // Cuts the file to `size` bytes, dropping pages a change added.
+    Status truncate(std::uint64_t size);
 
     // Shared for reads, exclusive for writes. The lock is an open-file-description
     // lock on the header page, so two opens within one process exclude each other

@@ -10,6 +10,7 @@
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_file.h"
+#include "xbase/ntx_journal.h"
 #include "xbase/ntx_page_store.h"
 #include "xbase/ntx_update.h"
 
@@ -86,9 +87,8 @@ struct NtxIndex::Impl {
             auto found = step();
             if (found || !store.missed()) return settle(std::move(found), leaf);
         }
-        ntx::FileLock lock(file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, false); !s) return s;
         lastLook = now();
         return settle(step(), leaf);
     }
@@ -155,13 +155,27 @@ struct NtxIndex::Impl {
     {
         std::lock_guard guard(mutex);
         if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
-        ntx::FileLock lock(file, true);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, true); !s) return s;
         hint = {};
         Status s = change();
+        if (s) s = store.commit();
         if (!s) store.invalidate();
         return s;
+    }
+
+    // Takes the file's lock and refreshes the store, first undoing a change
+    // that a process killed half way through it left in the file.
+    Status lockAndRefresh(std::optional<ntx::FileLock>& lock, bool exclusive)
+    {
+        for (int attempt = 0;; ++attempt) {
+            lock.emplace(file, exclusive);
+            if (!lock->status()) return lock->status();
+            Status s = store.refresh();
+            if (s || !store.interrupted() || attempt > 0) return s;
+            lock.reset();
+            if (Status undone = ntx::undoInterruptedChange(file.path()); !undone) return undone;
+        }
     }
 };
 
@@ -176,9 +190,12 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
     auto impl = std::make_unique<Impl>();
     if (Status s = impl->file.open(*found, readOnly); !s) return s;
     {
-        ntx::FileLock lock(impl->file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = impl->store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = impl->lockAndRefresh(lock, false); !s) return s;
+        // Under the lock no change is under way: a journal now is one whose
+        // change was complete when its writer died.
+        ntx::removeJournal(ntx::journalPath(impl->file.path()));
+        if (Status s = impl->store.checkFreeList(); !s) return s;
     }
     const ntx::Header& header = impl->store.header();
     auto expression = KeyExpression::parse(header.expression, fields);
@@ -214,6 +231,16 @@ Status NtxIndex::remove(const NtxEntry& entry)
 {
     if (Status s = impl_->keySizeCheck(entry); !s) return s;
     return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
+}
+
+Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
+{
+    if (Status s = impl_->keySizeCheck(from); !s) return s;
+    if (Status s = impl_->keySizeCheck(to); !s) return s;
+    return impl_->write([&] {
+        if (Status s = ntx::removeItem(impl_->store, from); !s) return s;
+        return ntx::insertItem(impl_->store, to);
+    });
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
