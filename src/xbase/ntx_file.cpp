@@ -101,7 +101,7 @@ Status File::truncate(std::uint64_t size)
     return Status::ok();
 }
 
-Status File::lock(bool exclusive)
+Status File::lock(bool exclusive, bool wait)
 {
     struct flock fl {};
     // A read-only descriptor cannot hold a write lock; it never writes either.
@@ -117,7 +117,7 @@ Status File::lock(bool exclusive)
         if (err == EINTR) continue;
         if (err != EAGAIN && err != EACCES)
             return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!wait || std::chrono::steady_clock::now() >= deadline)
             return Status::error(StatusCode::InUse, name_, "locked by another user");
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(50000));

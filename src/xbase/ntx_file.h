@@ -34,7 +34,8 @@ public:
     // Shared for reads, exclusive for writes. The lock is an open-file-description
     // lock on the header page, so two opens within one process exclude each other
     // as two processes do, and closing some other descriptor never drops it.
-    Status lock(bool exclusive);
+    // Without `wait`, InUse at once when another holder has it.
+    Status lock(bool exclusive, bool wait = true);
     void unlock();
 
 private:
@@ -47,7 +48,7 @@ private:
 // Holds a File's lock for one scope.
 class FileLock {
 public:
-    FileLock(File& file, bool exclusive) : file_(file), status_(file.lock(exclusive)) {}
+    FileLock(File& file, bool exclusive, bool wait = true) : file_(file), status_(file.lock(exclusive, wait)) {}
     ~FileLock()
     {
         if (status_.isOk()) file_.unlock();

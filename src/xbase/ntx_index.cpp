@@ -76,16 +76,16 @@ struct NtxIndex::Impl {
         return true;
     }
 
-    // Runs `step` on the cached pages when the file is unchanged since they were
-    // read and they hold all it needs; else under the file's shared lock on a
-    // refreshed store.
+    // Runs `step` without the lock when the file is unchanged since the cached
+    // pages were read and stays so while it reads more; else under the file's
+    // shared lock on a refreshed store.
     template <class Step>
     Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, bool scanStep = false)
     {
         std::lock_guard guard(mutex);
         if (unchanged(scanStep)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found), leaf);
+            if (store.confirmUnlockedReads()) return settle(std::move(found), leaf);
         }
         std::optional<ntx::FileLock> lock;
         if (Status s = lockAndRefresh(lock, false); !s) return s;
@@ -180,7 +180,14 @@ struct NtxIndex::Impl {
 };
 
 NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex()
+{
+    // The journal goes with the last user that can take the write lock at once;
+    // a user still changing the index holds it and makes the file again.
+    if (!impl_->store.keepsJournal()) return;
+    ntx::FileLock lock(impl_->file, true, false);
+    if (lock.status()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
+}
 
 Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,
                                                  bool readOnly)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
@@ -15,13 +16,19 @@ namespace {
 
 constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '1'};
 
-std::uint64_t fnv1a(const std::string& bytes)
+// Tells a whole journal from one cut short or overwritten in part; eight
+// bytes a step, as a journal never leaves the machine that wrote it.
+std::uint64_t checksum(const std::string& bytes)
 {
-    std::uint64_t h = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
-        h *= 1099511628211ull;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
     }
+    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
     return h;
 }
 
@@ -50,7 +57,7 @@ std::string journalPath(const std::string& indexPath)
     return indexPath.substr(0, indexPath.size() - name.size()) + "." + name + ".undo";
 }
 
-Status writeJournal(const std::string& path, const Journal& journal)
+Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal)
 {
     std::string out(kMagic, sizeof kMagic);
     append64(out, journal.fileSize);
@@ -60,12 +67,16 @@ Status writeJournal(const std::string& path, const Journal& journal)
         append32(out, offset);
         out.append(reinterpret_cast<const char*>(bytes.data()), kPageSize);
     }
-    append64(out, fnv1a(out));
+    append64(out, checksum(out));
 
     const std::string name = files::fileNameOf(path);
-    announceFileChange();
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.valid()) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
+    struct stat st {};
+    if (fd.valid() && (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)) fd.reset();
+    if (!fd.valid()) {
+        announceFileChange();
+        fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd.valid()) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
+    }
     return writeAt(fd.get(), out.data(), out.size(), 0, name);
 }
 
@@ -89,8 +100,10 @@ Result<Journal> readJournal(const std::string& path)
     constexpr std::size_t kLead = sizeof kMagic + 8 + 4;
     if (in.size() < kLead + kPageSize + 8 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
     const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 8));
-    if (in.size() != kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8) return damaged();
-    if (get64(bytesAt(in, in.size() - 8)) != fnv1a(in.substr(0, in.size() - 8))) return damaged();
+    const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
+    if (in.size() < length) return damaged();
+    in.resize(length);
+    if (get64(bytesAt(in, in.size() - 8)) != checksum(in.substr(0, in.size() - 8))) return damaged();
     Journal j;
     j.fileSize = get64(bytesAt(in, sizeof kMagic));
     std::memcpy(j.header.data(), in.data() + kLead, kPageSize);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
 #include "xbase/status.h"
 
@@ -24,8 +25,11 @@ struct Journal {
 
 // ".<index file name>.undo" beside the index.
 std::string journalPath(const std::string& indexPath);
-Status writeJournal(const std::string& path, const Journal& journal);
+// Writes over whatever the file held before, through `fd` kept open between
+// changes (making the file anew when another user removed it meanwhile).
+Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal);
 // NotFound when there is none; Corrupt when it was cut short or is damaged.
+// Bytes after the journal's end, left by a longer one before it, do not count.
 Result<Journal> readJournal(const std::string& path);
 void removeJournal(const std::string& path);
 

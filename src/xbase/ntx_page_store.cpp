@@ -9,63 +9,66 @@ namespace vldx::xbase::ntx {
 namespace {
 
 // Decoded pages kept per open index.
-constexpr std::size_t kCachePages = 16384;
+constexpr std::size_t kCachePages = 131072;
 
 }  // namespace
 
-const PageRef* PageCache::find(std::uint32_t offset)
-{
-    const auto it = where_.find(offset);
-    if (it == where_.end()) return nullptr;
-    Slot& slot = slots_[it->second];
-    slot.used = true;
-    return &slot.page;
-}
-
 void PageCache::put(std::uint32_t offset, PageRef page)
 {
-    if (const auto it = where_.find(offset); it != where_.end()) {
-        slots_[it->second].page = std::move(page);
-        slots_[it->second].used = true;
-        return;
-    }
-    std::uint32_t at = 0;
-    if (!vacant_.empty()) {
-        at = vacant_.back();
-        vacant_.pop_back();
-    } else if (slots_.size() < capacity_) {
-        at = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    } else {
-        // A page just put in starts unused: one that is not used again soon
-        // goes at the hand's next turn, and a scan cannot push out the pages
-        // every search passes through.
-        while (slots_[hand_].used) {
-            slots_[hand_].used = false;
-            hand_ = (hand_ + 1) % slots_.size();
+    const std::size_t n = offset / kPageSize;
+    if (n >= pages_.size()) pages_.resize(std::max(n + 1, pages_.size() * 2));
+    Entry& entry = pages_[n];
+    if (!entry.page) {
+        if (count_ >= capacity_) {
+            // A page just put in starts unused: one that is not used again soon
+            // goes at the hand's next turn, and a scan cannot push out the pages
+            // every search passes through.
+            for (;;) {
+                if (hand_ >= ring_.size()) hand_ = 0;
+                Entry& e = pages_[ring_[hand_]];
+                if (!e.page) {  // erased meanwhile
+                    ring_[hand_] = ring_.back();
+                    ring_.pop_back();
+                    continue;
+                }
+                if (!e.used) break;
+                e.used = false;
+                ++hand_;
+            }
+            pages_[ring_[hand_]] = Entry{};
+            ring_[hand_] = static_cast<std::uint32_t>(n);
+            ++hand_;
+        } else {
+            ++count_;
+            if (ring_.size() > 2 * count_ + 64) {
+                // Erased pages leave their numbers behind: start the ring afresh.
+                ring_.clear();
+                hand_ = 0;
+                for (std::size_t i = 0; i < pages_.size(); ++i)
+                    if (pages_[i].page) ring_.push_back(static_cast<std::uint32_t>(i));
+            }
+            ring_.push_back(static_cast<std::uint32_t>(n));
         }
-        at = static_cast<std::uint32_t>(hand_);
-        where_.erase(slots_[at].offset);
-        hand_ = (hand_ + 1) % slots_.size();
+        entry.used = false;
+    } else {
+        entry.used = true;
     }
-    slots_[at] = Slot{offset, std::move(page), false};
-    where_.emplace(offset, at);
+    entry.page = std::move(page);
 }
 
 void PageCache::erase(std::uint32_t offset)
 {
-    const auto it = where_.find(offset);
-    if (it == where_.end()) return;
-    slots_[it->second] = Slot{};
-    vacant_.push_back(it->second);
-    where_.erase(it);
+    const std::size_t n = offset / kPageSize;
+    if (n >= pages_.size() || !pages_[n].page) return;
+    pages_[n] = Entry{};
+    --count_;
 }
 
 void PageCache::clear()
 {
-    slots_.clear();
-    vacant_.clear();
-    where_.clear();
+    pages_.clear();
+    ring_.clear();
+    count_ = 0;
     hand_ = 0;
 }
 
@@ -86,6 +89,7 @@ Status PageStore::checkOffset(std::uint32_t offset, const char* what) const
 void PageStore::forgetChange()
 {
     pending_.clear();
+    before_.clear();
     baseSize_.reset();
     added_ = 0;
 }
@@ -104,23 +108,32 @@ bool PageStore::cachedStateCurrent()
     std::size_t got = 0;
     if (!haveHeader_ || !file_.read(0, now.data(), now.size(), got) || got != now.size() || now != headerBytes_)
         return false;
-    cacheOnly_ = true;
-    missed_ = false;
+    unlocked_ = true;
+    readUnlocked_ = false;
     return true;
 }
 
 bool PageStore::trustCache()
 {
     if (!haveHeader_) return false;
-    cacheOnly_ = true;
-    missed_ = false;
+    unlocked_ = true;
+    readUnlocked_ = false;
     return true;
+}
+
+bool PageStore::confirmUnlockedReads()
+{
+    if (!readUnlocked_) return true;
+    readUnlocked_ = false;
+    PageBytes now;
+    std::size_t got = 0;
+    return file_.read(0, now.data(), now.size(), got) && got == now.size() && now == headerBytes_;
 }
 
 Status PageStore::refresh()
 {
-    cacheOnly_ = false;
-    missed_ = false;
+    unlocked_ = false;
+    readUnlocked_ = false;
     interrupted_ = false;
     forgetChange();
     PageBytes bytes;
@@ -160,10 +173,7 @@ Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
 Result<PageRef> PageStore::page(std::uint32_t offset)
 {
     if (const PageRef* cached = cache_.find(offset)) return *cached;
-    if (cacheOnly_) {
-        missed_ = true;
-        return Status::error(StatusCode::InUse, file_.name(), "page not cached");
-    }
+    if (unlocked_) readUnlocked_ = true;
     if (Status s = checkOffset(offset, "key"); !s) return s;
     PageBytes bytes;
     if (Status s = readRaw(offset, bytes); !s) return s;
@@ -179,8 +189,23 @@ Result<PageRef> PageStore::page(std::uint32_t offset)
 Status PageStore::write(std::uint32_t offset, Page page)
 {
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
+    if (Status s = keepBefore(offset); !s) return s;
     pending_[offset] = encodePage(page, header_);
     cache_.put(offset, std::make_shared<const Page>(std::move(page)));
+    return Status::ok();
+}
+
+Status PageStore::keepBefore(std::uint32_t offset)
+{
+    if (pending_.count(offset) || before_.count(offset)) return Status::ok();
+    // The cached page is the one on disk, written out again without a read.
+    if (const PageRef* cached = cache_.find(offset)) {
+        before_.emplace(offset, encodePage(**cached, header_));
+        return Status::ok();
+    }
+    PageBytes bytes;
+    if (Status s = file_.readPage(offset, bytes); !s) return s;
+    before_.emplace(offset, bytes);
     return Status::ok();
 }
 
@@ -210,6 +235,7 @@ Result<std::uint32_t> PageStore::allocate()
             return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
         if (next == offset || next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
         header_.freeList = next;
+        if (!pending_.count(offset)) before_.emplace(offset, bytes);
         cache_.erase(offset);
         return offset;
     }
@@ -225,6 +251,7 @@ Result<std::uint32_t> PageStore::allocate()
 
 Status PageStore::release(std::uint32_t offset)
 {
+    if (Status s = keepBefore(offset); !s) return s;
     pending_[offset] = encodeFreePage(header_.freeList, header_);
     cache_.erase(offset);
     header_.freeList = offset;
@@ -257,14 +284,8 @@ Status PageStore::commit()
         Journal journal;
         journal.header = headerBytes_;
         journal.fileSize = *size;
-        for (const auto& [offset, page] : pending_) {
-            if (offset >= *size) continue;  // added: cut off again on undo
-            PageBytes old;
-            if (Status s = file_.readPage(offset, old); !s) return s;
-            journal.pages.emplace_back(offset, old);
-        }
-        const std::string journalFile = journalPath(file_.path());
-        if (Status s = writeJournal(journalFile, journal); !s) return s;
+        journal.pages.assign(before_.begin(), before_.end());
+        if (Status s = writeJournal(journal_, journalPath(file_.path()), journal); !s) return s;
         Header marked = disk_;
         marked.updateCounter = header_.updateCounter;
         marked.changeCount = header_.changeCount;
@@ -273,8 +294,8 @@ Status PageStore::commit()
         if (Status s = writeHeader(marked, markedBytes); !s) return s;
         for (const auto& [offset, page] : pending_)
             if (Status s = file_.writePage(offset, page); !s) return s;
+        // The journal stays: without the mark in the header it is never played.
         if (Status s = writeHeader(header_, bytes); !s) return s;
-        removeJournal(journalFile);
     }
     headerBytes_ = bytes;
     disk_ = header_;

@@ -15,9 +15,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "xbase/file_io.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -33,21 +33,27 @@ using PageRef = std::shared_ptr<const Page>;
 class PageCache {
 public:
     explicit PageCache(std::size_t capacity) : capacity_(capacity) {}
-    const PageRef* find(std::uint32_t offset);
+    const PageRef* find(std::uint32_t offset)
+    {
+        const std::size_t n = offset / kPageSize;
+        if (n >= pages_.size() || !pages_[n].page) return nullptr;
+        pages_[n].used = true;
+        return &pages_[n].page;
+    }
     void put(std::uint32_t offset, PageRef page);
     void erase(std::uint32_t offset);
     void clear();
 
 private:
-    struct Slot {
-        std::uint32_t offset = 0;
+    // By page number (offset / page size), so that a lookup is one memory access.
+    struct Entry {
         PageRef page;
         bool used = false;
     };
     std::size_t capacity_;
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> vacant_;
-    std::unordered_map<std::uint32_t, std::uint32_t> where_;
+    std::size_t count_ = 0;
+    std::vector<Entry> pages_;
+    std::vector<std::uint32_t> ring_;  // page numbers the clock hand passes over, some no longer cached
     std::size_t hand_ = 0;
 };
 
@@ -61,14 +67,17 @@ public:
     Status refresh();
     bool interrupted() const { return interrupted_; }
     // Without the lock: true when the header on disk is the one the cache was
-    // filled under. Pages are then served from the cache only (page() fails and
-    // missed() turns true on a page not in it) until the next refresh(). A writer
-    // elsewhere changes the header before any page, so what the cache holds is
-    // the state before that writer's change: a consistent answer.
+    // filled under. Until the next refresh() the store then works without the
+    // lock: a page not cached is read all the same, and confirmUnlockedReads()
+    // tells afterwards whether such reads saw that state. Every writer changes
+    // the header before its first page and the header never comes back to an
+    // earlier state, so a header unchanged after the reads proves them sound.
     bool cachedStateCurrent();
     // The same without looking at the file: for a caller that looked very recently.
     bool trustCache();
-    bool missed() const { return missed_; }
+    // False when a page read without the lock may belong to another state:
+    // the caller must then drop the answer and ask again under the lock.
+    bool confirmUnlockedReads();
     const Header& header() const { return header_; }
     // Raised by every refresh that dropped the cache and by every commit.
     std::uint64_t generation() const { return generation_; }
@@ -93,12 +102,16 @@ public:
 
     Status corrupt(const std::string& reason) const;
     const std::string& fileName() const { return file_.name(); }
+    // Whether this store keeps a journal file open, to be removed at the end.
+    bool keepsJournal() const { return journal_.valid(); }
 
 private:
     Status checkOffset(std::uint32_t offset, const char* what) const;
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);
+    // Notes the page at `offset` as it is before the change first touches it.
+    Status keepBefore(std::uint32_t offset);
     void forgetChange();
 
     File& file_;
@@ -107,15 +120,19 @@ private:
     PageBytes headerBytes_{};  // as on disk, so that a commit keeps what it does not change
     bool haveHeader_ = false;
     bool interrupted_ = false;
-    bool cacheOnly_ = false;
-    bool missed_ = false;
+    bool unlocked_ = false;
+    bool readUnlocked_ = false;  // a page came from disk while unlocked_
     std::uint64_t generation_ = 0;
     PageCache cache_;
     // The change in progress: pages to write, and the file's size before it
     // once a page was added at the end.
     std::map<std::uint32_t, PageBytes> pending_;
+    std::map<std::uint32_t, PageBytes> before_;  // pages of the file that pending_ overwrites
     std::optional<std::uint64_t> baseSize_;
     std::uint32_t added_ = 0;
+    // Kept open from one change to the next: making and removing a file for
+    // every split would cost more than the rest of the change.
+    UniqueFd journal_;
 };
 
 }  // namespace vldx::xbase::ntx
