@@ -9,7 +9,7 @@ namespace vldx::xbase::ntx {
 namespace {
 
 // Decoded pages kept per open index.
-constexpr std::size_t kCachePages = 131072;
+constexpr std::size_t kCachePages = 32768;
 
 }  // namespace
 
