@@ -97,6 +97,7 @@ void PageStore::forgetChange()
 void PageStore::invalidate()
 {
     cache_.clear();
+    knownSize_.reset();
     forgetChange();
     haveHeader_ = false;
     ++generation_;
@@ -139,12 +140,17 @@ Status PageStore::refresh()
     PageBytes bytes;
     if (Status s = file_.readPage(0, bytes); !s) return s;
     if (haveHeader_ && bytes == headerBytes_) {
-        header_ = disk_;
+        // Only these move in a change; the rest is copied when the header differs.
+        header_.root = disk_.root;
+        header_.freeList = disk_.freeList;
+        header_.updateCounter = disk_.updateCounter;
+        header_.changeCount = disk_.changeCount;
         return Status::ok();
     }
     Header fresh;
     std::string reason;
     cache_.clear();
+    knownSize_.reset();
     ++generation_;
     haveHeader_ = false;
     if (!decodeHeader(bytes, fresh, reason)) return corrupt(reason);
@@ -211,6 +217,7 @@ Status PageStore::keepBefore(std::uint32_t offset)
 
 Result<std::uint64_t> PageStore::baseSize()
 {
+    if (!baseSize_ && knownSize_) baseSize_ = knownSize_;
     if (!baseSize_) {
         std::uint64_t size = 0;
         if (Status s = file_.size(size); !s) return s;
@@ -299,6 +306,7 @@ Status PageStore::commit()
     }
     headerBytes_ = bytes;
     disk_ = header_;
+    if (baseSize_) knownSize_ = added_ ? (*baseSize_ + kPageSize - 1) / kPageSize * kPageSize + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();
 }

@@ -129,6 +129,9 @@ private:
     std::map<std::uint32_t, PageBytes> pending_;
     std::map<std::uint32_t, PageBytes> before_;  // pages of the file that pending_ overwrites
     std::optional<std::uint64_t> baseSize_;
+    // The file's size after this store's last change, while the header on disk
+    // is the one that change wrote: the file grows only by changes.
+    std::optional<std::uint64_t> knownSize_;
     std::uint32_t added_ = 0;
     // Kept open from one change to the next: making and removing a file for
     // every split would cost more than the rest of the change.
