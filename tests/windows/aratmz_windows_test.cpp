@@ -6,7 +6,7 @@
 
 #include "windows_fixture.h"
 #include "platform/ui/dialog_units.h"
-#include "windows/register_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -61,17 +61,17 @@ TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
   dialogs_.answerBox(ui::AnswerNo);
   dialogs_.answerBox(ui::AnswerNo);
   browser->deleteButton();  // the blank name
-  browser->skipNext();
+  browser->view().skipNext();
   browser->deleteButton();
   ASSERT_EQ(dialogs_.boxes().size(), 2u);
   EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("?"));
   EXPECT_EQ(dialogs_.boxes()[1].text, QStringLiteral("EXAMPLE?"));
 }
 
-TEST_F(AratmzWindows, TheAccidentGroupRegistersTheBrowser)
+TEST_F(AratmzWindows, TheTableListRegistersTheBrowser)
 {
   shell::windowClasses().clear();
-  registerAccidentWindows(shell::windowClasses());
+  registerDataWindows(shell::windowClasses());
   EXPECT_TRUE(shell::windowClasses().has(QStringLiteral("ARATMZBROWSER")));
   EXPECT_NE(openBrowser(), nullptr);
 }
