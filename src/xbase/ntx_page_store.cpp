@@ -103,14 +103,16 @@ void PageStore::invalidate()
     ++generation_;
 }
 
-bool PageStore::cachedStateCurrent()
+bool PageStore::cachedStateCurrent(bool readThrough)
 {
     PageBytes now;
     std::size_t got = 0;
     if (!haveHeader_ || !file_.read(0, now.data(), now.size(), got) || got != now.size() || now != headerBytes_)
         return false;
     unlocked_ = true;
+    readThrough_ = readThrough;
     readUnlocked_ = false;
+    missed_ = false;
     return true;
 }
 
@@ -118,7 +120,9 @@ bool PageStore::trustCache()
 {
     if (!haveHeader_) return false;
     unlocked_ = true;
+    readThrough_ = false;
     readUnlocked_ = false;
+    missed_ = false;
     return true;
 }
 
@@ -135,6 +139,7 @@ Status PageStore::refresh()
 {
     unlocked_ = false;
     readUnlocked_ = false;
+    missed_ = false;
     interrupted_ = false;
     forgetChange();
     PageBytes bytes;
@@ -179,6 +184,10 @@ Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
 Result<PageRef> PageStore::page(std::uint32_t offset)
 {
     if (const PageRef* cached = cache_.find(offset)) return *cached;
+    if (unlocked_ && !readThrough_) {
+        missed_ = true;
+        return Status::error(StatusCode::InUse, file_.name(), "page not cached");
+    }
     if (unlocked_) readUnlocked_ = true;
     if (Status s = checkOffset(offset, "key"); !s) return s;
     PageBytes bytes;

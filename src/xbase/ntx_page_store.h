@@ -68,13 +68,16 @@ public:
     bool interrupted() const { return interrupted_; }
     // Without the lock: true when the header on disk is the one the cache was
     // filled under. Until the next refresh() the store then works without the
-    // lock: a page not cached is read all the same, and confirmUnlockedReads()
-    // tells afterwards whether such reads saw that state. Every writer changes
-    // the header before its first page and the header never comes back to an
-    // earlier state, so a header unchanged after the reads proves them sound.
-    bool cachedStateCurrent();
-    // The same without looking at the file: for a caller that looked very recently.
+    // lock: with `readThrough` a page not cached is read all the same, and
+    // confirmUnlockedReads() tells afterwards whether such reads saw that
+    // state (every writer changes the header before its first page, and the
+    // header never comes back to an earlier state, so a header unchanged after
+    // the reads proves them sound); without it page() fails on a page not
+    // cached and missed() turns true.
+    bool cachedStateCurrent(bool readThrough);
+    // Cache only, without looking at the file: for a caller that looked very recently.
     bool trustCache();
+    bool missed() const { return missed_; }
     // False when a page read without the lock may belong to another state:
     // the caller must then drop the answer and ask again under the lock.
     bool confirmUnlockedReads();
@@ -121,6 +124,8 @@ private:
     bool haveHeader_ = false;
     bool interrupted_ = false;
     bool unlocked_ = false;
+    bool readThrough_ = false;
+    bool missed_ = false;
     bool readUnlocked_ = false;  // a page came from disk while unlocked_
     std::uint64_t generation_ = 0;
     PageCache cache_;

@@ -233,25 +233,30 @@ Status moveRestoredIn(TableToRestore& t, RestoreSystem& system) {
   return moved;
 }
 
-// Undoes whatever the moves did, the last first; the tables that could not be
-// put back.
-std::vector<std::string> moveBack(Plan& plan, RestoreSystem& system) {
-  std::vector<std::string> stuck;
+// What a failed move-back left where it should not be.
+struct Stuck {
+  std::vector<std::string> restored;  // restored tables still in the database directory
+  std::vector<std::string> current;   // file names of current tables still aside
+
+  bool empty() const { return restored.empty() && current.empty(); }
+};
+
+// Undoes whatever the moves did, the last first.
+Stuck moveBack(Plan& plan, RestoreSystem& system) {
+  Stuck stuck;
   for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (t->restoredIn) {
-      if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
-        t->restoredIn = false;
-      else
-        stuck.push_back(t->target);
-    }
+    if (!t->restoredIn) continue;
+    if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
+      t->restoredIn = false;
+    else
+      stuck.restored.push_back(t->target);
   }
   for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (t->currentAside) {
-      if (system.moveTable(t->aside, t->current, t->currentHold.get()))
-        t->currentAside = false;
-      else
-        stuck.push_back(t->current);
-    }
+    if (!t->currentAside) continue;
+    if (system.moveTable(t->aside, t->current, t->currentHold.get()))
+      t->currentAside = false;
+    else
+      stuck.current.push_back(files::fileNameOf(t->aside));
   }
   return stuck;
 }
@@ -287,15 +292,20 @@ std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
     return std::nullopt;
   }
 
-  const std::vector<std::string> stuck = moveBack(plan, system);
+  const Stuck stuck = moveBack(plan, system);
   syncDirectory(databaseDir);
   std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" +
-                     moved.toString() + "\r\n";
-  if (stuck.empty()) return restoreError(text + "The database is as it was before.");
-  // What could not be put back must not be removed with the staging folder.
-  staging.keep();
-  return restoreError(text + "These files could not be put back:" + joinLines(stuck) +
-                      "\r\nThe current tables are kept in: " + staging.oldDir());
+                     moved.toString();
+  if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
+  if (!stuck.restored.empty())
+    text += "\r\nThese restored tables stay in their place:" + joinLines(stuck.restored);
+  if (!stuck.current.empty()) {
+    // What could not be put back must not be removed with the staging folder.
+    staging.keep();
+    text += "\r\nThese current tables could not be put back; they are kept in: " +
+            staging.oldDir() + joinLines(stuck.current);
+  }
+  return restoreError(text);
 }
 
 }  // namespace
