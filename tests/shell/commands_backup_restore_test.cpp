@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 
@@ -354,6 +357,22 @@ TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTh
   testing::OtherProgram another(other / "Link.dbf");
   EXPECT_TRUE(another.holds());
   EXPECT_EQ(other.read("Link.dbf"), db_.read("Link.dbf"));
+}
+
+TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTables) {
+  const std::string zipPath = backup();
+  const std::string gone = std::to_string(std::numeric_limits<pid_t>::max());
+  const std::string running = std::to_string(::getppid());
+  for (const std::string& folder :
+       {"/.restore-" + gone + "-extracting/new", "/.restore-" + gone + "-moving/old",
+        "/.restore-" + running + "-working/new"})
+    fs::create_directories(db_.path() + folder);
+  db_.write(".restore-" + gone + "-extracting/new/LINK.DBF", "half a table");
+  db_.write(".restore-" + gone + "-moving/old/Link.dbf", "the only copy");
+  ASSERT_TRUE(restoreBackup(zipPath, db_.path(), 0).restored());
+  EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
+  EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
+  EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
 }
 
 TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {
