@@ -25,10 +25,7 @@ std::vector<std::string> buildSetNameList(const char* className, const char* fie
 void rebuildCaseLists()
 {
   CaseLists& lists = caseLists();
-  lists.clearCaseLists();
-  lists.pasquillSetNames.clear();
   lists.pasquillSetNames = buildSetNameList("PASQUILL", "PASQNAME");
-  lists.normalSetNames.clear();
   lists.normalSetNames = buildSetNameList("NORMAL", "NORMNAME");
 }
 

@@ -13,7 +13,7 @@ namespace vldx::shell {
 // Reads `field` of every record of the table class `className`.
 std::vector<std::string> buildSetNameList(const char* className, const char* field);
 
-// Empties the case lists and rebuilds both set-name lists from PASQUILL and NORMAL.
+// Rebuilds both set-name lists from PASQUILL and NORMAL.
 void rebuildCaseLists();
 
 }  // namespace vldx::shell
