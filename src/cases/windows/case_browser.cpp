@@ -31,6 +31,12 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
         if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
             columns.push_back(shell::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
         addView(form, std::move(columns), QStringLiteral("CASESUB_FORM"), QRect(7, 6, 366, 122));
+        // A step back from the first case leaves the engine before it, or on
+        // the deleted record itself: the view stands on the first case then.
+        view_->setSettle([this](ui::RecordCursor& cursor) {
+            const xbase::Table& t = server_->table();
+            if (t.bof() || (!t.eof() && t.isDeleted())) cursor.goTop();
+        });
     }
     setForm(form);
     setChildMenu(new shell::VldxChildMenu);
@@ -47,8 +53,9 @@ void CaseBrowser::setup()
     using namespace shell::menuid;
     for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
     if (!view_) return;
+    ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
     server_->table().setOrder(1);
-    goTop();
+    view_->goTop();
 }
 
 void CaseBrowser::newButton()
@@ -84,17 +91,9 @@ void CaseBrowser::deleteButton()
         ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
                                      QString::fromStdString(r.status.toString()), ui::ErrorBox);
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
-    settle();
+    view_->settle();
     view_->refresh();
     if (r.broadcastFixCase()) shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
-}
-
-// A step back from the first case leaves the engine before it, or on the
-// deleted record itself: the view stands on the first case then.
-void CaseBrowser::settle()
-{
-    xbase::Table& t = server_->table();
-    if (t.bof() || (!t.eof() && t.isDeleted())) cursor_->goTop();
 }
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)

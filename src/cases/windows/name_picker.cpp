@@ -96,7 +96,7 @@ void NamePicker::setup()
         childMenu()->disableItem(id);
     if (!view_) return;
     server_->table().setOrder(1);
-    goTop();
+    view_->goTop();
 }
 
 void NamePicker::okButton()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/ui/dialog_units.h"
+#include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
@@ -20,6 +21,7 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
                                 const QRect& rect)
 {
     if (!cursor_) return;
+    shell::markKeyColumns(columns, server_->description());
     view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
     view_->setObjectName(name);
     view_->setGeometry(ui::dialogunits::toPixels(rect));
@@ -27,47 +29,7 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
 
 void TableBrowseWindow::declareMoves()
 {
-    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
-    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
-    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
-    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
-}
-
-void TableBrowseWindow::settle()
-{
-    if (cursor_->bof()) cursor_->goTop();
-}
-
-void TableBrowseWindow::goTop()
-{
-    if (!view_) return;
-    cursor_->goTop();
-    view_->follow();
-}
-
-void TableBrowseWindow::goBottom()
-{
-    if (!view_) return;
-    cursor_->goBottom();
-    view_->follow();
-}
-
-void TableBrowseWindow::skipPrevious()
-{
-    if (!view_) return;
-    cursor_->skip(-1);
-    settle();
-    view_->follow();
-}
-
-void TableBrowseWindow::skipNext()
-{
-    if (!view_) return;
-    view_->suspendUpdate();
-    cursor_->skip(1);
-    if (cursor_->eof()) skipPrevious();
-    view_->restoreUpdate();
-    view_->follow();
+    ui::declareBrowseMoves(commands(), [this] { return view_; });
 }
 
 }  // namespace vldx::cases

@@ -3,14 +3,20 @@
 // columns with captions and widths from the field specifications. The view's
 // current row is the server's current record: selecting a row moves the
 // server, and after the server was moved by a command, follow() selects its
-// record.
+// record. The browse moves of the child menu are the view's, so that every
+// browser steps the same way.
 
 #include <QTableView>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ui/cursor_model.h"
 
 namespace vldx::ui {
+
+class CommandHandlers;
+class CommandMenu;
 
 class BrowseView : public QTableView {
   Q_OBJECT
@@ -28,13 +34,43 @@ class BrowseView : public QTableView {
   void suspendUpdate();
   void restoreUpdate();
 
+  // The server moves and the view follows. A step back from the first record
+  // stands on the first; a step forward from the last stays on the last,
+  // redrawn once and never at the end of file.
+  void goTop();
+  void goBottom();
+  void skipPrevious();
+  void skipNext();
+  // What a step back must not leave the server on: by default the position
+  // before the first record. `settle` moves it to where the browse stands then.
+  void setSettle(std::function<void(RecordCursor&)> settle) { settle_ = std::move(settle); }
+  void settle() { settle_(cursor_); }
+
+  bool hasRows() const { return model_.rowCount() > 0; }
+
+ signals:
+  // The rows were read again, or more of them were loaded.
+  void rowsChanged();
+
  private:
   void rowChosen(const QModelIndex& current);
+  void fitColumns();
+  void changeEvent(QEvent* event) override;
 
   RecordCursor& cursor_;
   CursorModel model_;
   int suspended_ = 0;
   bool following_ = false;
+  std::function<void(RecordCursor&)> settle_;
 };
+
+// GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;
+// nothing happens while it returns nullptr (a window without its table).
+void declareBrowseMoves(CommandHandlers& commands, std::function<BrowseView*()> view);
+
+// The items `ids` of `menu`, with their tool buttons, are enabled while the
+// view has a row and greyed while it has none: commands that act on the
+// current record must not look as if they could.
+void enableWhileRows(BrowseView& view, CommandMenu& menu, std::initializer_list<int> ids);
 
 }  // namespace vldx::ui

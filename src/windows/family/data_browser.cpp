@@ -10,6 +10,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -48,7 +49,9 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
   builder.setFormSize(d_->browserWidthUnits, d_->browserHeightUnits);
   subForm_ = new QWidget(content_);
   subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
-  view_ = new ui::BrowseView(*cursor_, d_->columns, subForm_);
+  std::vector<ui::BrowseColumn> columns = d_->columns;
+  shell::markKeyColumns(columns, server_->description());
+  view_ = new ui::BrowseView(*cursor_, std::move(columns), subForm_);
   view_->setAccessibleName(d_->browserCaption);
   auto* inner = new QVBoxLayout(subForm_);
   inner->setContentsMargins(0, 0, 0, 0);
@@ -76,6 +79,7 @@ void DataBrowser::setup()
   view_->refresh();
   setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
                  d_->browserToolBar);
+  ui::enableWhileRows(*view_, *childMenu(), {menuid::kOpen, menuid::kCopyRecord, menuid::kDelete});
 }
 
 void DataBrowser::declareCommands()
@@ -91,10 +95,7 @@ void DataBrowser::declareCommands()
   declare("COPYBUTTON", &DataBrowser::copyButton);
   declare("DELETEBUTTON", &DataBrowser::deleteButton);
   if (d_->reportSlot > 0) declare("PRINTBUTTON", &DataBrowser::printButton);
-  declare("GOTOP", &DataBrowser::goTop);
-  declare("SKIPPREVIOUS", &DataBrowser::skipPrevious);
-  declare("SKIPNEXT", &DataBrowser::skipNext);
-  declare("GOBOTTOM", &DataBrowser::goBottom);
+  ui::declareBrowseMoves(commands(), [this] { return view_; });
   commands().declare(d_->closeCommand, [this] { endWindow(); });
 }
 
@@ -191,35 +192,6 @@ void DataBrowser::printButton()
   const xbase::Status st = tables::printRecords(*slot, process::launcher());
   if (!st.isOk())
     ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), ui::fromTable(st.toString()), ui::ErrorBox);
-}
-
-void DataBrowser::goTop()
-{
-  server_->table().goTop();
-  view_->follow();
-}
-
-void DataBrowser::skipPrevious()
-{
-  server_->table().skip(-1);
-  if (server_->table().bof()) server_->table().goTop();
-  view_->follow();
-}
-
-void DataBrowser::skipNext()
-{
-  // One redraw, never of the position past the last record.
-  view_->suspendUpdate();
-  server_->table().skip(1);
-  if (server_->table().eof()) skipPrevious();
-  view_->follow();
-  view_->restoreUpdate();
-}
-
-void DataBrowser::goBottom()
-{
-  server_->table().goBottom();
-  view_->follow();
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)
