@@ -17,6 +17,12 @@ class TableRecordCursor : public ui::RecordCursor {
   {
     return pos >= 1 && pos <= table_.fieldCount() && table_.field(pos).type == xbase::FieldType::Numeric;
   }
+  ui::FieldShape fieldShape(int pos) const override
+  {
+    if (pos < 1 || pos > table_.fieldCount()) return {};
+    const xbase::FieldInfo& f = table_.field(pos);
+    return {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+  }
 
   bool goTop() override { return table_.goTop().isOk(); }
   bool goBottom() override { return table_.goBottom().isOk(); }
