@@ -8,6 +8,7 @@
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
 #include "tables/table_server.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -109,10 +110,10 @@ TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 {
   DataBrowser* browser = openBrowser();
   browser->goBottom();
-  const auto last = browser->server().table().recNo();
+  const auto last = browser->server().recNo();
   browser->skipNext();
-  EXPECT_FALSE(browser->server().table().eof());
-  EXPECT_EQ(browser->server().table().recNo(), last);
+  EXPECT_FALSE(browser->server().eof());
+  EXPECT_EQ(browser->server().recNo(), last);
   EXPECT_EQ(browser->view().currentIndex().row(), 2);
   browser->goTop();
   browser->skipPrevious();
@@ -123,8 +124,8 @@ TEST_F(Browser, OpenCopyAndDeleteDoNothingWithoutARecord)
 {
   {
     auto server = tables::createServer("ARATMZ");
-    for (server->table().goTop(); !server->table().eof(); server->table().goTop())
-      ASSERT_TRUE(server->table().deleteRecord().isOk() && server->table().commit().isOk());
+    for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
+      ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
   }
   DataBrowser* browser = openBrowser();
   ASSERT_EQ(browser->view().model().rowCount(), 0);

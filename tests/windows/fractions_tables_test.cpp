@@ -199,7 +199,7 @@ TEST_F(FractionsTablesTest, EditWindowShowsTheBrowsersRecordUnderItsCaption)
     auto* window = lastWindow<RecordEditWindow>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), c.editCaption);
-    EXPECT_EQ(window->server().table().recNo(), browser->server().table().recNo());
+    EXPECT_EQ(window->server().recNo(), browser->server().recNo());
     EXPECT_NE(&window->server(), &browser->server());
     const tables::TableDescription* table = tables::findTable(c.serverClass);
     EXPECT_EQ(window->form().edit(table->fields[1].symbol)->text(), QStringLiteral("8"));

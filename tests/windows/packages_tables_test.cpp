@@ -198,7 +198,7 @@ TEST_F(PackagesTablesTest, CopyRecordAppendsTheCurrentRecordAndCloses)
   forEachTable([&](const TableCase& c) {
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t source = browser->server().table().recNo();
+    const std::uint32_t source = browser->server().recNo();
     auto* window = command<RecordNewWindow>(browser, "COPYBUTTON");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->cWhat(), QStringLiteral("C"));

@@ -12,6 +12,7 @@
 #include "windows_fixture.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(RouteCountryTablesTest, RecordWindowsShowTheBrowsersRecordWithEveryEditCh
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
     browser->commands().run(QStringLiteral("GOBOTTOM"));
-    const std::uint32_t recno = browser->server().table().recNo();
+    const std::uint32_t recno = browser->server().recNo();
 
     auto* editWindow = command<RecordEditWindow>(browser, "EDITBUTTON");
     ASSERT_NE(editWindow, nullptr);
@@ -190,7 +191,7 @@ TEST_F(RouteCountryTablesTest, DeleteAsksAboutTheCurrentRecordAndAnnouncesItOnYe
     DataBrowser* other = openBrowser(c.browser);
     ASSERT_TRUE(browser && other);
     const int before = rows(*browser);
-    const std::uint32_t first = browser->server().table().recNo();
+    const std::uint32_t first = browser->server().recNo();
 
     dialogs_.answerBox(ui::AnswerNo);
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
@@ -210,8 +211,8 @@ TEST_F(RouteCountryTablesTest, DeleteAsksAboutTheCurrentRecordAndAnnouncesItOnYe
     // Only marked: the record is still in the file.
     auto server = tables::createServer(c.serverClass);
     xbase::setDeletedHidden(false);
-    server->table().goTo(first);
-    EXPECT_TRUE(server->table().isDeleted());
+    vldx::testing::expectOk(server->goTo(first));
+    EXPECT_TRUE(server->isDeleted());
     xbase::setDeletedHidden(true);
   });
 }
@@ -273,7 +274,7 @@ TEST_F(RouteCountryTablesTest, CopyRecordAppendsTheSameKeyAgainAndCloses)
   forEachTable([&](const TableCase& c) {
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t source = browser->server().table().recNo();
+    const std::uint32_t source = browser->server().recNo();
     const std::uint32_t count = recordCount(c.serverClass);
 
     auto* cancelled = command<RecordNewWindow>(browser, "COPYBUTTON");
@@ -300,7 +301,7 @@ TEST_F(RouteCountryTablesTest, EditWindowWritesOnOkUndoesOnCancelAndLeavesTheReg
   forEachTable([&](const TableCase& c) {
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t recno = browser->server().table().recNo();
+    const std::uint32_t recno = browser->server().recNo();
     const RecordFormEdit* description = nullptr;
 
     auto* cancelled = command<RecordEditWindow>(browser, "EDITBUTTON");

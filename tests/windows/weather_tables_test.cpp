@@ -182,12 +182,12 @@ TEST_P(WeatherTablesTest, ModeNSavesAnnouncesAndEmptiesAllButTheKeptEdits)
     e.edit->insert(QString::fromStdString(value));
     typed.push_back(u8(e.edit->text()));
   }
-  const std::uint32_t records = tables::createServer(c.serverClass)->table().recCount();
+  const std::uint32_t records = tables::createServer(c.serverClass)->recCount();
   click(window, "OKBUTTON");
 
   auto server = tables::createServer(c.serverClass);
-  ASSERT_EQ(server->table().recCount(), records + 1);
-  ASSERT_TRUE(server->table().goTo(records + 1).isOk());
+  ASSERT_EQ(server->recCount(), records + 1);
+  ASSERT_TRUE(server->goTo(records + 1).isOk());
   EXPECT_EQ(probe_->received, QStringList{QString::fromLatin1(c.serverClass)});
   EXPECT_FALSE(window->isEnded());
   for (std::size_t i = 0; i < typed.size(); ++i) {

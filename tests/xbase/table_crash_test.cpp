@@ -35,8 +35,8 @@ TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
             for (;;) {
                 if (!(*table)->append()) return 2;
                 const std::uint32_t recno = (*table)->recNo();
-                (*table)->putString(1, nameFor(recno));
-                (*table)->putNumber(2, recno % 1000);
+                (void)(*table)->putString(1, nameFor(recno));
+                (void)(*table)->putNumber(2, recno % 1000);
                 if (!(*table)->commit()) return 3;
                 tabletest::sendNumber(out, recno);
             }

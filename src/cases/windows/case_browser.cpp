@@ -9,6 +9,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
@@ -47,8 +48,7 @@ void CaseBrowser::setup()
     using namespace shell::menuid;
     for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
     if (!view_) return;
-    server_->table().setOrder(1);
-    goTop();
+    if (shell::databaseOk(this, server_->setOrder(1))) goTop();
 }
 
 void CaseBrowser::newButton()
@@ -90,8 +90,7 @@ void CaseBrowser::deleteButton()
 // deleted record itself: the view stands on the first case then.
 void CaseBrowser::settle()
 {
-    xbase::Table& t = server_->table();
-    if (t.bof() || (!t.eof() && t.isDeleted())) cursor_->goTop();
+    if (server_->bof() || (!server_->eof() && server_->isDeleted())) (void)shell::databaseOk(this, cursor_->goTop());
 }
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)

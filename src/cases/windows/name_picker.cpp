@@ -16,6 +16,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
 #include "tables/registry.h"
+#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -95,13 +96,12 @@ void NamePicker::setup()
     for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
         childMenu()->disableItem(id);
     if (!view_) return;
-    server_->table().setOrder(1);
-    goTop();
+    if (shell::databaseOk(this, server_->setOrder(1))) goTop();
 }
 
 void NamePicker::okButton()
 {
-    if (!view_ || server_->table().eof()) return;
+    if (!view_ || server_->eof()) return;
     const std::string name = server_->getString(table().nameField);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
@@ -113,8 +113,8 @@ void NamePicker::okButton()
 void NamePicker::editButton()
 {
     const QString editWindow = QLatin1String(table().editWindow);
-    if (!view_ || server_->table().eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
-    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->table().recNo()));
+    if (!view_ || server_->eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
+    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->recNo()));
 }
 
 void NamePicker::receiveBroadcastMessage(const QString& symbol)

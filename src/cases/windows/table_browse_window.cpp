@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/ui/dialog_units.h"
+#include "shell/database_error_box.h"
 #include "shell/table_record_cursor.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
@@ -11,7 +12,7 @@ namespace vldx::cases {
 
 TableBrowseWindow::TableBrowseWindow(const char* table) : server_(tables::createServer(table))
 {
-    if (server_ && server_->isOpen()) cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    if (server_ && server_->isOpen()) cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
 }
 
 TableBrowseWindow::~TableBrowseWindow() = default;
@@ -23,6 +24,9 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
     view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
     view_->setObjectName(name);
     view_->setGeometry(ui::dialogunits::toPixels(rect));
+    connect(&view_->model(), &ui::CursorModel::readFailed, this,
+            [this] { shell::showDatabaseError(this, view_->model().readStatus()); });
+    connect(view_, &ui::BrowseView::moveFailed, this, [this] { shell::showDatabaseError(this, view_->moveStatus()); });
 }
 
 void TableBrowseWindow::declareMoves()
@@ -35,27 +39,25 @@ void TableBrowseWindow::declareMoves()
 
 void TableBrowseWindow::settle()
 {
-    if (cursor_->bof()) cursor_->goTop();
+    if (cursor_->bof()) (void)shell::databaseOk(this, cursor_->goTop());
 }
 
 void TableBrowseWindow::goTop()
 {
     if (!view_) return;
-    cursor_->goTop();
-    view_->follow();
+    if (shell::databaseOk(this, cursor_->goTop())) view_->follow();
 }
 
 void TableBrowseWindow::goBottom()
 {
     if (!view_) return;
-    cursor_->goBottom();
-    view_->follow();
+    if (shell::databaseOk(this, cursor_->goBottom())) view_->follow();
 }
 
 void TableBrowseWindow::skipPrevious()
 {
     if (!view_) return;
-    cursor_->skip(-1);
+    if (!shell::databaseOk(this, cursor_->skip(-1))) return;
     settle();
     view_->follow();
 }
@@ -64,10 +66,10 @@ void TableBrowseWindow::skipNext()
 {
     if (!view_) return;
     view_->suspendUpdate();
-    cursor_->skip(1);
-    if (cursor_->eof()) skipPrevious();
+    const xbase::Status moved = cursor_->skip(1);
+    if (moved && cursor_->eof()) skipPrevious();
     view_->restoreUpdate();
-    view_->follow();
+    if (shell::databaseOk(this, moved)) view_->follow();
 }
 
 }  // namespace vldx::cases

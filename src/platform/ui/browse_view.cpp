@@ -26,7 +26,10 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
 void BrowseView::rowChosen(const QModelIndex& current)
 {
   if (following_ || !current.isValid()) return;
-  if (const std::uint32_t recno = model_.recordAt(current.row())) cursor_.goTo(recno);
+  if (const std::uint32_t recno = model_.recordAt(current.row())) {
+    moveStatus_ = cursor_.goTo(recno);
+    if (!moveStatus_) emit moveFailed();
+  }
 }
 
 void BrowseView::follow()

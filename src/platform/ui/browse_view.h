@@ -27,6 +27,11 @@ class BrowseView : public QTableView {
   // No redrawing between suspendUpdate and the matching restoreUpdate.
   void suspendUpdate();
   void restoreUpdate();
+  // Why the move to the row the user chose failed; ok when it did not.
+  const xbase::Status& moveStatus() const { return moveStatus_; }
+
+ signals:
+  void moveFailed();
 
  private:
   void rowChosen(const QModelIndex& current);
@@ -35,6 +40,7 @@ class BrowseView : public QTableView {
   CursorModel model_;
   int suspended_ = 0;
   bool following_ = false;
+  xbase::Status moveStatus_;
 };
 
 }  // namespace vldx::ui

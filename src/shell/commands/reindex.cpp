@@ -76,11 +76,10 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
         {std::string(first->tableFile), server ? server->status().toString() : "no such table"});
     return;
   }
-  xbase::Table& table = server->table();
   for (auto step = first; step != last; ++step) {
-    if (progress.beginBuild) progress.beginBuild(*step, table.recCount());
+    if (progress.beginBuild) progress.beginBuild(*step, server->recCount());
     const xbase::Status built =
-        table.createIndex(std::string(step->baseName), step->key, [&](std::uint32_t) {
+        server->createIndex(std::string(step->baseName), step->key, [&](std::uint32_t) {
           if (progress.advance) progress.advance();
         });
     if (built.code() == xbase::StatusCode::InUse) {
@@ -92,7 +91,8 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
       break;
     }
   }
-  server->close();
+  if (const xbase::Status closed = server->close(); !closed)
+    failures.push_back({std::string(first->tableFile), closed.toString()});
 }
 
 }  // namespace
