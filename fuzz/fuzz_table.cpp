@@ -25,6 +25,12 @@ void writeInput(const std::string& path, const std::uint8_t* data, std::size_t s
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// Removes the scratch table however the run ends, so that runs leave nothing behind.
+struct RemovedAtEnd {
+    const std::string& path;
+    ~RemovedAtEnd() { ::unlink(path.c_str()); }
+};
+
 void readAll(const vldx::xbase::Table& table)
 {
     for (int i = 0; i <= table.fieldCount() + 1; ++i) {
@@ -40,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace vldx::xbase;
     const std::string path = scratchPath();
+    const RemovedAtEnd removed{path};
     writeInput(path, data, size);
     setDeletedHidden(size % 2 == 0);
     {

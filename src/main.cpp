@@ -3,7 +3,7 @@
 #include "cases/windows/register_case_windows.h"
 #include "shell/app.h"
 #include "shell/window_classes.h"
-#include "windows/register_windows.h"
+#include "windows/data_windows.h"
 
 int main(int argc, char** argv)
 {

@@ -19,15 +19,6 @@ void setIoDirectory(std::string_view dir)
   ioDir() = value;
 }
 
-void CaseLists::clearCaseLists()
-{
-  packages.clear();
-  links.clear();
-  modeTexts.clear();
-  modes.clear();
-  distances.clear();
-}
-
 CaseLists& caseLists()
 {
   static CaseLists lists;

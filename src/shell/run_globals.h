@@ -1,6 +1,6 @@
 #pragma once
 // Run-wide values the shell sets and the case windows and generator share:
-// the input/output directory and the case lists. Texts are table bytes
+// the input/output directory and the data-set names the case windows offer. Texts are table bytes
 // (Windows-1252), as stored. The program and database directories live with
 // the tables (tables/directories.h).
 
@@ -14,16 +14,10 @@ namespace vldx::shell {
 const std::string& ioDirectory();
 void setIoDirectory(std::string_view dir);
 
+// Each case window keeps the lists of its own case; these are the run's.
 struct CaseLists {
-  std::vector<std::string> packages;
-  std::vector<std::string> links;
-  std::vector<std::string> modeTexts;
-  std::vector<std::string> modes;
-  std::vector<std::string> distances;
   std::vector<std::string> pasquillSetNames;  // 12 characters each, as stored
   std::vector<std::string> normalSetNames;    // 12 characters each, as stored
-
-  void clearCaseLists();  // the five lists of the open case
 };
 
 CaseLists& caseLists();

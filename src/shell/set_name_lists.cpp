@@ -27,7 +27,6 @@ SetNames buildSetNameList(const char* className, const char* field)
 xbase::Status rebuildCaseLists()
 {
   CaseLists& lists = caseLists();
-  lists.clearCaseLists();
   SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");
   SetNames normal = buildSetNameList("NORMAL", "NORMNAME");
   lists.pasquillSetNames = std::move(pasquill.names);

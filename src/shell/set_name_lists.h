@@ -20,8 +20,8 @@ struct SetNames {
 // Reads `field` of every record of the table class `className`.
 SetNames buildSetNameList(const char* className, const char* field);
 
-// Empties the case lists and rebuilds both set-name lists from PASQUILL and
-// NORMAL; the first table that could not be read, its list left empty.
+// Rebuilds both set-name lists from PASQUILL and NORMAL; gives the first
+// table that could not be read, its list left empty.
 [[nodiscard]] xbase::Status rebuildCaseLists();
 
 }  // namespace vldx::shell

@@ -146,7 +146,8 @@ TEST_F(DirectoryCommandsTest, AValidFolderBecomesTheDatabaseDirectoryAndIsStored
   makeDatabase(data);
   // A PATH.DBF in the database directory must not swallow the choice.
   makeTable("WHATPATH", data + "PATH.DBF", {});
-  caseLists().packages = {"LEFT OVER"};
+  appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "NEWDB"}}});
+  caseLists().pasquillSetNames = {"LEFT OVER   "};
   dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
 
   EXPECT_TRUE(changeDatabaseDirectory(nullptr, 0));
@@ -156,7 +157,8 @@ TEST_F(DirectoryCommandsTest, AValidFolderBecomesTheDatabaseDirectoryAndIsStored
   EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
   EXPECT_EQ(storedDbfPath(), data);
   EXPECT_TRUE(column(data + "PATH.DBF", "DBFPATH").empty());
-  EXPECT_TRUE(caseLists().packages.empty());
+  // The set names are the new database's.
+  EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"NEWDB       "});
 }
 
 TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)

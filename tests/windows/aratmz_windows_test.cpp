@@ -6,7 +6,7 @@
 
 #include "windows_fixture.h"
 #include "platform/ui/dialog_units.h"
-#include "windows/register_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -68,10 +68,10 @@ TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
   EXPECT_EQ(dialogs_.boxes()[1].text, QStringLiteral("EXAMPLE?"));
 }
 
-TEST_F(AratmzWindows, TheAccidentGroupRegistersTheBrowser)
+TEST_F(AratmzWindows, TheTableListRegistersTheBrowser)
 {
   shell::windowClasses().clear();
-  registerAccidentWindows(shell::windowClasses());
+  registerDataWindows(shell::windowClasses());
   EXPECT_TRUE(shell::windowClasses().has(QStringLiteral("ARATMZBROWSER")));
   EXPECT_NE(openBrowser(), nullptr);
 }

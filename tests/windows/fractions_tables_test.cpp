@@ -10,7 +10,7 @@
 #include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
-#include "windows/fractions/fraction_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows::testing {
 namespace {

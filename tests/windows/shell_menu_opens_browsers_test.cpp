@@ -22,10 +22,8 @@ const std::map<QString, QString> kTableCommands = {
     {"BROWSERESP", "RESPBROWSER"},
 };
 
-class ShellMenuOpensBrowsersTest : public RouteCountryFixture {
+class ShellMenuOpensBrowsersTest : public WindowsFixture {
  protected:
-  void registerWindows(shell::WindowClasses& classes) override { registerDataWindows(classes); }
-
   // Triggers the item of `symbol` in `menu`; the browser it registered, or nullptr.
   ui::ChildWindow* trigger(const ui::CommandMenu& menu, const QString& symbol)
   {

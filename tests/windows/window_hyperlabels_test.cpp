@@ -11,13 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "windows/accident/aratmz_windows.h"
-#include "windows/accident/sevfrc_windows.h"
-#include "windows/country/country_group_windows.h"
-#include "windows/fractions/fraction_windows.h"
-#include "windows/packages/packages_windows.h"
-#include "windows/route/route_windows.h"
-#include "windows/weather/weather_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows::testing {
 namespace {

@@ -2,7 +2,7 @@
 // The data windows in a shell over a copy of the example database and of the
 // program directory's run-table; boxes answered by script, programs started by
 // a recording launcher, and a registered probe that notes every broadcast it
-// receives. Each group of windows is a subclass that registers its classes.
+// receives. Every table's windows are registered unless a subclass says otherwise.
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,10 @@
 #include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
-#include "windows/accident/aratmz_windows.h"
+#include "windows/data_windows.h"
 #include "windows/family/data_browser.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
-#include "windows/register_windows.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
 #include "support/status_check.h"
@@ -101,7 +100,7 @@ class WindowsFixture : public ::testing::Test {
   }
 
   // The window classes the shell knows; it declares its table commands by them.
-  virtual void registerWindows(shell::WindowClasses& classes) = 0;
+  virtual void registerWindows(shell::WindowClasses& classes) { registerDataWindows(classes); }
 
   // Closes every window and starts afresh: a new probe, no boxes, no launches.
   void closeAll()
@@ -326,15 +325,10 @@ class FamilyFixture : public WindowsFixture {
   }
 };
 
-class PackagesFixture : public WindowsFixture {
- protected:
-  void registerWindows(shell::WindowClasses& classes) override { registerPackageWindows(classes); }
-};
+using PackagesFixture = WindowsFixture;
 
 class FractionsFixture : public WindowsFixture {
  protected:
-  void registerWindows(shell::WindowClasses& classes) override { registerFractionWindows(classes); }
-
   // The records of a table in file order, fields trimmed and joined by "|",
   // trailing empty fields left off.
   std::vector<std::string> records(const std::string& serverClass) const
@@ -370,22 +364,7 @@ class FractionsFixture : public WindowsFixture {
   }
 };
 
-class RouteCountryFixture : public WindowsFixture {
- protected:
-  void registerWindows(shell::WindowClasses& classes) override
-  {
-    registerRouteWindows(classes);
-    registerCountryWindows(classes);
-  }
-};
-
-class WeatherFixture : public WindowsFixture {
- protected:
-  void registerWindows(shell::WindowClasses& classes) override
-  {
-    registerAccidentWindows(classes);
-    registerWeatherWindows(classes);
-  }
-};
+using RouteCountryFixture = WindowsFixture;
+using WeatherFixture = WindowsFixture;
 
 }  // namespace vldx::windows::testing

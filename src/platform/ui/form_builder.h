@@ -1,7 +1,7 @@
 #pragma once
 // Lays out the controls of a window template on a form: positions and sizes in
-// dialog units, the template font, the Part's name as object name, and what a
-// screen reader should say as accessible name and description.
+// dialog units, the template font, the template's control name as object name,
+// and what a screen reader should say as accessible name and description.
 
 #include <QRect>
 #include <QString>

@@ -1,6 +1,7 @@
-#include "windows/accident/sevfrc_windows.h"
+#include "windows/data_windows.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "windows/family/field_controls.h"
@@ -11,11 +12,7 @@ namespace {
 
 // Label and edit of each category in the record windows: categories 1 to 6
 // in the left column, 7 to 13 in the middle, 14 to 20 on the right.
-struct Place {
-  QRect label;
-  QRect edit;
-};
-const Place kCategoryPlaces[kSeverityCategories] = {
+const std::vector<LabelEditPlace> kCategoryPlaces = {
     {{6, 24, 67, 12}, {73, 24, 59, 12}},     {{6, 43, 67, 12}, {73, 43, 59, 12}},
     {{6, 61, 67, 12}, {73, 61, 59, 12}},     {{6, 80, 67, 12}, {73, 80, 59, 12}},
     {{6, 98, 67, 12}, {73, 98, 59, 12}},     {{6, 116, 67, 13}, {73, 116, 59, 13}},
@@ -37,11 +34,9 @@ std::vector<FieldControl> fields()
       // The shared count class; the help topic is this table's own.
       {"NSEV", QStringLiteral("Nsev:"), {226, 6, 27, 12}, {253, 6, 19, 12}, "VIRIVI_ZADU", {}, "SEVFRC_NSEV"},
   };
-  for (int k = 1; k <= kSeverityCategories; ++k) {
-    const std::string field = "SEVFRC" + std::to_string(k);
-    const Place& p = kCategoryPlaces[k - 1];
-    f.push_back({field, categoryCaption("SEVFRC-Sev.Cat:", k), p.label, p.edit, "SEVFRC_" + field, {}, {}});
-  }
+  for (FieldControl& category :
+       numberedFields("SEVFRC", kCategoryPlaces, [](int k) { return categoryCaption("SEVFRC-Sev.Cat:", k); }))
+    f.push_back(std::move(category));
   return f;
 }
 

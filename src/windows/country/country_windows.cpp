@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "windows/country/country_group_windows.h"
+#include "windows/data_windows.h"
 #include "windows/family/field_controls.h"
 
 namespace vldx::windows {

@@ -2,7 +2,7 @@
 // small numbers. Its windows announce changes as PARAMETERS, not by the
 // table's class name.
 
-#include "windows/country/country_group_windows.h"
+#include "windows/data_windows.h"
 #include "windows/family/field_controls.h"
 
 namespace vldx::windows {

@@ -4,7 +4,7 @@
 // windows show the emergency costs in three numbered columns under one
 // heading each.
 
-#include "windows/country/country_group_windows.h"
+#include "windows/data_windows.h"
 #include "windows/family/field_controls.h"
 
 namespace vldx::windows {
@@ -53,17 +53,6 @@ std::vector<FieldControl> fields()
   return out;
 }
 
-FormControl plainLabel(int id, const std::string& name, const QString& text, QRect units)
-{
-  FormControl l;
-  l.kind = ControlKind::Label;
-  l.id = id;
-  l.name = name;
-  l.text = text;
-  l.units = units;
-  return l;
-}
-
 // Ids 100..160, the same in both windows: eight labels of the first fields,
 // three headings over the emergency costs, the 28 edits, OK, Cancel, and the
 // twenty numbers beside the emergency costs.
@@ -73,7 +62,7 @@ std::vector<FormControl> controls(bool newWindow)
   std::vector<FormControl> out;
   for (int i = 0; i < 8; ++i) out.push_back(fieldLabel(f[i], 100 + i));
   for (int h = 1; h <= 3; ++h)
-    out.push_back(plainLabel(107 + h, "SC_EMRCST" + std::to_string(h), QStringLiteral("EMRCST-Sev.Cat:"),
+    out.push_back(textLabel(107 + h, "SC_EMRCST" + std::to_string(h), QStringLiteral("EMRCST-Sev.Cat:"),
                              {kHeadingX[h - 1], 24, 67, 12}));
   for (std::size_t i = 0; i < f.size(); ++i) out.push_back(fieldEdit(f[i], 111 + static_cast<int>(i), newWindow));
   out.push_back(okButtonControl(139, {33, 135, 53, 13}));
@@ -81,7 +70,8 @@ std::vector<FormControl> controls(bool newWindow)
   for (int k = 1; k <= 20; ++k) {
     // The template's names skip FIXEDTEXT12.
     const int nameNumber = k == 1 ? 11 : k + 11;
-    out.push_back(plainLabel(140 + k, "FIXEDTEXT" + std::to_string(nameNumber), num(k) + ":", f[7 + k].labelUnits));
+    const std::string name = "FIXEDTEXT" + std::to_string(nameNumber);
+    out.push_back(textLabel(140 + k, name, num(k) + ":", f[7 + k].labelUnits));
   }
   return out;
 }

@@ -38,7 +38,7 @@ struct FormControl {
   // The template's control id; informative (the tab order is the order of the
   // controls in RecordForm::controls).
   int id = 0;
-  // The object name: the control name the Part gives ("SC_NM", "NM" in the edit
+  // The object name: the template's control name ("SC_NM", "NM" in the edit
   // window, "CNM" in the new window, "FIXEDTEXT6", "OKBUTTON").
   std::string name;
   // What a label, group box or button shows; empty for edits.

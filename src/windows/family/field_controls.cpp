@@ -7,16 +7,18 @@ namespace vldx::windows {
 
 namespace {
 
-FormControl labelOf(const FieldControl& f, int id)
+FormControl labelOf(int id, const std::string& name, const QString& text, QRect units)
 {
   FormControl c;
   c.kind = ControlKind::Label;
   c.id = id;
-  c.name = "SC_" + f.field;
-  c.text = f.caption;
-  c.units = f.labelUnits;
+  c.name = name;
+  c.text = text;
+  c.units = units;
   return c;
 }
+
+FormControl labelOf(const FieldControl& f, int id) { return labelOf(id, "SC_" + f.field, f.caption, f.labelUnits); }
 
 FormControl editOf(const FieldControl& f, int id, bool newWindow)
 {
@@ -62,7 +64,30 @@ std::vector<FormControl> labelsThenEdits(const std::vector<FieldControl>& fields
   return controls;
 }
 
+std::vector<FieldControl> numberedFields(const std::string& prefix, const std::vector<LabelEditPlace>& places,
+                                         const std::function<QString(int n)>& caption)
+{
+  std::vector<FieldControl> fields;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const int n = static_cast<int>(i) + 1;
+    const std::string field = prefix + std::to_string(n);
+    fields.push_back({field, caption(n), places[i].label, places[i].edit, prefix + "_" + field, {}, {}});
+  }
+  return fields;
+}
+
+QString specCaption(const std::string& fieldSpec)
+{
+  const tables::FieldSpec* spec = tables::findFieldSpec(fieldSpec);
+  return spec ? ui::fromTable(spec->caption) + QLatin1Char(':') : QString();
+}
+
 FormControl fieldLabel(const FieldControl& field, int id) { return labelOf(field, id); }
+
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units)
+{
+  return labelOf(id, name, text, units);
+}
 
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow) { return editOf(field, id, newWindow); }
 

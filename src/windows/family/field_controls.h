@@ -37,9 +37,27 @@ struct FieldControl {
 std::vector<FormControl> labelsThenEdits(const std::vector<FieldControl>& fields, bool newWindow, int firstId,
                                          QRect okUnits, QRect cancelUnits);
 
+// Where a template puts the label and the edit of one field.
+struct LabelEditPlace {
+  QRect label;
+  QRect edit;
+};
+
+// The fields prefix + "1" to prefix + places.size() ("SEVFRC1", ...), in
+// that order at those places, each with its own field-specification class
+// (prefix + "_" + field) and labelled caption(n).
+std::vector<FieldControl> numberedFields(const std::string& prefix, const std::vector<LabelEditPlace>& places,
+                                         const std::function<QString(int n)>& caption);
+
+// The label text a field specification gives its field: its caption and a
+// colon ("ARATMZ-Rural zone:"); empty for an unknown class.
+QString specCaption(const std::string& fieldSpec);
+
 // The same controls one by one, for templates that order or name some of
 // them otherwise.
 FormControl fieldLabel(const FieldControl& field, int id);
+// A label that names no field ("FIXEDTEXT6"), or whose text is not its field's caption.
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units);
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow);
 FormControl okButtonControl(int id, QRect units);
 FormControl cancelButtonControl(int id, QRect units);

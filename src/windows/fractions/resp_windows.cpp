@@ -1,7 +1,7 @@
 #include <map>
 
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

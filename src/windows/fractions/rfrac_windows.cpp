@@ -1,16 +1,15 @@
+#include <utility>
+#include <vector>
+
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 
 namespace {
 
 // Category 1 to 20: label and edit as the templates place them (dialog units).
-struct Place {
-  QRect label;
-  QRect edit;
-};
-const Place kCategoryPlaces[kSeverityCategories] = {
+const std::vector<LabelEditPlace> kCategoryPlaces = {
     {{6, 24, 67, 12}, {73, 24, 59, 12}},      {{6, 43, 67, 12}, {73, 43, 59, 12}},
     {{6, 61, 67, 12}, {73, 61, 59, 12}},      {{6, 80, 67, 12}, {73, 80, 59, 12}},
     {{6, 98, 67, 12}, {73, 98, 59, 12}},      {{6, 116, 67, 13}, {73, 116, 59, 13}},
@@ -30,11 +29,9 @@ std::vector<FormControl> controls(bool newWindow)
       {"IPCGRP", QStringLiteral("IPCGRP:"), {6, 6, 34, 12}, {40, 6, 40, 12}, "RFRAC_IPCGRP", {}, {}},
       {"NSEV", QStringLiteral("NSEV:"), {86, 6, 27, 12}, {113, 6, 33, 12}, "VIRIVI_ZADU", {}, {}},
   };
-  for (int n = 1; n <= kSeverityCategories; ++n) {
-    const std::string field = "RFRAC" + std::to_string(n);
-    const Place& p = kCategoryPlaces[n - 1];
-    fields.push_back({field, categoryCaption("RFRAC-Sev.Cat:", n), p.label, p.edit, "RFRAC_" + field, {}, {}});
-  }
+  for (FieldControl& category :
+       numberedFields("RFRAC", kCategoryPlaces, [](int n) { return categoryCaption("RFRAC-Sev.Cat:", n); }))
+    fields.push_back(std::move(category));
   return labelsThenEdits(fields, newWindow, 100, {146, 135, 54, 13}, {233, 135, 53, 13});
 }
 

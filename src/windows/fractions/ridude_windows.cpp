@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "windows/family/field_controls.h"
-#include "windows/fractions/fraction_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 
@@ -52,13 +52,7 @@ std::vector<FormControl> controls(bool newWindow, int headingWidth)
   c[1].id = 101;
   for (int n = 1; n <= kSeverityCategories; ++n)  // the first category's label alone has no closing colon
     c[3 + n].text = n == 1 ? QStringLiteral("Sev.Cat:1") : categoryCaption("Sev.Cat:", n);
-  FormControl heading;
-  heading.kind = ControlKind::Label;
-  heading.id = 146;
-  heading.name = "FIXEDTEXT22";
-  heading.text = QStringLiteral("RIDUDE fractions:");
-  heading.units = QRect(160, 6, headingWidth, 12);
-  c.push_back(heading);
+  c.push_back(textLabel(146, "FIXEDTEXT22", QStringLiteral("RIDUDE fractions:"), {160, 6, headingWidth, 12}));
   return c;
 }
 

@@ -1,7 +1,7 @@
 // DBDEFINE: user-defined isotopic data sets, an isotope name and eleven values.
 
 #include "windows/family/field_controls.h"
-#include "windows/packages/packages_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

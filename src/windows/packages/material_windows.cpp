@@ -4,7 +4,7 @@
 #include <array>
 
 #include "windows/family/field_controls.h"
-#include "windows/packages/packages_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

@@ -1,7 +1,7 @@
 // PACKAGE: the packages a case can ship, each naming its material by LABMAT.
 
 #include "windows/family/field_controls.h"
-#include "windows/packages/packages_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

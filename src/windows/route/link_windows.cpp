@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "windows/family/field_controls.h"
-#include "windows/route/route_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

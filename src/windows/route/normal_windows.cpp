@@ -3,7 +3,7 @@
 // windows' form and the browse view both begin with it.
 
 #include "windows/family/field_controls.h"
-#include "windows/route/route_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

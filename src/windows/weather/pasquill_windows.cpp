@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "windows/family/field_controls.h"
-#include "windows/weather/weather_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 

@@ -1,22 +1,17 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "windows/family/field_controls.h"
-#include "windows/weather/weather_windows.h"
+#include "windows/data_windows.h"
 
 namespace vldx::windows {
 
 namespace {
 
-constexpr int kRadii = 15;
-
 // Label and edit of each radius in the record windows: radii 1 to 5 on the
 // left, 6 to 10 in the middle, 11 to 15 on the right.
-struct Place {
-  QRect label;
-  QRect edit;
-};
-const Place kRadiusPlaces[kRadii] = {
+const std::vector<LabelEditPlace> kRadiusPlaces = {
     {{6, 24, 40, 12}, {46, 24, 60, 12}},    {{6, 43, 40, 12}, {46, 43, 60, 12}},
     {{6, 61, 40, 12}, {46, 61, 60, 12}},    {{6, 80, 40, 12}, {46, 80, 60, 12}},
     {{6, 98, 40, 12}, {46, 98, 60, 12}},    {{113, 24, 40, 12}, {153, 24, 60, 12}},
@@ -33,11 +28,9 @@ std::vector<FieldControl> fields()
       {"NORAD", QStringLiteral("NRAD:"), {6, 6, 27, 12}, {33, 6, 19, 12}, "RADIST_NORAD", {}, {}},
       {"NPOP", QStringLiteral("NPOP:"), {60, 6, 26, 12}, {86, 6, 20, 12}, "RADIST_NPOP", {}, {}},
   };
-  for (int k = 1; k <= kRadii; ++k) {
-    const std::string field = "RADIST" + std::to_string(k);
-    const Place& p = kRadiusPlaces[k - 1];
-    f.push_back({field, QStringLiteral("RADIST-%1:").arg(k), p.label, p.edit, "RADIST_" + field, {}, {}});
-  }
+  const auto caption = [](int k) { return QStringLiteral("RADIST-%1:").arg(k); };
+  for (FieldControl& radius : numberedFields("RADIST", kRadiusPlaces, caption))
+    f.push_back(std::move(radius));
   return f;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/app_misc.h"
+#include "shell/number_words.h"
 
 #include <array>
 #include <cmath>
@@ -23,8 +23,6 @@ int digitsValue(std::string_view digits)
     if (c >= '0' && c <= '9') value = value * 10 + (c - '0');
   return value;
 }
-
-bool isDelimiter(char c, std::string_view delimiters) { return delimiters.find(c) != std::string_view::npos; }
 
 std::int32_t toInt32(double number)
 {
@@ -107,59 +105,6 @@ std::string cDecimal(double number, std::int32_t places)
   if (places > 0 && static_cast<std::int32_t>(digits.size()) < places)
     digits.insert(0, static_cast<std::size_t>(places) - digits.size(), ' ');
   return digits;
-}
-
-std::string getToken(std::string_view text, long tokenNumber, std::string_view delimiters)
-{
-  long count = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (isDelimiter(text[i], delimiters)) {
-      ++i;
-      continue;
-    }
-    const std::size_t start = i;
-    while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
-    if (++count >= tokenNumber) return std::string(text.substr(start, i - start));
-  }
-  return {};
-}
-
-std::int32_t tokenCount(std::string_view text, std::string_view delimiters)
-{
-  std::int32_t count = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (isDelimiter(text[i], delimiters)) {
-      ++i;
-      continue;
-    }
-    ++count;
-    while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
-  }
-  return count;
-}
-
-std::string fullName(std::string_view first, std::string_view last)
-{
-  return vldx::text::trim(first) + " " + vldx::text::trim(last);
-}
-
-bool overlap(const ui::BoundingBox& box, const ui::BoundingBox& other)
-{
-  const ui::BoundingBox u = box.unionWith(other);
-  return u.extent.width < box.extent.width + other.extent.width &&
-         u.extent.height < box.extent.height + other.extent.height;
-}
-
-ui::BoundingBox intersect(const ui::BoundingBox& box, const ui::BoundingBox& other)
-{
-  if (!overlap(box, other)) return {};
-  const std::int32_t left = std::max(box.origin.x, other.origin.x);
-  const std::int32_t right = std::min(box.origin.x + box.extent.width - 1, other.origin.x + other.extent.width - 1);
-  const std::int32_t lower = std::max(box.origin.y, other.origin.y);
-  const std::int32_t upper = std::min(box.origin.y + box.extent.height - 1, other.origin.y + other.extent.height - 1);
-  return {{left, lower}, {right - left + 1, upper - lower + 1}};
 }
 
 }  // namespace vldx::shell
