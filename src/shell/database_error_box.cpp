@@ -1,5 +1,6 @@
 #include "shell/database_error_box.h"
 
+#include "platform/ui/browse_view.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "tables/database_error.h"
@@ -17,6 +18,12 @@ bool databaseOk(QWidget* owner, const xbase::Status& status)
 {
   if (!status) showDatabaseError(owner, status);
   return status.isOk();
+}
+
+void reportBrowseFailures(QWidget* owner, ui::BrowseView& view)
+{
+  QObject::connect(&view, &ui::BrowseView::failed, owner, [owner, &view] { showDatabaseError(owner, view.failure()); });
+  if (!view.failure()) showDatabaseError(owner, view.failure());
 }
 
 }  // namespace vldx::shell

@@ -1,5 +1,8 @@
 #include "shell/field_spec_binding.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/runtime/numbers.h"
 #include "platform/ui/table_text.h"
 
@@ -20,6 +23,46 @@ ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& fiel
                           int widthChars)
 {
   return {field, caption, widthChars, ui::fromTable(spec.description)};
+}
+
+namespace {
+// The field names a key expression uses, in capitals ("STR(NSEV,2,0)+NPOP"
+// uses NSEV and NPOP; the function names come along, and match no field).
+std::vector<std::string> keyWords(const std::string& key)
+{
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : key + ' ') {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+std::string upper(std::string text)
+{
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+}  // namespace
+
+void markKeyColumns(std::vector<ui::BrowseColumn>& columns, const tables::TableDescription& table)
+{
+  std::vector<std::string> used;
+  for (const tables::IndexEntry& index : table.indexes)
+    for (std::string& w : keyWords(index.reindexKey.empty() ? index.keyText : index.reindexKey))
+      used.push_back(std::move(w));
+  const auto isUsed = [&used](const std::string& name) {
+    return std::find(used.begin(), used.end(), upper(name)) != used.end();
+  };
+  for (ui::BrowseColumn& column : columns) {
+    const tables::FieldDescription* field = table.findField(column.field);
+    if (field && (isUsed(field->symbol) || isUsed(field->dbfName))) column.keyChars = field->length;
+  }
 }
 
 }  // namespace vldx::shell

@@ -8,6 +8,7 @@
 #include "platform/ui/cursor_model.h"
 #include "platform/ui/data_form.h"
 #include "tables/field_spec.h"
+#include "tables/table_description.h"
 
 namespace vldx::shell {
 
@@ -16,5 +17,8 @@ ui::FieldCheck checkOf(const tables::FieldSpec& spec);
 // `field` is the field's name in the server; `caption` the column heading.
 ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& field, const QString& caption,
                           int widthChars);
+// Gives each column whose field an index key of `table` uses the field's
+// width as its least width.
+void markKeyColumns(std::vector<ui::BrowseColumn>& columns, const tables::TableDescription& table);
 
 }  // namespace vldx::shell

@@ -49,7 +49,7 @@ VldxShellWindow::VldxShellWindow(Startup startup)
   setShellMenu(new VldxShellMenu);
   setWindowIcon(vldxIcon());
   move(13, 436);
-  resize(400, 300);
+  resize(startSize());
 
   showKeyboardState(true);
   showTime(true);
@@ -63,6 +63,16 @@ VldxShellWindow::VldxShellWindow(Startup startup)
 }
 
 VldxShellWindow::~VldxShellWindow() = default;
+
+QSize VldxShellWindow::startSize()
+{
+  // Room for the seven menus of a child window's menu bar, which has one
+  // more than the shell's, and for the largest browser form (the case
+  // browser's width, the deck viewer's height); never smaller than the
+  // 400 x 300 the shell was laid out for.
+  const VldxChildMenu widest;
+  return sizeToHold(*widest.menuBar(), ui::dialogunits::toPixels(QSize(382, 195))).expandedTo(QSize(400, 300));
+}
 
 QString VldxShellWindow::captionFor(const std::string& databaseDirectory)
 {

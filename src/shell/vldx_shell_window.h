@@ -23,6 +23,8 @@ class VldxShellWindow : public ui::ShellFrame {
   ~VldxShellWindow() override;
 
   static QString captionFor(const std::string& databaseDirectory);
+  // Every menu on one line, and a browser in full inside the work area.
+  QSize startSize();
 
   // Registry and broadcast.
   void addChildWindow(ui::ChildWindow* window);  // puts it in the frame, shows and registers it

@@ -79,20 +79,20 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
 {
     seedCase("ZZZ LAST", {}, {});
     CaseBrowser* b = openBrowser();
-    b->goBottom();
+    b->view().goBottom();
     EXPECT_EQ(current(*b), "ZZZ LAST");
-    b->skipNext();
+    b->view().skipNext();
     EXPECT_EQ(current(*b), "ZZZ LAST");
 
     dialogs_.answerBox(ui::AnswerYes);
     b->deleteButton();
     EXPECT_EQ(current(*b), kLinkCase);  // the case before it
 
-    b->goTop();
+    b->view().goTop();
     const std::string second = [&] {
-        b->skipNext();
+        b->view().skipNext();
         std::string s = current(*b);
-        b->goTop();
+        b->view().goTop();
         return s;
     }();
     dialogs_.answerBox(ui::AnswerYes);
@@ -102,6 +102,11 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     dialogs_.answerBox(ui::AnswerYes);
     b->deleteButton();  // the only case
     EXPECT_EQ(current(*b), "<eof>");
+    for (int id : {shell::menuid::kOpen, shell::menuid::kDelete, shell::menuid::kCopyRecord}) {
+        EXPECT_FALSE(b->childMenu()->isEnabled(id)) << id;
+        EXPECT_FALSE(b->childMenu()->toolButton(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kNew));
     dialogs_.clear();
     b->deleteButton();  // nothing to delete: nothing asked
     b->editButton();    // nor to open

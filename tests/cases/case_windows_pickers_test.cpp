@@ -66,8 +66,8 @@ TEST_F(CaseWindowsPickersTest, EditOpensTheEditWindowOnTheRow)
     EXPECT_EQ(opened, std::vector<std::uint32_t>{row});
     EXPECT_EQ(shell_->getChildWindows().size(), 2u);
 
-    picker->goBottom();
-    picker->skipNext();  // stays on the last row
+    picker->view().goBottom();
+    picker->view().skipNext();  // stays on the last row
     EXPECT_FALSE(picker->server().eof());
 }
 

@@ -30,7 +30,7 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
 {
     const std::string appDir = currentdir::get();
     const auto processDir = std::filesystem::current_path();
-    viewer->goBottom();
+    viewer->browseView()->goBottom();
     dialogs.answerPath(QString::fromStdString(io / "run"));
     viewer->inpFileButton();
 

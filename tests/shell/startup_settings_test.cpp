@@ -1,11 +1,19 @@
 #include "shell/startup_settings.h"
 
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "platform/runtime/search_path.h"
+#include "platform/ui/child_window.h"
+#include "platform/ui/command_menu.h"
+#include "platform/ui/dialog_units.h"
 #include "shell/app.h"
 #include "shell/directory_commands.h"
 #include "shell/run_globals.h"
+#include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "xbase/table.h"
 #include "shell_fixture.h"
@@ -90,8 +98,36 @@ TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDir
   EXPECT_EQ(shell->windowTitle(),
             QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(program_) +
                 QStringLiteral("Example/"));
-  EXPECT_EQ(shell->size(), QSize(400, 300));
   EXPECT_EQ(shell->pos(), QPoint(0, 0));
+}
+
+TEST_F(StartupSettingsTest, AtItsStartSizeTheShellShowsEveryMenuOfAChildAndTheLargestBrowserWhole)
+{
+  auto shell = App().openShell();
+  EXPECT_GE(shell->width(), 400);
+  EXPECT_GE(shell->height(), 300);
+  // A child with the largest browser form and the child menu, the widest bar.
+  auto* form = new QWidget;
+  form->resize(vldx::ui::dialogunits::toPixels(QSize(382, 195)));
+  auto* child = new vldx::ui::ChildWindow;
+  child->setForm(form);
+  child->setChildMenu(new VldxChildMenu);
+  shell->addChildWindow(child);
+  QCoreApplication::processEvents();
+
+  QMenuBar* bar = child->childMenu()->menuBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QList<QAction*> menus = bar->actions();
+  ASSERT_EQ(menus.size(), 7);
+  for (QAction* menu : menus) {
+    const QRect place = bar->actionGeometry(menu);
+    EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << menu->text().toStdString();
+  }
+  // Qt's overflow button would hide the menus that do not fit.
+  for (auto* button : bar->findChildren<QToolButton*>()) EXPECT_FALSE(button->isVisible());
+  const QRect room(QPoint(0, 0), shell->mdiArea()->viewport()->size());
+  EXPECT_TRUE(room.contains(child->geometry())) << child->width() << "x" << child->height() << " in "
+                                                << room.width() << "x" << room.height();
 }
 
 TEST_F(StartupSettingsTest, ClosingAsksAndOnlyYesCloses)

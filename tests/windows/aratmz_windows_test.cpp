@@ -61,7 +61,7 @@ TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
   dialogs_.answerBox(ui::AnswerNo);
   dialogs_.answerBox(ui::AnswerNo);
   browser->deleteButton();  // the blank name
-  browser->skipNext();
+  browser->view().skipNext();
   browser->deleteButton();
   ASSERT_EQ(dialogs_.boxes().size(), 2u);
   EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("?"));

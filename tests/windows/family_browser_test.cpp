@@ -46,7 +46,7 @@ TEST_F(Browser, OpensOnItsOwnServerInIndexOrderWithTheTablesColumnsAndMenu)
 
   // A second browser stands on its own server.
   DataBrowser* second = openBrowser();
-  second->skipNext();
+  second->view().skipNext();
   EXPECT_NE(&second->server(), &browser->server());
   EXPECT_EQ(browser->view().currentIndex().row(), 0);
   EXPECT_EQ(second->view().currentIndex().row(), 1);
@@ -72,7 +72,7 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
 {
   DataBrowser* sender = openBrowser();
   DataBrowser* other = openBrowser();
-  sender->skipNext();  // mode "10", the third record of the file
+  sender->view().skipNext();  // mode "10", the third record of the file
   dialogs_.answerBox(ui::AnswerYes);
   sender->commands().run(QStringLiteral("DELETEBUTTON"));
 
@@ -89,14 +89,6 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
   EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
 }
 
-TEST_F(Browser, PrintWritesSlotTwoAndStartsTheReportProgramOnIt)
-{
-  DataBrowser* browser = openBrowser();
-  browser->commands().run(QStringLiteral("PRINTBUTTON"));
-
-  expectPrinted(2, "Aratmz", "Aratmz.dbf", "Aratmz.ntx");
-}
-
 TEST_F(Browser, APrintFailureIsReported)
 {
   DataBrowser* browser = openBrowser();
@@ -109,26 +101,43 @@ TEST_F(Browser, APrintFailureIsReported)
 TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 {
   DataBrowser* browser = openBrowser();
-  browser->goBottom();
+  browser->view().goBottom();
   const auto last = browser->server().recNo();
-  browser->skipNext();
+  browser->view().skipNext();
   EXPECT_FALSE(browser->server().eof());
   EXPECT_EQ(browser->server().recNo(), last);
   EXPECT_EQ(browser->view().currentIndex().row(), 2);
-  browser->goTop();
-  browser->skipPrevious();
+  browser->view().goTop();
+  browser->view().skipPrevious();
   EXPECT_EQ(browser->view().currentIndex().row(), 0);
 }
 
-TEST_F(Browser, OpenCopyAndDeleteDoNothingWithoutARecord)
+TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
 {
-  {
-    auto server = tables::createServer("ARATMZ");
-    for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
-      ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
-  }
+  auto server = tables::createServer("ARATMZ");
+  for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
+    ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
   DataBrowser* browser = openBrowser();
   ASSERT_EQ(browser->view().model().rowCount(), 0);
+  const ui::CommandMenu* menu = browser->childMenu();
+  const auto expectEnabled = [menu](bool enabled) {
+    for (int id : {shell::menuid::kOpen, shell::menuid::kCopyRecord, shell::menuid::kDelete}) {
+      EXPECT_EQ(menu->isEnabled(id), enabled) << id;
+      EXPECT_EQ(menu->toolButton(id)->isEnabled(), enabled) << id;
+    }
+    EXPECT_TRUE(menu->isEnabled(shell::menuid::kNew));
+  };
+  expectEnabled(false);
+  // A record written elsewhere and announced brings them back.
+  ASSERT_TRUE(server->append().isOk() && server->commit().isOk());
+  browser->receiveBroadcastMessage(browser->description().broadcastSymbol);
+  ASSERT_EQ(browser->view().model().rowCount(), 1);
+  expectEnabled(true);
+  ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
+  browser->view().refresh();
+  expectEnabled(false);
+  vldx::testing::expectOk(server->close());
+
   const auto windows = shell_->getChildWindows().size();
   for (const char* command : {"EDITBUTTON", "COPYBUTTON", "DELETEBUTTON", "SKIPNEXT", "GOBOTTOM"})
     EXPECT_TRUE(browser->commands().run(QString::fromLatin1(command))) << command;

@@ -107,7 +107,7 @@ TEST_F(RecordWindows, ARequiredFieldLeftEmptyWritesNothingAndShowsTheMessage)
 
 TEST_F(RecordWindows, CopyModeCStartsFromTheRecordAppendsTheCopyAndCloses)
 {
-  browser_->goBottom();  // mode "2 "
+  browser_->view().goBottom();  // mode "2 "
   browser_->commands().run(QStringLiteral("COPYBUTTON"));
   RecordNewWindow* window = lastWindow<RecordNewWindow>();
   ASSERT_NE(window, nullptr);

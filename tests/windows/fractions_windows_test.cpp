@@ -1,6 +1,7 @@
-// The fraction tables' record windows: their templates (texts and places that
-// depart from a plain grid), the edits' hyperlabels, copying a respirable
-// record, and what a second OK in mode "N" does with the values each table keeps.
+// The fraction tables' windows: the record windows' templates (texts and
+// places that depart from a plain grid), the edits' hyperlabels, copying a
+// respirable record, what a second OK in mode "N" does with the values each
+// table keeps, and the count in the delete question.
 
 #include <QLabel>
 #include <QPushButton>
@@ -231,6 +232,37 @@ TEST_F(FractionsWindowsTest, ASecondOkInModeNStoresWhatTheWindowKeptOrAsksForThe
     EXPECT_TRUE(registered(window));
     shell_->closeAllChildren();
   }
+}
+
+// The count stands right-aligned in two characters: after two blanks when it
+// has one digit, after one when it has two.
+TEST_F(FractionsWindowsTest, DeleteQuestionsShowTheCountInTwoCharacters)
+{
+  struct Case {
+    const char* browser;
+    const char* serverClass;
+    const char* addedKey;
+    QString firstRecordPrompt;
+    QString addedRecordPrompt;
+  };
+  const std::vector<Case> cases = {
+      {"RFRACBROWSER", "RFRAC", "UO2", QStringLiteral("METAL/NSEV:  8?"), QStringLiteral("UO2/NSEV: 12?")},
+      {"AERSOLBROWSER", "RIDUDE", "5", QStringLiteral("IDISP:  1/ NSEV:  8?"), QStringLiteral("IDISP:  5/ NSEV: 12?")},
+      {"RESPBROWSER", "RESP", "5", QStringLiteral("IDISP:  1/NSEV:  8?"), QStringLiteral("IDISP:  5/NSEV: 12?")},
+  };
+  forEachTable(cases, [&](const Case& c) {
+    addRecord(c.serverClass, c.addedKey, 12);
+    DataBrowser* browser = openBrowser(c.browser);
+    ASSERT_NE(browser, nullptr);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));  // answered No
+    browser->commands().run(QStringLiteral("GOBOTTOM"));
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    const auto boxes = dialogs_.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, c.firstRecordPrompt);
+    EXPECT_EQ(boxes[1].text, c.addedRecordPrompt);
+    EXPECT_EQ(records(c.serverClass).size(), 4u);
+  });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // What the package, material and isotope-definition windows add to the data
-// window family: the package edit window that the case windows' package
-// picker opens, the isotope new window's focus on the name, and the material
-// edit window's movement in index order.
+// window family: the tab order of their templates, the package edit window
+// that the case windows' package picker opens, the isotope new window's focus
+// on the name, and the material edit window's movement in index order.
 
 #include "windows_fixture.h"
 #include "support/status_check.h"
@@ -134,6 +134,41 @@ TEST_F(PackagesBehaviourTest, MaterialIdispOutsideItsRangeIsRefused)
   EXPECT_FALSE(dialogs_.boxes().empty());
   EXPECT_EQ(recordCount("MATERIAL"), count);
   EXPECT_FALSE(window->isEnded());
+}
+
+TEST_F(PackagesBehaviourTest, RecordWindowsTabThroughTheEditsInTemplateOrder)
+{
+  struct Case {
+    const char* browser;
+    std::size_t fieldCount;
+    std::vector<std::string> firstTabStops;  // of the edit window
+  };
+  const std::vector<Case> cases = {
+      // Three rows: PACKAGE, down to LABMAT, back up to DESCRIP.
+      {"PACKAGEBROWSER", 8, {"PACKAGE", "LABMAT", "DESCRIP", "PKGSHP"}},
+      // IDISP, the sixth field, is the third stop.
+      {"MATERIALBROWSER", 22, {"LABMAT", "DESCRIP", "IDISP", "LIBSAV"}},
+      {"DBDEFINEBROWSER", 12, {"ISONAM", "ACCDNT1", "ACCDNT2", "ACCDNT3"}},
+  };
+  forEachTable(cases, [&](const Case& c) {
+    DataBrowser* browser = openBrowser(c.browser);
+    ASSERT_NE(browser, nullptr);
+    auto* editWindow = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(editWindow, nullptr);
+    EXPECT_EQ(tabStops(*editWindow, c.firstTabStops.size()), c.firstTabStops);
+
+    // The new window's edits are the variables: C, or N for a number, and the field.
+    auto* newWindow = command<RecordNewWindow>(browser, "NEWBUTTON");
+    ASSERT_NE(newWindow, nullptr);
+    std::vector<std::string> variables;
+    for (const std::string& f : c.firstTabStops) variables.push_back((f == "IDISP" ? "N" : "C") + f);
+    EXPECT_EQ(tabStops(*newWindow, variables.size()), variables);
+    // After the edits come OK and Cancel.
+    const auto all = tabStops(*newWindow, c.fieldCount + 2);
+    ASSERT_EQ(all.size(), c.fieldCount + 2);
+    EXPECT_EQ(all[c.fieldCount], "OKBUTTON");
+    EXPECT_EQ(all[c.fieldCount + 1], "CANCELBUTTON");
+  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cases/viewer/inp_data_browser.h"
 
+#include <QFontDatabase>
 #include <QVBoxLayout>
 #include <filesystem>
 
@@ -70,17 +71,14 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
     cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
     view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
     view_->setObjectName(QStringLiteral("TEXTFLD"));
+    // The deck is in fixed columns, which line up only in a fixed-pitch font.
+    view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     inner->addWidget(view_);
-    connect(&view_->model(), &ui::CursorModel::readFailed, this,
-            [this] { shell::showDatabaseError(this, view_->model().readStatus()); });
-    connect(view_, &ui::BrowseView::moveFailed, this, [this] { shell::showDatabaseError(this, view_->moveStatus()); });
+    shell::reportBrowseFailures(this, *view_);
   }
   setForm(content);
 
-  commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
-  commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
-  commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
-  commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
+  ui::declareBrowseMoves(commands(), [this] { return openView(); });
   commands().declare(QStringLiteral("INPFILEBUTTON"), [this] { inpFileButton(); });
 
   connect(this, &ui::ChildWindow::closed, this, [this] { releaseCaseTemp(); });
@@ -106,9 +104,14 @@ void InpDataBrowser::releaseCaseTemp()
   if (server_ && server_->isOpen()) (void)server_->close();
 }
 
+ui::BrowseView* InpDataBrowser::openView() const
+{
+  return server_ && server_->isOpen() ? view_ : nullptr;
+}
+
 InpDataBrowser* InpDataBrowser::setup()
 {
-  goTop();
+  if (ui::BrowseView* v = openView()) v->goTop();
   setupMenu();
   return this;
 }
@@ -118,47 +121,15 @@ void InpDataBrowser::setupMenu()
   using namespace shell::menuid;
   for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords})
     childMenu()->disableItem(id);
+  // Save Case is the viewer's one command of its own; without the tool bar
+  // its button would be out of sight.
+  enableToolBar(true);
 }
 
 void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
 {
   if (view_ && server_->isOpen() && symbol.compare(QStringLiteral("INPDATA"), Qt::CaseInsensitive) == 0)
     view_->refresh();
-}
-
-void InpDataBrowser::afterMove()
-{
-  if (view_) view_->follow();
-}
-
-void InpDataBrowser::goTop()
-{
-  if (!cursor_ || !server_->isOpen()) return;
-  if (shell::databaseOk(this, cursor_->goTop())) afterMove();
-}
-
-void InpDataBrowser::goBottom()
-{
-  if (!cursor_ || !server_->isOpen()) return;
-  if (shell::databaseOk(this, cursor_->goBottom())) afterMove();
-}
-
-void InpDataBrowser::skipPrevious()
-{
-  if (!cursor_ || !server_->isOpen()) return;
-  xbase::Status moved = cursor_->skip(-1);
-  if (moved && cursor_->bof()) moved = cursor_->goTop();
-  if (shell::databaseOk(this, moved)) afterMove();
-}
-
-void InpDataBrowser::skipNext()
-{
-  if (!cursor_ || !server_->isOpen()) return;
-  view_->suspendUpdate();
-  xbase::Status moved = cursor_->skip(1);
-  if (moved && cursor_->eof()) moved = cursor_->skip(-1);
-  view_->restoreUpdate();
-  if (shell::databaseOk(this, moved)) afterMove();
 }
 
 xbase::Result<std::vector<std::string>> InpDataBrowser::deckLines()

@@ -31,19 +31,14 @@ class InpDataBrowser : public ui::ChildWindow {
   explicit InpDataBrowser(QWidget* owner = nullptr);
   ~InpDataBrowser() override;
 
-  // Stands on the first line and disables the commands the viewer lacks.
+  // Stands on the first line, disables the commands the viewer lacks and
+  // shows the tool bar with its "Save Input File" button.
   InpDataBrowser* setup();
   void setupMenu();
 
   bool receivesBroadcasts() const override { return true; }
   // "INPDATA" reads the lines again; every other symbol is ignored.
   void receiveBroadcastMessage(const QString& symbol) override;
-
-  void goTop();
-  void goBottom();
-  void skipPrevious();
-  // Never leaves the viewer past the last line.
-  void skipNext();
 
   // "Save Case": asks for a file name in the input/output directory and
   // writes every line of the deck there, whichever line is shown.
@@ -59,7 +54,8 @@ class InpDataBrowser : public ui::ChildWindow {
 
  private:
   void releaseCaseTemp();
-  void afterMove();
+  // The view while CASETEMP is open; nullptr once it was released.
+  ui::BrowseView* openView() const;
 
   std::unique_ptr<tables::TableServer> server_;
   std::unique_ptr<shell::TableRecordCursor> cursor_;

@@ -32,6 +32,12 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
         if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
             columns.push_back(shell::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
         addView(form, std::move(columns), QStringLiteral("CASESUB_FORM"), QRect(7, 6, 366, 122));
+        // A step back from the first case leaves the engine before it, or on
+        // the deleted record itself: the view stands on the first case then.
+        view_->setSettle([this](ui::RecordCursor& cursor) {
+            const bool off = server_->bof() || (!server_->eof() && server_->isDeleted());
+            return off ? cursor.goTop() : xbase::Status::ok();
+        });
     }
     setForm(form);
     setChildMenu(new shell::VldxChildMenu);
@@ -48,7 +54,8 @@ void CaseBrowser::setup()
     using namespace shell::menuid;
     for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
     if (!view_) return;
-    if (shell::databaseOk(this, server_->setOrder(1))) goTop();
+    ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
+    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void CaseBrowser::newButton()
@@ -77,20 +84,11 @@ void CaseBrowser::deleteButton()
                                             static_cast<int>(m.type)) == ui::AnswerYes;
     };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
-    if (r.outcome == store::DeleteOutcome::Failed)
-        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QString::fromStdString(r.status.toString()), ui::ErrorBox);
+    if (r.outcome == store::DeleteOutcome::Failed) shell::showDatabaseError(this, r.status);
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
-    settle();
+    view_->settle();
     view_->refresh();
     if (r.broadcastFixCase()) shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
-}
-
-// A step back from the first case leaves the engine before it, or on the
-// deleted record itself: the view stands on the first case then.
-void CaseBrowser::settle()
-{
-    if (server_->bof() || (!server_->eof() && server_->isDeleted())) (void)shell::databaseOk(this, cursor_->goTop());
 }
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)

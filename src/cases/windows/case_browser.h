@@ -19,7 +19,8 @@ public:
     ~CaseBrowser() override;
 
     // MAIN in title order on its first case; the record commands it lacks
-    // (copy, print, save case, the clipboard) are greyed.
+    // (copy, print, save case, the clipboard) are greyed, Open and Delete
+    // while there is no case.
     void setup();
 
     void newButton();
@@ -33,8 +34,6 @@ public:
     void receiveBroadcastMessage(const QString& symbol) override;
 
 private:
-    void settle() override;
-
     shell::VldxShellWindow& shell_;
 };
 

@@ -10,13 +10,13 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
 #include "tables/registry.h"
-#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -96,7 +96,7 @@ void NamePicker::setup()
     for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
         childMenu()->disableItem(id);
     if (!view_) return;
-    if (shell::databaseOk(this, server_->setOrder(1))) goTop();
+    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void NamePicker::okButton()

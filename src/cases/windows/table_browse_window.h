@@ -1,6 +1,6 @@
 #pragma once
-// A child window browsing one table: the server, the cursor over it, the view
-// that follows the cursor and the record movements of the browse menu.
+// A child window browsing one table: the server, the cursor over it and the
+// view that follows the cursor and answers the browse moves of the menu.
 
 #include <QRect>
 #include <QString>
@@ -26,12 +26,6 @@ class TableBrowseWindow : public ui::ChildWindow {
 public:
     ~TableBrowseWindow() override;
 
-    void goTop();
-    void goBottom();
-    void skipPrevious();
-    // Stays on the last row at the end.
-    void skipNext();
-
     ui::BrowseView& view() { return *view_; }
     tables::TableServer& server() { return *server_; }
 
@@ -42,8 +36,6 @@ protected:
     // The view over the open table, placed on the form in dialog units.
     void addView(QWidget* form, std::vector<ui::BrowseColumn> columns, const QString& name, const QRect& rect);
     void declareMoves();
-    // After a step back: a cursor before the first row goes to the first.
-    virtual void settle();
 
     std::unique_ptr<tables::TableServer> server_;
     std::unique_ptr<shell::TableRecordCursor> cursor_;

@@ -1,11 +1,21 @@
 #include "platform/ui/browse_view.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <cmath>
+
+#include "platform/ui/dialog_units.h"
+
+#include "platform/ui/command_handlers.h"
+#include "platform/ui/command_menu.h"
 
 namespace vldx::ui {
 
 BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, QWidget* parent)
-    : QTableView(parent), cursor_(cursor), model_(cursor, std::move(columns), this)
+    : QTableView(parent),
+      cursor_(cursor),
+      model_(cursor, std::move(columns), this),
+      settle_([](RecordCursor& c) { return c.bof() ? c.goTop() : xbase::Status::ok(); })
 {
   setObjectName(QStringLiteral("BROWSER"));
   setModel(&model_);
@@ -13,23 +23,41 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
-  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  const int charWidth = fontMetrics().averageCharWidth();
-  for (int c = 0; c < model_.columnCount(); ++c)
-    setColumnWidth(c, model_.columns()[static_cast<std::size_t>(c)].widthChars * charWidth + 8);
+  // Headings at the left, as their columns' values are: a wide column's
+  // centred heading may lie beyond the view's right edge.
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  fitColumns();
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { rowChosen(current); });
+  connect(&model_, &QAbstractItemModel::modelReset, this, &BrowseView::rowsChanged);
+  connect(&model_, &QAbstractItemModel::rowsInserted, this, &BrowseView::rowsChanged);
+  connect(&model_, &QAbstractItemModel::rowsRemoved, this, &BrowseView::rowsChanged);
+  connect(&model_, &CursorModel::readFailed, this, [this] { (void)moved(model_.readStatus()); });
   if (model_.canFetchMore({})) model_.fetchMore({});
   follow();
+}
+
+void BrowseView::fitColumns()
+{
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  const double charWidth = dialogunits::baseUnitsOf(font()).width;
+  for (int c = 0; c < model_.columnCount(); ++c) {
+    const BrowseColumn& column = model_.columns()[static_cast<std::size_t>(c)];
+    const int chars = std::max(column.widthChars, column.keyChars);
+    setColumnWidth(c, static_cast<int>(std::ceil(chars * charWidth)) + 8);
+  }
+}
+
+void BrowseView::changeEvent(QEvent* event)
+{
+  QTableView::changeEvent(event);
+  if (event->type() == QEvent::FontChange) fitColumns();
 }
 
 void BrowseView::rowChosen(const QModelIndex& current)
 {
   if (following_ || !current.isValid()) return;
-  if (const std::uint32_t recno = model_.recordAt(current.row())) {
-    moveStatus_ = cursor_.goTo(recno);
-    if (!moveStatus_) emit moveFailed();
-  }
+  if (const std::uint32_t recno = model_.recordAt(current.row())) (void)moved(cursor_.goTo(recno));
 }
 
 void BrowseView::follow()
@@ -58,6 +86,70 @@ void BrowseView::suspendUpdate()
 void BrowseView::restoreUpdate()
 {
   if (suspended_ > 0 && --suspended_ == 0) setUpdatesEnabled(true);
+}
+
+bool BrowseView::moved(const xbase::Status& status)
+{
+  if (status) return true;
+  failure_ = status;
+  emit failed();
+  return false;
+}
+
+void BrowseView::settle() { (void)moved(settle_(cursor_)); }
+
+void BrowseView::goTop()
+{
+  if (moved(cursor_.goTop())) follow();
+}
+
+void BrowseView::goBottom()
+{
+  if (moved(cursor_.goBottom())) follow();
+}
+
+void BrowseView::skipPrevious()
+{
+  if (moved(cursor_.skip(-1)) && moved(settle_(cursor_))) follow();
+}
+
+void BrowseView::skipNext()
+{
+  suspendUpdate();
+  if (moved(cursor_.skip(1))) {
+    if (cursor_.eof()) skipPrevious();
+    follow();
+  }
+  restoreUpdate();
+}
+
+void declareBrowseMoves(CommandHandlers& commands, std::function<BrowseView*()> view)
+{
+  const auto declare = [&commands, &view](const char* symbol, void (BrowseView::*move)()) {
+    commands.declare(QString::fromLatin1(symbol), [view, move] {
+      if (BrowseView* v = view()) (v->*move)();
+    });
+  };
+  declare("GOTOP", &BrowseView::goTop);
+  declare("SKIPPREVIOUS", &BrowseView::skipPrevious);
+  declare("SKIPNEXT", &BrowseView::skipNext);
+  declare("GOBOTTOM", &BrowseView::goBottom);
+}
+
+void enableWhileRows(BrowseView& view, CommandMenu& menu, std::initializer_list<int> ids)
+{
+  const std::vector<int> items(ids);
+  const auto update = [&view, &menu, items] {
+    for (const int id : items) {
+      if (view.hasRows())
+        menu.enableItem(id);
+      else
+        menu.disableItem(id);
+    }
+  };
+  // The menu as context: the connection ends with whichever of the two goes first.
+  QObject::connect(&view, &BrowseView::rowsChanged, &menu, update);
+  update();
 }
 
 }  // namespace vldx::ui

@@ -3,14 +3,20 @@
 // columns with captions and widths from the field specifications. The view's
 // current row is the server's current record: selecting a row moves the
 // server, and after the server was moved by a command, follow() selects its
-// record.
+// record. The browse moves of the child menu are the view's, so that every
+// browser steps the same way.
 
 #include <QTableView>
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/ui/cursor_model.h"
 
 namespace vldx::ui {
+
+class CommandHandlers;
+class CommandMenu;
 
 class BrowseView : public QTableView {
   Q_OBJECT
@@ -27,20 +33,52 @@ class BrowseView : public QTableView {
   // No redrawing between suspendUpdate and the matching restoreUpdate.
   void suspendUpdate();
   void restoreUpdate();
-  // Why the move to the row the user chose failed; ok when it did not.
-  const xbase::Status& moveStatus() const { return moveStatus_; }
+
+  // The server moves and the view follows. A step back from the first record
+  // stands on the first; a step forward from the last stays on the last,
+  // redrawn once and never at the end of file. A move that cannot read leaves
+  // the view where it was and reports through failed().
+  void goTop();
+  void goBottom();
+  void skipPrevious();
+  void skipNext();
+  // What a step back must not leave the server on: by default the position
+  // before the first record. `settle` moves it to where the browse stands then.
+  void setSettle(std::function<xbase::Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
+  void settle();
+
+  bool hasRows() const { return model_.rowCount() > 0; }
+  // Why the last read of rows or move failed; ok while none has.
+  const xbase::Status& failure() const { return failure_; }
 
  signals:
-  void moveFailed();
+  // The rows were read again, or more of them were loaded.
+  void rowsChanged();
+  // A read of rows or a move failed: the rows read before it stay shown.
+  void failed();
 
  private:
   void rowChosen(const QModelIndex& current);
+  void fitColumns();
+  void changeEvent(QEvent* event) override;
+  // Keeps a failure and reports it; true when `status` is ok.
+  bool moved(const xbase::Status& status);
 
   RecordCursor& cursor_;
   CursorModel model_;
   int suspended_ = 0;
   bool following_ = false;
-  xbase::Status moveStatus_;
+  std::function<xbase::Status(RecordCursor&)> settle_;
+  xbase::Status failure_;
 };
+
+// GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;
+// nothing happens while it returns nullptr (a window without its table).
+void declareBrowseMoves(CommandHandlers& commands, std::function<BrowseView*()> view);
+
+// The items `ids` of `menu`, with their tool buttons, are enabled while the
+// view has a row and greyed while it has none: commands that act on the
+// current record must not look as if they could.
+void enableWhileRows(BrowseView& view, CommandMenu& menu, std::initializer_list<int> ids);
 
 }  // namespace vldx::ui

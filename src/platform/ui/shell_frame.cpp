@@ -5,10 +5,14 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <memory>
 
 #include "platform/ui/child_window.h"
@@ -22,7 +26,9 @@ namespace vldx::ui {
 ShellFrame::ShellFrame(QWidget* parent)
     : QMainWindow(parent),
       area_(new QMdiArea(this)),
-      menuStack_(new QStackedWidget(this)),
+      menuStack_(new QStackedWidget),
+      toolStack_(new QStackedWidget),
+      noToolBar_(new QToolBar),
       keyboardState_(new KeyboardStateDisplay(this)),
       time_(new TimeDisplay(this))
 {
@@ -30,7 +36,23 @@ ShellFrame::ShellFrame(QWidget* parent)
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(area_);
-  setMenuWidget(menuStack_);
+  auto* bars = new QWidget;
+  auto* rows = new QVBoxLayout(bars);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  rows->addWidget(menuStack_);
+  rows->addWidget(toolStack_);
+  setMenuWidget(bars);
+  noToolBar_->setObjectName(QStringLiteral("NOTOOLBAR"));
+  noToolBar_->setEnabled(false);
+  // An empty bar is as tall as its margins only; a bar with one button is as
+  // tall as every tool bar of the program.
+  {
+    QToolBar probe;
+    probe.addAction(QString());
+    noToolBar_->setMinimumHeight(probe.sizeHint().height());
+  }
+  toolStack_->addWidget(noToolBar_);
   statusBar()->addPermanentWidget(keyboardState_);
   statusBar()->addPermanentWidget(time_);
   keyboardState_->hide();
@@ -61,10 +83,7 @@ void ShellFrame::connectMenu(CommandMenu* menu)
   connect(menu, &CommandMenu::commandTriggered, this, [this](const QString& s) { dispatchCommand(s); });
   if (QMenu* popup = menu->windowListPopup())
     connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
-  if (QToolBar* bar = menu->toolBar()) {
-    addToolBar(Qt::TopToolBarArea, bar);
-    bar->hide();
-  }
+  if (QToolBar* bar = menu->toolBar()) toolStack_->addWidget(bar);
 }
 
 CommandMenu* ShellFrame::shownMenu() const
@@ -151,10 +170,8 @@ void ShellFrame::updateMenus()
   CommandMenu* shown = shownMenu();
   if (shown && shown->menuBar()) menuStack_->setCurrentWidget(shown->menuBar());
   ChildWindow* child = activeChild();
-  for (QToolBar* bar : findChildren<QToolBar*>()) {
-    const bool mine = child && child->childMenu() && child->childMenu()->toolBar() == bar;
-    bar->setVisible(mine && child->toolBarEnabled());
-  }
+  QToolBar* bar = child && child->childMenu() && child->toolBarEnabled() ? child->childMenu()->toolBar() : nullptr;
+  toolStack_->setCurrentWidget(bar ? static_cast<QWidget*>(bar) : noToolBar_);
 }
 
 void ShellFrame::fillWindowList(QMenu* popup)
@@ -208,6 +225,21 @@ void ShellFrame::arrangeIcons()
     w->move(x, y - size.height());
     x += size.width();
   }
+}
+
+QSize ShellFrame::sizeToHold(const QMenuBar& bar, QSize form)
+{
+  // A child's frame: its borders and title bar around the form.
+  QStyleOptionTitleBar title;
+  title.initFrom(area_);
+  title.titleBarFlags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, area_);
+  const int titleHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight, &title, area_);
+  const QSize child = form + QSize(2 * border, titleHeight + 2 * border);
+  // Everything around the work area: menu and tool-bar rows, status bar, frames.
+  if (layout()) layout()->activate();
+  const QSize around = size() - area_->size() + 2 * QSize(area_->frameWidth(), area_->frameWidth());
+  return (child + around).expandedTo(QSize(bar.sizeHint().width(), 0));
 }
 
 void ShellFrame::closeEvent(QCloseEvent* event)

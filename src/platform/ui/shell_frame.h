@@ -1,5 +1,6 @@
 #pragma once
-// The MDI frame of the program: caption, menu bar, small icon, status bar with
+// The MDI frame of the program: caption, menu bar, a tool-bar row that stays
+// in place whichever window is active, small icon, status bar with
 // keyboard-state and time displays and item prompts, the children's area with
 // its arrangement and Window popup, a close query, and command delivery:
 // a command goes to the active child window if it declares a handler of that
@@ -17,6 +18,8 @@ class QDialog;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenuBar;
+class QToolBar;
 class QStackedWidget;
 
 namespace vldx::ui {
@@ -65,6 +68,11 @@ class ShellFrame : public QMainWindow {
   // 0 lines up the minimised children, 1 cascades, 2 tiles.
   void arrangeChildren(int code);
 
+  // A frame size at which `bar` shows every menu on one line (Qt's menu bar
+  // hides what does not fit behind a button where Windows wraps to a second
+  // line) and the work area holds a child window whose form is `form` big.
+  QSize sizeToHold(const QMenuBar& bar, QSize form);
+
  protected:
   // Asked when the frame is to close; false keeps it open.
   virtual bool queryClose() { return true; }
@@ -78,6 +86,10 @@ class ShellFrame : public QMainWindow {
 
   QMdiArea* area_;
   QStackedWidget* menuStack_;
+  // The active window's tool bar, or a greyed empty one of the same height:
+  // the row never comes and goes, so the work area never moves.
+  QStackedWidget* toolStack_;
+  QToolBar* noToolBar_;
   CommandMenu* shellMenu_ = nullptr;
   CommandHandlers commands_;
   std::map<QString, DialogFactory> dialogClasses_;

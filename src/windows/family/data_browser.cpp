@@ -10,6 +10,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/field_spec_binding.h"
 #include "shell/database_error_box.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
@@ -49,14 +50,14 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
   builder.setFormSize(d_->browserWidthUnits, d_->browserHeightUnits);
   subForm_ = new QWidget(content_);
   subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
-  view_ = new ui::BrowseView(*cursor_, d_->columns, subForm_);
+  std::vector<ui::BrowseColumn> columns = d_->columns;
+  shell::markKeyColumns(columns, server_->description());
+  view_ = new ui::BrowseView(*cursor_, std::move(columns), subForm_);
   view_->setAccessibleName(d_->browserCaption);
   auto* inner = new QVBoxLayout(subForm_);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(view_);
-  connect(&view_->model(), &ui::CursorModel::readFailed, this,
-          [this] { shell::showDatabaseError(this, view_->model().readStatus()); });
-  connect(view_, &ui::BrowseView::moveFailed, this, [this] { shell::showDatabaseError(this, view_->moveStatus()); });
+  shell::reportBrowseFailures(this, *view_);
   if (d_->preventAutoLayout) {
     subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
   } else {
@@ -82,6 +83,7 @@ void DataBrowser::setup()
   view_->refresh();
   setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
                  d_->browserToolBar);
+  ui::enableWhileRows(*view_, *childMenu(), {menuid::kOpen, menuid::kCopyRecord, menuid::kDelete});
 }
 
 void DataBrowser::declareCommands()
@@ -97,10 +99,7 @@ void DataBrowser::declareCommands()
   declare("COPYBUTTON", &DataBrowser::copyButton);
   declare("DELETEBUTTON", &DataBrowser::deleteButton);
   if (d_->reportSlot > 0) declare("PRINTBUTTON", &DataBrowser::printButton);
-  declare("GOTOP", &DataBrowser::goTop);
-  declare("SKIPPREVIOUS", &DataBrowser::skipPrevious);
-  declare("SKIPNEXT", &DataBrowser::skipNext);
-  declare("GOBOTTOM", &DataBrowser::goBottom);
+  ui::declareBrowseMoves(commands(), [this] { return view_; });
   commands().declare(d_->closeCommand, [this] { endWindow(); });
 }
 
@@ -205,33 +204,6 @@ void DataBrowser::printButton()
   const xbase::Status st = tables::printRecords(*slot, process::launcher());
   if (!st.isOk())
     ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), ui::fromTable(st.toString()), ui::ErrorBox);
-}
-
-void DataBrowser::goTop()
-{
-  if (shell::databaseOk(this, server_->goTop())) view_->follow();
-}
-
-void DataBrowser::skipPrevious()
-{
-  xbase::Status moved = server_->skip(-1);
-  if (moved && server_->bof()) moved = server_->goTop();
-  if (shell::databaseOk(this, moved)) view_->follow();
-}
-
-void DataBrowser::skipNext()
-{
-  // One redraw, never of the position past the last record.
-  view_->suspendUpdate();
-  const xbase::Status moved = server_->skip(1);
-  if (moved && server_->eof()) skipPrevious();
-  if (shell::databaseOk(this, moved)) view_->follow();
-  view_->restoreUpdate();
-}
-
-void DataBrowser::goBottom()
-{
-  if (shell::databaseOk(this, server_->goBottom())) view_->follow();
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)

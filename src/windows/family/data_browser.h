@@ -43,10 +43,6 @@ class DataBrowser : public ui::ChildWindow {
   void copyButton();
   void deleteButton();
   void printButton();
-  void goTop();
-  void skipPrevious();
-  void skipNext();
-  void goBottom();
 
   bool receivesBroadcasts() const override { return true; }
   void receiveBroadcastMessage(const QString& symbol) override;

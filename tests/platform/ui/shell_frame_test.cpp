@@ -109,6 +109,26 @@ TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFi
   EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
 }
 
+TEST_F(ShellFrameTest, TheToolBarRowStaysWhicheverWindowIsActiveSoTheWorkAreaNeverMoves)
+{
+  frame_.resize(800, 600);
+  QCoreApplication::processEvents();
+  const QRect alone = frame_.mdiArea()->geometry();
+  ChildWindow* withBar = addChild("Rates");
+  withBar->enableToolBar(true);
+  ChildWindow* without = addChild("Packages");
+  auto* greyed = frame_.findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
+  ASSERT_NE(greyed, nullptr);
+  for (ChildWindow* active : {withBar, without, withBar}) {
+    frame_.mdiArea()->setActiveSubWindow(active);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_.mdiArea()->geometry(), alone) << active->windowTitle().toStdString();
+    EXPECT_EQ(withBar->childMenu()->toolBar()->isVisible(), active == withBar);
+    EXPECT_EQ(greyed->isVisible(), active == without);
+  }
+  EXPECT_FALSE(greyed->isEnabled());
+}
+
 TEST_F(ShellFrameTest, TheStatusBarShowsTheHighlightedItemsPrompt)
 {
   frame_.shellMenu()->action(2)->showStatusText(frame_.shellMenu()->menuBar());
