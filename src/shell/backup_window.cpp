@@ -77,7 +77,8 @@ void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
     return;
   }
   if (outcome.notice) showMessage(&shell, *outcome.notice);
-  shell.reindexAll(true);
+  // The restored tables stay held until their indexes are rebuilt.
+  shell.reindexAll(true, outcome.held());
 }
 
 }  // namespace vldx::shell

@@ -51,7 +51,7 @@ void ReindexWindow::okButton()
       repaint();
     };
     progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
-    failures = reindexAll(progress);
+    failures = reindexAll(progress, held_);
   }
   if (const auto report = reindexReport(failures)) showMessage(this, *report);
   accept();
@@ -68,7 +68,7 @@ void ReindexWindow::reject()
   if (cancellable_) QDialog::reject();
 }
 
-void reindexAllFiles(QWidget* shell, bool forced)
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held)
 {
   const Message question = reindexQuestion(forced);
   const int answer = ui::userDialogs().messageBox(shell, QString::fromStdString(question.title),
@@ -77,6 +77,7 @@ void reindexAllFiles(QWidget* shell, bool forced)
   if (!forced && answer != ui::AnswerYes) return;
   ReindexWindow window(shell);
   window.setCancellable(reindexWindowOffersCancel(forced));
+  window.setHeldTables(held);
   ui::userDialogs().runModal(window);
 }
 

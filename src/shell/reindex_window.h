@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "shell/commands/reindex.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -20,6 +22,7 @@ class ReindexWindow : public QDialog {
   // After a restore the old indexes no longer fit: neither Cancel nor the close box end it.
   void setCancellable(bool on);
   void reject() override;
+  void setHeldTables(HeldTables held) { held_ = std::move(held); }
 
   QProgressBar* odcProgressBar;
   QLabel* odcVFileText;
@@ -28,9 +31,11 @@ class ReindexWindow : public QDialog {
 
  private:
   bool cancellable_ = true;
+  HeldTables held_;
 };
 
 // "&Reindex All Files": asks (or, `forced` after a restore, announces) and opens the window.
-void reindexAllFiles(QWidget* shell, bool forced);
+// The rebuild works on the `held` opens of their tables.
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {});
 
 }  // namespace vldx::shell

@@ -162,7 +162,7 @@ void VldxShellWindow::dorvLoad()
   dispersionResultLoader()(*this, file);
 }
 
-void VldxShellWindow::reindexAll(bool forced) { reindexAllFiles(this, forced); }
+void VldxShellWindow::reindexAll(bool forced, const HeldTables& held) { reindexAllFiles(this, forced, held); }
 
 void VldxShellWindow::backup()
 {

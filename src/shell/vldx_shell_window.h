@@ -10,6 +10,7 @@
 #include "platform/ui/help_display.h"
 #include "platform/ui/shell_frame.h"
 #include "shell/child_window_registry.h"
+#include "shell/commands/reindex.h"
 
 namespace vldx::shell {
 
@@ -52,7 +53,8 @@ class VldxShellWindow : public ui::ShellFrame {
   void km4Calc();
   void dorvaskCalc();
   void dorvLoad();
-  void reindexAll(bool forced);
+  // `held`: tables a restore holds open exclusively until their indexes are rebuilt.
+  void reindexAll(bool forced, const HeldTables& held = {});
   void backup();
   void restore();
 

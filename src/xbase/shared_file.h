@@ -26,6 +26,8 @@ public:
     SharedFile& operator=(const SharedFile&) = delete;
 
     const std::string& path() const { return path_; }
+    // The file was renamed by the sole instance that has it open.
+    void moved(const std::string& path) { path_ = path; }
     const DbfHeader& header() const { return header_; }
     bool writable() const { return writable_; }
     // The record count as last seen; refresh() looks again.

@@ -225,6 +225,22 @@ Status Table::close()
     return m.note(s);
 }
 
+Status Table::moveFile(const std::string& newPath)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (m.options.shared)
+        return m.note(Status::error(StatusCode::InUse, m.path, "moving a table needs an exclusive open"));
+    if (!m.orders.empty())
+        return m.note(Status::error(StatusCode::InvalidArgument, m.path, "moving a table with indexes attached"));
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (const int err = files::moveNoReplace(m.path, newPath); err != 0)
+        return m.note(osError(StatusCode::IoError, newPath, "cannot move " + m.path + " here", err));
+    m.path = newPath;
+    m.file->moved(newPath);
+    return m.note(Status::ok());
+}
+
 // --- Impl ---------------------------------------------------------------------------
 
 Status Table::Impl::checkWritable() const

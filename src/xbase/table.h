@@ -77,6 +77,11 @@ public:
     Status zap();           // exclusive opens only
     Status lockFile();
     Status unlockFile();
+    // Renames the file of an exclusive open to `newPath` on the same file
+    // system, never over an existing file; the instance keeps the file and
+    // its hold on it, so no other program can open it in between. Refused
+    // while indexes are attached, since they stay where they are.
+    Status moveFile(const std::string& newPath);
 
     // A predicate over the current record; effective at once: the instance
     // stands on the first record of the order that passes, or at end of file.

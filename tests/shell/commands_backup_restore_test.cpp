@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/archive/et5.h"
 #include "platform/archive/zip_fixture.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
+#include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
+#include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
+#include "tables/registry.h"
 
 namespace vldx::shell {
 namespace {
@@ -107,34 +114,240 @@ TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory
                                       BoxType::Warning}));
 }
 
-TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseAsItWas) {
-  const std::string zipPath = backup();
-  vldx::testing::writeStoredZip(io_ / "notables.zip", {{"readme.txt", "hello"}});
-  vldx::testing::writeStoredZip(io_ / "badtable.zip", {{"MAIN.DBF", "not a table"}});
-  io_.write("junk.zip", "this is no zip file at all");
-  const std::string before = db_.read("Main.dbf");
-
-  const struct {
-    std::string archive;
-    int openWindows;
-    std::string title;
-    std::string textStart;
-  } cases[] = {
-      {zipPath, 1, "Database Error!", "Close all windows and try again!"},
-      {io_ / "none.zip", 0, "", "Can't find Zip file: " + (io_ / "none.zip")},
-      {io_ / "junk.zip", 0, "", "The Zip file is damaged: " + (io_ / "junk.zip")},
-      {io_ / "notables.zip", 0, "", "The Zip file holds no tables: " + (io_ / "notables.zip")},
-      {io_ / "badtable.zip", 0, "", "The Zip file holds a damaged table: MAIN.DBF"},
-  };
-  for (const auto& c : cases) {
-    const RestoreOutcome outcome = restoreBackup(c.archive, db_.path(), c.openWindows);
-    ASSERT_FALSE(outcome.restored()) << c.archive;
-    EXPECT_EQ(outcome.failure->title, c.title);
-    EXPECT_EQ(outcome.failure->text.rfind(c.textStart, 0), 0u) << outcome.failure->text;
-    EXPECT_EQ(outcome.failure->type, BoxType::Error);
-    EXPECT_EQ(db_.read("Main.dbf"), before);
-    EXPECT_EQ(listDir(db_.path()).size(), 19u) << c.archive;
+// Every file and folder below `dir` with its bytes, by path relative to it.
+std::map<std::string, std::string> snapshot(const std::string& dir) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string relative = fs::relative(entry.path(), dir).string();
+    if (entry.is_directory()) {
+      found[relative] = "(folder)";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      found[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
   }
+  return found;
+}
+
+// An empty table of `layout`, as bytes.
+std::string tableBytes(const std::vector<xbase::FieldInfo>& layout) {
+  TempDir dir;
+  EXPECT_TRUE(xbase::Table::create(dir / "T.DBF", layout).isOk());
+  return dir.read("T.DBF");
+}
+
+std::string fieldText(const xbase::FieldInfo& field) {
+  return field.name + " " + static_cast<char>(field.type) + " " + std::to_string(field.length) +
+         (field.decimals != 0 ? "." + std::to_string(field.decimals) : "");
+}
+
+std::string replaceAll(std::string bytes, const std::string& from, const std::string& to) {
+  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+    bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+// Sets the uncompressed size of every entry, in its local header and in the
+// central directory, to `size`.
+std::string declareSize(std::string bytes, std::uint32_t size) {
+  const char little[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
+                          static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  for (const auto& [signature, offset] : {std::pair<std::string, std::size_t>{"PK\x03\x04", 22},
+                                          std::pair<std::string, std::size_t>{"PK\x01\x02", 24}}) {
+    for (auto at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+      bytes.replace(at + offset, 4, little, 4);
+  }
+  return bytes;
+}
+
+// The system as a restore asks it, with a free-space figure and a failing
+// move that a case sets.
+class TestSystem : public RestoreSystem {
+ public:
+  std::optional<std::uint64_t> free;
+  int failingMove = 0;  // 1 for the first move; 0 for none
+  std::string failedTarget;
+
+  std::optional<std::uint64_t> freeSpace(const std::string& dir) override {
+    return free ? free : RestoreSystem::freeSpace(dir);
+  }
+  xbase::Status moveTable(const std::string& from, const std::string& to,
+                          xbase::Table* held) override {
+    if (++moves_ == failingMove) {
+      failedTarget = to;
+      return xbase::Status::error(xbase::StatusCode::IoError, to, "no room in the directory");
+    }
+    return RestoreSystem::moveTable(from, to, held);
+  }
+
+ private:
+  int moves_ = 0;
+};
+
+TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
+  const std::string full = backup();
+  TempDir other;  // the tables the crafted archives carry, other than the database's
+  testing::writeDatabase(other.path(), 2);
+  const std::string aersol = other.read("Aersol.dbf");
+  const std::string link = other.read("Link.dbf");
+  const std::string aratmz = other.read("Aratmz.dbf");
+  const auto zip = [&](const std::string& name, const vldx::testing::ZipEntries& entries,
+                       zip_int32_t method = ZIP_CM_STORE) {
+    vldx::testing::writeZip(io_ / name, entries, method);
+    return io_ / name;
+  };
+  const auto rewrite = [&](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  };
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<xbase::FieldInfo> linkLayout = tables::findTable("LINK")->layout();
+  std::vector<xbase::FieldInfo> linkPlusOne = linkLayout;
+  linkPlusOne.push_back({"EXTRA", xbase::FieldType::Character, 4, 0});
+  const std::string zeros(4 << 20, '\0');
+
+  const std::string db = db_.path();
+  const std::string sameTableTwice = "The Zip file holds the same table twice: ";
+  const std::string damaged = "The Zip file is damaged: ";
+  const std::string otherLayout = "The Zip file holds a table of another layout: ";
+  const std::string cantWrite = "Can't write the restored tables into: " + db + "\r\n";
+  struct Case {
+    std::string archive;
+    std::string text;  // "{moved}" stands for the target of the failing move
+    bool wholeText = true;  // else `text` is how the message begins
+    std::string title = "";
+    int openWindows = 0;
+    std::optional<std::uint64_t> free = std::nullopt;
+    int failingMove = 0;
+    std::string heldByAnother = "";
+  };
+  const std::string none = io_ / "none.zip";
+  const std::string junk = io_.write("junk.zip", "this is no zip file at all");
+  const std::string truncated =
+      rewrite(io_ / "truncated.zip", bytesOf(full).substr(0, bytesOf(full).size() / 2));
+  const std::string crc =
+      rewrite(io_ / "crc.zip", replaceAll(bytesOf(zip("crc-source.zip", {{"AERSOL.DBF", aersol},
+                                                                         {"LINK.DBF", link}})),
+                                          "S2R1", "S9R1"));
+  const std::string lying = rewrite(
+      io_ / "lying.zip",
+      declareSize(bytesOf(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)),
+                  100));
+  const std::string twice = rewrite(
+      io_ / "twice.zip",
+      replaceAll(bytesOf(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
+                 "LINK.DBX", "LINK.DBF"));
+  const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
+  const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
+
+  const Case cases[] = {
+      {full, "Close all windows and try again!", true, "Database Error!", 1},
+      {none, "Can't find Zip file: " + none},
+      {junk, damaged + junk + "\r\n", false},
+      {truncated, damaged + truncated + "\r\n", false},
+      {zip("notables.zip", {{"readme.txt", "hello"}, {"../LINK.DBF", link}, {"/tmp/LINK.DBF", link}}),
+       "The Zip file holds no tables: " + (io_ / "notables.zip")},
+      {zip("notatable.zip", {{"AERSOL.DBF", aersol}, {"MAIN.DBF", "not a table"}}),
+       "The Zip file holds a damaged table: MAIN.DBF\r\n", false},
+      {crc, damaged + crc + "\r\n", false},
+      {zip("onefield.zip", {{"AERSOL.DBF", aersol},
+                            {"LINK.DBF", tableBytes({{"TEXT", xbase::FieldType::Character, 10, 0}})}}),
+       otherLayout + "LINK.DBF\r\nfield 1 is TEXT C 10 where " + fieldText(linkLayout[0]) +
+           " is expected"},
+      {zip("plusone.zip", {{"LINK.DBF", tableBytes(linkPlusOne)}}),
+       otherLayout + "LINK.DBF\r\nit has " + std::to_string(linkPlusOne.size()) + " fields where " +
+           std::to_string(linkLayout.size()) + " are expected"},
+      // The aerosol table is checked under its own file name.
+      {zip("aerosol.zip", {{"Aersol.dbf", aratmz}}),
+       otherLayout + "Aersol.dbf\r\nfield 1 is " +
+           fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
+           fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
+      {twice, sameTableTwice + twice + "\r\nLINK.DBF"},
+      {zip("twocases.zip", {{"LINK.DBF", link}, {"link.dbf", link}}),
+       sameTableTwice + (io_ / "twocases.zip") + "\r\nLINK.DBF"},
+      {lying, damaged + lying + "\r\n" + lying +
+                  " (LINK.DBF): more data than the 100 bytes the entry declares"},
+      {bomb,
+       "There is not enough free space to restore the Zip file: " + bomb +
+           "\r\nIts tables take " + std::to_string(zeros.size()) + " bytes; " +
+           std::to_string(bombFree) + " bytes are free in " + db,
+       true, "", 0, bombFree},
+      {full, "These tables are open in another program; nothing was restored:\r\nLINK.DBF", true,
+       "", 0, std::nullopt, 0, "Link.dbf"},
+      // The second table's current file could not be moved aside ...
+      {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.",
+       true, "", 0, std::nullopt, 2},
+      // ... or the second restored table could not be moved in.
+      {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.",
+       true, "", 0, std::nullopt, 19 + 2},
+  };
+  const auto before = snapshot(db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive + " " + std::to_string(c.failingMove));
+    TestSystem system;
+    system.free = c.free;
+    system.failingMove = c.failingMove;
+    std::optional<testing::OtherProgram> holder;
+    if (!c.heldByAnother.empty()) {
+      holder.emplace(db_ / c.heldByAnother);
+      ASSERT_TRUE(holder->holds());
+    }
+    const RestoreOutcome outcome = restoreBackup(c.archive, db, c.openWindows, system);
+    holder.reset();
+    if (outcome.restored()) {
+      ADD_FAILURE() << "restored";
+      continue;
+    }
+    EXPECT_EQ(outcome.failure->title, c.title);
+    EXPECT_EQ(outcome.failure->type, BoxType::Error);
+    std::string text = c.text;
+    if (c.failingMove != 0) {
+      ASSERT_FALSE(system.failedTarget.empty());
+      text = replaceAll(text, "{moved}", system.failedTarget);
+    }
+    if (c.wholeText)
+      EXPECT_EQ(outcome.failure->text, text);
+    else
+      EXPECT_EQ(outcome.failure->text.substr(0, text.size()), text) << outcome.failure->text;
+    EXPECT_TRUE(outcome.restoredTables.empty());
+    EXPECT_TRUE(snapshot(db) == before) << "the database folder changed";
+  }
+  EXPECT_EQ(listDir(db).size(), 19u);
+}
+
+TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTheirIndexes) {
+  const std::string zipPath = backup();
+  TempDir other;
+  testing::writeDatabase(other.path(), 2);
+  RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
+  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+  EXPECT_EQ(outcome.restoredTables.size(), 19u);
+  {
+    testing::OtherProgram another(other / "Link.dbf");
+    EXPECT_FALSE(another.holds()) << "another program opened a table before its index was rebuilt";
+  }
+  searchpath::set(other.path());
+  EXPECT_EQ(reindexAll({}, outcome.held()), std::vector<ReindexFailure>{});
+  searchpath::set("");
+  for (const ReindexStep& step : reindexSteps())
+    EXPECT_TRUE(files::findInDir(other.path(), std::string(step.baseName) + ".ntx")) << step.baseName;
+  outcome = {};
+  testing::OtherProgram another(other / "Link.dbf");
+  EXPECT_TRUE(another.holds());
+  EXPECT_EQ(other.read("Link.dbf"), db_.read("Link.dbf"));
+}
+
+TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {
+  auto older = tables::findTable("MAIN")->layout();
+  older.resize(kOlderCaseFieldCount);
+  const std::string main = tableBytes(older);
+  vldx::testing::writeStoredZip(io_ / "older.zip", {{"MAIN.DBF", main}});
+  const RestoreOutcome outcome = restoreBackup(io_ / "older.zip", db_.path(), 0);
+  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+  EXPECT_EQ(db_.read("Main.dbf"), main);
 }
 
 }  // namespace

@@ -149,6 +149,35 @@ TEST_F(Sharing, OpenModesConflictAcrossProcesses)
     EXPECT_TRUE(Table::open(path, kExclusive)) << "a killed holder leaves no lock behind";
 }
 
+TEST_F(Sharing, AnExclusiveOpenMovesItsFileAndKeepsOthersOutAtTheNewName)
+{
+    const std::string moved = dir / "moved.dbf";
+    {
+        auto shared = tabletest::openOrFail(path, kShared);
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->moveFile(moved).code(), StatusCode::InUse);
+    }
+    auto held = tabletest::openOrFail(path, kExclusive);
+    ASSERT_TRUE(held);
+    const std::string other = dir / "other.dbf";
+    ASSERT_TRUE(Table::create(other, tabletest::smallLayout()));
+    EXPECT_EQ(held->moveFile(other).code(), StatusCode::IoError) << "never over an existing file";
+    EXPECT_EQ(held->path(), path);
+
+    ASSERT_TRUE(held->moveFile(moved));
+    EXPECT_EQ(held->path(), moved);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(Table::open(moved, kShared).status().code(), StatusCode::InUse);
+    {
+        Child child([&](int out) { return holdOpen(moved, kShared, out); });
+        EXPECT_EQ(child.readByte(), 'x') << "another program is kept out at the new name";
+    }
+    ASSERT_TRUE(held->createIndex("items", "name"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "items.ntx")) << "indexes are built beside the new name";
+    EXPECT_EQ(held->moveFile(path).code(), StatusCode::InvalidArgument) << "its index would stay behind";
+    EXPECT_EQ(tabletest::walkNames(*held), (Names{"a", "b", "c"}));
+}
+
 TEST_F(Sharing, AnotherProcessesCommitsAreSeenAtTheNextMove)
 {
     auto table = tabletest::openOrFail(path);

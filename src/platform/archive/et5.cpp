@@ -10,7 +10,7 @@ std::string Et5Result::toString() const {
 }
 
 Et5Result et5Failure(Et5Code code, std::string file, std::string reason) {
-  return {code, std::move(file), std::move(reason)};
+  return {code, std::move(file), std::move(reason), {}};
 }
 
 Et5Result et5NoLibrary() {

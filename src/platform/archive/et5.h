@@ -6,6 +6,7 @@
 // et5ZipClose, et5QUnZip). Every call returns an Et5Result whose code is Ok
 // (0) on success; a failure names the file and the reason in words.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,15 @@ enum class Et5Code {
   WriteFailed,   // the archive or an extracted file could not be written
   BadEntryName,  // an entry name that is not a plain file name ("../x", "/x", "a/b")
   NoSuchEntry,   // the archive holds no entry of that name
+  DuplicateEntry,  // two entries of one name; `entry` names it
+  TooLarge,        // an entry that gives more bytes than its declared size
 };
 
 struct Et5Result {
   Et5Code code = Et5Code::Ok;
   std::string file;
   std::string reason;
+  std::string entry;  // the archive entry the failure concerns, when there is one
 
   bool ok() const { return code == Et5Code::Ok; }
   // "/db/RESP.DBF: No such file or directory"; "" when ok.
@@ -84,7 +88,8 @@ Et5Result et5SetCPrint(Et5Library* library, bool on);
 Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
                   const std::vector<Et5ZipFile>& files);
 
-// Opens an archive for reading and checks its directory's consistency.
+// Opens an archive for reading and checks its directory's consistency; two
+// entries of one name are DuplicateEntry.
 Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
                      Et5ArchiveHandle& archive);
 void et5ZipClose(Et5ArchiveHandle& archive);
@@ -92,8 +97,16 @@ void et5ZipClose(Et5ArchiveHandle& archive);
 // The entry names, in archive order, as stored (directory entries included).
 Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<std::string>& names);
 
+// An entry with the size its archive declares for it once extracted.
+struct Et5Entry {
+  std::string name;
+  std::uint64_t size = 0;
+};
+Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entries);
+
 // Writes the entry called `entryName` to `targetPath`, replacing a file there.
-// A CRC mismatch or short data is Damaged; the target is then removed.
+// A CRC mismatch or short data is Damaged; more data than the entry declares
+// is TooLarge, found before the excess is written. The target is then removed.
 Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
                         const std::string& targetPath);
 

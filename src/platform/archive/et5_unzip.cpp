@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "platform/archive/et5.h"
 #include "platform/archive/et5_internal.h"
@@ -58,6 +59,24 @@ class OutputFile {
   bool kept_ = false;
 };
 
+// The consistency check refuses two entries of one name without saying which;
+// an open without it lists them all.
+Et5Result duplicateEntry(const std::string& archivePath) {
+  Et5Result result = et5Failure(Et5Code::DuplicateEntry, archivePath, zipErrorText(ZIP_ER_EXISTS));
+  int error = 0;
+  zip_t* zip = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
+  if (zip == nullptr) return result;
+  std::set<std::string> seen;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count && result.entry.empty(); ++i) {
+    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    if (name != nullptr && !seen.insert(name).second) result.entry = name;
+  }
+  zip_discard(zip);
+  if (!result.entry.empty()) result.reason = "two entries named " + result.entry;
+  return result;
+}
+
 }  // namespace
 
 Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
@@ -70,6 +89,7 @@ Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
   }
   int error = 0;
   zip_t* zip = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (zip == nullptr && error == ZIP_ER_EXISTS) return duplicateEntry(archivePath);
   if (zip == nullptr)
     return et5Failure(codeForOpenError(error), archivePath, zipErrorText(error, errno));
   archive.reset(new Et5Archive());
@@ -93,10 +113,30 @@ Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<std::string>& nam
   return {};
 }
 
+Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entries) {
+  entries.clear();
+  std::vector<std::string> names;
+  if (Et5Result listed = et5ZipEntries(archive, names); !listed.ok()) return listed;
+  for (zip_uint64_t i = 0; i < names.size(); ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive.zip, i, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+      return et5Failure(Et5Code::Damaged, archive.path, zipErrorText(zip_get_error(archive.zip)));
+    }
+    entries.push_back({std::move(names[i]), stat.size});
+  }
+  return {};
+}
+
 Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
                         const std::string& targetPath) {
   const zip_int64_t index = zip_name_locate(archive.zip, entryName.c_str(), 0);
   if (index < 0) return et5Failure(Et5Code::NoSuchEntry, archive.path, "no entry " + entryName);
+  zip_stat_t stat;
+  if (zip_stat_index(archive.zip, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      (stat.valid & ZIP_STAT_SIZE) == 0) {
+    return et5Failure(Et5Code::Damaged, archive.path + " (" + entryName + ")",
+                      zipErrorText(zip_get_error(archive.zip)));
+  }
   zip_file_t* entry = zip_fopen_index(archive.zip, static_cast<zip_uint64_t>(index), 0);
   if (entry == nullptr) {
     return et5Failure(Et5Code::Damaged, archive.path + " (" + entryName + ")",
@@ -109,6 +149,7 @@ Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
     result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
   } else {
     char buffer[64 * 1024];
+    zip_uint64_t written = 0;
     for (;;) {
       // libzip checks the CRC once the entry has been read to its end.
       const zip_int64_t read = zip_fread(entry, buffer, sizeof buffer);
@@ -118,6 +159,15 @@ Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
         break;
       }
       if (read == 0) break;
+      // libzip stops at the end of the compressed data, not at the declared size.
+      if (static_cast<zip_uint64_t>(read) > stat.size - written) {
+        result = et5Failure(Et5Code::TooLarge, archive.path + " (" + entryName + ")",
+                            "more data than the " + std::to_string(stat.size) +
+                                " bytes the entry declares");
+        result.entry = entryName;
+        break;
+      }
+      written += static_cast<zip_uint64_t>(read);
       if (!output.write(buffer, static_cast<size_t>(read))) {
         result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
         break;

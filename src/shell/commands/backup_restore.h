@@ -4,13 +4,18 @@
 // window, the dialogs and the busy pointer; these functions do the work and
 // hand back what to show.
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/commands/message.h"
+#include "shell/commands/reindex.h"
+#include "xbase/table.h"
 
 namespace vldx::shell {
 
@@ -41,26 +46,54 @@ std::string readyText(std::string_view archivePath);
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
                                   const std::function<void(const std::string&)>& showInfo);
 
+// What a restore asks of the system; the tests answer in its place.
+class RestoreSystem {
+ public:
+  virtual ~RestoreSystem() = default;
+  // Bytes this program may still write on the file system that holds `dir`;
+  // nothing when that cannot be told.
+  virtual std::optional<std::uint64_t> freeSpace(const std::string& dir);
+  // Moves a table file within the database directory's file system, never
+  // over an existing file. `held` is the restore's exclusive open of it, when
+  // it has one; the open follows the file.
+  virtual xbase::Status moveTable(const std::string& from, const std::string& to,
+                                  xbase::Table* held);
+};
+RestoreSystem& defaultRestoreSystem();
+
+// Kept free beyond the declared sizes of the restored tables, for their
+// indexes and everything else that writes to the disk.
+inline constexpr std::uint64_t kRestoreSpaceMargin = std::uint64_t{32} << 20;
+
 struct RestoreOutcome {
   // Nothing was restored, and no reindex follows.
   std::optional<Message> failure;
   // The tables were restored, but entries of the archive were left out;
   // shown before the forced reindex.
   std::optional<Message> notice;
+  // The restored tables, open exclusively by server class ("LINK"), so that
+  // no other program uses them before their indexes are rebuilt. Let go when
+  // the outcome goes, after the forced reindex.
+  std::map<std::string, std::unique_ptr<xbase::Table>, std::less<>> restoredTables;
 
   bool restored() const { return !failure.has_value(); }
+  // The restored tables as the reindex takes them.
+  HeldTables held() const;
 };
 
 // Why a restore is refused before its open dialog: while child windows are
 // open their tables would be replaced under them. Nothing when it may go on.
 std::optional<Message> restoreRefusal(int openChildWindows);
 
-// Restores the tables of `archivePath` into the database directory. Refused
-// while `openChildWindows` > 0. Only entries that are plain file names of
-// backup tables are extracted, into a temporary folder inside the database
-// directory, and moved into place only when each is a readable table. After a
-// restore the caller runs the forced reindex. Refused as restoreRefusal() says.
+// Restores the tables of `archivePath` into the database directory: only the
+// entries that are plain file names of backup tables, each of its table's
+// layout, only when no other program has one of the tables it replaces open,
+// and only when their declared sizes fit the free space. They are extracted
+// into a temporary folder inside the database directory and moved into place
+// all together or not at all. After a restore the caller runs the forced
+// reindex with `held()`. Refused as restoreRefusal() says.
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
-                             int openChildWindows);
+                             int openChildWindows,
+                             RestoreSystem& system = defaultRestoreSystem());
 
 }  // namespace vldx::shell

@@ -69,19 +69,27 @@ using Steps = std::vector<ReindexStep>;
 // Builds the steps [first, last) of one table on one open of its server; the
 // first failure ends that table's builds, since the next ones would meet it too.
 void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
-                  const ReindexProgress& progress, std::vector<ReindexFailure>& failures) {
-  auto server = tables::createServer(first->tableClass);
-  if (server == nullptr || !server->isOpen()) {
-    failures.push_back(
-        {std::string(first->tableFile), server ? server->status().toString() : "no such table"});
-    return;
+                  const ReindexProgress& progress, const HeldTables& held,
+                  std::vector<ReindexFailure>& failures) {
+  std::unique_ptr<tables::TableServer> server;
+  xbase::Table* table = nullptr;
+  if (const auto it = held.find(first->tableClass); it != held.end()) {
+    table = it->second;
+  } else {
+    server = tables::createServer(first->tableClass);
+    if (server == nullptr || !server->isOpen()) {
+      failures.push_back(
+          {std::string(first->tableFile), server ? server->status().toString() : "no such table"});
+      return;
+    }
   }
   for (auto step = first; step != last; ++step) {
-    if (progress.beginBuild) progress.beginBuild(*step, server->recCount());
-    const xbase::Status built =
-        server->createIndex(std::string(step->baseName), step->key, [&](std::uint32_t) {
-          if (progress.advance) progress.advance();
-        });
+    if (progress.beginBuild) progress.beginBuild(*step, table ? table->recCount() : server->recCount());
+    const auto advance = [&](std::uint32_t) {
+      if (progress.advance) progress.advance();
+    };
+    const xbase::Status built = table ? table->createIndex(std::string(step->baseName), step->key, advance)
+                                      : server->createIndex(std::string(step->baseName), step->key, advance);
     if (built.code() == xbase::StatusCode::InUse) {
       failures.push_back({std::string(step->tableFile), "in use"});
       break;
@@ -91,19 +99,20 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
       break;
     }
   }
+  if (!server) return;
   if (const xbase::Status closed = server->close(); !closed)
     failures.push_back({std::string(first->tableFile), closed.toString()});
 }
 
 }  // namespace
 
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress) {
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const HeldTables& held) {
   std::vector<ReindexFailure> failures;
   const Steps& steps = reindexSteps();
   for (auto first = steps.begin(); first != steps.end();) {
     auto last = first;
     while (last != steps.end() && last->tableClass == first->tableClass) ++last;
-    reindexTable(first, last, progress, failures);
+    reindexTable(first, last, progress, held, failures);
     // The rebuild leaves the setting off, whatever it was before.
     xbase::setExclusive(false);
     first = last;

@@ -6,12 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "shell/commands/message.h"
+
+namespace vldx::xbase {
+class Table;
+}
 
 namespace vldx::shell {
 
@@ -59,10 +64,16 @@ struct ReindexFailure {
   bool operator==(const ReindexFailure&) const = default;
 };
 
+// Tables the caller holds open exclusively, by server class ("LINK"): their
+// indexes are built on those opens, which the rebuild leaves open.
+using HeldTables = std::map<std::string, xbase::Table*, std::less<>>;
+
 // Runs every step through the table servers (found on the table search
-// path), then switches the run-wide exclusive-opening setting off. Instances
-// open elsewhere in this program see the new indexes at their next move.
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {});
+// path), or on the held open of its table, then switches the run-wide
+// exclusive-opening setting off. Instances open elsewhere in this program see
+// the new indexes at their next move.
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {},
+                                       const HeldTables& held = {});
 
 // The message after the rebuild; nothing when everything was rebuilt.
 std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures);

@@ -1,28 +1,36 @@
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
+#include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
+#include "tables/registry.h"
 #include "xbase/table.h"
 
 namespace vldx::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using xbase::Status;
+using xbase::StatusCode;
+using xbase::Table;
 
 Message restoreError(std::string text) { return {"", std::move(text), BoxType::Error}; }
 
-// The archive's entries sorted into what is restored and what is not.
-struct EntryPlan {
-  std::vector<std::string> tables;   // entry names as stored
-  std::vector<std::string> leftOut;  // every other entry, refused names included
-};
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += "\r\n" + line;
+  return joined;
+}
 
 // The backup table an entry restores, matched without regard to case; "" when none.
 std::string tableOfEntry(const std::string& entry) {
@@ -34,43 +42,64 @@ std::string tableOfEntry(const std::string& entry) {
   return {};
 }
 
-EntryPlan planEntries(const std::vector<std::string>& entries) {
-  EntryPlan plan;
-  std::set<std::string> taken;
-  for (const std::string& entry : entries) {
-    const std::string table = tableOfEntry(entry);
-    // A second entry for the same table is left out: the first one counts.
-    if (!table.empty() && taken.insert(table).second) {
-      plan.tables.push_back(entry);
-    } else {
-      plan.leftOut.push_back(entry);
+const tables::TableDescription* descriptionOf(const std::string& tableFile) {
+  for (const tables::TableDescription* table : tables::allTables()) {
+    if (text::upper1252(table->fileName) == tableFile) return table;
+  }
+  return nullptr;
+}
+
+// One table of the archive on its way into the database directory.
+struct TableToRestore {
+  std::string entry;      // as the archive spells it
+  std::string tableFile;  // as the backup names it: "LINK.DBF"
+  const tables::TableDescription* description = nullptr;
+  std::uint64_t declaredSize = 0;
+  std::string current;  // the database's file of the table; "" when it has none
+  std::string target;   // where the restored table goes
+  std::string aside;    // where the current one waits meanwhile
+  std::string staged;   // where the restored one is extracted
+  // The restore's exclusive opens: of the current table (when it can be read
+  // at all; a damaged one no program can have open) and of the restored one.
+  std::unique_ptr<Table> currentHold;
+  std::unique_ptr<Table> restoredHold;
+  bool currentAside = false;
+  bool restoredIn = false;
+};
+
+struct Plan {
+  std::vector<TableToRestore> tables;
+  std::vector<std::string> leftOut;  // every other entry, refused names included
+  std::string twice;                 // a table the archive holds more than once
+};
+
+Plan planEntries(const std::vector<archive::Et5Entry>& entries) {
+  Plan plan;
+  for (const archive::Et5Entry& entry : entries) {
+    const std::string table = tableOfEntry(entry.name);
+    if (table.empty()) {
+      plan.leftOut.push_back(entry.name);
+      continue;
     }
+    const bool seen = std::any_of(plan.tables.begin(), plan.tables.end(),
+                                  [&](const TableToRestore& t) { return t.tableFile == table; });
+    // Which of two copies is the right one nobody can tell.
+    if (seen && plan.twice.empty()) plan.twice = table;
+    TableToRestore planned;
+    planned.entry = entry.name;
+    planned.tableFile = table;
+    planned.description = descriptionOf(table);
+    planned.declaredSize = entry.size;
+    plan.tables.push_back(std::move(planned));
   }
   return plan;
 }
 
-// A folder inside the database directory, so the final moves are renames
-// within one file system; removed with what is left in it.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& databaseDir) {
-    std::string pattern = files::join(databaseDir, ".restore-XXXXXX");
-    if (::mkdtemp(pattern.data()) != nullptr)
-      path_ = pattern;
-    else
-      error_ = std::strerror(errno);
-  }
-  ~StagingFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
-
- private:
-  std::string path_;
-  std::string error_;
-};
+Message twiceError(const std::string& archivePath, const std::string& name) {
+  const bool table = !tableOfEntry(name).empty();
+  return restoreError(std::string("The Zip file holds the same ") + (table ? "table" : "file") +
+                      " twice: " + archivePath + "\r\n" + name);
+}
 
 Message writeError(const std::string& where, const std::string& reason) {
   return restoreError("Can't write the restored tables into: " + where + "\r\n" + reason);
@@ -81,7 +110,10 @@ Message archiveError(const std::string& archivePath, const archive::Et5Result& r
     case archive::Et5Code::NotFound:
       return restoreError("Can't find Zip file: " + archivePath);
     case archive::Et5Code::Damaged:
+    case archive::Et5Code::TooLarge:
       return restoreError("The Zip file is damaged: " + archivePath + "\r\n" + result.toString());
+    case archive::Et5Code::DuplicateEntry:
+      return twiceError(archivePath, result.entry);
     case archive::Et5Code::WriteFailed:
       return writeError(result.file, result.reason);
     default:
@@ -89,37 +121,210 @@ Message archiveError(const std::string& archivePath, const archive::Et5Result& r
   }
 }
 
-std::optional<Message> checkTables(const std::string& folder, const EntryPlan& plan) {
-  for (const std::string& entry : plan.tables) {
-    auto opened =
-        xbase::Table::open(files::join(folder, entry), {.shared = true, .readOnly = true});
+// A folder inside the database directory, so that every move is a rename
+// within one file system: "new" takes the extracted tables, "old" the current
+// ones while the restored ones are moved in. Removed with what is left in it,
+// unless it keeps tables that could not be put back.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& databaseDir) {
+    std::string pattern = files::join(databaseDir, ".restore-XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      error_ = std::strerror(errno);
+      return;
+    }
+    path_ = pattern;
+    std::error_code ec;
+    if (!fs::create_directory(newDir(), ec) || !fs::create_directory(oldDir(), ec))
+      error_ = ec.message();
+  }
+  ~StagingFolder() {
+    std::error_code ignored;
+    if (!path_.empty() && !kept_) fs::remove_all(path_, ignored);
+  }
+  bool ok() const { return error_.empty(); }
+  const std::string& path() const { return path_; }
+  const std::string& error() const { return error_; }
+  std::string newDir() const { return files::join(path_, "new"); }
+  std::string oldDir() const { return files::join(path_, "old"); }
+  void keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  std::string error_;
+  bool kept_ = false;
+};
+
+// Takes every current table that the restore replaces exclusively, so that no
+// other program has it open while it is replaced. Gives the tables held
+// elsewhere.
+std::vector<std::string> holdCurrentTables(Plan& plan, const std::string& databaseDir) {
+  std::vector<std::string> inUse;
+  for (TableToRestore& t : plan.tables) {
+    const auto current = files::findInDir(databaseDir, t.tableFile);
+    if (!current) continue;
+    t.current = *current;
+    auto opened = Table::open(t.current, {.shared = false, .readOnly = true});
+    if (opened) {
+      t.currentHold = std::move(*opened);
+    } else if (opened.status().code() == StatusCode::InUse) {
+      inUse.push_back(t.tableFile);
+    }
+  }
+  return inUse;
+}
+
+std::string fieldText(const xbase::FieldInfo& field) {
+  std::string text = field.name + " " + static_cast<char>(field.type) + " " +
+                     std::to_string(field.length);
+  if (field.decimals != 0) text += "." + std::to_string(field.decimals);
+  return text;
+}
+
+// How the table's fields differ from its description's; "" when they do not.
+std::string layoutDifference(const Table& table, const tables::TableDescription& description) {
+  // The start-up upgrade brings the case table's older layout up to date.
+  if (description.className == "MAIN" && table.fieldCount() == kOlderCaseFieldCount) return {};
+  const std::vector<xbase::FieldInfo> expected = description.layout();
+  const int count = table.fieldCount();
+  const int wanted = static_cast<int>(expected.size());
+  for (int pos = 1; pos <= std::min(count, wanted); ++pos) {
+    const xbase::FieldInfo& have = table.field(pos);
+    const xbase::FieldInfo& want = expected[static_cast<std::size_t>(pos) - 1];
+    if (fieldText(have) != fieldText(want)) {
+      return "field " + std::to_string(pos) + " is " + fieldText(have) + " where " +
+             fieldText(want) + " is expected";
+    }
+  }
+  if (count != wanted) {
+    return "it has " + std::to_string(count) + " fields where " + std::to_string(wanted) +
+           " are expected";
+  }
+  return {};
+}
+
+// Opens each extracted table exclusively and compares it with its description.
+std::optional<Message> checkTables(Plan& plan) {
+  for (TableToRestore& t : plan.tables) {
+    auto opened = Table::open(t.staged, {.shared = false, .readOnly = false});
     if (!opened) {
-      return restoreError("The Zip file holds a damaged table: " + entry + "\r\n" +
+      return restoreError("The Zip file holds a damaged table: " + t.entry + "\r\n" +
                           opened.status().toString());
+    }
+    t.restoredHold = std::move(*opened);
+    if (const std::string differs = layoutDifference(*t.restoredHold, *t.description);
+        !differs.empty()) {
+      return restoreError("The Zip file holds a table of another layout: " + t.entry + "\r\n" +
+                          differs);
     }
   }
   return std::nullopt;
 }
 
-std::optional<Message> moveIntoPlace(const std::string& folder, const EntryPlan& plan,
-                                     const std::string& databaseDir) {
-  for (const std::string& entry : plan.tables) {
-    // The database directory's own spelling of the file, when it has one.
-    const std::string target = files::pathForCreate(databaseDir, tableOfEntry(entry));
-    std::error_code ec;
-    fs::rename(files::join(folder, entry), target, ec);
-    if (ec) return writeError(target, ec.message());
-  }
-  return std::nullopt;
+Status moveCurrentAside(TableToRestore& t, RestoreSystem& system) {
+  Status moved = system.moveTable(t.current, t.aside, t.currentHold.get());
+  t.currentAside = moved.isOk();
+  return moved;
 }
 
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) joined += "\r\n" + line;
-  return joined;
+Status moveRestoredIn(TableToRestore& t, RestoreSystem& system) {
+  Status moved = system.moveTable(t.staged, t.target, t.restoredHold.get());
+  t.restoredIn = moved.isOk();
+  return moved;
+}
+
+// Undoes whatever the moves did, the last first; the tables that could not be
+// put back.
+std::vector<std::string> moveBack(Plan& plan, RestoreSystem& system) {
+  std::vector<std::string> stuck;
+  for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
+    if (t->restoredIn) {
+      if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
+        t->restoredIn = false;
+      else
+        stuck.push_back(t->target);
+    }
+  }
+  for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
+    if (t->currentAside) {
+      if (system.moveTable(t->aside, t->current, t->currentHold.get()))
+        t->currentAside = false;
+      else
+        stuck.push_back(t->current);
+    }
+  }
+  return stuck;
+}
+
+void syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Every current table aside, then every restored one in; on any failure
+// everything goes back where it was.
+std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
+                                     const std::string& databaseDir, RestoreSystem& system) {
+  for (TableToRestore& t : plan.tables) {
+    // The database directory's own spelling of the file, when it has one.
+    t.target = t.current.empty() ? files::join(databaseDir, t.tableFile) : t.current;
+    if (!t.current.empty()) t.aside = files::join(staging.oldDir(), files::fileNameOf(t.current));
+  }
+  Status moved;
+  for (TableToRestore& t : plan.tables) {
+    if (t.current.empty()) continue;
+    if (moved = moveCurrentAside(t, system); !moved) break;
+  }
+  if (moved) {
+    for (TableToRestore& t : plan.tables) {
+      if (moved = moveRestoredIn(t, system); !moved) break;
+    }
+  }
+  if (moved) {
+    syncDirectory(databaseDir);
+    return std::nullopt;
+  }
+
+  const std::vector<std::string> stuck = moveBack(plan, system);
+  syncDirectory(databaseDir);
+  std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" +
+                     moved.toString() + "\r\n";
+  if (stuck.empty()) return restoreError(text + "The database is as it was before.");
+  // What could not be put back must not be removed with the staging folder.
+  staging.keep();
+  return restoreError(text + "These files could not be put back:" + joinLines(stuck) +
+                      "\r\nThe current tables are kept in: " + staging.oldDir());
 }
 
 }  // namespace
+
+std::optional<std::uint64_t> RestoreSystem::freeSpace(const std::string& dir) {
+  struct statvfs stat {};
+  if (::statvfs(dir.c_str(), &stat) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(stat.f_bavail) * stat.f_frsize;
+}
+
+Status RestoreSystem::moveTable(const std::string& from, const std::string& to, Table* held) {
+  if (held != nullptr) return held->moveFile(to);
+  if (const int err = files::moveNoReplace(from, to); err != 0) {
+    return Status::error(StatusCode::IoError, to,
+                         "cannot move " + from + " here: " + std::strerror(err));
+  }
+  return Status::ok();
+}
+
+RestoreSystem& defaultRestoreSystem() {
+  static RestoreSystem system;
+  return system;
+}
+
+HeldTables RestoreOutcome::held() const {
+  HeldTables view;
+  for (const auto& [tableClass, table] : restoredTables) view.emplace(tableClass, table.get());
+  return view;
+}
 
 std::optional<Message> restoreRefusal(int openChildWindows) {
   if (openChildWindows == 0) return std::nullopt;
@@ -127,37 +332,68 @@ std::optional<Message> restoreRefusal(int openChildWindows) {
 }
 
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
-                             int openChildWindows) {
-  if (auto refused = restoreRefusal(openChildWindows)) return {refused, {}};
+                             int openChildWindows, RestoreSystem& system) {
+  if (auto refused = restoreRefusal(openChildWindows)) return {refused, {}, {}};
   archive::Et5LibraryHandle library;
-  if (!archive::et5Init(library).ok()) return {Message{"Zip Error!", "Et5Init Failed"}, {}};
+  if (!archive::et5Init(library).ok()) return {Message{"Zip Error!", "Et5Init Failed"}, {}, {}};
 
-  EntryPlan plan;
+  Plan plan;
   {
     archive::Et5ArchiveHandle zip;
     if (auto opened = archive::et5ZipOpen(library.get(), archivePath, zip); !opened.ok()) {
-      return {archiveError(archivePath, opened), {}};
+      return {archiveError(archivePath, opened), {}, {}};
     }
-    std::vector<std::string> entries;
+    std::vector<archive::Et5Entry> entries;
     if (auto listed = archive::et5ZipEntries(*zip, entries); !listed.ok()) {
-      return {archiveError(archivePath, listed), {}};
+      return {archiveError(archivePath, listed), {}, {}};
     }
     plan = planEntries(entries);
   }
+  if (!plan.twice.empty()) return {twiceError(archivePath, plan.twice), {}, {}};
   if (plan.tables.empty())
-    return {restoreError("The Zip file holds no tables: " + archivePath), {}};
+    return {restoreError("The Zip file holds no tables: " + archivePath), {}, {}};
+
+  if (const auto inUse = holdCurrentTables(plan, databaseDir); !inUse.empty()) {
+    return {restoreError("These tables are open in another program; nothing was restored:" +
+                         joinLines(inUse)),
+            {},
+            {}};
+  }
+
+  std::uint64_t needed = 0;
+  for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
+  if (const auto free = system.freeSpace(databaseDir);
+      free && (*free < kRestoreSpaceMargin || needed > *free - kRestoreSpaceMargin)) {
+    return {restoreError("There is not enough free space to restore the Zip file: " +
+                         archivePath + "\r\nIts tables take " + std::to_string(needed) +
+                         " bytes; " + std::to_string(*free) + " bytes are free in " +
+                         databaseDir),
+            {},
+            {}};
+  }
 
   StagingFolder staging(databaseDir);
-  if (staging.path().empty()) return {writeError(databaseDir, staging.error()), {}};
-  if (auto extracted = archive::et5QUnZip(library.get(), archivePath, staging.path(), plan.tables);
+  if (!staging.ok()) return {writeError(databaseDir, staging.error()), {}, {}};
+  std::vector<std::string> entryNames;
+  for (TableToRestore& t : plan.tables) {
+    entryNames.push_back(t.entry);
+    t.staged = files::join(staging.newDir(), t.entry);
+  }
+  if (auto extracted =
+          archive::et5QUnZip(library.get(), archivePath, staging.newDir(), entryNames);
       !extracted.ok()) {
-    return {archiveError(archivePath, extracted), {}};
+    return {archiveError(archivePath, extracted), {}, {}};
   }
   archive::et5ShutDown(library);
-  if (auto damaged = checkTables(staging.path(), plan)) return {damaged, {}};
-  if (auto failed = moveIntoPlace(staging.path(), plan, databaseDir)) return {failed, {}};
+  if (auto refused = checkTables(plan)) return {refused, {}, {}};
+  if (auto failed = moveIntoPlace(plan, staging, databaseDir, system)) return {failed, {}, {}};
 
   RestoreOutcome outcome;
+  for (TableToRestore& t : plan.tables) {
+    // The replaced tables go with the staging folder.
+    if (t.currentHold) (void)t.currentHold->close();
+    outcome.restoredTables.emplace(t.description->className, std::move(t.restoredHold));
+  }
   if (!plan.leftOut.empty()) {
     outcome.notice = Message{
         "Restore", "These files of the Zip file were not restored:" + joinLines(plan.leftOut),

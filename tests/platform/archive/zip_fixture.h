@@ -14,7 +14,8 @@ namespace vldx::testing {
 
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;  // name, content
 
-inline void writeStoredZip(const std::string& path, const ZipEntries& entries) {
+// `method`: ZIP_CM_STORE or ZIP_CM_DEFLATE, for every entry.
+inline void writeZip(const std::string& path, const ZipEntries& entries, zip_int32_t method) {
   int error = 0;
   zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (zip == nullptr) std::abort();
@@ -22,9 +23,13 @@ inline void writeStoredZip(const std::string& path, const ZipEntries& entries) {
     zip_source_t* source = zip_source_buffer(zip, content.data(), content.size(), 0);
     const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) std::abort();
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), method, 0);
   }
   if (zip_close(zip) != 0) std::abort();
+}
+
+inline void writeStoredZip(const std::string& path, const ZipEntries& entries) {
+  writeZip(path, entries, ZIP_CM_STORE);
 }
 
 }  // namespace vldx::testing
