@@ -78,25 +78,28 @@ struct NtxIndex::Impl {
     // Runs `step` on the cached pages when the file is unchanged since they were
     // read and they hold all it needs; else under the file's shared lock on a
     // refreshed store.
+    // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
+    // at the file less often; one that needs the file's lock copies the whole
+    // run of entries under the parent of the leaf it lands in (see copyRun).
     template <class Step>
-    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, bool scanStep = false)
+    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
-        if (unchanged(scanStep)) {
+        if (unchanged(scan != 0)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found), leaf);
+            if (found || !store.missed()) return settle(std::move(found), leaf, false);
         }
         ntx::FileLock lock(file, false);
         if (!lock.status()) return lock.status();
         if (Status s = store.refresh(); !s) return s;
         lastLook = now();
-        return settle(step(), leaf);
+        return settle(step(), leaf, scan != 0);
     }
 
-    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf)
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf, bool run)
     {
         if (!found) return found.status();
-        if (leaf) copyLeaf(*found, *leaf);
+        if (leaf && !(run && copyRun(*found, *leaf))) copyLeaf(*found, *leaf);
         std::optional<NtxEntry> out;
         if (*found) {
             out = (*found)->entry;
@@ -123,20 +126,87 @@ struct NtxIndex::Impl {
         }
     }
 
-    // The neighbour of `from` found along the path of the last step, when that
-    // step stood on `from`: nothing when this cannot be told without a search.
-    std::optional<std::optional<Found>> hintedStep(const NtxEntry& from, bool forward)
+    // Under the file's lock: every entry under the parent of the leaf that
+    // `found` lies in, in order (its leaves, read from the file in as few reads
+    // as their places allow, and the parent's own keys between them), so that
+    // a scan steps through them as through one leaf and meets a page boundary
+    // only once per parent. False when that cannot be done (no parent, a child
+    // that is not a sound leaf); the caller then copies the one leaf.
+    bool copyRun(const std::optional<Found>& found, NtxLeaf& leaf)
     {
-        if (!hint.at || hint.generation != store.generation()) return std::nullopt;
-        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) return std::nullopt;
-        Found moved{{}, std::move(hint.at->path)};
-        hint = {};
+        if (!found || found->path.size() < 2 || !found->path.back().page->leaf()) return false;
+        const ntx::Level& parent = found->path[found->path.size() - 2];
+        const ntx::Page& p = *parent.page;
+        const ntx::Header& header = store.header();
+        const std::size_t children = p.size() + 1;
+        for (std::size_t c = 0; c < children; ++c)
+            if (p.child(c) == 0 || p.child(c) % ntx::kPageSize != 0) return false;
+        std::vector<unsigned char> pages(children * ntx::kPageSize);
+        for (std::size_t c = 0; c < children;) {
+            // Children that lie one after the other in the file are read in one go.
+            std::size_t n = 1;
+            while (c + n < children && p.child(c + n) == p.child(c) + n * ntx::kPageSize) ++n;
+            std::size_t got = 0;
+            const std::size_t size = n * ntx::kPageSize;
+            if (!file.read(p.child(c), pages.data() + c * ntx::kPageSize, size, got) || got != size) return false;
+            c += n;
+        }
+        leaf.keys.clear();
+        leaf.recnos.clear();
+        leaf.keySize = expression.keySize();
+        std::string reason;
+        std::size_t landed = 0;
+        for (std::size_t c = 0; c < children; ++c) {
+            if (c == parent.index) landed = leaf.recnos.size() + found->path.back().index;
+            if (!ntx::appendLeafEntries(pages.data() + c * ntx::kPageSize, header, leaf.keys, leaf.recnos, reason))
+                return false;
+            if (c < p.size()) {
+                leaf.recnos.push_back(p.items[c].recno);
+                leaf.keys += p.items[c].key;
+            }
+        }
+        if (landed >= leaf.recnos.size() || leaf.recnos[landed] != found->entry.recno ||
+            leaf.key(landed) != found->entry.key)
+            return false;  // the file does not hold what the path says
+        // Entries out of order are left for the page-by-page steps to report.
+        for (std::size_t i = 1; i < leaf.recnos.size(); ++i) {
+            const int c = leaf.key(i - 1).compare(leaf.key(i));
+            if (c > 0 || (c == 0 && leaf.recnos[i - 1] >= leaf.recnos[i])) return false;
+        }
+        leaf.owner = serial;
+        leaf.generation = store.generation();
+        leaf.at = landed;
+        return true;
+    }
+
+    // The neighbour of `from` found along the path of the last step, when that
+    // step stood on `from` or on another entry of its leaf (a scan steps through
+    // a leaf in its copy `leaf`, away from the path): nothing when this cannot
+    // be told without a search.
+    std::optional<Result<std::optional<Found>>> hintedStep(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
+    {
+        if (!hint.at || hint.generation != store.generation() || hint.at->path.empty()) return std::nullopt;
+        // A copy: the hint stays for a second try when a page is not at hand.
+        Found moved{{}, hint.at->path};
+        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) {
+            ntx::Level& at = moved.path.back();
+            if (!leaf || leaf->owner != serial || leaf->generation != hint.generation ||
+                !leaf->standsOn(from.recno, from.key) || !at.page->leaf() || leaf->at >= at.page->size())
+                return std::nullopt;
+            // Entries are unique in the tree: the path's leaf holding `from` is the leaf of `from`.
+            const Item& item = at.page->items[leaf->at];
+            if (item.recno != from.recno || item.key != from.key) return std::nullopt;
+            at.index = leaf->at;
+        }
         auto stepped = ntx::stepAlong(store, moved.path, forward);
-        if (!stepped) return std::nullopt;
-        if (!*stepped) return std::optional<Found>();
+        if (!stepped) {
+            if (store.missed()) return Result<std::optional<Found>>(stepped.status());
+            return std::nullopt;
+        }
+        if (!*stepped) return Result<std::optional<Found>>(std::optional<Found>());
         const ntx::Level& at = moved.path.back();
         moved.entry = NtxEntry{at.page->items[at.index].key, at.page->items[at.index].recno};
-        return std::optional<Found>(std::move(moved));
+        return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
     // A step must move strictly past `from`; one that does not means the keys are out of order.
@@ -229,23 +299,23 @@ Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(after, true)) return impl_->checkedStep(after, std::move(*step), true);
+        if (auto step = impl_->hintedStep(after, true, leaf)) return impl_->checkedStep(after, std::move(*step), true);
         auto found = ntx::firstNotBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, after.key, after.recno) <= 0;
         });
         return impl_->checkedStep(after, std::move(found), true);
-    }, leaf, true);
+    }, leaf, 1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(before, false)) return impl_->checkedStep(before, std::move(*step), false);
+        if (auto step = impl_->hintedStep(before, false, leaf)) return impl_->checkedStep(before, std::move(*step), false);
         auto found = ntx::lastBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, before.key, before.recno) < 0;
         });
         return impl_->checkedStep(before, std::move(found), false);
-    }, leaf, true);
+    }, leaf, -1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)

@@ -215,6 +215,7 @@ Status Table::close()
     Impl& m = *impl_;
     if (m.closed()) return Status::ok();
     Status s = m.flush();
+    if (s) s = m.file->writePending();
     for (const std::string& index : m.orders) m.file->detachIndex(index);
     m.orders.clear();
     m.order = 0;

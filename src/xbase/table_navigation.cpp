@@ -30,16 +30,45 @@ void Table::Impl::prefetchAhead(bool forward) const
     }
 }
 
-std::optional<Place> Table::Impl::leafStep(NtxIndex& index, const Place& from, bool forward)
+std::optional<std::size_t> Table::Impl::leafNeighbour(NtxIndex& index, const Place& from, bool forward)
 {
     if (!leaf.standsOn(from.recno, from.key)) return std::nullopt;
     if (forward ? leaf.at + 1 >= leaf.size() : leaf.at == 0) return std::nullopt;
     if (!index.isCurrent(leaf)) return std::nullopt;
-    leaf.at = forward ? leaf.at + 1 : leaf.at - 1;
+    return forward ? leaf.at + 1 : leaf.at - 1;
+}
+
+void Table::Impl::leafMoved(std::size_t to, bool forward)
+{
+    leaf.at = to;
     // The nearer records were asked for by earlier steps; only the farthest is new.
     const std::size_t ahead = forward ? leaf.at + kPrefetchDistance : leaf.at - kPrefetchDistance;
     if (forward ? ahead < leaf.size() : leaf.at >= kPrefetchDistance) file->prefetch(leaf.recnos[ahead]);
+}
+
+std::optional<Place> Table::Impl::leafStep(NtxIndex& index, const Place& from, bool forward)
+{
+    const auto to = leafNeighbour(index, from, forward);
+    if (!to) return std::nullopt;
+    leafMoved(*to, forward);
     return Place{leaf.recnos[leaf.at], std::string(leaf.key(leaf.at))};
+}
+
+std::optional<Status> Table::Impl::scanStep(bool forward)
+{
+    NtxIndex* index = currentIndex();
+    if (!index || eof) return std::nullopt;
+    const auto to = leafNeighbour(*index, place, forward);
+    if (!to) return std::nullopt;
+    const std::uint32_t recno = leaf.recnos[*to];
+    if (recno < 1 || recno > file->recordCount()) return std::nullopt;
+    if (Status s = load(recno); !s) return s;
+    leafMoved(*to, forward);
+    place.recno = recno;
+    place.key.assign(leaf.key(leaf.at));
+    bof = false;
+    if (!visible()) return std::nullopt;  // the general step goes on from this record
+    return Status::ok();
 }
 
 Result<std::optional<Place>> Table::Impl::landed(Result<std::optional<NtxEntry>> entry, bool forward)
@@ -135,6 +164,10 @@ Status Table::skip(long count)
     const bool forward = count > 0;
     for (long n = forward ? count : -count; n > 0; --n) {
         if (m.eof && forward) break;
+        if (auto quick = m.scanStep(forward)) {
+            if (!*quick) return m.note(*quick);
+            continue;
+        }
         Result<std::optional<Place>> start = m.eof ? m.edge(false) : m.step(m.place, forward);
         if (!start) return m.failMove(start.status(), !forward);
         const bool wasEof = m.eof;

@@ -221,7 +221,14 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
 
   dialogs_.clear();
   dialogs_.answerPath(QString::fromStdString(archive));
+  // The forced reindex works on the tables the restore still holds.
+  dialogs_.onModal([](QDialog& dialog) {
+    if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+  });
   shell_->dispatchCommand(QStringLiteral("RESTORE"));
+  dialogs_.onModal({});
+  EXPECT_TRUE(dialogs_.boxes().size() == 1u) << "a report of tables not reindexed";
+  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Link.ntx").has_value());
   ASSERT_GE(dialogs_.requests().size(), 3u);
   EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Open);
   const auto& last = dialogs_.requests().back();

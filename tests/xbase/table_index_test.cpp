@@ -163,6 +163,90 @@ TEST_F(TableIndex, ChangesAndAppendsMoveTheKeys)
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"banana", "cherry", "fig", "peach", "pear", "pear", "zucchini"}));
 }
 
+// A scan steps through whole runs of leaves at once: forward and backward it
+// must still give every entry once, in order, over a built tree (leaves side
+// by side in the file), after splits put new leaves at its end, and while
+// another instance changes keys in the middle of the scan.
+TEST_F(TableIndex, ScansInBothDirectionsGiveEveryEntryInOrderAcrossManyPages)
+{
+    std::vector<std::pair<std::string, std::uint32_t>> expected;
+    std::uint32_t state = 7;
+    auto name = [&] {
+        std::string n(4, ' ');
+        for (char& c : n) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>('a' + (state >> 16) % 26);
+        }
+        return n;
+    };
+    auto walk = [&](Table& t, bool forward) {
+        std::vector<std::pair<std::string, std::uint32_t>> got;
+        EXPECT_TRUE(forward ? t.goTop() : t.goBottom());
+        while (!t.eof() && !(!forward && t.bof())) {
+            got.emplace_back(t.getString(1).substr(0, 4), t.recNo());
+            if (!t.skip(forward ? 1 : -1)) break;
+        }
+        EXPECT_TRUE(t.status()) << t.status().toString();
+        if (!forward) std::reverse(got.begin(), got.end());
+        return got;
+    };
+    auto sortedEntries = [&](Table& t) {
+        std::vector<std::pair<std::string, std::uint32_t>> all;
+        EXPECT_TRUE(t.setOrder(0));
+        EXPECT_TRUE(t.goTop());
+        while (!t.eof()) {
+            all.emplace_back(t.getString(1).substr(0, 4), t.recNo());
+            if (!t.skip(1)) break;
+        }
+        std::sort(all.begin(), all.end());
+        EXPECT_TRUE(t.setOrder(1));
+        return all;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->putString(1, name()));
+    }
+    ASSERT_TRUE(table->commit());
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    expected = sortedEntries(*table);
+    ASSERT_EQ(expected.size(), 6006u);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->putString(1, name()));
+    }
+    ASSERT_TRUE(table->commit());
+    expected = sortedEntries(*table);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+
+    // Another instance moves keys while this one is half-way.
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(table->goTop());
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    for (int i = 0; i < 4000; ++i) {
+        seen.emplace_back(table->getString(1).substr(0, 4), table->recNo());
+        ASSERT_TRUE(table->skip(1));
+    }
+    for (std::uint32_t recno = 1; recno <= 9006; recno += 97) {
+        ASSERT_TRUE(other->goTo(recno));
+        ASSERT_TRUE(other->putString(1, name()));
+    }
+    ASSERT_TRUE(other->commit());
+    while (!table->eof()) {
+        const std::pair<std::string, std::uint32_t> at{table->getString(1).substr(0, 4), table->recNo()};
+        ASSERT_LT(seen.back(), at) << "the scan goes on in order from where it stood";
+        seen.push_back(at);
+        ASSERT_TRUE(table->skip(1));
+    }
+    expected = sortedEntries(*table);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+}
+
 TEST_F(TableIndex, RebuildIsSeenByOtherInstancesAtTheirNextMove)
 {
     ASSERT_TRUE(table->createIndex("items", "name"));
