@@ -17,6 +17,12 @@ class TableRecordCursor : public ui::RecordCursor {
   {
     return pos >= 1 && pos <= server_.fileFieldCount() && server_.fileField(pos).type == xbase::FieldType::Numeric;
   }
+  ui::FieldShape fieldShape(int pos) const override
+  {
+    if (pos < 1 || pos > table_.fieldCount()) return {};
+    const xbase::FieldInfo& f = table_.field(pos);
+    return {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+  }
 
   xbase::Status goTop() override { return server_.goTop(); }
   xbase::Status goBottom() override { return server_.goBottom(); }

@@ -66,7 +66,7 @@ public:
     CaseEditWindow* openEdit(const std::string& title)
     {
         auto* w = new CaseEditWindow(*shell_);
-        EXPECT_TRUE(w->setup(recnoOf(title))) << title;
+        EXPECT_TRUE(w->setup(recnoOf(title)).isOk()) << title;
         shell_->addChildWindow(w);
         return w;
     }

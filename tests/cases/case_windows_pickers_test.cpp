@@ -7,6 +7,7 @@
 
 #include "case_windows_fixture.h"
 #include "support/status_check.h"
+#include "support/typing.h"
 
 namespace vldx::cases {
 namespace {
@@ -146,6 +147,59 @@ TEST_F(CaseWindowsPickersTest, RemoveButtonsNeedASelection)
     click(w, "DELETELINKBUTTON");
     EXPECT_TRUE(w->lists().links.empty());
     EXPECT_EQ(items(w, "LINKLISTBOX"), QStringList{});
+}
+
+// After a removal the list selects nothing, so that a second press cannot
+// take the neighbour the user never chose.
+TEST_F(CaseWindowsPickersTest, AfterARemovalNothingIsSelected)
+{
+    struct Case {
+        const char* title;
+        const char* list;
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kLinkCase.c_str(), "PACKAGELISTBOX", "DELETEPACKAGEBUTTON", "You MUST select a package to delete!"},
+        {kLinkCase.c_str(), "LINKLISTBOX", "DELETELINKBUTTON", "You MUST select an item to delete!"},
+        {kAggregateCase.c_str(), "AGGREGATELISTBOX", "DELETELINKBUTTON", "You MUST select an item to delete!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        dialogs_.clear();
+        CaseEditWindow* w = openEdit(c.title);
+        const QStringList before = items(w, c.list);
+        ASSERT_GE(before.size(), 2);
+        select(w, c.list, 0);
+        click(w, c.button);
+        EXPECT_EQ(items(w, c.list), before.mid(1));
+        EXPECT_EQ(find<ui::ValueListBox>(w, c.list)->selectedPosition(), -1);
+        EXPECT_TRUE(boxes().empty());
+        click(w, c.button);
+        EXPECT_EQ(items(w, c.list), before.mid(1));
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QLatin1String(c.message));
+        w->endWindow();
+    }
+}
+
+TEST_F(CaseWindowsPickersTest, TheModeDistanceTakesNoMoreThanItsField)
+{
+    openEdit(kAggregateCase);
+    auto* picker = openPicker(new ModePicker(*shell_));
+    QLineEdit* distance = find<QLineEdit>(picker, "CDISTKM");
+    distance->clear();
+    vldx::testing::typeKeys(distance, QStringLiteral("123456789012"));
+    EXPECT_EQ(distance->text(), QStringLiteral("1234567890"));
+
+    chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("    "));
+    distance->clear();
+    vldx::testing::pasteKeys(distance, QStringLiteral("123456789012"));
+    click(picker, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("DISTKM"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
 }
 
 // Each window saves its own case, whichever window was set up last.

@@ -64,8 +64,9 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   EXPECT_EQ(records(), before);
 }
 
-// A value the table refuses although its check passes: a number wider than
-// its field (IRNKC holds two digits and has no range of its own).
+// A value its field cannot hold although the field specification's check
+// passes: a number wider than its field (IRNKC holds two digits and has no
+// range of its own), set in code as a paste would bring it.
 class RefusedValue : public RouteCountryFixture {};
 
 TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
@@ -77,14 +78,12 @@ TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
   const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
   auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
   ASSERT_NE(window, nullptr);
-  // DESCRIP comes before IRNKC: its value is put first and must be taken back.
   edit(window, "DESCRIP")->setText(QStringLiteral("changed"));
   edit(window, "IRNKC")->setText(QStringLiteral("12345"));
   window->okButton();
 
   ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("DBPARAM"))) << dialogs_.boxes()[0].text.toStdString();
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
   EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("IRNKC"))) << dialogs_.boxes()[0].text.toStdString();
   EXPECT_TRUE(probe_->received.empty());
   EXPECT_TRUE(registered(window));

@@ -69,8 +69,11 @@ void CaseBrowser::editButton()
 {
     if (!view_ || cursor_->eof()) return;
     auto* window = new CaseEditWindow(shell_);
-    if (!window->setup(cursor_->recNo())) {
+    if (const xbase::Status st = window->setup(cursor_->recNo()); !st) {
         delete window;
+        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
+                                     QStringLiteral("The case could not be read:\n%1").arg(QString::fromStdString(st.toString())),
+                                     ui::ErrorBox);
         return;
     }
     shell_.addChildWindow(window);

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/picture_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
@@ -114,18 +115,21 @@ QString picture(const char* specClass)
     return spec ? shell::pictureOf(*spec) : QString();
 }
 
+// Each edit takes what its field of MAIN holds, with its picture.
 void placeEdit(ui::FormBuilder& b, const QString& name, QRect r)
 {
     if (name == QLatin1String("CTITLE")) {
-        // Capitals as typed; 80 characters, the width of TITLE.
-        b.singleLineEdit(name, r, QStringLiteral("@!"))->setMaxLength(80);
+        // Capitals as typed.
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"));
     } else if (name == QLatin1String("CTABSPY")) {
-        b.singleLineEdit(name, r, picture("MAIN_TABSPY"));
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"));
     } else if (name == QLatin1String("CPASQKAT")) {
-        b.singleLineEdit(name, r, picture("MAIN_PASQKAT"), QStringLiteral("Pasquill Category"));
+        ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Pasquill Category")),
+                         shell::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"));
     } else {
-        // The field is four digits wide, but a percentage takes three.
-        b.singleLineEdit(name, r, QStringLiteral("999"), QStringLiteral("Probability of occurency in %"));
+        // NPASQPRCA..F; the first field is four digits wide, but a percentage takes three.
+        ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Probability of occurency in %")),
+                         shell::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"));
     }
 }
 

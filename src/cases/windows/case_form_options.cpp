@@ -179,17 +179,17 @@ void CaseFormWindow::buttonClick(const QString& name)
 
 CaseEditWindow::CaseEditWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::Edit) {}
 
-bool CaseEditWindow::setup(std::uint32_t recno)
+xbase::Status CaseEditWindow::setup(std::uint32_t recno)
 {
     auto loaded = store::loadCase(mainServer(), recno);
-    if (!loaded) return false;
+    if (!loaded) return loaded.status();
     applyState(loaded.value());
     // A record of the older layout has no normal-mode flag; its stored set
     // name stands for a ticked box, whose combo box is then offered even in
     // a link case.
     const std::string flag = mainServer().getString("LUSERAGG");
     if (flag != "Y" && flag != "N" && loaded.value().normalData) enable("AGGREGATECOMBOBOX", true);
-    return true;
+    return xbase::Status::ok();
 }
 
 CaseNewWindow::CaseNewWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::New) {}

@@ -8,6 +8,7 @@
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -39,9 +40,13 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
         });
         if (shell::databaseOk(this, read)) (void)shell::databaseOk(this, server->close());
     }
+    // The distance goes into the list, the deck and MAINNORM alike: no more
+    // than the field holds, so that a reloaded case is the one generated.
     const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");
-    b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, distance ? shell::pictureOf(*distance) : QString(),
-                     QStringLiteral("Distance in km"));
+    QLineEdit* distanceEdit =
+        b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, {}, QStringLiteral("Distance in km"));
+    ui::limitToField(distanceEdit, shell::shapeOf("MAINNORM", "DISTKM"),
+                     distance ? shell::pictureOf(*distance) : QString());
     b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12});
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));
@@ -68,7 +73,12 @@ std::optional<std::string> ModePicker::chosenMode() const
 
 void ModePicker::okButton()
 {
-    const std::string distance = ui::toTable(widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text());
+    const QString typed = widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text();
+    if (const auto reason = ui::unstorableReason(QStringLiteral("DISTKM"), shell::shapeOf("MAINNORM", "DISTKM"), typed)) {
+        ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), *reason, ui::WarningBox);
+        return;
+    }
+    const std::string distance = ui::toTable(typed);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
     const store::PickOutcome r = store::pickMode(lists, chosenMode(), distance);

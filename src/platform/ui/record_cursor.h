@@ -9,7 +9,11 @@
 #include <string>
 #include <string_view>
 
+<<<<<<< HEAD
 #include "xbase/status.h"
+=======
+#include "platform/ui/field_shape.h"
+>>>>>>> main
 
 namespace vldx::ui {
 
@@ -21,6 +25,9 @@ class RecordCursor {
   virtual std::string fieldName(int pos) const = 0;
   virtual int fieldPos(std::string_view name) const = 0;  // case-blind; 0 when absent
   virtual bool isNumeric(int pos) const = 0;
+  // Type, width and decimals of the field; a cursor that does not know the
+  // width leaves edits unlimited.
+  virtual FieldShape fieldShape(int pos) const { return {isNumeric(pos), 0, 0}; }
 
   virtual xbase::Status goTop() = 0;
   virtual xbase::Status goBottom() = 0;

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/table_text.h"
@@ -112,17 +111,18 @@ void RecordNewWindow::okButton()
   update();
 }
 
-// Appends a record holding the edits' values. When any step fails the record
-// is taken back again, so that no blank or half-filled record stays.
+// Appends a record holding the edits' values, each stored as its edit shows
+// it. When any step fails the record is taken back again, so that no blank
+// or half-filled record stays.
 bool RecordNewWindow::appendRecord()
 {
   xbase::Status st = server_->append();
   const bool appended = st.isOk();
-  for (const RecordFormEdit& e : built_.edits) {
-    if (!st.isOk()) break;
-    const std::string value = ui::toTable(e.edit->text());
-    st = isNumeric(e) ? server_->putNumber(e.control->field, numbers::val(value))
-                      : server_->putString(e.control->field, value);
+  if (st.isOk() && !dataForm_->putValues()) {
+    st = table.status();
+    if (st.isOk())
+      st = xbase::Status::error(xbase::StatusCode::InvalidArgument, table.path(),
+                                "the table refused the value of " + dataForm_->refusedField());
   }
   if (st.isOk()) st = server_->commit();
   if (st.isOk()) return true;

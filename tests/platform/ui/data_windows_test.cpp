@@ -9,11 +9,13 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/typing.h"
 
 namespace vldx::ui {
 namespace {
 
 using vldx::testing::MemoryCursor;
+using vldx::testing::typeKeys;
 
 MemoryCursor smallTable()
 {
@@ -114,8 +116,12 @@ TEST_F(DataFormTest, ShowsTheRecordWithoutPaddingAndCarriesThePictures)
 {
   EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
   EXPECT_EQ(nsev_->text(), QStringLiteral("1"));
-  EXPECT_EQ(nsev_->maxLength(), 2);
-  EXPECT_NE(name_->validator(), nullptr);
+  nsev_->clear();
+  typeKeys(nsev_, QStringLiteral("123"));
+  EXPECT_EQ(nsev_->text(), QStringLiteral("12"));
+  name_->clear();
+  typeKeys(name_, QStringLiteral("low"));
+  EXPECT_EQ(name_->text(), QStringLiteral("LOW"));
 }
 
 TEST_F(DataFormTest, AFailingCheckShowsItsMessageKeepsTheValueAndWritesNothing)
