@@ -19,8 +19,8 @@ class TableRecordCursor : public ui::RecordCursor {
   }
   ui::FieldShape fieldShape(int pos) const override
   {
-    if (pos < 1 || pos > table_.fieldCount()) return {};
-    const xbase::FieldInfo& f = table_.field(pos);
+    if (pos < 1 || pos > server_.fileFieldCount()) return {};
+    const xbase::FieldInfo& f = server_.fileField(pos);
     return {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
   }
 

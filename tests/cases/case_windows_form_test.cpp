@@ -8,11 +8,8 @@
 
 #include "case_windows_fixture.h"
 #include "platform/ui/radio_button_group.h"
-<<<<<<< HEAD
 #include "support/status_check.h"
-=======
 #include "support/typing.h"
->>>>>>> main
 
 namespace vldx::cases {
 namespace {

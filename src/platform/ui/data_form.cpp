@@ -74,21 +74,10 @@ bool DataForm::writeRecord()
   // reaches the file when the table is closed.
   std::vector<std::string> before;
   for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
-<<<<<<< HEAD
-  for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    const Binding& b = bindings_[i];
-    if (!b.pos) continue;
-    writeStatus_ = cursor_.putString(b.pos, toTable(b.edit->text()));
-    if (writeStatus_) continue;
-    refusedField_ = b.field;
-    // Putting back what was read cannot be refused where the same field took a value.
-    for (std::size_t j = 0; j < i; ++j)
-      if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
-=======
   if (!putValues()) {
+    // Putting back what was read cannot be refused where the same field took a value.
     for (std::size_t j = 0; j < bindings_.size(); ++j)
-      if (bindings_[j].pos) cursor_.putString(bindings_[j].pos, before[j]);
->>>>>>> main
+      if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
     return false;
   }
   writeStatus_ = cursor_.commit();
@@ -101,8 +90,11 @@ bool DataForm::writeRecord()
 bool DataForm::putValues()
 {
   refusedField_.clear();
+  writeStatus_ = xbase::Status::ok();
   for (const Binding& b : bindings_) {
-    if (!b.pos || cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()))) continue;
+    if (!b.pos) continue;
+    writeStatus_ = cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()));
+    if (writeStatus_) continue;
     refusedField_ = b.field;
     return false;
   }

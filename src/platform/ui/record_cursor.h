@@ -9,11 +9,8 @@
 #include <string>
 #include <string_view>
 
-<<<<<<< HEAD
-#include "xbase/status.h"
-=======
 #include "platform/ui/field_shape.h"
->>>>>>> main
+#include "xbase/status.h"
 
 namespace vldx::ui {
 

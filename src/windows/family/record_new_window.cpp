@@ -118,12 +118,7 @@ bool RecordNewWindow::appendRecord()
 {
   xbase::Status st = server_->append();
   const bool appended = st.isOk();
-  if (st.isOk() && !dataForm_->putValues()) {
-    st = table.status();
-    if (st.isOk())
-      st = xbase::Status::error(xbase::StatusCode::InvalidArgument, table.path(),
-                                "the table refused the value of " + dataForm_->refusedField());
-  }
+  if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
   if (st.isOk()) st = server_->commit();
   if (st.isOk()) return true;
   std::string reason = st.toString();
