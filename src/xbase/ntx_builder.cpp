@@ -1,6 +1,8 @@
 #include "xbase/ntx_builder.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
+#include "xbase/file_io.h"
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -18,109 +21,178 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
-// `rows` in tree order. Rows are sorted by their first eight bytes as one
-// integer, and only rows that agree there by the rest: for most keys a
-// comparison is then one integer comparison, not a byte compare. The rows are
-// then gathered in that order, so that the pages are written from one
-// sequential read.
-EntryRows sorted(const EntryRows& rows)
+// The rows in tree order, as positions in `rows`. Rows are put in order of
+// their first eight bytes as one integer by a radix sort (a pass per byte,
+// skipping bytes that all rows share), and rows that agree there are then
+// ordered by the rest of their bytes: for most keys no bytes are compared at all.
+std::vector<std::uint32_t> treeOrder(const EntryRows& rows)
 {
     struct Sortable {
         std::uint64_t head;
         std::uint32_t row;
     };
+    const std::size_t n = rows.size();
     const std::size_t width = rows.width();
     const std::size_t headBytes = std::min<std::size_t>(width, 8);
-    std::vector<Sortable> items(rows.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    std::vector<Sortable> items(n);
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (std::size_t i = 0; i < n; ++i) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(rows.row(i));
         std::uint64_t head = 0;
         for (std::size_t b = 0; b < 8; ++b) head = (head << 8) | (b < headBytes ? bytes[b] : 0);
         items[i] = {head, static_cast<std::uint32_t>(i)};
+        for (std::size_t d = 0; d < 8; ++d) ++counts[d][(head >> (8 * d)) & 0xFF];
     }
-    std::sort(items.begin(), items.end(), [&](const Sortable& a, const Sortable& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return std::memcmp(rows.row(a.row) + headBytes, rows.row(b.row) + headBytes, width - headBytes) < 0;
-    });
-    EntryRows out(rows.keySize());
-    out.reserve(items.size());
-    for (const Sortable& item : items) std::memcpy(out.add(0), rows.row(item.row), width);
-    return out;
+    {
+        std::vector<Sortable> spare(n);
+        for (std::size_t d = 0; d < 8 && n > 1; ++d) {
+            std::array<std::uint32_t, 256>& count = counts[d];
+            if (count[(items[0].head >> (8 * d)) & 0xFF] == n) continue;
+            std::uint32_t at = 0;
+            for (std::uint32_t& c : count) {
+                const std::uint32_t here = c;
+                c = at;
+                at += here;
+            }
+            for (const Sortable& item : items) spare[count[(item.head >> (8 * d)) & 0xFF]++] = item;
+            items.swap(spare);
+        }
+    }
+    if (width > headBytes) {
+        for (std::size_t lo = 0; lo < n;) {
+            std::size_t hi = lo + 1;
+            while (hi < n && items[hi].head == items[lo].head) ++hi;
+            if (hi - lo > 1) {
+                std::sort(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi),
+                          [&](const Sortable& a, const Sortable& b) {
+                              return std::memcmp(rows.row(a.row) + headBytes, rows.row(b.row) + headBytes,
+                                                 width - headBytes) < 0;
+                          });
+            }
+            lo = hi;
+        }
+    }
+    std::vector<std::uint32_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = items[i].row;
+    return order;
 }
 
+// Writes the tree bottom-up into pages handed to `out` in the order of their
+// offsets, the first one at offset kPageSize (the header's page is left to the caller).
 class TreeWriter {
 public:
-    // REQUIRES: `rows` in tree order.
-    TreeWriter(const Header& header, const EntryRows& rows) : header_(header), rows_(rows), image_(kPageSize, '\0')
+    using Sink = std::function<bool(const char* bytes, std::size_t size)>;
+
+    // REQUIRES: `order` puts `rows` in tree order.
+    TreeWriter(const Header& header, const EntryRows& rows, const std::vector<std::uint32_t>& order, Sink out)
+        : header_(header), rows_(rows), order_(order), out_(std::move(out))
     {
-        // Every page but the root holds at least about half the maximum keys.
-        image_.reserve(kPageSize * (2 + 2 * rows_.size() / std::max<std::size_t>(1, header_.maxKeys)));
+        buffer_.reserve(kBufferBytes + kPageSize);
     }
 
     // Items a tree of `height` levels can hold, saturated well above any real count.
     std::size_t capacity(std::size_t height) const
     {
         std::size_t cap = 1;
-        for (std::size_t i = 0; i < height && cap <= rows_.size(); ++i) cap *= std::size_t{header_.maxKeys} + 1;
+        for (std::size_t i = 0; i < height && cap <= order_.size(); ++i) cap *= std::size_t{header_.maxKeys} + 1;
         return cap - 1;
     }
 
-    std::uint32_t writeTree()
+    // The root's offset; false when the sink refused bytes.
+    bool writeTree(std::uint32_t* root)
     {
         std::size_t height = 1;
-        while (capacity(height) < rows_.size()) ++height;
-        return subtree(0, rows_.size(), height);
+        while (capacity(height) < order_.size()) ++height;
+        *root = subtree(0, order_.size(), height);
+        return flush() && ok_;
     }
 
-    std::string take() { return std::move(image_); }
-
 private:
+    static constexpr std::size_t kBufferBytes = 256 * 1024;
+
     // Entries [lo, hi) as a subtree whose leaves are all `height` levels down,
     // with as few children per page as fit, so that pages are well filled.
     std::uint32_t subtree(std::size_t lo, std::size_t hi, std::size_t height)
     {
-        Page page;
         if (height == 1) {
-            for (std::size_t i = lo; i < hi; ++i) page.items.push_back(item(i, 0));
-            return emit(page);
+            PageBytes bytes{};
+            const std::size_t base = layOutSlots(bytes, hi - lo, header_);
+            for (std::size_t i = lo; i < hi; ++i) putItem(bytes, base + (i - lo) * header_.itemSize, i, 0);
+            return emit(bytes);  // a leaf's last child is 0, as the page starts
         }
         const std::size_t n = hi - lo;
         const std::size_t childSlots = capacity(height - 1) + 1;
         std::size_t k = std::max<std::size_t>(2, (n + 1 + childSlots - 1) / childSlots);
         k = std::min(k, n + 1);
         const std::size_t inChildren = n - (k - 1);
+        std::vector<std::uint32_t> children;
+        std::vector<std::size_t> separators;
+        children.reserve(k);
+        separators.reserve(k - 1);
         std::size_t at = lo;
         for (std::size_t c = 0; c < k; ++c) {
             const std::size_t size = inChildren / k + (c < inChildren % k ? 1 : 0);
-            const std::uint32_t child = subtree(at, at + size, height - 1);
+            children.push_back(subtree(at, at + size, height - 1));
             at += size;
-            if (c + 1 < k) {
-                page.items.push_back(item(at, child));
-                ++at;
-            } else {
-                page.lastChild = child;
-            }
+            if (c + 1 < k) separators.push_back(at++);
         }
-        return emit(page);
+        PageBytes bytes{};
+        const std::size_t base = layOutSlots(bytes, separators.size(), header_);
+        for (std::size_t i = 0; i < separators.size(); ++i)
+            putItem(bytes, base + i * header_.itemSize, separators[i], children[i]);
+        put32(&bytes[base + separators.size() * header_.itemSize], children.back());
+        return emit(bytes);
     }
 
-    Item item(std::size_t i, std::uint32_t child) const
+    void putItem(PageBytes& bytes, std::size_t slot, std::size_t i, std::uint32_t child) const
     {
-        return Item{child, rows_.recno(i), std::string(rows_.key(i))};
+        const std::uint32_t row = order_[i];
+        put32(&bytes[slot], child);
+        put32(&bytes[slot + 4], rows_.recno(row));
+        std::memcpy(&bytes[slot + 8], rows_.row(row), rows_.keySize());
     }
 
-    std::uint32_t emit(const Page& page)
+    std::uint32_t emit(const PageBytes& bytes)
     {
-        const auto offset = static_cast<std::uint32_t>(image_.size());
-        const PageBytes bytes = encodePage(page, header_);
-        image_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const auto offset = static_cast<std::uint32_t>(kPageSize + written_ + buffer_.size());
+        buffer_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (buffer_.size() >= kBufferBytes) ok_ = flush() && ok_;
         return offset;
+    }
+
+    bool flush()
+    {
+        if (buffer_.empty()) return true;
+        const bool done = out_(buffer_.data(), buffer_.size());
+        written_ += buffer_.size();
+        buffer_.clear();
+        return done;
     }
 
     const Header& header_;
     const EntryRows& rows_;
-    std::string image_;
+    const std::vector<std::uint32_t>& order_;
+    Sink out_;
+    std::string buffer_;
+    std::uint64_t written_ = 0;
+    bool ok_ = true;
 };
+
+// Writes the pages of `rows` to `out` after a placeholder for the header page,
+// and gives the header, its root set.
+Header writeTree(const KeyExpression& expression, const std::string& tag, const EntryRows& rows,
+                 const TreeWriter::Sink& out, bool* ok)
+{
+    Header header = Header::forKeySize(expression.keySize(), expression.text(), tag);
+    header.updateCounter = 1;
+    const std::string placeholder(kPageSize, '\0');
+    *ok = out(placeholder.data(), placeholder.size());
+    if (!*ok) return header;
+    const std::vector<std::uint32_t> order = treeOrder(rows);
+    TreeWriter writer(header, rows, order, out);
+    *ok = writer.writeTree(&header.root);
+    return header;
+}
 
 Status ioError(const std::string& name, const std::string& what)
 {
@@ -154,12 +226,12 @@ std::uint32_t EntryRows::recno(std::size_t i) const
 
 std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, const EntryRows& rows)
 {
-    Header header = Header::forKeySize(expression.keySize(), expression.text(), tag);
-    const EntryRows ordered = sorted(rows);
-    TreeWriter writer(header, ordered);
-    header.root = writer.writeTree();
-    header.updateCounter = 1;
-    std::string image = writer.take();
+    std::string image;
+    bool ok = false;
+    const Header header = writeTree(expression, tag, rows, [&](const char* bytes, std::size_t size) {
+        image.append(bytes, size);
+        return true;
+    }, &ok);
     const PageBytes head = encodeHeader(header);
     std::memcpy(image.data(), head.data(), head.size());
     return image;
@@ -191,12 +263,19 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
                              "keys of " + std::to_string(rows.keySize()) + " bytes, the expression gives " +
                                  std::to_string(expression.keySize()));
     const std::string target = files::pathForCreate(dir, name);
-    const std::string image = buildIndexImage(expression, tagOf(files::fileNameOf(target)), rows);
 
     // A rebuild killed half-way leaves its temporary file behind.
     files::removeStaleReplacements(target);
     files::Replacement out(target);
-    if (!out.write(image) || !out.commit()) {
+    // The pages go out as they are made; the header, which names the root, last.
+    bool ok = false;
+    const Header header = writeTree(expression, tagOf(files::fileNameOf(target)), rows,
+                                    [&](const char* bytes, std::size_t size) { return out.write({bytes, size}); }, &ok);
+    if (ok) {
+        const PageBytes head = encodeHeader(header);
+        if (Status s = writeAt(out.fd(), head.data(), head.size(), 0, target); !s) return s;
+    }
+    if (!ok || !out.commit()) {
         errno = out.error();
         return ioError(name, "cannot write");
     }

@@ -10,6 +10,7 @@
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_file.h"
+#include "xbase/ntx_journal.h"
 #include "xbase/ntx_page_store.h"
 #include "xbase/ntx_update.h"
 
@@ -70,33 +71,36 @@ struct NtxIndex::Impl {
     {
         const std::int64_t at = now();
         if (scanStep && at - lastLook < kScanTrust && store.trustCache()) return true;
-        if (!store.cachedStateCurrent()) return false;
+        if (!store.cachedStateCurrent(!scanStep)) return false;
         lastLook = at;
         return true;
     }
 
-    // Runs `step` on the cached pages when the file is unchanged since they were
-    // read and they hold all it needs; else under the file's shared lock on a
-    // refreshed store.
+    // Runs `step` without the lock when the file is unchanged since the cached
+    // pages were read: a step of a scan from the cache alone, any other reading
+    // what is not cached and confirming afterwards that the file stayed so;
+    // else under the file's shared lock on a refreshed store.
+    // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
+    // at the file less often; one that needs the file's lock copies the whole
+    // run of entries under the parent of the leaf it lands in (see copyRun).
     template <class Step>
-    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, bool scanStep = false)
+    Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
-        if (unchanged(scanStep)) {
+        if (unchanged(scan != 0)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found), leaf);
+            if (store.confirmUnlockedReads() && (found || !store.missed())) return settle(std::move(found), leaf, false);
         }
-        ntx::FileLock lock(file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, false); !s) return s;
         lastLook = now();
-        return settle(step(), leaf);
+        return settle(step(), leaf, scan != 0);
     }
 
-    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf)
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf, bool run)
     {
         if (!found) return found.status();
-        if (leaf) copyLeaf(*found, *leaf);
+        if (leaf && !(run && copyRun(*found, *leaf))) copyLeaf(*found, *leaf);
         std::optional<NtxEntry> out;
         if (*found) {
             out = (*found)->entry;
@@ -123,20 +127,87 @@ struct NtxIndex::Impl {
         }
     }
 
-    // The neighbour of `from` found along the path of the last step, when that
-    // step stood on `from`: nothing when this cannot be told without a search.
-    std::optional<std::optional<Found>> hintedStep(const NtxEntry& from, bool forward)
+    // Under the file's lock: every entry under the parent of the leaf that
+    // `found` lies in, in order (its leaves, read from the file in as few reads
+    // as their places allow, and the parent's own keys between them), so that
+    // a scan steps through them as through one leaf and meets a page boundary
+    // only once per parent. False when that cannot be done (no parent, a child
+    // that is not a sound leaf); the caller then copies the one leaf.
+    bool copyRun(const std::optional<Found>& found, NtxLeaf& leaf)
     {
-        if (!hint.at || hint.generation != store.generation()) return std::nullopt;
-        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) return std::nullopt;
-        Found moved{{}, std::move(hint.at->path)};
-        hint = {};
+        if (!found || found->path.size() < 2 || !found->path.back().page->leaf()) return false;
+        const ntx::Level& parent = found->path[found->path.size() - 2];
+        const ntx::Page& p = *parent.page;
+        const ntx::Header& header = store.header();
+        const std::size_t children = p.size() + 1;
+        for (std::size_t c = 0; c < children; ++c)
+            if (p.child(c) == 0 || p.child(c) % ntx::kPageSize != 0) return false;
+        std::vector<unsigned char> pages(children * ntx::kPageSize);
+        for (std::size_t c = 0; c < children;) {
+            // Children that lie one after the other in the file are read in one go.
+            std::size_t n = 1;
+            while (c + n < children && p.child(c + n) == p.child(c) + n * ntx::kPageSize) ++n;
+            std::size_t got = 0;
+            const std::size_t size = n * ntx::kPageSize;
+            if (!file.read(p.child(c), pages.data() + c * ntx::kPageSize, size, got) || got != size) return false;
+            c += n;
+        }
+        leaf.keys.clear();
+        leaf.recnos.clear();
+        leaf.keySize = expression.keySize();
+        std::string reason;
+        std::size_t landed = 0;
+        for (std::size_t c = 0; c < children; ++c) {
+            if (c == parent.index) landed = leaf.recnos.size() + found->path.back().index;
+            if (!ntx::appendLeafEntries(pages.data() + c * ntx::kPageSize, header, leaf.keys, leaf.recnos, reason))
+                return false;
+            if (c < p.size()) {
+                leaf.recnos.push_back(p.items[c].recno);
+                leaf.keys += p.items[c].key;
+            }
+        }
+        if (landed >= leaf.recnos.size() || leaf.recnos[landed] != found->entry.recno ||
+            leaf.key(landed) != found->entry.key)
+            return false;  // the file does not hold what the path says
+        // Entries out of order are left for the page-by-page steps to report.
+        for (std::size_t i = 1; i < leaf.recnos.size(); ++i) {
+            const int c = leaf.key(i - 1).compare(leaf.key(i));
+            if (c > 0 || (c == 0 && leaf.recnos[i - 1] >= leaf.recnos[i])) return false;
+        }
+        leaf.owner = serial;
+        leaf.generation = store.generation();
+        leaf.at = landed;
+        return true;
+    }
+
+    // The neighbour of `from` found along the path of the last step, when that
+    // step stood on `from` or on another entry of its leaf (a scan steps through
+    // a leaf in its copy `leaf`, away from the path): nothing when this cannot
+    // be told without a search.
+    std::optional<Result<std::optional<Found>>> hintedStep(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
+    {
+        if (!hint.at || hint.generation != store.generation() || hint.at->path.empty()) return std::nullopt;
+        // A copy: the hint stays for a second try when a page is not at hand.
+        Found moved{{}, hint.at->path};
+        if (hint.at->entry.recno != from.recno || hint.at->entry.key != from.key) {
+            ntx::Level& at = moved.path.back();
+            if (!leaf || leaf->owner != serial || leaf->generation != hint.generation ||
+                !leaf->standsOn(from.recno, from.key) || !at.page->leaf() || leaf->at >= at.page->size())
+                return std::nullopt;
+            // Entries are unique in the tree: the path's leaf holding `from` is the leaf of `from`.
+            const Item& item = at.page->items[leaf->at];
+            if (item.recno != from.recno || item.key != from.key) return std::nullopt;
+            at.index = leaf->at;
+        }
         auto stepped = ntx::stepAlong(store, moved.path, forward);
-        if (!stepped) return std::nullopt;
-        if (!*stepped) return std::optional<Found>();
+        if (!stepped) {
+            if (store.missed()) return Result<std::optional<Found>>(stepped.status());
+            return std::nullopt;
+        }
+        if (!*stepped) return Result<std::optional<Found>>(std::optional<Found>());
         const ntx::Level& at = moved.path.back();
         moved.entry = NtxEntry{at.page->items[at.index].key, at.page->items[at.index].recno};
-        return std::optional<Found>(std::move(moved));
+        return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
     // A step must move strictly past `from`; one that does not means the keys are out of order.
@@ -155,18 +226,39 @@ struct NtxIndex::Impl {
     {
         std::lock_guard guard(mutex);
         if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
-        ntx::FileLock lock(file, true);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, true); !s) return s;
         hint = {};
         Status s = change();
+        if (s) s = store.commit();
         if (!s) store.invalidate();
         return s;
+    }
+
+    // Takes the file's lock and refreshes the store, first undoing a change
+    // that a process killed half way through it left in the file.
+    Status lockAndRefresh(std::optional<ntx::FileLock>& lock, bool exclusive)
+    {
+        for (int attempt = 0;; ++attempt) {
+            lock.emplace(file, exclusive);
+            if (!lock->status()) return lock->status();
+            Status s = store.refresh();
+            if (s || !store.interrupted() || attempt > 0) return s;
+            lock.reset();
+            if (Status undone = ntx::undoInterruptedChange(file.path()); !undone) return undone;
+        }
     }
 };
 
 NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex()
+{
+    // The journal goes with the last user that can take the write lock at once;
+    // a user still changing the index holds it and makes the file again.
+    if (!impl_->store.keepsJournal()) return;
+    ntx::FileLock lock(impl_->file, true, false);
+    if (lock.status()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
+}
 
 Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,
                                                  bool readOnly)
@@ -176,9 +268,12 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
     auto impl = std::make_unique<Impl>();
     if (Status s = impl->file.open(*found, readOnly); !s) return s;
     {
-        ntx::FileLock lock(impl->file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = impl->store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = impl->lockAndRefresh(lock, false); !s) return s;
+        // Under the lock no change is under way: a journal now is one whose
+        // change was complete when its writer died.
+        ntx::removeJournal(ntx::journalPath(impl->file.path()));
+        if (Status s = impl->store.checkFreeList(); !s) return s;
     }
     const ntx::Header& header = impl->store.header();
     auto expression = KeyExpression::parse(header.expression, fields);
@@ -216,6 +311,16 @@ Status NtxIndex::remove(const NtxEntry& entry)
     return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
 }
 
+Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
+{
+    if (Status s = impl_->keySizeCheck(from); !s) return s;
+    if (Status s = impl_->keySizeCheck(to); !s) return s;
+    return impl_->write([&] {
+        if (Status s = ntx::removeItem(impl_->store, from); !s) return s;
+        return ntx::insertItem(impl_->store, to);
+    });
+}
+
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {
     return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const Item&) { return false; }); }, leaf);
@@ -229,23 +334,23 @@ Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(after, true)) return impl_->checkedStep(after, std::move(*step), true);
+        if (auto step = impl_->hintedStep(after, true, leaf)) return impl_->checkedStep(after, std::move(*step), true);
         auto found = ntx::firstNotBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, after.key, after.recno) <= 0;
         });
         return impl_->checkedStep(after, std::move(found), true);
-    }, leaf, true);
+    }, leaf, 1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(before, false)) return impl_->checkedStep(before, std::move(*step), false);
+        if (auto step = impl_->hintedStep(before, false, leaf)) return impl_->checkedStep(before, std::move(*step), false);
         auto found = ntx::lastBefore(impl_->store, [&](const Item& item) {
             return ntx::compare(item, before.key, before.recno) < 0;
         });
         return impl_->checkedStep(before, std::move(found), false);
-    }, leaf, true);
+    }, leaf, -1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)

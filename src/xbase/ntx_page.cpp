@@ -9,7 +9,7 @@ namespace {
 std::size_t firstItemOffset(const Header& h) { return 2 + 2 * (std::size_t{h.maxKeys} + 1); }
 
 // The offset of slot i, checked to lie within the page.
-bool slotOffset(const PageBytes& bytes, const Header& h, std::size_t i, std::size_t& out, std::string& reason)
+bool slotOffset(const unsigned char* bytes, const Header& h, std::size_t i, std::size_t& out, std::string& reason)
 {
     const std::size_t offset = get16(&bytes[2 + 2 * i]);
     if (offset < 2 || offset + h.itemSize > kPageSize) {
@@ -34,7 +34,7 @@ bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string&
     std::size_t branches = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         std::size_t offset = 0;
-        if (!slotOffset(bytes, h, i, offset, reason)) return false;
+        if (!slotOffset(bytes.data(), h, i, offset, reason)) return false;
         const unsigned char* slot = &bytes[offset];
         const std::uint32_t child = get32(slot);
         if (child != 0) ++branches;
@@ -55,13 +55,46 @@ bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string&
     return true;
 }
 
+bool appendLeafEntries(const unsigned char* bytes, const Header& h, std::string& keys, std::vector<std::uint32_t>& recnos,
+                       std::string& reason)
+{
+    const std::size_t n = get16(&bytes[0]);
+    if (n > h.maxKeys) {
+        reason = "key count " + std::to_string(n) + " above the maximum " + std::to_string(h.maxKeys);
+        return false;
+    }
+    if (n == 0) {
+        reason = "empty leaf";
+        return false;
+    }
+    for (std::size_t i = 0; i <= n; ++i) {
+        std::size_t offset = 0;
+        if (!slotOffset(bytes, h, i, offset, reason)) return false;
+        const unsigned char* slot = &bytes[offset];
+        if (get32(slot) != 0) {
+            reason = "not a leaf";
+            return false;
+        }
+        if (i == n) break;
+        recnos.push_back(get32(slot + 4));
+        keys.append(reinterpret_cast<const char*>(slot + 8), h.keySize);
+    }
+    return true;
+}
+
+std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& h)
+{
+    put16(&bytes[0], static_cast<std::uint16_t>(count));
+    const std::size_t base = firstItemOffset(h);
+    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    return base;
+}
+
 PageBytes encodePage(const Page& page, const Header& h)
 {
     PageBytes bytes{};
     const std::size_t n = page.items.size();
-    put16(&bytes[0], static_cast<std::uint16_t>(n));
-    const std::size_t base = firstItemOffset(h);
-    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    const std::size_t base = layOutSlots(bytes, n, h);
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char* slot = &bytes[base + i * h.itemSize];
         put32(slot, page.items[i].child);
@@ -82,7 +115,7 @@ PageBytes encodeFreePage(std::uint32_t nextFree, const Header& h)
 bool decodeFreePage(const PageBytes& bytes, const Header& h, std::uint32_t& nextFree, std::string& reason)
 {
     std::size_t offset = 0;
-    if (!slotOffset(bytes, h, 0, offset, reason)) return false;
+    if (!slotOffset(bytes.data(), h, 0, offset, reason)) return false;
     nextFree = get32(&bytes[offset]);
     return true;
 }

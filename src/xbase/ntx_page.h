@@ -36,6 +36,15 @@ struct Page {
 // is wholly a leaf or wholly a branch; child offsets are checked when followed.
 bool decodePage(const PageBytes& bytes, const Header& header, Page& out, std::string& reason);
 PageBytes encodePage(const Page& page, const Header& header);
+// The entries of the leaf page at `bytes` (kPageSize of them) added to `keys`
+// (keySize bytes each) and `recnos`, with the checks of decodePage; false with
+// a reason when the page is not a sound leaf with at least one key.
+bool appendLeafEntries(const unsigned char* bytes, const Header& header, std::string& keys,
+                       std::vector<std::uint32_t>& recnos, std::string& reason);
+// The frame of a page of `count` items held in key order: the count and the
+// slot offsets; gives the offset of slot 0, slot i lying itemSize * i after it.
+// The caller fills the slots: child, record number, key; then the last child.
+std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& header);
 
 // A page on the free list: no keys, item 0's child pointer naming the next free page.
 PageBytes encodeFreePage(std::uint32_t nextFree, const Header& header);

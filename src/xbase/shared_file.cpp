@@ -68,6 +68,8 @@ Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path,
 
 SharedFile::~SharedFile()
 {
+    // Instances write what they hold when they close; this is the last resort.
+    (void)writePending();
     mapTo(0);
     auto& files = registry();
     auto it = files.find(key_);
@@ -123,6 +125,8 @@ void SharedFile::mapTo(std::uint64_t size)
 
 Status SharedFile::refresh()
 {
+    // Held records mean a sole user: no other process changed the file.
+    if (!pending_.empty()) return Status::ok();
     auto size = fileSize(fd_.get(), path_);
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
@@ -140,6 +144,10 @@ Status SharedFile::refresh()
 
 Status SharedFile::read(std::uint32_t recno, char* out)
 {
+    if (isPending(recno)) {
+        std::memcpy(out, pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, header_.recordLength);
+        return Status::ok();
+    }
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
     // Records appended since the mapping are read with pread until the file
@@ -150,6 +158,21 @@ Status SharedFile::read(std::uint32_t recno, char* out)
         return Status::ok();
     }
     return readAt(fd_.get(), out, header_.recordLength, offset, path_);
+}
+
+Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
+{
+    const std::size_t length = header_.recordLength;
+    std::uint32_t fromFile = count;
+    if (!pending_.empty() && first + count > pendingFirst_) fromFile = first >= pendingFirst_ ? 0 : pendingFirst_ - first;
+    if (fromFile > 0) {
+        if (Status s = readAt(fd_.get(), out, std::size_t{fromFile} * length, header_.recordOffset(first), path_); !s)
+            return s;
+    }
+    for (std::uint32_t recno = first + fromFile; recno < first + count; ++recno) {
+        if (Status s = read(recno, out + std::size_t{recno - first} * length); !s) return s;
+    }
+    return Status::ok();
 }
 
 Status SharedFile::stampDate()
@@ -167,8 +190,16 @@ Status SharedFile::stampDate()
 Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    if (Status s = writeAt(fd_.get(), after.data(), after.size(), header_.recordOffset(recno), path_); !s) return s;
-    if (Status s = stampDate(); !s) return s;
+    if (isPending(recno)) {
+        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, after.data(),
+                    header_.recordLength);
+        // Keys never point at a record that the file does not hold yet.
+        if (indexes_.empty()) return Status::ok();
+        if (Status s = writePending(); !s) return s;
+    } else {
+        if (Status s = writeAt(fd_.get(), after.data(), after.size(), header_.recordOffset(recno), path_); !s) return s;
+        if (Status s = stampDate(); !s) return s;
+    }
     if (indexes_.empty()) return Status::ok();
     if (newKeys) {
         AppendLock lock(fd_.get(), true);
@@ -187,8 +218,7 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
         if (oldKey == newKey) continue;
-        if (Status s = slot.index->remove({std::move(oldKey), recno}); !s) return s;
-        if (Status s = slot.index->insert({std::move(newKey), recno}); !s) return s;
+        if (Status s = slot.index->replace({std::move(oldKey), recno}, {std::move(newKey), recno}); !s) return s;
     }
     return Status::ok();
 }
@@ -204,11 +234,28 @@ Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
 Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bool withKeys)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    AppendLock lock(fd_.get(), !sole);
-    if (!sole) {
-        knownSize_ = 0;  // another process may have appended: look again under the lock
-        if (Status s = refresh(); !s) return s;
+    if (sole) {
+        // Enough records to make one write worth it, few enough to stay small.
+        constexpr std::size_t kPendingBytes = 128 * 1024;
+        if (pending_.size() + bytes.size() > kPendingBytes) {
+            if (Status s = writePending(); !s) return s;
+        }
+        if (count_ == UINT32_MAX) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+        if (pending_.empty()) pendingFirst_ = count_ + 1;
+        pending_ += bytes;
+        const std::uint32_t recno = ++count_;
+        header_.recordCount = recno;
+        if (withKeys && !indexes_.empty()) {
+            if (Status s = writePending(); !s) return s;
+            if (Status s = insertKeys(recno, bytes); !s) return s;
+        }
+        return recno;
     }
+    if (Status s = writePending(); !s) return s;
+    AppendLock lock(fd_.get(), true);
+    // Another process may have appended: the size tells, since appends only
+    // ever grow the file and everything else needs an exclusive open.
+    if (Status s = refresh(); !s) return s;
     const std::uint32_t recno = count_ + 1;
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
     // Record first, count second: a reader or a crash in between sees the old
@@ -216,25 +263,44 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     std::string tail = bytes;
     tail.push_back(kEndMark);
     if (Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_); !s) return s;
-    char head[7];
-    std::string today = todayStamp();
-    std::memcpy(head, today.data(), 3);
-    putLittle32(head + 3, recno);
-    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
-    stamp_ = std::move(today);
-    header_.recordCount = recno;
-    count_ = recno;
-    knownSize_ = header_.recordOffset(recno) + header_.recordLength + 1;
-    lastSize_ = std::max(lastSize_, knownSize_);
+    if (Status s = writeCount(recno); !s) return s;
     if (withKeys) {
         if (Status s = insertKeys(recno, bytes); !s) return s;
     }
     return recno;
 }
 
+Status SharedFile::writePending()
+{
+    if (pending_.empty()) return Status::ok();
+    pending_.push_back(kEndMark);
+    const Status s = writeAt(fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
+    pending_.pop_back();
+    if (!s) return s;
+    const std::uint32_t count = count_;
+    pending_.clear();
+    return writeCount(count);
+}
+
+Status SharedFile::writeCount(std::uint32_t count)
+{
+    char head[7];
+    std::string today = todayStamp();
+    std::memcpy(head, today.data(), 3);
+    putLittle32(head + 3, count);
+    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    stamp_ = std::move(today);
+    header_.recordCount = count;
+    count_ = count;
+    knownSize_ = header_.recordOffset(count) + header_.recordLength + 1;
+    lastSize_ = std::max(lastSize_, knownSize_);
+    return Status::ok();
+}
+
 Status SharedFile::zap()
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
+    pending_.clear();
     char head[7];
     const std::string today = todayStamp();
     std::memcpy(head, today.data(), 3);
@@ -243,6 +309,7 @@ Status SharedFile::zap()
     const char mark = kEndMark;
     if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
+    announceFileChange();
     if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
         return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;

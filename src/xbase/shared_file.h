@@ -35,9 +35,17 @@ public:
     // Re-reads the header's record count when the file's size says that another
     // process may have changed it; costs one fstat otherwise.
     Status refresh();
+    // Writes records appended by a sole user and still held here, then the
+    // record count; a killed process keeps what this wrote.
+    Status writePending();
 
     // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
     Status read(std::uint32_t recno, char* out);
+    // Records first..first+count-1 in one go, read from the file rather than
+    // the mapping, so that a pass over a large table does not take its whole
+    // size in memory. REQUIRES: first + count - 1 <= recordCount().
+    Status readRecords(std::uint32_t first, std::uint32_t count, char* out);
+    bool isPending(std::uint32_t recno) const { return recno >= pendingFirst_ && recno <= count_ && !pending_.empty(); }
     // A hint that record `recno` will be read soon; does nothing beyond the mapping.
     void prefetch(std::uint32_t recno) const
     {
@@ -60,6 +68,8 @@ public:
     // Adds `bytes` after the last record on disk (re-read under the append lock
     // unless `sole` says no other process can write) and gives its number.
     // Without `withKeys` the record's keys are left to a later write(..., newKeys).
+    // A sole user's records are held and written in batches: by writePending(),
+    // when the batch is full, before any index change and at the end.
     Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
     // Removes every record and empties every attached index. REQUIRES: sole user.
     Status zap();
@@ -85,6 +95,7 @@ private:
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
     Status insertKeys(std::uint32_t recno, const std::string& bytes);
+    Status writeCount(std::uint32_t count);
 
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
@@ -105,6 +116,9 @@ private:
     std::string stamp_;            // the date bytes last written
     time_t stampChecked_ = 0;
     std::map<std::string, IndexSlot> indexes_;
+    // Records pendingFirst_..count_, appended by a sole user and not yet written.
+    std::string pending_;
+    std::uint32_t pendingFirst_ = 0;
     std::pair<std::uint64_t, std::uint64_t> key_{};
 };
 

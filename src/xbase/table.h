@@ -72,7 +72,7 @@ public:
     Status append();        // a blank record, made current
     Status deleteRecord();  // marks the current record
     Status recall();        // unmarks it
-    Status commit();        // writes a pending change
+    Status commit();        // writes a pending change and any records still held
     Status close();
     Status zap();           // exclusive opens only
     Status lockFile();

@@ -78,6 +78,9 @@ struct Table::Impl {
     bool visible() const;
     void standAtEnd();
     void standOn(Place place);
+    // A move or seek whose read failed: stands at end of file (and at the
+    // beginning for a move backwards) so that every walk ends, keeping `why`.
+    Status failMove(Status why, bool backward);
     // The key of the buffer in the selected order; "" in record order.
     std::string currentKey() const;
     // Stops other work on a closed instance or on one that cannot write.
@@ -88,6 +91,15 @@ struct Table::Impl {
     Result<std::optional<Place>> step(const Place& from, bool forward);
     // The step within the leaf copy, when it holds `from`, its neighbour and is current.
     std::optional<Place> leafStep(NtxIndex& index, const Place& from, bool forward);
+    // Where in the leaf copy that step goes, when it can be taken there.
+    std::optional<std::size_t> leafNeighbour(NtxIndex& index, const Place& from, bool forward);
+    // The leaf copy's position moved to `to`; the record a scan reaches later is asked for.
+    void leafMoved(std::size_t to, bool forward);
+    // An index-order step from the current record within the leaf copy, done in
+    // place, the common step of a scan: the status when it stands on a visible
+    // record or a read failed; nothing when the general step must go on (from
+    // the record it stands on, which it may have moved to).
+    std::optional<Status> scanStep(bool forward);
     // Asks the page cache for the records a scan reaches next in the leaf copy.
     void prefetchAhead(bool forward) const;
     // A step through the index landed on `entry`, its leaf copied: the records after it are asked for.

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/runtime/files.h"
 #include "xbase/ntx_builder.h"
@@ -9,6 +13,15 @@ namespace vldx::xbase {
 namespace {
 
 bool hasExtension(const std::string& name) { return name.find('.') != std::string::npos; }
+
+// A build's rows and sort buffers are large and gone once it ends; the
+// allocator would otherwise keep their pages for the rest of the program.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 }  // namespace
 
@@ -35,6 +48,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
+    if (Status s = m.file->writePending(); !s) return m.note(s);
     const auto& fields = m.header().fields;
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression) return m.note(expression.status());
@@ -49,19 +63,28 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     } readmit{m.file.get()};
 
     if (Status s = m.file->refresh(); !s) return m.note(s);
-    const std::uint32_t count = m.file->recordCount();
-    ntx::EntryRows rows(expression->keySize());
-    rows.reserve(count);
-    std::string bytes(m.header().recordLength, ' ');
-    std::string key;
-    for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        if (Status s = m.file->read(recno, bytes.data()); !s) return m.note(s);
-        expression->evaluate(bytes, key);
-        key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
-        std::memcpy(rows.add(recno), key.data(), rows.keySize());
-        if (progress) progress(recno);
-    }
-    if (Status s = ntx::writeIndexFile(target, *expression, rows); !s) return m.note(s);
+    const Status built = [&] {
+        const std::uint32_t count = m.file->recordCount();
+        ntx::EntryRows rows(expression->keySize());
+        rows.reserve(count);
+        const std::size_t length = m.header().recordLength;
+        const std::uint32_t perBlock = static_cast<std::uint32_t>(std::max<std::size_t>(1, (64 * 1024) / length));
+        std::string block(std::size_t{perBlock} * length, ' ');
+        std::string key;
+        for (std::uint32_t first = 1; first <= count; first += perBlock) {
+            const std::uint32_t n = std::min(perBlock, count - first + 1);
+            if (Status s = m.file->readRecords(first, n, block.data()); !s) return s;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                expression->evaluate(std::string_view(block.data() + std::size_t{i} * length, length), key);
+                key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
+                std::memcpy(rows.add(first + i), key.data(), rows.keySize());
+                if (progress) progress(first + i);
+            }
+        }
+        return ntx::writeIndexFile(target, *expression, rows);
+    }();
+    releaseFreedMemory();
+    if (!built) return m.note(built);
     auto rebuilt = NtxIndex::open(target, fields, false);
     if (!rebuilt) return m.note(rebuilt.status());
 

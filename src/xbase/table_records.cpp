@@ -49,7 +49,8 @@ Status Table::commit()
 {
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
-    return m.note(m.flush());
+    if (Status s = m.flush(); !s) return m.note(s);
+    return m.note(m.file->writePending());
 }
 
 Status Table::zap()

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -79,6 +81,41 @@ TEST(NtxBuild, OrderIsTheWholeKeyThenTheRecordNumber)
         {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ01", 1},     {"ABCDEFGHIJ01", 255}, {"ABCDEFGHIJ01", 256},
         {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ1 ", 3}};
     EXPECT_EQ(got, expected);
+}
+
+TEST(NtxBuild, ManyKeysComeOutInByteOrderHighBytesLast)
+{
+    // Enough keys for every byte of the sort to matter, bytes above 0x7F among
+    // them, and runs that agree over their first eight bytes.
+    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, 10, 0}};
+    std::vector<NtxEntry> given;
+    std::uint32_t state = 12345;
+    for (std::uint32_t recno = 1; recno <= 6000; ++recno) {
+        std::string key(10, ' ');
+        for (char& c : key) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>("AZaz09 \xC4\xE9\xFF"[(state >> 16) % 11]);
+        }
+        if (recno % 3 == 0) key.replace(0, 8, "SAMEHEAD");
+        given.push_back({key, recno});
+    }
+    ScratchDir dir("bytes");
+    const std::string path = dir.file("b.ntx");
+    ASSERT_TRUE(NtxIndex::build(path, "code", fields, given));
+    auto index = NtxIndex::open(path, fields, true);
+    ASSERT_TRUE(index);
+    auto all = testing::walk(**index);
+    ASSERT_TRUE(all);
+    auto byBytes = [](const NtxEntry& a, const NtxEntry& b) {
+        const int c = std::memcmp(a.key.data(), b.key.data(), a.key.size());
+        return c < 0 || (c == 0 && a.recno < b.recno);
+    };
+    std::sort(given.begin(), given.end(), byBytes);
+    ASSERT_EQ(all->size(), given.size());
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        ASSERT_EQ(all->at(i).key, given[i].key) << i;
+        ASSERT_EQ(all->at(i).recno, given[i].recno) << i;
+    }
 }
 
 TEST(NtxBuild, HeaderCarriesTheExpressionTagAndSizes)

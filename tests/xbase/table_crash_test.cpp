@@ -1,5 +1,6 @@
 // A process killed at any moment while it appends leaves a table that opens
-// and holds every record it had committed.
+// and holds every record it had committed, whether it shared the table or
+// held it alone (and so wrote its records in batches).
 
 #include <chrono>
 #include <set>
@@ -18,8 +19,17 @@ using tabletest::Dir;
 
 std::string nameFor(std::uint32_t recno) { return "r" + std::to_string(recno); }
 
-TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
+struct Appender {
+    const char* name;
+    OpenOptions options;
+    std::uint32_t perCommit;  // records appended between two commits
+};
+
+class Crash : public ::testing::TestWithParam<Appender> {};
+
+TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
 {
+    const Appender mode = GetParam();
     Dir dir;
     const std::string path = dir / "items.dbf";
     ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
@@ -27,18 +37,20 @@ TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
 
     // Several rounds, each killing the child at a different moment of its loop.
     std::uint32_t before = 0;
-    std::set<std::uint32_t> unfinished;  // appended, killed before the commit: may stay blank
+    std::set<std::uint32_t> unfinished;  // appended, killed before the commit: may stay blank or be lost
     for (int round = 0; round < 6; ++round) {
         Child child([&](int out) {
-            auto table = Table::open(path);
+            auto table = Table::open(path, mode.options);
             if (!table) return 1;
             for (;;) {
-                if (!(*table)->append()) return 2;
-                const std::uint32_t recno = (*table)->recNo();
-                (*table)->putString(1, nameFor(recno));
-                (*table)->putNumber(2, recno % 1000);
+                for (std::uint32_t i = 0; i < mode.perCommit; ++i) {
+                    if (!(*table)->append()) return 2;
+                    const std::uint32_t recno = (*table)->recNo();
+                    (void)(*table)->putString(1, nameFor(recno));
+                    (void)(*table)->putNumber(2, recno % 1000);
+                }
                 if (!(*table)->commit()) return 3;
-                tabletest::sendNumber(out, recno);
+                tabletest::sendNumber(out, (*table)->recNo());
             }
         });
         ASSERT_TRUE(child.started());
@@ -56,8 +68,8 @@ TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
         auto table = tabletest::openOrFail(path);
         ASSERT_TRUE(table) << "round " << round;
         ASSERT_GE(table->recCount(), committed) << "round " << round;
-        ASSERT_LE(table->recCount(), committed + 1) << "at most the record being appended is extra";
-        if (table->recCount() > committed) unfinished.insert(table->recCount());
+        ASSERT_LE(table->recCount(), committed + mode.perCommit) << "at most the records being appended are extra";
+        for (std::uint32_t recno = committed + 1; recno <= table->recCount(); ++recno) unfinished.insert(recno);
         for (std::uint32_t recno = 1; recno <= committed; ++recno) {
             if (unfinished.count(recno)) continue;
             ASSERT_TRUE(table->goTo(recno));
@@ -71,6 +83,11 @@ TEST(Crash, KilledAppenderLeavesEveryCommittedRecord)
         before = table->recCount();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Crash,
+                         ::testing::Values(Appender{"shared", {.shared = true, .readOnly = false}, 1},
+                                           Appender{"exclusive", {.shared = false, .readOnly = false}, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vldx::xbase

@@ -1,6 +1,7 @@
 // Orders through Table: building an index, seeking, keeping keys in step with
 // changes, and a rebuild seen by every instance of this process.
 
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -33,7 +34,10 @@ protected:
     {
         std::vector<std::uint32_t> recnos;
         EXPECT_TRUE(t.goTop());
-        for (; !t.eof(); t.skip(1)) recnos.push_back(t.recNo());
+        while (!t.eof()) {
+            recnos.push_back(t.recNo());
+            EXPECT_TRUE(t.skip(1));
+        }
         return recnos;
     }
     Dir dir;
@@ -159,6 +163,90 @@ TEST_F(TableIndex, ChangesAndAppendsMoveTheKeys)
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"banana", "cherry", "fig", "peach", "pear", "pear", "zucchini"}));
 }
 
+// A scan steps through whole runs of leaves at once: forward and backward it
+// must still give every entry once, in order, over a built tree (leaves side
+// by side in the file), after splits put new leaves at its end, and while
+// another instance changes keys in the middle of the scan.
+TEST_F(TableIndex, ScansInBothDirectionsGiveEveryEntryInOrderAcrossManyPages)
+{
+    std::vector<std::pair<std::string, std::uint32_t>> expected;
+    std::uint32_t state = 7;
+    auto name = [&] {
+        std::string n(4, ' ');
+        for (char& c : n) {
+            state = state * 1103515245u + 12345u;
+            c = static_cast<char>('a' + (state >> 16) % 26);
+        }
+        return n;
+    };
+    auto walk = [&](Table& t, bool forward) {
+        std::vector<std::pair<std::string, std::uint32_t>> got;
+        EXPECT_TRUE(forward ? t.goTop() : t.goBottom());
+        while (!t.eof() && !(!forward && t.bof())) {
+            got.emplace_back(t.getString(1).substr(0, 4), t.recNo());
+            if (!t.skip(forward ? 1 : -1)) break;
+        }
+        EXPECT_TRUE(t.status()) << t.status().toString();
+        if (!forward) std::reverse(got.begin(), got.end());
+        return got;
+    };
+    auto sortedEntries = [&](Table& t) {
+        std::vector<std::pair<std::string, std::uint32_t>> all;
+        EXPECT_TRUE(t.setOrder(0));
+        EXPECT_TRUE(t.goTop());
+        while (!t.eof()) {
+            all.emplace_back(t.getString(1).substr(0, 4), t.recNo());
+            if (!t.skip(1)) break;
+        }
+        std::sort(all.begin(), all.end());
+        EXPECT_TRUE(t.setOrder(1));
+        return all;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->putString(1, name()));
+    }
+    ASSERT_TRUE(table->commit());
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    expected = sortedEntries(*table);
+    ASSERT_EQ(expected.size(), 6006u);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->putString(1, name()));
+    }
+    ASSERT_TRUE(table->commit());
+    expected = sortedEntries(*table);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+
+    // Another instance moves keys while this one is half-way.
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(table->goTop());
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    for (int i = 0; i < 4000; ++i) {
+        seen.emplace_back(table->getString(1).substr(0, 4), table->recNo());
+        ASSERT_TRUE(table->skip(1));
+    }
+    for (std::uint32_t recno = 1; recno <= 9006; recno += 97) {
+        ASSERT_TRUE(other->goTo(recno));
+        ASSERT_TRUE(other->putString(1, name()));
+    }
+    ASSERT_TRUE(other->commit());
+    while (!table->eof()) {
+        const std::pair<std::string, std::uint32_t> at{table->getString(1).substr(0, 4), table->recNo()};
+        ASSERT_LT(seen.back(), at) << "the scan goes on in order from where it stood";
+        seen.push_back(at);
+        ASSERT_TRUE(table->skip(1));
+    }
+    expected = sortedEntries(*table);
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
+}
+
 TEST_F(TableIndex, RebuildIsSeenByOtherInstancesAtTheirNextMove)
 {
     ASSERT_TRUE(table->createIndex("items", "name"));
@@ -233,6 +321,53 @@ TEST_F(TableIndex, DamagedIndexIsRefusedAndTheTableStaysUsable)
     EXPECT_EQ(again->orderCount(), 0);
     EXPECT_EQ(tabletest::walkNames(*again), (Names{"plum", "pear", "apple", "peach", "pear", "fig"}));
     EXPECT_EQ(again->seek("pear").code(), StatusCode::NoIndex);
+}
+
+// A leaf of Pasquill.ntx overwritten, as a disk fault leaves it: a move or seek
+// that meets it stands at end of file (and beginning for a move backwards) with
+// the reason in the status, so that even a walk looking only at the flags ends.
+TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
+{
+    tabletest::HiddenDeleted hidden{true};
+    Dir dir;
+    const std::string path = tabletest::copyFixture(dir, "PASQUILL.DBF");
+    const std::string ntx = tabletest::copyFixture(dir, "Pasquill.ntx");
+    std::string bytes = tabletest::readBytes(ntx);
+    std::fill_n(bytes.begin() + 6 * 1024, 1024, '\xFF');  // the leaf from "SET2 B" to "SET2 C"
+    tabletest::writeBytes(ntx, bytes);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->attachIndex("Pasquill.ntx"));
+    ASSERT_TRUE(table->setOrder(1));
+
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        int steps = 0;
+        Status last = forward ? table->goTop() : table->goBottom();
+        while (last && !(forward ? table->eof() : table->bof()) && steps < 1000) {
+            last = table->skip(forward ? 1 : -1);
+            ++steps;
+        }
+        EXPECT_LT(steps, 540);
+        EXPECT_EQ(last.code(), StatusCode::Corrupt) << last.toString();
+        EXPECT_EQ(table->status().code(), StatusCode::Corrupt);
+        EXPECT_NE(last.toString().find("Pasquill.ntx"), std::string::npos) << last.toString();
+        EXPECT_TRUE(table->eof());
+        EXPECT_EQ(table->bof(), !forward);
+
+        steps = 0;
+        for ((void)(forward ? table->goTop() : table->goBottom()); !(forward ? table->eof() : table->bof()) && steps < 1000;
+             (void)table->skip(forward ? 1 : -1))
+            ++steps;
+        EXPECT_LT(steps, 540) << "a walk that ignores the status ends all the same";
+    }
+
+    const Status sought = table->seek("SET2        C");
+    EXPECT_EQ(sought.code(), StatusCode::Corrupt) << sought.toString();
+    EXPECT_TRUE(table->eof());
+    EXPECT_FALSE(table->found());
+    ASSERT_TRUE(table->seek("SET1        A")) << "an undamaged part still answers";
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 361u);
 }
 
 TEST_F(TableIndex, SearchPathFindsTheTableWithoutRegardToCase)

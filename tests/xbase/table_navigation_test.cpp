@@ -143,5 +143,44 @@ TEST_F(TableNavigation, ClosedInstanceRefusesWork)
     EXPECT_EQ(again->getString(1).substr(0, 7), "pending") << "closing writes the pending change";
 }
 
+// A sole user's appends are held and written in batches: the instance sees
+// them at once, the file gets them at a commit, a full batch or the close.
+TEST(TableHeldAppends, ExclusiveAppendsAreSeenAtOnceAndWrittenByCommitAndClose)
+{
+    Dir dir;
+    const std::string path = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+    const std::size_t empty = tabletest::readBytes(path).size();
+    constexpr std::uint32_t kCount = 9000;  // more than one batch of 23-byte records
+    {
+        auto table = tabletest::openOrFail(path, {.shared = false, .readOnly = false});
+        ASSERT_TRUE(table);
+        for (std::uint32_t i = 1; i <= kCount; ++i) {
+            ASSERT_TRUE(table->append());
+            ASSERT_TRUE(table->putString(1, "n" + std::to_string(i)));
+            if (i == 3) {
+                ASSERT_TRUE(table->commit());
+                EXPECT_EQ(tabletest::readBytes(path).size(), empty + 3 * 23) << "a commit writes what is held";
+            }
+        }
+        EXPECT_EQ(table->recCount(), kCount);
+        ASSERT_TRUE(table->goTo(kCount - 1));
+        EXPECT_EQ(table->getString(1).substr(0, 5), "n8999");
+        const Names walked = tabletest::walkNames(*table);
+        ASSERT_EQ(walked.size(), kCount);
+        EXPECT_EQ(walked.back(), "n9000");
+        EXPECT_LT(tabletest::readBytes(path).size(), empty + kCount * 23) << "the last batch is still held";
+        ASSERT_TRUE(table->close());
+    }
+    const std::string bytes = tabletest::readBytes(path);
+    EXPECT_EQ(bytes.size(), empty + kCount * 23);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->recCount(), kCount);
+    const Names walked = tabletest::walkNames(*table);
+    ASSERT_EQ(walked.size(), kCount);
+    for (std::uint32_t i = 1; i <= kCount; i += 997) EXPECT_EQ(walked[i - 1], "n" + std::to_string(i));
+}
+
 }  // namespace
 }  // namespace vldx::xbase

@@ -1,8 +1,9 @@
 // Speed of the table engine on a table of the LINK layout:
 //   xbase_bench [records] [directory]
-// prints one line per figure. Records default to 1,000,000; the table and its
-// index are written to a fresh folder under the directory (default /tmp) and
-// removed afterwards, unless XBASE_BENCH_KEEP is set.
+// prints one "name seconds" line per figure (peak memory in megabytes), for
+// comparing two builds run alternately. Records default to 1,000,000; the
+// table and its index are written to a fresh folder under the directory
+// (default /tmp) and removed afterwards, unless XBASE_BENCH_KEEP is set.
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/resource.h>
@@ -28,10 +30,7 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void line(const char* what, double seconds, std::uint64_t count)
-{
-    std::printf("%-34s %10.3f s  %12.0f /s\n", what, seconds, seconds > 0 ? static_cast<double>(count) / seconds : 0.0);
-}
+void figure(const char* name, double value) { std::printf("%s %.4f\n", name, value); }
 
 [[noreturn]] void fail(const Status& s)
 {
@@ -44,11 +43,12 @@ void check(const Status& s)
     if (!s) fail(s);
 }
 
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string randomText(std::mt19937_64& rng, std::size_t length)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string s(length, ' ');
-    for (char& c : s) c = letters[rng() % (sizeof letters - 1)];
+    for (char& c : s) c = kLetters[rng() % (sizeof kLetters - 1)];
     return s;
 }
 
@@ -59,14 +59,55 @@ const std::vector<FieldInfo> kLinkLayout = {
     {"LVDEN", FieldType::Character, 10, 0},    {"LARAT", FieldType::Character, 10, 0},
     {"LZONE", FieldType::Character, 10, 0},    {"LTYPE", FieldType::Character, 10, 0},
 };
+constexpr std::size_t kNameLength = 12;
 
-void fillRecord(Table& table, std::mt19937_64& rng, const std::string& name)
-{
-    check(table.putString(1, name));
-    check(table.putString(2, randomText(rng, 25)));
-    check(table.putString(3, std::to_string(1 + rng() % 11)));
-    for (int f = 4; f <= 10; ++f) check(table.putString(f, randomText(rng, 10)));
-}
+// Field texts drawn from a pool made beforehand, so that the timed loops
+// measure the engine rather than the random number generator.
+class Filler {
+public:
+    explicit Filler(std::mt19937_64& rng)
+    {
+        for (std::size_t i = 0; i < kPool; ++i) {
+            long_.push_back(randomText(rng, 25));
+            short_.push_back(randomText(rng, 10));
+        }
+    }
+    void fill(Table& table, std::string_view name)
+    {
+        check(table.putString(1, name));
+        check(table.putString(2, long_[pick()]));
+        check(table.putString(3, kModes[pick() % 11]));
+        for (int f = 4; f <= 10; ++f) check(table.putString(f, short_[pick()]));
+    }
+
+private:
+    static constexpr std::size_t kPool = 4096;
+    static constexpr const char* kModes[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
+    std::size_t pick()
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return static_cast<std::size_t>(state_ % kPool);
+    }
+    std::vector<std::string> long_;
+    std::vector<std::string> short_;
+    std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+};
+
+// The link names of all records in one buffer, so that the benchmark's own
+// memory stays small beside the engine's.
+class Names {
+public:
+    Names(std::mt19937_64& rng, std::uint32_t n) : bytes_(std::size_t{n} * kNameLength, ' ')
+    {
+        for (char& c : bytes_) c = kLetters[rng() % (sizeof kLetters - 1)];
+    }
+    std::string_view operator[](std::size_t i) const { return {bytes_.data() + i * kNameLength, kNameLength}; }
+
+private:
+    std::string bytes_;
+};
 
 }  // namespace
 
@@ -74,6 +115,10 @@ int main(int argc, char** argv)
 {
     const std::uint32_t n = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
     const std::string base = argc > 2 ? argv[2] : "/tmp";
+    if (n == 0) {
+        std::fprintf(stderr, "xbase_bench: the record count must be at least 1\n");
+        return 1;
+    }
     std::string folder = base + "/xbase_bench_XXXXXX";
     if (!::mkdtemp(folder.data())) {
         std::perror("xbase_bench: mkdtemp");
@@ -81,12 +126,11 @@ int main(int argc, char** argv)
     }
     const std::string path = folder + "/LINK.DBF";
     std::mt19937_64 rng(20260101);
-    std::printf("records                            %10u\n", n);
+    std::printf("records %u\n", n);
 
     check(Table::create(path, kLinkLayout));
-    std::vector<std::string> names;
-    names.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i) names.push_back(randomText(rng, 12));
+    const Names names(rng, n);
+    Filler filler(rng);
 
     {
         auto opened = Table::open(path, {.shared = false, .readOnly = false});
@@ -95,23 +139,24 @@ int main(int argc, char** argv)
         auto start = Clock::now();
         for (std::uint32_t i = 0; i < n; ++i) {
             check(table.append());
-            fillRecord(table, rng, names[i]);
+            filler.fill(table, names[i]);
         }
         check(table.commit());
-        line("append (exclusive)", secondsSince(start), n);
+        figure("append", secondsSince(start));
 
         // The yardstick: the same keys as std::string, sorted by std::sort.
-        std::vector<std::string> keys = names;
-        start = Clock::now();
-        std::sort(keys.begin(), keys.end());
-        const double sortSeconds = secondsSince(start);
-        line("std::sort of the keys", sortSeconds, n);
+        {
+            std::vector<std::string> keys;
+            keys.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i) keys.emplace_back(names[i]);
+            start = Clock::now();
+            std::sort(keys.begin(), keys.end());
+            figure("sort_keys", secondsSince(start));
+        }
 
         start = Clock::now();
         check(table.createIndex("LINK", "linkname"));
-        const double buildSeconds = secondsSince(start);
-        line("index build on linkname", buildSeconds, n);
-        std::printf("index build / std::sort            %10.2f x\n", buildSeconds / sortSeconds);
+        figure("index_build", secondsSince(start));
     }
 
     auto opened = Table::open(path);
@@ -127,8 +172,17 @@ int main(int argc, char** argv)
         check(table.seek(names[rng() % n]));
         found += table.found() ? 1 : 0;
     }
-    line("random seeks", secondsSince(start), kSeeks);
+    figure("seek_100k", secondsSince(start));
     if (found != kSeeks) std::fprintf(stderr, "xbase_bench: only %u of %u seeks found their key\n", found, kSeeks);
+
+    found = 0;
+    start = Clock::now();
+    for (std::uint32_t i = 0; i < kSeeks; ++i) {
+        check(table.seek(names[rng() % n].substr(0, 1 + rng() % 6)));
+        found += table.found() ? 1 : 0;
+    }
+    figure("seek_100k_partial", secondsSince(start));
+    if (found != kSeeks) std::fprintf(stderr, "xbase_bench: only %u of %u partial seeks found a key\n", found, kSeeks);
 
     std::uint64_t checksum = 0;
     std::uint32_t visited = 0;
@@ -138,7 +192,8 @@ int main(int argc, char** argv)
         ++visited;
     }
     const double indexScan = secondsSince(start);
-    line("scan in index order", indexScan, visited);
+    figure("scan_index_order", indexScan);
+    if (visited != n) std::fprintf(stderr, "xbase_bench: the index-order scan visited %u of %u records\n", visited, n);
 
     check(table.setOrder(0));
     visited = 0;
@@ -147,24 +202,22 @@ int main(int argc, char** argv)
         checksum += static_cast<unsigned char>(table.getString(1)[0]);
         ++visited;
     }
-    const double recordScan = secondsSince(start);
-    line("scan in record order", recordScan, visited);
-    std::printf("index scan / record scan           %10.2f x\n", indexScan / recordScan);
+    figure("scan_record_order", secondsSince(start));
 
     check(table.setOrder(1));
     constexpr std::uint32_t kAppends = 10000;
     start = Clock::now();
     for (std::uint32_t i = 0; i < kAppends; ++i) {
         check(table.append());
-        fillRecord(table, rng, randomText(rng, 12));
+        filler.fill(table, randomText(rng, kNameLength));
         check(table.commit());
     }
-    line("appends with the index (shared)", secondsSince(start), kAppends);
+    figure("append_indexed_10k", secondsSince(start));
 
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory                        %10.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
-    std::printf("checksum                           %10llu\n", static_cast<unsigned long long>(checksum));
+    figure("peak_memory_mb", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::fprintf(stderr, "checksum %llu\n", static_cast<unsigned long long>(checksum));
 
     check(table.close());
     std::error_code ec;
