@@ -30,6 +30,15 @@ private:
     int fd_ = -1;
 };
 
+// Tests only: when set, called before every write, truncation or removal the
+// engine makes to its table, index and journal files, so that a test can stop
+// a process just before any one of them.
+inline void (*beforeFileChange)() = nullptr;
+inline void announceFileChange()
+{
+    if (beforeFileChange) beforeFileChange();
+}
+
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
 
 // Opens with O_CLOEXEC; `writable` asks for read and write.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
+#include "xbase/file_io.h"
 
 namespace vldx::xbase::ntx {
 
@@ -77,6 +78,7 @@ Status File::readPage(std::uint32_t offset, PageBytes& out) const
 Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    announceFileChange();
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
@@ -90,7 +92,16 @@ Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
     return Status::ok();
 }
 
-Status File::lock(bool exclusive)
+Status File::truncate(std::uint64_t size)
+{
+    if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    announceFileChange();
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(errno));
+    return Status::ok();
+}
+
+Status File::lock(bool exclusive, bool wait)
 {
     struct flock fl {};
     // A read-only descriptor cannot hold a write lock; it never writes either.
@@ -106,7 +117,7 @@ Status File::lock(bool exclusive)
         if (err == EINTR) continue;
         if (err != EAGAIN && err != EACCES)
             return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!wait || std::chrono::steady_clock::now() >= deadline)
             return Status::error(StatusCode::InUse, name_, "locked by another user");
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(50000));

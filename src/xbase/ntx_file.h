@@ -28,11 +28,14 @@ public:
     // Up to `size` bytes from `offset`; fewer only at the end of the file.
     Status read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const;
     Status writePage(std::uint32_t offset, const PageBytes& bytes);
+    // Cuts the file to `size` bytes, dropping pages a change added.
+    Status truncate(std::uint64_t size);
 
     // Shared for reads, exclusive for writes. The lock is an open-file-description
     // lock on the header page, so two opens within one process exclude each other
     // as two processes do, and closing some other descriptor never drops it.
-    Status lock(bool exclusive);
+    // Without `wait`, InUse at once when another holder has it.
+    Status lock(bool exclusive, bool wait = true);
     void unlock();
 
 private:
@@ -45,7 +48,7 @@ private:
 // Holds a File's lock for one scope.
 class FileLock {
 public:
-    FileLock(File& file, bool exclusive) : file_(file), status_(file.lock(exclusive)) {}
+    FileLock(File& file, bool exclusive, bool wait = true) : file_(file), status_(file.lock(exclusive, wait)) {}
     ~FileLock()
     {
         if (status_.isOk()) file_.unlock();

@@ -19,6 +19,10 @@ constexpr std::size_t kOffHalfKeys = 20;
 constexpr std::size_t kOffExpression = 22;
 constexpr std::size_t kOffDescending = 280;
 constexpr std::size_t kOffTag = 538;
+constexpr std::size_t kOffChangeCount = 1008;
+constexpr std::size_t kOffChangeMark = 1016;
+// Eight bytes no builder writes by chance: anything else there is no mark.
+constexpr std::array<unsigned char, 8> kChangeMark = {'N', 'T', 'X', 'U', 'N', 'D', 'O', 1};
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -62,6 +66,8 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
     h.halfKeys = get16(&page[kOffHalfKeys]);
     h.expression = textAt(page, kOffExpression, kExpressionBytes);
     h.tag = textAt(page, kOffTag, kTagBytes);
+    h.changeCount = std::uint64_t{get32(&page[kOffChangeCount])} | (std::uint64_t{get32(&page[kOffChangeCount + 4])} << 32);
+    h.changing = std::equal(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
 
     if (h.signature != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
@@ -102,6 +108,10 @@ void patchHeader(PageBytes& page, const Header& h)
     put16(&page[kOffCounter], h.updateCounter);
     put32(&page[kOffRoot], h.root);
     put32(&page[kOffFree], h.freeList);
+    put32(&page[kOffChangeCount], static_cast<std::uint32_t>(h.changeCount));
+    put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
+    if (h.changing) std::copy(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
+    else std::fill_n(&page[kOffChangeMark], kChangeMark.size(), 0);
 }
 
 PageBytes encodeHeader(const Header& h)

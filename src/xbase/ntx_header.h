@@ -31,6 +31,12 @@ struct Header {
     std::uint16_t halfKeys = 0;
     std::string expression;
     std::string tag;
+    // Kept in bytes other programs leave zero and ignore: a count of this
+    // engine's changes that, unlike the 16-bit counter, never comes round to an
+    // old value, and the mark of a change in progress whose journal must be
+    // played back before the pages can be trusted.
+    std::uint64_t changeCount = 0;
+    bool changing = false;
 
     // A fresh header for keys of `keySize` bytes, sized as other xBase programs expect.
     static Header forKeySize(std::size_t keySize, std::string expression, std::string tag);
@@ -42,7 +48,7 @@ std::uint16_t maxKeysFor(std::size_t itemSize);
 // Checks every field a reader relies on; `reason` receives the first problem.
 bool decodeHeader(const PageBytes& page, Header& out, std::string& reason);
 PageBytes encodeHeader(const Header& header);
-// Writes the fields a change moves (update counter, root, free list) into a header
+// Writes the fields a change moves (counters, root, free list, change mark) into a header
 // page read from disk, keeping every other byte another program may have put there.
 void patchHeader(PageBytes& page, const Header& header);
 

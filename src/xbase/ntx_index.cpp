@@ -10,6 +10,7 @@
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_file.h"
+#include "xbase/ntx_journal.h"
 #include "xbase/ntx_page_store.h"
 #include "xbase/ntx_update.h"
 
@@ -70,14 +71,15 @@ struct NtxIndex::Impl {
     {
         const std::int64_t at = now();
         if (scanStep && at - lastLook < kScanTrust && store.trustCache()) return true;
-        if (!store.cachedStateCurrent()) return false;
+        if (!store.cachedStateCurrent(!scanStep)) return false;
         lastLook = at;
         return true;
     }
 
-    // Runs `step` on the cached pages when the file is unchanged since they were
-    // read and they hold all it needs; else under the file's shared lock on a
-    // refreshed store.
+    // Runs `step` without the lock when the file is unchanged since the cached
+    // pages were read: a step of a scan from the cache alone, any other reading
+    // what is not cached and confirming afterwards that the file stayed so;
+    // else under the file's shared lock on a refreshed store.
     // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
     // at the file less often; one that needs the file's lock copies the whole
     // run of entries under the parent of the leaf it lands in (see copyRun).
@@ -87,11 +89,10 @@ struct NtxIndex::Impl {
         std::lock_guard guard(mutex);
         if (unchanged(scan != 0)) {
             auto found = step();
-            if (found || !store.missed()) return settle(std::move(found), leaf, false);
+            if (store.confirmUnlockedReads() && (found || !store.missed())) return settle(std::move(found), leaf, false);
         }
-        ntx::FileLock lock(file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, false); !s) return s;
         lastLook = now();
         return settle(step(), leaf, scan != 0);
     }
@@ -225,18 +226,39 @@ struct NtxIndex::Impl {
     {
         std::lock_guard guard(mutex);
         if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
-        ntx::FileLock lock(file, true);
-        if (!lock.status()) return lock.status();
-        if (Status s = store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, true); !s) return s;
         hint = {};
         Status s = change();
+        if (s) s = store.commit();
         if (!s) store.invalidate();
         return s;
+    }
+
+    // Takes the file's lock and refreshes the store, first undoing a change
+    // that a process killed half way through it left in the file.
+    Status lockAndRefresh(std::optional<ntx::FileLock>& lock, bool exclusive)
+    {
+        for (int attempt = 0;; ++attempt) {
+            lock.emplace(file, exclusive);
+            if (!lock->status()) return lock->status();
+            Status s = store.refresh();
+            if (s || !store.interrupted() || attempt > 0) return s;
+            lock.reset();
+            if (Status undone = ntx::undoInterruptedChange(file.path()); !undone) return undone;
+        }
     }
 };
 
 NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-NtxIndex::~NtxIndex() = default;
+NtxIndex::~NtxIndex()
+{
+    // The journal goes with the last user that can take the write lock at once;
+    // a user still changing the index holds it and makes the file again.
+    if (!impl_->store.keepsJournal()) return;
+    ntx::FileLock lock(impl_->file, true, false);
+    if (lock.status()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
+}
 
 Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,
                                                  bool readOnly)
@@ -246,9 +268,12 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
     auto impl = std::make_unique<Impl>();
     if (Status s = impl->file.open(*found, readOnly); !s) return s;
     {
-        ntx::FileLock lock(impl->file, false);
-        if (!lock.status()) return lock.status();
-        if (Status s = impl->store.refresh(); !s) return s;
+        std::optional<ntx::FileLock> lock;
+        if (Status s = impl->lockAndRefresh(lock, false); !s) return s;
+        // Under the lock no change is under way: a journal now is one whose
+        // change was complete when its writer died.
+        ntx::removeJournal(ntx::journalPath(impl->file.path()));
+        if (Status s = impl->store.checkFreeList(); !s) return s;
     }
     const ntx::Header& header = impl->store.header();
     auto expression = KeyExpression::parse(header.expression, fields);
@@ -284,6 +309,16 @@ Status NtxIndex::remove(const NtxEntry& entry)
 {
     if (Status s = impl_->keySizeCheck(entry); !s) return s;
     return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
+}
+
+Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
+{
+    if (Status s = impl_->keySizeCheck(from); !s) return s;
+    if (Status s = impl_->keySizeCheck(to); !s) return s;
+    return impl_->write([&] {
+        if (Status s = ntx::removeItem(impl_->store, from); !s) return s;
+        return ntx::insertItem(impl_->store, to);
+    });
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)

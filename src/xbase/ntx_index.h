@@ -59,6 +59,8 @@ public:
 
     Status insert(const NtxEntry& entry);
     Status remove(const NtxEntry& entry);
+    // Both in one change: a process killed during it leaves one entry or the other.
+    Status replace(const NtxEntry& from, const NtxEntry& to);
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

@@ -2,15 +2,77 @@
 
 #include <algorithm>
 
+#include "xbase/ntx_journal.h"
+
 namespace vldx::xbase::ntx {
 
 namespace {
 
-// Enough for indexes far larger than the system's tables; beyond it the cache
-// starts again rather than grow without bound.
-constexpr std::size_t kCachePages = 16384;
+// Decoded pages kept per open index.
+constexpr std::size_t kCachePages = 32768;
 
 }  // namespace
+
+void PageCache::put(std::uint32_t offset, PageRef page)
+{
+    const std::size_t n = offset / kPageSize;
+    if (n >= pages_.size()) pages_.resize(std::max(n + 1, pages_.size() * 2));
+    Entry& entry = pages_[n];
+    if (!entry.page) {
+        if (count_ >= capacity_) {
+            // A page just put in starts unused: one that is not used again soon
+            // goes at the hand's next turn, and a scan cannot push out the pages
+            // every search passes through.
+            for (;;) {
+                if (hand_ >= ring_.size()) hand_ = 0;
+                Entry& e = pages_[ring_[hand_]];
+                if (!e.page) {  // erased meanwhile
+                    ring_[hand_] = ring_.back();
+                    ring_.pop_back();
+                    continue;
+                }
+                if (!e.used) break;
+                e.used = false;
+                ++hand_;
+            }
+            pages_[ring_[hand_]] = Entry{};
+            ring_[hand_] = static_cast<std::uint32_t>(n);
+            ++hand_;
+        } else {
+            ++count_;
+            if (ring_.size() > 2 * count_ + 64) {
+                // Erased pages leave their numbers behind: start the ring afresh.
+                ring_.clear();
+                hand_ = 0;
+                for (std::size_t i = 0; i < pages_.size(); ++i)
+                    if (pages_[i].page) ring_.push_back(static_cast<std::uint32_t>(i));
+            }
+            ring_.push_back(static_cast<std::uint32_t>(n));
+        }
+        entry.used = false;
+    } else {
+        entry.used = true;
+    }
+    entry.page = std::move(page);
+}
+
+void PageCache::erase(std::uint32_t offset)
+{
+    const std::size_t n = offset / kPageSize;
+    if (n >= pages_.size() || !pages_[n].page) return;
+    pages_[n] = Entry{};
+    --count_;
+}
+
+void PageCache::clear()
+{
+    pages_.clear();
+    ring_.clear();
+    count_ = 0;
+    hand_ = 0;
+}
+
+PageStore::PageStore(File& file) : file_(file), cache_(kCachePages) {}
 
 Status PageStore::corrupt(const std::string& reason) const
 {
@@ -24,28 +86,32 @@ Status PageStore::checkOffset(std::uint32_t offset, const char* what) const
     return Status::ok();
 }
 
+void PageStore::forgetChange()
+{
+    pending_.clear();
+    before_.clear();
+    baseSize_.reset();
+    added_ = 0;
+}
+
 void PageStore::invalidate()
 {
     cache_.clear();
+    knownSize_.reset();
+    forgetChange();
     haveHeader_ = false;
     ++generation_;
 }
 
-bool PageStore::sameState(const Header& fresh) const
+bool PageStore::cachedStateCurrent(bool readThrough)
 {
-    return haveHeader_ && fresh.updateCounter == header_.updateCounter && fresh.root == header_.root &&
-           fresh.freeList == header_.freeList && fresh.keySize == header_.keySize && fresh.maxKeys == header_.maxKeys;
-}
-
-bool PageStore::cachedStateCurrent()
-{
-    // Signature, update counter, root and free list lead the header.
-    std::array<unsigned char, 12> lead{};
+    PageBytes now;
     std::size_t got = 0;
-    if (!haveHeader_ || !file_.read(0, lead.data(), lead.size(), got) || got != lead.size() ||
-        !std::equal(lead.begin(), lead.end(), headerBytes_.begin()))
+    if (!haveHeader_ || !file_.read(0, now.data(), now.size(), got) || got != now.size() || now != headerBytes_)
         return false;
-    cacheOnly_ = true;
+    unlocked_ = true;
+    readThrough_ = readThrough;
+    readUnlocked_ = false;
     missed_ = false;
     return true;
 }
@@ -53,58 +119,120 @@ bool PageStore::cachedStateCurrent()
 bool PageStore::trustCache()
 {
     if (!haveHeader_) return false;
-    cacheOnly_ = true;
+    unlocked_ = true;
+    readThrough_ = false;
+    readUnlocked_ = false;
     missed_ = false;
     return true;
 }
 
+bool PageStore::confirmUnlockedReads()
+{
+    if (!readUnlocked_) return true;
+    readUnlocked_ = false;
+    PageBytes now;
+    std::size_t got = 0;
+    return file_.read(0, now.data(), now.size(), got) && got == now.size() && now == headerBytes_;
+}
+
 Status PageStore::refresh()
 {
-    cacheOnly_ = false;
+    unlocked_ = false;
+    readUnlocked_ = false;
     missed_ = false;
+    interrupted_ = false;
+    forgetChange();
     PageBytes bytes;
     if (Status s = file_.readPage(0, bytes); !s) return s;
+    if (haveHeader_ && bytes == headerBytes_) {
+        // Only these move in a change; the rest is copied when the header differs.
+        header_.root = disk_.root;
+        header_.freeList = disk_.freeList;
+        header_.updateCounter = disk_.updateCounter;
+        header_.changeCount = disk_.changeCount;
+        return Status::ok();
+    }
     Header fresh;
     std::string reason;
-    if (!decodeHeader(bytes, fresh, reason)) {
-        invalidate();
-        return corrupt(reason);
+    cache_.clear();
+    knownSize_.reset();
+    ++generation_;
+    haveHeader_ = false;
+    if (!decodeHeader(bytes, fresh, reason)) return corrupt(reason);
+    if (fresh.changing) {
+        interrupted_ = true;
+        return Status::error(StatusCode::InUse, file_.name(), "a change to the index was interrupted");
     }
-    if (!sameState(fresh)) {
-        cache_.clear();
-        ++generation_;
-    }
-    header_ = std::move(fresh);
+    header_ = fresh;
+    disk_ = std::move(fresh);
     headerBytes_ = bytes;
     haveHeader_ = true;
     return Status::ok();
 }
 
+Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
+{
+    if (const auto it = pending_.find(offset); it != pending_.end()) {
+        out = it->second;
+        return Status::ok();
+    }
+    if (offset >= kPageSize && baseSize_ && offset >= *baseSize_)
+        return corrupt("page " + std::to_string(offset) + " lies beyond the end of the file");
+    return file_.readPage(offset, out);
+}
+
 Result<PageRef> PageStore::page(std::uint32_t offset)
 {
-    if (auto it = cache_.find(offset); it != cache_.end()) return it->second;
-    if (cacheOnly_) {
+    if (const PageRef* cached = cache_.find(offset)) return *cached;
+    if (unlocked_ && !readThrough_) {
         missed_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
     }
+    if (unlocked_) readUnlocked_ = true;
     if (Status s = checkOffset(offset, "key"); !s) return s;
     PageBytes bytes;
-    if (Status s = file_.readPage(offset, bytes); !s) return s;
+    if (Status s = readRaw(offset, bytes); !s) return s;
     auto decoded = std::make_shared<Page>();
     std::string reason;
     if (!decodePage(bytes, header_, *decoded, reason))
         return corrupt("page " + std::to_string(offset) + ": " + reason);
-    if (cache_.size() >= kCachePages) cache_.clear();
-    cache_.emplace(offset, decoded);
-    return PageRef(decoded);
+    PageRef ref(std::move(decoded));
+    cache_.put(offset, ref);
+    return ref;
 }
 
 Status PageStore::write(std::uint32_t offset, Page page)
 {
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
-    if (Status s = file_.writePage(offset, encodePage(page, header_)); !s) return s;
-    cache_[offset] = std::make_shared<const Page>(std::move(page));
+    if (Status s = keepBefore(offset); !s) return s;
+    pending_[offset] = encodePage(page, header_);
+    cache_.put(offset, std::make_shared<const Page>(std::move(page)));
     return Status::ok();
+}
+
+Status PageStore::keepBefore(std::uint32_t offset)
+{
+    if (pending_.count(offset) || before_.count(offset)) return Status::ok();
+    // The cached page is the one on disk, written out again without a read.
+    if (const PageRef* cached = cache_.find(offset)) {
+        before_.emplace(offset, encodePage(**cached, header_));
+        return Status::ok();
+    }
+    PageBytes bytes;
+    if (Status s = file_.readPage(offset, bytes); !s) return s;
+    before_.emplace(offset, bytes);
+    return Status::ok();
+}
+
+Result<std::uint64_t> PageStore::baseSize()
+{
+    if (!baseSize_ && knownSize_) baseSize_ = knownSize_;
+    if (!baseSize_) {
+        std::uint64_t size = 0;
+        if (Status s = file_.size(size); !s) return s;
+        baseSize_ = size;
+    }
+    return *baseSize_;
 }
 
 Result<std::uint32_t> PageStore::allocate()
@@ -113,39 +241,105 @@ Result<std::uint32_t> PageStore::allocate()
         const std::uint32_t offset = header_.freeList;
         if (Status s = checkOffset(offset, "free"); !s) return s;
         PageBytes bytes;
-        if (Status s = file_.readPage(offset, bytes); !s) return s;
+        if (Status s = readRaw(offset, bytes); !s) return s;
         std::uint32_t next = 0;
         std::string reason;
         if (!decodeFreePage(bytes, header_, next, reason))
             return corrupt("free page " + std::to_string(offset) + ": " + reason);
+        // A page in use is never taken, whatever the free list says.
+        if (get16(bytes.data()) != 0 || offset == header_.root)
+            return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
         if (next == offset || next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
         header_.freeList = next;
+        if (!pending_.count(offset)) before_.emplace(offset, bytes);
         cache_.erase(offset);
         return offset;
     }
-    std::uint64_t size = 0;
-    if (Status s = file_.size(size); !s) return s;
-    const std::uint64_t end = (size + kPageSize - 1) / kPageSize * kPageSize;
+    auto size = baseSize();
+    if (!size) return size.status();
+    const std::uint64_t end = (*size + kPageSize - 1) / kPageSize * kPageSize + std::uint64_t{added_} * kPageSize;
     if (end + kPageSize > 0xFFFFFFFFull) return corrupt("index file has reached its largest size");
-    // Reserve the page now, so that a second allocation in the same change gets another one.
-    if (Status s = file_.writePage(static_cast<std::uint32_t>(end), encodeFreePage(0, header_)); !s) return s;
+    ++added_;
+    // Held as a free page until the change writes keys into it.
+    pending_[static_cast<std::uint32_t>(end)] = encodeFreePage(0, header_);
     return static_cast<std::uint32_t>(end);
 }
 
 Status PageStore::release(std::uint32_t offset)
 {
-    if (Status s = file_.writePage(offset, encodeFreePage(header_.freeList, header_)); !s) return s;
+    if (Status s = keepBefore(offset); !s) return s;
+    pending_[offset] = encodeFreePage(header_.freeList, header_);
     cache_.erase(offset);
     header_.freeList = offset;
     return Status::ok();
 }
 
+Status PageStore::writeHeader(const Header& header, PageBytes& bytes)
+{
+    patchHeader(bytes, header);
+    return file_.writePage(0, bytes);
+}
+
 Status PageStore::commit()
 {
-    header_.updateCounter = static_cast<std::uint16_t>(header_.updateCounter + 1);
+    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) return Status::ok();
     ++generation_;
-    patchHeader(headerBytes_, header_);
-    return file_.writePage(0, headerBytes_);
+    header_.updateCounter = static_cast<std::uint16_t>(disk_.updateCounter + 1);
+    header_.changeCount = disk_.changeCount + 1;
+    header_.changing = false;
+    PageBytes bytes = headerBytes_;
+
+    if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root && header_.freeList == disk_.freeList) {
+        // One page in place: the header first, so that no cache elsewhere
+        // outlives the page, which a kill between the two leaves unchanged.
+        if (Status s = writeHeader(header_, bytes); !s) return s;
+        if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return s;
+    } else {
+        auto size = baseSize();
+        if (!size) return size.status();
+        Journal journal;
+        journal.header = headerBytes_;
+        journal.fileSize = *size;
+        journal.pages.assign(before_.begin(), before_.end());
+        if (Status s = writeJournal(journal_, journalPath(file_.path()), journal); !s) return s;
+        Header marked = disk_;
+        marked.updateCounter = header_.updateCounter;
+        marked.changeCount = header_.changeCount;
+        marked.changing = true;
+        PageBytes markedBytes = headerBytes_;
+        if (Status s = writeHeader(marked, markedBytes); !s) return s;
+        for (const auto& [offset, page] : pending_)
+            if (Status s = file_.writePage(offset, page); !s) return s;
+        // The journal stays: without the mark in the header it is never played.
+        if (Status s = writeHeader(header_, bytes); !s) return s;
+    }
+    headerBytes_ = bytes;
+    disk_ = header_;
+    if (baseSize_) knownSize_ = added_ ? (*baseSize_ + kPageSize - 1) / kPageSize * kPageSize + std::uint64_t{added_} * kPageSize : *baseSize_;
+    forgetChange();
+    return Status::ok();
+}
+
+Status PageStore::checkFreeList()
+{
+    std::uint64_t size = 0;
+    if (Status s = file_.size(size); !s) return s;
+    std::uint64_t steps = 0;
+    for (std::uint32_t offset = header_.freeList; offset != 0;) {
+        if (++steps > size / kPageSize) return corrupt("the free list runs in a circle");
+        if (Status s = checkOffset(offset, "free"); !s) return s;
+        PageBytes bytes;
+        if (Status s = file_.readPage(offset, bytes); !s) return s;
+        std::uint32_t next = 0;
+        std::string reason;
+        if (!decodeFreePage(bytes, header_, next, reason))
+            return corrupt("free page " + std::to_string(offset) + ": " + reason);
+        if (get16(bytes.data()) != 0 || offset == header_.root)
+            return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
+        if (next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
+        offset = next;
+    }
+    return Status::ok();
 }
 
 }  // namespace vldx::xbase::ntx

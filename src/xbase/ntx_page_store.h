@@ -1,14 +1,23 @@
 #pragma once
 // The pages of one NTX file as the B-tree code sees them: checked, decoded,
 // cached in memory and written back whole. The cache is only trusted while the
-// header's update counter, root and free list are those it was filled under;
-// refresh() must run under the file lock before each use.
+// header on disk is byte for byte the one it was filled under; refresh() must
+// run under the file lock before each use.
+//
+// A change collects its pages in memory and commit() writes them so that a
+// process killed at any write leaves either the whole change or none of it:
+// a change of one page is written after the header that announces it; a
+// larger one first saves what it overwrites in an undo journal (see
+// ntx_journal.h) and marks the header, which the next user of the file sees.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
+#include "xbase/file_io.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -18,53 +27,120 @@ namespace vldx::xbase::ntx {
 
 using PageRef = std::shared_ptr<const Page>;
 
+// Decoded pages by offset, at most `capacity` of them; when full, the page
+// that goes is one not used since the clock hand last passed it, so that the
+// upper levels of a tree stay while leaves come and go.
+class PageCache {
+public:
+    explicit PageCache(std::size_t capacity) : capacity_(capacity) {}
+    const PageRef* find(std::uint32_t offset)
+    {
+        const std::size_t n = offset / kPageSize;
+        if (n >= pages_.size() || !pages_[n].page) return nullptr;
+        pages_[n].used = true;
+        return &pages_[n].page;
+    }
+    void put(std::uint32_t offset, PageRef page);
+    void erase(std::uint32_t offset);
+    void clear();
+
+private:
+    // By page number (offset / page size), so that a lookup is one memory access.
+    struct Entry {
+        PageRef page;
+        bool used = false;
+    };
+    std::size_t capacity_;
+    std::size_t count_ = 0;
+    std::vector<Entry> pages_;
+    std::vector<std::uint32_t> ring_;  // page numbers the clock hand passes over, some no longer cached
+    std::size_t hand_ = 0;
+};
+
 class PageStore {
 public:
-    explicit PageStore(File& file) : file_(file) {}
+    explicit PageStore(File& file);
 
     // Reads the header; drops cached pages when another writer changed the file.
+    // A header marked by a change that never finished gives InUse with
+    // interrupted() true: undoInterruptedChange() must run before the file is used.
     Status refresh();
+    bool interrupted() const { return interrupted_; }
     // Without the lock: true when the header on disk is the one the cache was
-    // filled under. Pages are then served from the cache only (page() fails and
-    // missed() turns true on a page not in it) until the next refresh(). A writer
-    // elsewhere writes its pages before the header, so what the cache holds is
-    // the state just before that writer's change: a consistent answer.
-    bool cachedStateCurrent();
-    // The same without looking at the file: for a caller that looked very recently.
+    // filled under. Until the next refresh() the store then works without the
+    // lock: with `readThrough` a page not cached is read all the same, and
+    // confirmUnlockedReads() tells afterwards whether such reads saw that
+    // state (every writer changes the header before its first page, and the
+    // header never comes back to an earlier state, so a header unchanged after
+    // the reads proves them sound); without it page() fails on a page not
+    // cached and missed() turns true.
+    bool cachedStateCurrent(bool readThrough);
+    // Cache only, without looking at the file: for a caller that looked very recently.
     bool trustCache();
     bool missed() const { return missed_; }
+    // False when a page read without the lock may belong to another state:
+    // the caller must then drop the answer and ask again under the lock.
+    bool confirmUnlockedReads();
     const Header& header() const { return header_; }
     // Raised by every refresh that dropped the cache and by every commit.
     std::uint64_t generation() const { return generation_; }
 
     Result<PageRef> page(std::uint32_t offset);
+    // Part of the change in progress: on disk at commit().
     Status write(std::uint32_t offset, Page page);
 
     // A page for new keys: the head of the free list, else a new page at the end.
+    // A free-list head that holds keys or is the root is refused as damage.
     Result<std::uint32_t> allocate();
     // Puts a page no key points to any more at the head of the free list.
     Status release(std::uint32_t offset);
     void setRoot(std::uint32_t offset) { header_.root = offset; }
-    // Raises the update counter and writes the header: the end of one change.
+    // Writes the change in progress, if any, and raises the update counters.
     Status commit();
     // After a failed change: forget everything read or written under it.
     void invalidate();
+    // Follows the whole free list: every page on it must be free, within the
+    // file and met once.
+    Status checkFreeList();
 
     Status corrupt(const std::string& reason) const;
     const std::string& fileName() const { return file_.name(); }
+    // Whether this store keeps a journal file open, to be removed at the end.
+    bool keepsJournal() const { return journal_.valid(); }
 
 private:
-    bool sameState(const Header& fresh) const;
     Status checkOffset(std::uint32_t offset, const char* what) const;
+    Result<std::uint64_t> baseSize();
+    Status readRaw(std::uint32_t offset, PageBytes& out);
+    Status writeHeader(const Header& header, PageBytes& bytes);
+    // Notes the page at `offset` as it is before the change first touches it.
+    Status keepBefore(std::uint32_t offset);
+    void forgetChange();
 
     File& file_;
-    Header header_;
-    PageBytes headerBytes_{};  // as read, so that a commit keeps what it does not change
+    Header header_;            // as the change in progress leaves it
+    Header disk_;              // as on disk
+    PageBytes headerBytes_{};  // as on disk, so that a commit keeps what it does not change
     bool haveHeader_ = false;
-    bool cacheOnly_ = false;
+    bool interrupted_ = false;
+    bool unlocked_ = false;
+    bool readThrough_ = false;
     bool missed_ = false;
+    bool readUnlocked_ = false;  // a page came from disk while unlocked_
     std::uint64_t generation_ = 0;
-    std::unordered_map<std::uint32_t, PageRef> cache_;
+    PageCache cache_;
+    // The change in progress: pages to write, and the file's size before it
+    // once a page was added at the end.
+    std::map<std::uint32_t, PageBytes> pending_;
+    std::map<std::uint32_t, PageBytes> before_;  // pages of the file that pending_ overwrites
+    std::optional<std::uint64_t> baseSize_;
+    // The file's size after this store's last change, while the header on disk
+    // is the one that change wrote: the file grows only by changes.
+    std::optional<std::uint64_t> knownSize_;
+    std::uint32_t added_ = 0;
+    // Kept open from one change to the next: making and removing a file for
+    // every split would cost more than the rest of the change.
+    UniqueFd journal_;
 };
 
 }  // namespace vldx::xbase::ntx

@@ -155,8 +155,7 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
         if (p.leaf()) {
             Page changed = p;
             changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i), Item{0, entry.recno, entry.key});
-            if (Status s = storeWithSplits(store, path, offset, std::move(changed)); !s) return s;
-            return store.commit();
+            return storeWithSplits(store, path, offset, std::move(changed));
         }
         path.push_back({offset, i});
         descent.take(*page, i);
@@ -178,8 +177,7 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
         if (here && p.leaf()) {
             Page changed = p;
             changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(i));
-            if (Status s = rebalance(store, path, offset, std::move(changed)); !s) return s;
-            return store.commit();
+            return rebalance(store, path, offset, std::move(changed));
         }
         if (here) {
             // A key in a branch page gives way to its predecessor, the last key of its left subtree.
@@ -208,8 +206,7 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
             branchCopy->items[i].recno = pred.recno;
             branchCopy->items[i].key = std::move(pred.key);
             if (Status s = store.write(branch, std::move(*branchCopy)); !s) return s;
-            if (Status s = rebalance(store, path, down, std::move(changedLeaf)); !s) return s;
-            return store.commit();
+            return rebalance(store, path, down, std::move(changedLeaf));
         }
         if (p.leaf()) return Status::error(StatusCode::NotFound, store.fileName(), "no such key in the index");
         path.push_back({offset, i});

@@ -1,7 +1,8 @@
 #pragma once
 // Changes of the B-tree of an NTX file: one entry in or out, pages split, merged
-// or borrowed from as a B-tree needs, freed pages put on the free list. Each
-// change ends with a commit of the header (update counter raised).
+// or borrowed from as a B-tree needs, freed pages put on the free list. The
+// pages changed are held by the store until its commit(), so that several of
+// these make one change.
 // REQUIRES: the caller holds the file's exclusive lock and refreshed the store.
 
 #include "xbase/ntx_index.h"

@@ -218,8 +218,7 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
         if (oldKey == newKey) continue;
-        if (Status s = slot.index->remove({std::move(oldKey), recno}); !s) return s;
-        if (Status s = slot.index->insert({std::move(newKey), recno}); !s) return s;
+        if (Status s = slot.index->replace({std::move(oldKey), recno}, {std::move(newKey), recno}); !s) return s;
     }
     return Status::ok();
 }
@@ -311,6 +310,7 @@ Status SharedFile::zap()
     const char mark = kEndMark;
     if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
+    announceFileChange();
     if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
         return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;

@@ -17,6 +17,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
 #include "shell_fixture.h"
+#include "support/gui/form_checks.h"
 
 namespace vldx::shell {
 namespace {
@@ -126,6 +127,7 @@ TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
 
   EngineBusyDialog busy(shell_.get(), run);
   busy.show();
+  EXPECT_EQ(vldx::testing::cutCaptions(busy), std::vector<std::string>{});
   busy.reject();  // Escape or the close box
   EXPECT_TRUE(busy.isVisible());
   EXPECT_FALSE(run.finished());
@@ -221,7 +223,14 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
 
   dialogs_.clear();
   dialogs_.answerPath(QString::fromStdString(archive));
+  // The forced reindex works on the tables the restore still holds.
+  dialogs_.onModal([](QDialog& dialog) {
+    if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+  });
   shell_->dispatchCommand(QStringLiteral("RESTORE"));
+  dialogs_.onModal({});
+  EXPECT_TRUE(dialogs_.boxes().size() == 1u) << "a report of tables not reindexed";
+  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Link.ntx").has_value());
   ASSERT_GE(dialogs_.requests().size(), 3u);
   EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Open);
   const auto& last = dialogs_.requests().back();

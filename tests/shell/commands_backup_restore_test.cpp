@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 
@@ -114,6 +117,11 @@ TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory
                                       BoxType::Warning}));
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Every file and folder below `dir` with its bytes, by path relative to it.
 std::map<std::string, std::string> snapshot(const std::string& dir) {
   std::map<std::string, std::string> found;
@@ -122,8 +130,7 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
     if (entry.is_directory()) {
       found[relative] = "(folder)";
     } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      found[relative] = std::string(std::istreambuf_iterator<char>(in), {});
+      found[relative] = readFile(entry.path());
     }
   }
   return found;
@@ -141,31 +148,13 @@ std::string fieldText(const xbase::FieldInfo& field) {
          (field.decimals != 0 ? "." + std::to_string(field.decimals) : "");
 }
 
-std::string replaceAll(std::string bytes, const std::string& from, const std::string& to) {
-  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
-    bytes.replace(at, from.size(), to);
-  return bytes;
-}
-
-// Sets the uncompressed size of every entry, in its local header and in the
-// central directory, to `size`.
-std::string declareSize(std::string bytes, std::uint32_t size) {
-  const char little[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
-                          static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
-  for (const auto& [signature, offset] : {std::pair<std::string, std::size_t>{"PK\x03\x04", 22},
-                                          std::pair<std::string, std::size_t>{"PK\x01\x02", 24}}) {
-    for (auto at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
-      bytes.replace(at + offset, 4, little, 4);
-  }
-  return bytes;
-}
-
 // The system as a restore asks it, with a free-space figure and a failing
 // move that a case sets.
 class TestSystem : public RestoreSystem {
  public:
   std::optional<std::uint64_t> free;
   int failingMove = 0;  // 1 for the first move; 0 for none
+  int failingMoveBack = 0;  // a second one, while the first failure is undone
   std::string failedTarget;
 
   std::optional<std::uint64_t> freeSpace(const std::string& dir) override {
@@ -173,8 +162,9 @@ class TestSystem : public RestoreSystem {
   }
   xbase::Status moveTable(const std::string& from, const std::string& to,
                           xbase::Table* held) override {
-    if (++moves_ == failingMove) {
-      failedTarget = to;
+    ++moves_;
+    if (moves_ == failingMove || moves_ == failingMoveBack) {
+      if (failedTarget.empty()) failedTarget = to;
       return xbase::Status::error(xbase::StatusCode::IoError, to, "no room in the directory");
     }
     return RestoreSystem::moveTable(from, to, held);
@@ -200,10 +190,6 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return path;
   };
-  const auto bytesOf = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
   const std::vector<xbase::FieldInfo> linkLayout = tables::findTable("LINK")->layout();
   std::vector<xbase::FieldInfo> linkPlusOne = linkLayout;
   linkPlusOne.push_back({"EXTRA", xbase::FieldType::Character, 4, 0});
@@ -227,18 +213,18 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
   const std::string none = io_ / "none.zip";
   const std::string junk = io_.write("junk.zip", "this is no zip file at all");
   const std::string truncated =
-      rewrite(io_ / "truncated.zip", bytesOf(full).substr(0, bytesOf(full).size() / 2));
+      rewrite(io_ / "truncated.zip", readFile(full).substr(0, readFile(full).size() / 2));
   const std::string crc =
-      rewrite(io_ / "crc.zip", replaceAll(bytesOf(zip("crc-source.zip", {{"AERSOL.DBF", aersol},
+      rewrite(io_ / "crc.zip", vldx::testing::replaceAll(readFile(zip("crc-source.zip", {{"AERSOL.DBF", aersol},
                                                                          {"LINK.DBF", link}})),
                                           "S2R1", "S9R1"));
   const std::string lying = rewrite(
       io_ / "lying.zip",
-      declareSize(bytesOf(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)),
+      vldx::testing::declareSize(readFile(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)),
                   100));
   const std::string twice = rewrite(
       io_ / "twice.zip",
-      replaceAll(bytesOf(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
+      vldx::testing::replaceAll(readFile(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
                  "LINK.DBX", "LINK.DBF"));
   const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
   const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
@@ -306,7 +292,7 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
     std::string text = c.text;
     if (c.failingMove != 0) {
       ASSERT_FALSE(system.failedTarget.empty());
-      text = replaceAll(text, "{moved}", system.failedTarget);
+      text = vldx::testing::replaceAll(text, "{moved}", system.failedTarget);
     }
     if (c.wholeText)
       EXPECT_EQ(outcome.failure->text, text);
@@ -316,6 +302,39 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
     EXPECT_TRUE(snapshot(db) == before) << "the database folder changed";
   }
   EXPECT_EQ(listDir(db).size(), 19u);
+}
+
+TEST_F(BackupRestoreTest, TablesThatCannotBePutBackAreKeptAndNamed) {
+  const std::string zipPath = backup();
+  TempDir other;
+  testing::writeDatabase(other.path(), 2);
+  const auto before = snapshot(other.path());
+  // The second restored table cannot be moved in, and the first one cannot be
+  // moved out again, so its current table cannot come back either.
+  TestSystem system;
+  system.failingMove = 19 + 2;
+  system.failingMoveBack = 19 + 3;
+  const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0, system);
+  ASSERT_FALSE(outcome.restored());
+  const std::string& text = outcome.failure->text;
+  const std::string kept = "\r\nThese current tables could not be put back; they are kept in: ";
+  const auto at = text.find(kept);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string keptIn = text.substr(at + kept.size(), text.rfind("\r\n") - at - kept.size());
+  EXPECT_EQ(text.substr(0, at), "Can't write the restored tables into: " + other.path() + "\r\n" +
+                                    other.path() + "/Aratmz.dbf: no room in the directory" +
+                                    "\r\nThese restored tables stay in their place:\r\n" +
+                                    other.path() + "/Aersol.dbf");
+  EXPECT_EQ(text.substr(text.rfind("\r\n")), "\r\nAersol.dbf");
+  // Nothing of the database is lost: what is not in its place is kept.
+  for (const auto& [name, bytes] : before) {
+    if (name == "Aersol.dbf") {
+      EXPECT_EQ(readFile(keptIn + "/Aersol.dbf"), bytes);
+      EXPECT_EQ(other.read(name), db_.read(name)) << "the restored one stayed";
+    } else {
+      EXPECT_EQ(other.read(name), bytes) << name;
+    }
+  }
 }
 
 TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTheirIndexes) {
@@ -338,6 +357,22 @@ TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTh
   testing::OtherProgram another(other / "Link.dbf");
   EXPECT_TRUE(another.holds());
   EXPECT_EQ(other.read("Link.dbf"), db_.read("Link.dbf"));
+}
+
+TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTables) {
+  const std::string zipPath = backup();
+  const std::string gone = std::to_string(std::numeric_limits<pid_t>::max());
+  const std::string running = std::to_string(::getppid());
+  for (const std::string& folder :
+       {"/.restore-" + gone + "-extracting/new", "/.restore-" + gone + "-moving/old",
+        "/.restore-" + running + "-working/new"})
+    fs::create_directories(db_.path() + folder);
+  db_.write(".restore-" + gone + "-extracting/new/LINK.DBF", "half a table");
+  db_.write(".restore-" + gone + "-moving/old/Link.dbf", "the only copy");
+  ASSERT_TRUE(restoreBackup(zipPath, db_.path(), 0).restored());
+  EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
+  EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
+  EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
 }
 
 TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {

@@ -36,6 +36,18 @@ std::size_t slot(const std::string& b, std::size_t page, std::size_t i) { return
 constexpr std::size_t kRoot = 14336;
 constexpr std::size_t kLeaf = 1024;
 
+// Two free pages at the end of the file, each naming the other as the next.
+void freeCircle(std::string& b)
+{
+    const std::size_t a = b.size();
+    for (std::size_t page : {a, a + 1024}) {
+        b += b.substr(kLeaf, 1024);
+        put16(b, page, 0);
+        put32(b, slot(b, page, 0), static_cast<std::uint32_t>(page == a ? a + 1024 : a));
+    }
+    put32(b, 8, static_cast<std::uint32_t>(a));
+}
+
 struct Damage {
     const char* what;
     bool failsAtOpen;  // else the first walk or seek that meets the damage fails
@@ -53,6 +65,11 @@ const Damage kDamages[] = {
     {"free list not on a page boundary", true, [](std::string& b) { put32(b, 8, 77); }},
     {"key expression unknown", true, [](std::string& b) { std::memcpy(&b[22], "upper(x)\0", 9); }},
     {"descending index", true, [](std::string& b) { b[280] = 1; }},
+    {"free list naming a page of the tree", true, [](std::string& b) { put32(b, 8, kLeaf); }},
+    {"free list naming the root", true, [](std::string& b) { put32(b, 8, kRoot); }},
+    {"free list in a circle", true, freeCircle},
+    {"free list beyond the end", true, [](std::string& b) { put32(b, 8, 1024 * 400); }},
+    {"change interrupted, its journal gone", true, [](std::string& b) { std::memcpy(&b[1016], "NTXUNDO\1", 8); }},
     {"root beyond the end", false, [](std::string& b) { put32(b, 4, 1024 * 400); }},
     {"file cut before the root", false, [](std::string& b) { b.resize(8 * 1024); }},
     {"file cut inside a page", false, [](std::string& b) { b.resize(kRoot + 100); }},
@@ -94,6 +111,24 @@ TEST(NtxDamaged, EveryDamageIsReportedAsCorrupt)
         // Changes meet the damage too, and stop there.
         EXPECT_FALSE(testing::exerciseIndex(path, true));
     }
+}
+
+// A free list spoilt after the open is met by the first change that needs a
+// page, which then writes nothing.
+TEST(NtxDamaged, FreeListNamingAPageInUseIsNeverTaken)
+{
+    ScratchDir dir("free_list");
+    const std::string path = dir.copy("Pasquill.ntx");
+    auto index = NtxIndex::open(path, testing::exerciseFields(), false);
+    ASSERT_TRUE(index) << index.status().toString();
+    std::string bytes = testing::readBytes(path);
+    put32(bytes, 8, kLeaf);
+    testing::writeBytes(path, bytes);
+
+    // The first leaf is full: a key before all others splits it.
+    const Status s = (*index)->insert({std::string(13, ' '), 1});
+    EXPECT_EQ(s.code(), StatusCode::Corrupt) << s.toString();
+    EXPECT_EQ(testing::readBytes(path), bytes);
 }
 
 TEST(NtxDamaged, MissingFileIsNotFound)

@@ -82,5 +82,40 @@ TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
     }
 }
 
+// After exactly 65,536 changes by another user the 16-bit update counter is
+// back where it was; pages cached before them must still give way.
+TEST(NtxSharing, CachedPagesGiveWayWhenTheUpdateCounterComesRound)
+{
+    testing::ScratchDir dir("counter");
+    const std::vector<FieldInfo> fields = {{"K", FieldType::Character, 10, 0}};
+    const std::string path = dir.file("wrap.ntx");
+    std::vector<NtxEntry> initial;
+    for (int i = 0; i < 10; i += 2) initial.push_back({keyFor(i), static_cast<std::uint32_t>(i + 1)});
+    ASSERT_TRUE(NtxIndex::build(path, "k", fields, initial));
+    // Two opens in one process share nothing but the file, as two processes do.
+    auto mine = NtxIndex::open(path, fields, false);
+    auto other = NtxIndex::open(path, fields, false);
+    ASSERT_TRUE(mine && other);
+    ASSERT_EQ(walk(**mine)->size(), initial.size());
+    const std::string counterBefore = testing::readBytes(path).substr(2, 2);
+
+    ASSERT_TRUE((*other)->insert({keyFor(1), 2}));
+    ASSERT_TRUE((*other)->insert({keyFor(3), 4}));
+    for (int i = 0; i < 32767; ++i) {
+        ASSERT_TRUE((*other)->insert({keyFor(5), 6}));
+        ASSERT_TRUE((*other)->remove({keyFor(5), 6}));
+    }
+    ASSERT_EQ(testing::readBytes(path).substr(2, 2), counterBefore);
+
+    ASSERT_TRUE((*mine)->insert({keyFor(7), 8}));
+    auto fresh = NtxIndex::open(path, fields, true);
+    ASSERT_TRUE(fresh);
+    auto all = walk(**fresh);
+    ASSERT_TRUE(all);
+    std::vector<std::uint32_t> recnos;
+    for (const NtxEntry& e : *all) recnos.push_back(e.recno);
+    EXPECT_EQ(recnos, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 7, 8, 9}));
+}
+
 }  // namespace
 }  // namespace vldx::xbase

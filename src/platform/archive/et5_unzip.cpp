@@ -1,5 +1,7 @@
 // Reading an archive: et5ZipOpen, et5ZipEntries, et5ZipExtract, et5QUnZip.
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,9 +47,11 @@ class OutputFile {
   }
   bool isOpen() const { return stream_ != nullptr; }
   bool write(const char* data, size_t size) { return std::fwrite(data, 1, size, stream_) == size; }
-  // Closes the file and keeps it; false when the last writes failed.
+  // Closes the file and keeps it, on the disk before it is moved anywhere;
+  // false when the last writes failed.
   bool keep() {
-    const bool closed = std::fclose(stream_) == 0;
+    const bool synced = std::fflush(stream_) == 0 && ::fsync(::fileno(stream_)) == 0;
+    const bool closed = std::fclose(stream_) == 0 && synced;
     stream_ = nullptr;
     kept_ = closed;
     return closed;

@@ -18,9 +18,9 @@ constexpr std::string_view kMarker = ".new-";
 
 std::string prefixFor(std::string_view name) { return "." + std::string(name) + std::string(kMarker); }
 
-bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
-
 }  // namespace
+
+bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 std::string replacementPattern(std::string_view target) {
   return join(directoryOf(target), prefixFor(fileNameOf(target)) + std::to_string(::getpid()) + "-XXXXXX");

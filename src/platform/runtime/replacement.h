@@ -48,6 +48,10 @@ class Replacement {
 // target and the writing process, so that leftovers can be told apart.
 std::string replacementPattern(std::string_view target);
 
+// Whether a process of that id runs: one that left a temporary file behind
+// may still be writing it.
+bool processRuns(pid_t pid);
+
 // Removes the temporary files of replacements of `target` (matched without
 // regard to case) that a process no longer running left behind.
 void removeStaleReplacements(std::string_view target);

@@ -58,6 +58,7 @@ int ScriptedDialogs::runModal(QDialog& dialog)
 {
   requests_.push_back({DialogRequest::Modal, dialog.windowTitle(), {}, {}, 0,
                        dialog.parentWidget() != nullptr, dialog.objectName()});
+  if (modalAction_) modalAction_(dialog);
   return QDialog::Accepted;
 }
 

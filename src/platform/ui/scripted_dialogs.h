@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/user_dialogs.h"
@@ -30,6 +31,8 @@ class ScriptedDialogs : public UserDialogs {
 
   void answerBox(int answer) { boxAnswers_.push_back(answer); }
   void answerPath(const QString& path) { pathAnswers_.push_back(path); }
+  // Runs on each modal dialog before it is accepted, as a user working in it would.
+  void onModal(std::function<void(QDialog&)> action) { modalAction_ = std::move(action); }
 
   const std::vector<DialogRequest>& requests() const { return requests_; }
   std::vector<DialogRequest> boxes() const;
@@ -49,6 +52,7 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<int> boxAnswers_;
   std::deque<QString> pathAnswers_;
   std::vector<DialogRequest> requests_;
+  std::function<void(QDialog&)> modalAction_;
 };
 
 }  // namespace vldx::ui

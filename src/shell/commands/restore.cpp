@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/replacement.h"
 #include "platform/runtime/text.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
@@ -125,10 +127,15 @@ Message archiveError(const std::string& archivePath, const archive::Et5Result& r
 // within one file system: "new" takes the extracted tables, "old" the current
 // ones while the restored ones are moved in. Removed with what is left in it,
 // unless it keeps tables that could not be put back.
+// Its name carries the process id, so that one a killed restore left behind is
+// known as such.
+constexpr std::string_view kStagingPrefix = ".restore-";
+
 class StagingFolder {
  public:
   explicit StagingFolder(const std::string& databaseDir) {
-    std::string pattern = files::join(databaseDir, ".restore-XXXXXX");
+    std::string pattern = files::join(
+        databaseDir, std::string(kStagingPrefix) + std::to_string(::getpid()) + "-XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) {
       error_ = std::strerror(errno);
       return;
@@ -154,6 +161,23 @@ class StagingFolder {
   std::string error_;
   bool kept_ = false;
 };
+
+// Removes what killed restores left in the database directory, except a
+// folder that holds current tables moved aside: they may be the only copy.
+void removeStaleStagingFolders(const std::string& databaseDir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(databaseDir, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kStagingPrefix, 0) != 0 || !it->is_directory()) continue;
+    const pid_t pid =
+        static_cast<pid_t>(std::strtol(name.c_str() + kStagingPrefix.size(), nullptr, 10));
+    if (pid == ::getpid() || files::processRuns(pid)) continue;
+    std::error_code ignored;
+    if (!fs::is_empty(it->path() / "old", ignored) && !ignored) continue;
+    fs::remove_all(it->path(), ignored);
+  }
+}
 
 // Takes every current table that the restore replaces exclusively, so that no
 // other program has it open while it is replaced. Gives the tables held
@@ -233,25 +257,30 @@ Status moveRestoredIn(TableToRestore& t, RestoreSystem& system) {
   return moved;
 }
 
-// Undoes whatever the moves did, the last first; the tables that could not be
-// put back.
-std::vector<std::string> moveBack(Plan& plan, RestoreSystem& system) {
-  std::vector<std::string> stuck;
+// What a failed move-back left where it should not be.
+struct Stuck {
+  std::vector<std::string> restored;  // restored tables still in the database directory
+  std::vector<std::string> current;   // file names of current tables still aside
+
+  bool empty() const { return restored.empty() && current.empty(); }
+};
+
+// Undoes whatever the moves did, the last first.
+Stuck moveBack(Plan& plan, RestoreSystem& system) {
+  Stuck stuck;
   for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (t->restoredIn) {
-      if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
-        t->restoredIn = false;
-      else
-        stuck.push_back(t->target);
-    }
+    if (!t->restoredIn) continue;
+    if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
+      t->restoredIn = false;
+    else
+      stuck.restored.push_back(t->target);
   }
   for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (t->currentAside) {
-      if (system.moveTable(t->aside, t->current, t->currentHold.get()))
-        t->currentAside = false;
-      else
-        stuck.push_back(t->current);
-    }
+    if (!t->currentAside) continue;
+    if (system.moveTable(t->aside, t->current, t->currentHold.get()))
+      t->currentAside = false;
+    else
+      stuck.current.push_back(files::fileNameOf(t->aside));
   }
   return stuck;
 }
@@ -287,15 +316,20 @@ std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
     return std::nullopt;
   }
 
-  const std::vector<std::string> stuck = moveBack(plan, system);
+  const Stuck stuck = moveBack(plan, system);
   syncDirectory(databaseDir);
   std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" +
-                     moved.toString() + "\r\n";
-  if (stuck.empty()) return restoreError(text + "The database is as it was before.");
-  // What could not be put back must not be removed with the staging folder.
-  staging.keep();
-  return restoreError(text + "These files could not be put back:" + joinLines(stuck) +
-                      "\r\nThe current tables are kept in: " + staging.oldDir());
+                     moved.toString();
+  if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
+  if (!stuck.restored.empty())
+    text += "\r\nThese restored tables stay in their place:" + joinLines(stuck.restored);
+  if (!stuck.current.empty()) {
+    // What could not be put back must not be removed with the staging folder.
+    staging.keep();
+    text += "\r\nThese current tables could not be put back; they are kept in: " +
+            staging.oldDir() + joinLines(stuck.current);
+  }
+  return restoreError(text);
 }
 
 }  // namespace
@@ -360,6 +394,7 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
             {}};
   }
 
+  removeStaleStagingFolders(databaseDir);
   std::uint64_t needed = 0;
   for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
   if (const auto free = system.freeSpace(databaseDir);

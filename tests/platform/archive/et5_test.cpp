@@ -129,6 +129,28 @@ TEST_F(Et5Test, DamagedEntryDataFailsTheExtractAndLeavesNoFile) {
   EXPECT_EQ(et5ZipExtract(*archive, "MAIN.DBF", dir_ / "MAIN.DBF").code, Et5Code::NoSuchEntry);
 }
 
+TEST_F(Et5Test, AnEntryGivingMoreThanItDeclaresIsStoppedAndTwoEntriesOfOneNameAreNamed) {
+  const std::string zipPath = dir_ / "lying.zip";
+  testing::writeZip(zipPath, {{"RESP.DBF", std::string(1 << 20, '\0')}}, ZIP_CM_DEFLATE);
+  dir_.write("lying.zip", testing::declareSize(dir_.read("lying.zip"), 100));
+  Et5ArchiveHandle archive;
+  ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+  std::vector<Et5Entry> entries;
+  ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].size, 100u);
+  const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
+  EXPECT_EQ(result.code, Et5Code::TooLarge);
+  EXPECT_EQ(result.entry, "RESP.DBF");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
+
+  testing::writeStoredZip(dir_ / "twice.zip", {{"A.DBF", "a"}, {"B.DBX", "b"}, {"A.DBX", "c"}});
+  dir_.write("twice.zip", testing::replaceAll(dir_.read("twice.zip"), "A.DBX", "A.DBF"));
+  const Et5Result twice = et5ZipOpen(library_.get(), dir_ / "twice.zip", archive);
+  EXPECT_EQ(twice.code, Et5Code::DuplicateEntry);
+  EXPECT_EQ(twice.entry, "A.DBF");
+}
+
 TEST_F(Et5Test, QUnZipRefusesEveryNameThatIsNotPlainBeforeWritingAnything) {
   const std::string zipPath = dir_ / "crafted.zip";
   testing::writeStoredZip(zipPath, {{"RESP.DBF", "r"}, {"../x", "escaped"}});

@@ -5,6 +5,7 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -30,6 +31,27 @@ inline void writeZip(const std::string& path, const ZipEntries& entries, zip_int
 
 inline void writeStoredZip(const std::string& path, const ZipEntries& entries) {
   writeZip(path, entries, ZIP_CM_STORE);
+}
+
+// Archive bytes with every occurrence of `from` replaced by `to`: "LINK.DBX"
+// by "LINK.DBF" makes two entries of one name, which libzip never writes.
+inline std::string replaceAll(std::string bytes, const std::string& from, const std::string& to) {
+  for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+    bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+// Archive bytes in which every entry declares `size` as its uncompressed
+// size, in its local header and in the central directory.
+inline std::string declareSize(std::string bytes, std::uint32_t size) {
+  const char little[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
+                          static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  for (const auto& [signature, offset] : {std::pair<std::string, std::size_t>{"PK\x03\x04", 22},
+                                          std::pair<std::string, std::size_t>{"PK\x01\x02", 24}}) {
+    for (auto at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 4))
+      bytes.replace(at + offset, 4, little, 4);
+  }
+  return bytes;
 }
 
 }  // namespace vldx::testing

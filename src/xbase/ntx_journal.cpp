@@ -1,0 +1,165 @@
+#include "xbase/ntx_journal.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/files.h"
+#include "xbase/file_io.h"
+#include "xbase/ntx_file.h"
+
+namespace vldx::xbase::ntx {
+
+namespace {
+
+constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '1'};
+
+// Tells a whole journal from one cut short or overwritten in part; eight
+// bytes a step, as a journal never leaves the machine that wrote it.
+std::uint64_t checksum(const std::string& bytes)
+{
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        h = (h ^ word) * 0x100000001B3ull;
+        h ^= h >> 29;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001B3ull;
+    return h;
+}
+
+void append32(std::string& out, std::uint32_t v)
+{
+    unsigned char b[4];
+    put32(b, v);
+    out.append(reinterpret_cast<const char*>(b), 4);
+}
+
+void append64(std::string& out, std::uint64_t v)
+{
+    append32(out, static_cast<std::uint32_t>(v));
+    append32(out, static_cast<std::uint32_t>(v >> 32));
+}
+
+std::uint64_t get64(const unsigned char* p) { return std::uint64_t{get32(p)} | (std::uint64_t{get32(p + 4)} << 32); }
+
+const unsigned char* bytesAt(const std::string& s, std::size_t at) { return reinterpret_cast<const unsigned char*>(s.data() + at); }
+
+}  // namespace
+
+std::string journalPath(const std::string& indexPath)
+{
+    const std::string name = files::fileNameOf(indexPath);
+    return indexPath.substr(0, indexPath.size() - name.size()) + "." + name + ".undo";
+}
+
+Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal)
+{
+    std::string out(kMagic, sizeof kMagic);
+    append64(out, journal.fileSize);
+    append32(out, static_cast<std::uint32_t>(journal.pages.size()));
+    out.append(reinterpret_cast<const char*>(journal.header.data()), kPageSize);
+    for (const auto& [offset, bytes] : journal.pages) {
+        append32(out, offset);
+        out.append(reinterpret_cast<const char*>(bytes.data()), kPageSize);
+    }
+    append64(out, checksum(out));
+
+    const std::string name = files::fileNameOf(path);
+    struct stat st {};
+    if (fd.valid() && (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)) fd.reset();
+    if (!fd.valid()) {
+        announceFileChange();
+        fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+        if (!fd.valid()) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
+    }
+    return writeAt(fd.get(), out.data(), out.size(), 0, name);
+}
+
+Result<Journal> readJournal(const std::string& path)
+{
+    const std::string name = files::fileNameOf(path);
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT ? Status::error(StatusCode::NotFound, name, "no journal")
+                               : osError(StatusCode::IoError, name, "cannot read the journal", errno);
+    std::string in;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return osError(StatusCode::IoError, name, "cannot read the journal", errno);
+        if (n == 0) break;
+        in.append(buffer, static_cast<std::size_t>(n));
+    }
+    const auto damaged = [&] { return Status::error(StatusCode::Corrupt, name, "journal cut short or damaged"); };
+    constexpr std::size_t kLead = sizeof kMagic + 8 + 4;
+    if (in.size() < kLead + kPageSize + 8 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
+    const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 8));
+    const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
+    if (in.size() < length) return damaged();
+    in.resize(length);
+    if (get64(bytesAt(in, in.size() - 8)) != checksum(in.substr(0, in.size() - 8))) return damaged();
+    Journal j;
+    j.fileSize = get64(bytesAt(in, sizeof kMagic));
+    std::memcpy(j.header.data(), in.data() + kLead, kPageSize);
+    for (std::size_t i = 0, at = kLead + kPageSize; i < count; ++i, at += 4 + kPageSize) {
+        PageBytes page;
+        std::memcpy(page.data(), in.data() + at + 4, kPageSize);
+        j.pages.emplace_back(get32(bytesAt(in, at)), page);
+    }
+    return j;
+}
+
+void removeJournal(const std::string& path)
+{
+    announceFileChange();
+    ::unlink(path.c_str());
+}
+
+Status undoInterruptedChange(const std::string& indexPath)
+{
+    File file;
+    if (Status s = file.open(indexPath, false); !s)
+        return Status::error(s.code(), s.file(), "a change to this index was interrupted and cannot be undone: " + s.reason());
+    FileLock lock(file, true);
+    if (!lock.status()) return lock.status();
+    PageBytes bytes;
+    if (Status s = file.readPage(0, bytes); !s) return s;
+    Header now;
+    std::string reason;
+    if (!decodeHeader(bytes, now, reason)) return Status::error(StatusCode::Corrupt, file.name(), reason);
+    if (!now.changing) return Status::ok();  // undone by another user meanwhile
+
+    const std::string path = journalPath(file.path());
+    auto journal = readJournal(path);
+    Header before;
+    if (!journal || !decodeHeader(journal->header, before, reason))
+        return Status::error(StatusCode::Corrupt, file.name(),
+                             "a change to this index was interrupted and its journal is missing or damaged; "
+                             "the index must be rebuilt");
+    for (const auto& [offset, page] : journal->pages) {
+        if (offset == 0 || offset % kPageSize != 0 || offset >= journal->fileSize)
+            return Status::error(StatusCode::Corrupt, files::fileNameOf(path), "journal names page " + std::to_string(offset));
+        if (Status s = file.writePage(offset, page); !s) return s;
+    }
+    std::uint64_t size = 0;
+    if (Status s = file.size(size); !s) return s;
+    if (size > journal->fileSize)
+        if (Status s = file.truncate(journal->fileSize); !s) return s;
+    // Counters move on from the marked header, so that every cache of the
+    // pages the change touched is dropped.
+    before.updateCounter = static_cast<std::uint16_t>(now.updateCounter + 1);
+    before.changeCount = now.changeCount + 1;
+    before.changing = false;
+    patchHeader(journal->header, before);
+    if (Status s = file.writePage(0, journal->header); !s) return s;
+    removeJournal(path);
+    return Status::ok();
+}
+
+}  // namespace vldx::xbase::ntx

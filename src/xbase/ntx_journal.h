@@ -1,0 +1,40 @@
+#pragma once
+// The undo journal of one change of an NTX file: the header and every page the
+// change overwrites as they were before it, and the file's size then. It is
+// written beside the index before the first of those pages changes and removed
+// when the change is complete; while the header carries the change mark, the
+// next user of the file plays it back, so that a process that died half way
+// through a change leaves the index as it was before that change.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "xbase/file_io.h"
+#include "xbase/ntx_header.h"
+#include "xbase/status.h"
+
+namespace vldx::xbase::ntx {
+
+struct Journal {
+    PageBytes header{};
+    std::uint64_t fileSize = 0;
+    std::vector<std::pair<std::uint32_t, PageBytes>> pages;
+};
+
+// ".<index file name>.undo" beside the index.
+std::string journalPath(const std::string& indexPath);
+// Writes over whatever the file held before, through `fd` kept open between
+// changes (making the file anew when another user removed it meanwhile).
+Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal);
+// NotFound when there is none; Corrupt when it was cut short or is damaged.
+// Bytes after the journal's end, left by a longer one before it, do not count.
+Result<Journal> readJournal(const std::string& path);
+void removeJournal(const std::string& path);
+
+// Takes the index's write lock through a descriptor of its own and, when the
+// header still carries the change mark, puts back what the journal holds.
+Status undoInterruptedChange(const std::string& indexPath);
+
+}  // namespace vldx::xbase::ntx
