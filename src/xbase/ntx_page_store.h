@@ -110,6 +110,8 @@ public:
 
 private:
     Status checkOffset(std::uint32_t offset, const char* what) const;
+    // The free page `bytes` at `offset` checked to be free; gives the next one.
+    Result<std::uint32_t> nextFree(std::uint32_t offset, const PageBytes& bytes) const;
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);
