@@ -86,7 +86,7 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     Result<PageRef> page(std::uint32_t offset);
-    // Part of the change in progress: on disk at commit().
+    // Joins the change in progress: on disk at commit().
     Status write(std::uint32_t offset, Page page);
 
     // A page for new keys: the head of the free list, else a new page at the end.
