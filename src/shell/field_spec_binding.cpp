@@ -5,10 +5,19 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/ui/table_text.h"
+#include "tables/registry.h"
 
 namespace vldx::shell {
 
 QString pictureOf(const tables::FieldSpec& spec) { return ui::fromTable(spec.picture); }
+
+ui::FieldShape shapeOf(const std::string& tableClass, const std::string& field)
+{
+  const tables::TableDescription* table = tables::findTable(tableClass);
+  const tables::FieldDescription* f = table ? table->findField(field) : nullptr;
+  if (!f) return {};
+  return {f->type == xbase::FieldType::Numeric, f->length, f->decimals};
+}
 
 ui::FieldCheck checkOf(const tables::FieldSpec& spec)
 {

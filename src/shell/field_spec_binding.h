@@ -7,12 +7,16 @@
 
 #include "platform/ui/cursor_model.h"
 #include "platform/ui/data_form.h"
+#include "platform/ui/field_shape.h"
 #include "tables/field_spec.h"
 #include "tables/table_description.h"
 
 namespace vldx::shell {
 
 QString pictureOf(const tables::FieldSpec& spec);
+// Type, width and decimals of the field `field` of the table `tableClass` as
+// its description gives them; no limits for a table or field not described.
+ui::FieldShape shapeOf(const std::string& tableClass, const std::string& field);
 ui::FieldCheck checkOf(const tables::FieldSpec& spec);
 // `field` is the field's name in the server; `caption` the column heading.
 ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& field, const QString& caption,

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "case_windows_fixture.h"
+#include "platform/runtime/files.h"
+#include "tables/registry.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
@@ -25,12 +30,12 @@ protected:
     }
     static void standOn(CaseBrowser& b, const std::string& title)
     {
-        ASSERT_TRUE(b.server().table().goTo(recnoOf(title)));
+        ASSERT_TRUE(b.server().goTo(recnoOf(title)));
         b.view().follow();
     }
     static std::string current(CaseBrowser& b)
     {
-        return b.server().table().eof() ? "<eof>" : text::trimRight(b.server().getString("TITLE"));
+        return b.server().eof() ? "<eof>" : text::trimRight(b.server().getString("TITLE"));
     }
     static int rows(CaseBrowser& b) { return b.view().model().rowCount(); }
 };
@@ -112,6 +117,34 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     b->editButton();    // nor to open
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(shell_->getChildWindows().size(), 1u);
+}
+
+// Open on a case whose child table cannot be read says so, naming the table,
+// and opens no window.
+TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
+{
+    for (const char* child : {"MAINPACK", "MAINLINK"}) {
+        SCOPED_TRACE(child);
+        dialogs_.clear();
+        const std::string file = *files::find(db.path() + "/" + tables::findTable(child)->fileName);
+        const std::string saved = file + ".saved";
+        std::filesystem::rename(file, saved);
+        { std::ofstream(file) << "not a table"; }
+        CaseBrowser* b = openBrowser();
+        standOn(*b, kLinkCase);
+        const std::size_t windows = shell_->getChildWindows().size();
+        ASSERT_TRUE(b->commands().run(QStringLiteral("EDITBUTTON")));
+        EXPECT_EQ(shell_->getChildWindows().size(), windows);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromStdString(tables::findTable(child)->fileName),
+                                             Qt::CaseInsensitive))
+            << boxes()[0].text.toStdString();
+        EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
+        shell_->closeAllChildren();
+        std::filesystem::remove(file);
+        std::filesystem::rename(saved, file);
+    }
 }
 
 TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)

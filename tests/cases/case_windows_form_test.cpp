@@ -8,6 +8,8 @@
 
 #include "case_windows_fixture.h"
 #include "platform/ui/radio_button_group.h"
+#include "support/status_check.h"
+#include "support/typing.h"
 
 namespace vldx::cases {
 namespace {
@@ -134,34 +136,35 @@ TEST_F(CaseWindowsFormTest, OptionRules)
     EXPECT_EQ(w->lists().links.size(), 4u);  // switching empties no list
 }
 
-// What the pictures make of typed text: capitals in the title and the typed
-// normal-mode set name, at most three digits in a percentage.
-TEST_F(CaseWindowsFormTest, TypedTextFollowsThePictures)
+// What the pictures and fields make of typed text: capitals in the title and
+// the typed normal-mode set name, at most three digits in a percentage, no
+// more than the field holds.
+TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
 {
     CaseNewWindow* w = openNew();
+    auto* setNames = find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX");
+    setNames->setEnabled(true);  // offered with accident analysis
+    QLineEdit* setName = setNames->lineEdit();
     struct Case {
         QLineEdit* edit;
         QString typed;
-        QString shown;  // empty: refused
+        QString shown;
     } cases[] = {
         {find<QLineEdit>(w, "CTITLE"), QStringLiteral("case 1"), QStringLiteral("CASE 1")},
-        {find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX")->lineEdit(), QStringLiteral("road set"),
-         QStringLiteral("ROAD SET")},
-        {find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX")->lineEdit(), QStringLiteral("thirteen char"), {}},
+        {find<QLineEdit>(w, "CTITLE"), QString(90, QLatin1Char('t')), QString(80, QLatin1Char('T'))},
+        {setName, QStringLiteral("road set"), QStringLiteral("ROAD SET")},
+        {setName, QStringLiteral("thirteen char"), QStringLiteral("THIRTEEN CHA")},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("100"), QStringLiteral("100")},
-        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), {}},
+        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), QStringLiteral("100")},
+        {find<QLineEdit>(w, "NPASQPRCB"), QStringLiteral("x5.5"), QStringLiteral("55")},
+        {find<QLineEdit>(w, "CTABSPY"), QStringLiteral("twelve chars"), QStringLiteral("TWELVE CHA")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        ASSERT_NE(c.edit->validator(), nullptr);
-        QString text = c.typed;
-        int pos = static_cast<int>(text.size());
-        const bool refused = c.edit->validator()->validate(text, pos) == QValidator::Invalid ||
-                             text.size() > c.edit->maxLength();
-        EXPECT_EQ(refused, c.shown.isEmpty());
-        if (!refused) {
-            EXPECT_EQ(text, c.shown);
-        }
+        c.edit->setEnabled(true);
+        c.edit->clear();
+        vldx::testing::typeKeys(c.edit, c.typed);
+        EXPECT_EQ(c.edit->text(), c.shown);
     }
 }
 
@@ -180,10 +183,10 @@ TEST_F(CaseWindowsFormTest, NormalModeComboOfALoadedLinkCase)
         SCOPED_TRACE(std::string("[") + c.flag + "] " + c.set);
         {
             auto main = open("MAIN");
-            ASSERT_TRUE(main->table().goTo(recnoOf(kLinkCase)));
+            ASSERT_TRUE(main->goTo(recnoOf(kLinkCase)));
             ASSERT_TRUE(main->putString("LUSERAGG", c.flag));
             ASSERT_TRUE(main->putString("NORMNAME", c.set));
-            ASSERT_TRUE(main->table().commit());
+            ASSERT_TRUE(main->commit());
         }
         CaseEditWindow* w = openEdit(kLinkCase);
         EXPECT_EQ(find<QCheckBox>(w, "AGGREGATECHECKBOX")->isChecked(), c.ticked);
@@ -217,9 +220,9 @@ TEST_F(CaseWindowsFormTest, TableBroadcastRefillsAndKeepsTheChoice)
     auto* pasquill = find<ui::ValueComboBox>(w, "PASQUILLCOMBOBOX");
     const int before = pasquill->count();
     auto table = open("PASQUILL");
-    ASSERT_TRUE(table->table().append());
+    ASSERT_TRUE(table->append());
     ASSERT_TRUE(table->putString("PASQNAME", "NEWSET"));
-    table->close();
+    vldx::testing::expectOk(table->close());
 
     shell_->broadcastMessage(nullptr, QStringLiteral("PASQUILL"));
     EXPECT_EQ(pasquill->count(), before + 1);

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 
 #include "case_windows_fixture.h"
+#include "support/status_check.h"
+#include "support/typing.h"
 
 namespace vldx::cases {
 namespace {
@@ -37,9 +39,9 @@ TEST_F(CaseWindowsPickersTest, PackagePickerAddsEachNameOnce)
 TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)
 {
     auto packages = open("PACKAGE");
-    for (packages->table().goTop(); !packages->table().eof(); packages->table().skip(1))
-        ASSERT_TRUE(packages->table().deleteRecord());
-    packages->close();
+    for (vldx::testing::expectOk(packages->goTop()); !packages->eof(); vldx::testing::expectOk(packages->skip(1)))
+        ASSERT_TRUE(packages->deleteRecord());
+    vldx::testing::expectOk(packages->close());
 
     CaseNewWindow* w = openNew();
     auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
@@ -60,14 +62,14 @@ TEST_F(CaseWindowsPickersTest, EditOpensTheEditWindowOnTheRow)
     auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Link));
     ASSERT_TRUE(enabled(picker, "EDITBUTTON"));
     goToName(*picker, "LINKNAME", "RAIL-MAIN");
-    const std::uint32_t row = picker->server().table().recNo();
+    const std::uint32_t row = picker->server().recNo();
     click(picker, "EDITBUTTON");
     EXPECT_EQ(opened, std::vector<std::uint32_t>{row});
     EXPECT_EQ(shell_->getChildWindows().size(), 2u);
 
     picker->view().goBottom();
     picker->view().skipNext();  // stays on the last row
-    EXPECT_FALSE(picker->server().table().eof());
+    EXPECT_FALSE(picker->server().eof());
 }
 
 TEST_F(CaseWindowsPickersTest, AddButtonOpensThePickerOfTheCaseType)
@@ -147,6 +149,59 @@ TEST_F(CaseWindowsPickersTest, RemoveButtonsNeedASelection)
     EXPECT_EQ(items(w, "LINKLISTBOX"), QStringList{});
 }
 
+// After a removal the list selects nothing, so that a second press cannot
+// take the neighbour the user never chose.
+TEST_F(CaseWindowsPickersTest, AfterARemovalNothingIsSelected)
+{
+    struct Case {
+        const char* title;
+        const char* list;
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kLinkCase.c_str(), "PACKAGELISTBOX", "DELETEPACKAGEBUTTON", "You MUST select a package to delete!"},
+        {kLinkCase.c_str(), "LINKLISTBOX", "DELETELINKBUTTON", "You MUST select an item to delete!"},
+        {kAggregateCase.c_str(), "AGGREGATELISTBOX", "DELETELINKBUTTON", "You MUST select an item to delete!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        dialogs_.clear();
+        CaseEditWindow* w = openEdit(c.title);
+        const QStringList before = items(w, c.list);
+        ASSERT_GE(before.size(), 2);
+        select(w, c.list, 0);
+        click(w, c.button);
+        EXPECT_EQ(items(w, c.list), before.mid(1));
+        EXPECT_EQ(find<ui::ValueListBox>(w, c.list)->selectedPosition(), -1);
+        EXPECT_TRUE(boxes().empty());
+        click(w, c.button);
+        EXPECT_EQ(items(w, c.list), before.mid(1));
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QLatin1String(c.message));
+        w->endWindow();
+    }
+}
+
+TEST_F(CaseWindowsPickersTest, TheModeDistanceTakesNoMoreThanItsField)
+{
+    openEdit(kAggregateCase);
+    auto* picker = openPicker(new ModePicker(*shell_));
+    QLineEdit* distance = find<QLineEdit>(picker, "CDISTKM");
+    distance->clear();
+    vldx::testing::typeKeys(distance, QStringLiteral("123456789012"));
+    EXPECT_EQ(distance->text(), QStringLiteral("1234567890"));
+
+    chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("    "));
+    distance->clear();
+    vldx::testing::pasteKeys(distance, QStringLiteral("123456789012"));
+    click(picker, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("DISTKM"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
+}
+
 // Each window saves its own case, whichever window was set up last.
 TEST_F(CaseWindowsPickersTest, TwoCaseWindowsKeepTheirOwnLists)
 {
@@ -180,7 +235,7 @@ TEST_F(CaseWindowsPickersTest, EachWindowGeneratesItsOwnCase)
     CaseEditWindow* aggregateCase = openEdit(kAggregateCase);
     auto firstLine = [this] {
         auto deck = open("CASETEMP");
-        deck->table().goTop();
+        vldx::testing::expectOk(deck->goTop());
         return text::trimRight(deck->getString("TEXTFLD"));
     };
     auto closeViewer = [this] {

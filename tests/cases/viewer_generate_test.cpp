@@ -1,5 +1,9 @@
 // The "Generate Inputfile" button: boxes, fallback percentages and the viewer.
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
 #include "cases/generator/inp_file.h"
 #include "shell/vldx_shell_menu.h"
 #include "viewer_fixture.h"
@@ -25,14 +29,14 @@ TEST_F(ViewerGenerateTest, CompleteDeckOpensTheRegisteredViewerOnItsFirstLine)
     const std::vector<std::string> deck = generator::generateDeck(linkCase()).lines;
     EXPECT_EQ(shownLines(*viewer), trimmed(deck));
     EXPECT_EQ(viewer->browseView()->currentIndex().row(), 0);
-    EXPECT_EQ(trimmed(viewer->deckLines()), trimmed(deck));
+    EXPECT_EQ(trimmed(viewer->deckLines().value()), trimmed(deck));
 }
 
 TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
 {
     InpDataBrowser* first = generate(linkCase());
     ASSERT_NE(first, nullptr);
-    const std::vector<std::string> firstDeck = first->deckLines();
+    const std::vector<std::string> firstDeck = first->deckLines().value();
 
     CaseState other = linkCase();
     other.countryData = false;
@@ -43,7 +47,7 @@ TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
     EXPECT_EQ(box.text, "The File: CASETEMP is open! Close windows and try again!");
     EXPECT_EQ(box.type, ui::ErrorBox);
     EXPECT_EQ(viewerCount(), 1);
-    EXPECT_EQ(first->deckLines(), firstDeck);
+    EXPECT_EQ(first->deckLines().value(), firstDeck);
     EXPECT_EQ(shownLines(*first), trimmed(firstDeck));
 
     // Closing the viewer lets go of CASETEMP at once, before it is deleted.
@@ -51,7 +55,7 @@ TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
     EXPECT_EQ(viewerCount(), 0);
     InpDataBrowser* second = generate(other);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(trimmed(second->deckLines()), trimmed(generator::generateDeck(other).lines));
+    EXPECT_EQ(trimmed(second->deckLines().value()), trimmed(generator::generateDeck(other).lines));
 }
 
 TEST_F(ViewerGenerateTest, FallbackPercentagesFollowTheirWarningAndPrecedeTheRest)
@@ -116,13 +120,30 @@ TEST_F(ViewerGenerateTest, MenuOffersOnlySaveAndMovement)
         EXPECT_TRUE(viewer->childMenu()->isEnabled(id)) << id;
         EXPECT_TRUE(viewer->commands().declares(viewer->childMenu()->symbol(id))) << id;
     }
+    // Save has its button in sight.
+    EXPECT_TRUE(viewer->toolBarEnabled());
+    EXPECT_TRUE(viewer->childMenu()->toolButton(kSaveCase)->isEnabled());
+    EXPECT_EQ(viewer->childMenu()->toolButton(kSaveCase)->toolTip(), QStringLiteral("Save Input File"));
+}
+
+TEST_F(ViewerGenerateTest, TheDeckIsShownInTheSystemsFixedPitchFontSoItsColumnsLineUp)
+{
+    InpDataBrowser* viewer = generate(linkCase());
+    ASSERT_NE(viewer, nullptr);
+    const QFont shown = viewer->browseView()->font();
+    EXPECT_EQ(shown, QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_TRUE(QFontInfo(shown).fixedPitch());
+    const QFontMetrics metrics(shown);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")), metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    // The column holds a whole 88-character line.
+    EXPECT_GE(viewer->browseView()->columnWidth(0), metrics.horizontalAdvance(QString(88, QLatin1Char('M'))));
 }
 
 TEST_F(ViewerGenerateTest, MovementStaysWithinTheDeck)
 {
     InpDataBrowser* viewer = generate(linkCase());
     ASSERT_NE(viewer, nullptr);
-    const int last = static_cast<int>(viewer->deckLines().size()) - 1;
+    const int last = static_cast<int>(viewer->deckLines().value().size()) - 1;
     auto row = [&] { return viewer->browseView()->currentIndex().row(); };
 
     // Through the commands the child menu delivers.

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "windows_fixture.h"
+#include "support/typing.h"
 #include "platform/ui/dialog_units.h"
 #include "windows/data_windows.h"
 
@@ -39,7 +40,9 @@ TEST_F(AratmzWindows, RecordWindowsFollowTheirTemplatesInTabOrder)
     EXPECT_EQ(name->geometry(), ui::dialogunits::toPixels(QRect(120, 6, c.nameWidth, 12)));
     EXPECT_EQ(name->accessibleName(), QStringLiteral("Name"));
     EXPECT_EQ(name->accessibleDescription(), QStringLiteral("Name of data set"));
-    EXPECT_EQ(name->maxLength(), 12);
+    name->clear();
+    vldx::testing::typeKeys(name, QStringLiteral("thirteen-long"));
+    EXPECT_EQ(name->text(), QStringLiteral("THIRTEEN-LON"));
     auto* label = form.widget->findChild<QLabel*>(QStringLiteral("FIXEDTEXT6"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("ARATMZ:"));
@@ -53,9 +56,9 @@ TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
 {
   {
     auto server = tables::createServer("ARATMZ");
-    ASSERT_TRUE(server->table().append().isOk());
+    ASSERT_TRUE(server->append().isOk());
     ASSERT_TRUE(server->putString("NM", "0").isOk());  // before "1 " in the key order
-    ASSERT_TRUE(server->table().commit().isOk());
+    ASSERT_TRUE(server->commit().isOk());
   }
   DataBrowser* browser = openBrowser();
   dialogs_.answerBox(ui::AnswerNo);

@@ -20,7 +20,7 @@ class WriteFailures : public FamilyFixture {
   void lockTable()
   {
     holder_ = tables::createServer("ARATMZ");
-    ASSERT_TRUE(holder_->table().lockFile().isOk());
+    ASSERT_TRUE(holder_->lockFile().isOk());
   }
 
   void expectReported()
@@ -56,7 +56,7 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   window->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
   const auto before = records();
   // The table goes away under the window.
-  ASSERT_TRUE(window->server().table().close().isOk());
+  ASSERT_TRUE(window->server().close().isOk());
   window->okButton();
   expectReported();
   EXPECT_TRUE(registered(window));
@@ -64,27 +64,26 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   EXPECT_EQ(records(), before);
 }
 
-// A value the table refuses although its check passes: a number wider than
-// its field (IRNKC holds two digits and has no range of its own).
+// A value its field cannot hold although the field specification's check
+// passes: a number wider than its field (IRNKC holds two digits and has no
+// range of its own), set in code as a paste would bring it.
 class RefusedValue : public RouteCountryFixture {};
 
 TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
 {
   DataBrowser* browser = openBrowser("PARAMBROWSER");
   ASSERT_NE(browser, nullptr);
-  const std::uint32_t recno = browser->server().table().recNo();
+  const std::uint32_t recno = browser->server().recNo();
   const std::string description = fieldOf("DBPARAM", recno, "DESCRIP");
   const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
   auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
   ASSERT_NE(window, nullptr);
-  // DESCRIP comes before IRNKC: its value is put first and must be taken back.
   edit(window, "DESCRIP")->setText(QStringLiteral("changed"));
   edit(window, "IRNKC")->setText(QStringLiteral("12345"));
   window->okButton();
 
   ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("DBPARAM"))) << dialogs_.boxes()[0].text.toStdString();
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
   EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("IRNKC"))) << dialogs_.boxes()[0].text.toStdString();
   EXPECT_TRUE(probe_->received.empty());
   EXPECT_TRUE(registered(window));

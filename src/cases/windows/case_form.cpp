@@ -9,12 +9,14 @@
 
 #include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/picture_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
 #include "shell/field_spec_binding.h"
 #include "tables/registry.h"
+#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -107,24 +109,57 @@ const ControlRow kControls[] = {
     {163, 163, "CANCELBUTTON", Kind::Button, "Cancel", {193, 270, 60, 13}, {186, 264, 60, 12}},
 };
 
+// Which control's caption names each control that has none of its own.
+struct Naming {
+    const char* control;
+    const char* namer;
+};
+const Naming kNamings[] = {
+    {"FORMCOMBOBOX", "FIXEDTEXT1"},       {"CTITLE", "FIXEDTEXT2"},
+    {"PARAMETERCOMBOBOX", "PARAMBUTTON"}, {"CTABSPY", "FIXEDTEXT4"},
+    {"PACKAGELISTBOX", "FIXEDTEXT3"},     {"AGGREGATELISTBOX", "LINKAGGTEXT"},
+    {"LINKLISTBOX", "LINKAGGTEXT"},       {"NPASQPRCA", "FIXEDTEXT5"},
+    {"NPASQPRCB", "FIXEDTEXT6"},          {"NPASQPRCC", "FIXEDTEXT7"},
+    {"NPASQPRCD", "FIXEDTEXT8"},          {"NPASQPRCE", "FIXEDTEXT9"},
+    {"NPASQPRCF", "FIXEDTEXT10"},         {"CPASQKAT", "FIXEDTEXT11"},
+    {"AGGREGATECOMBOBOX", "AGGREGATECHECKBOX"}, {"ACCIDENTCOMBOBOX", "ACCIDENTCHECKBOX"},
+    {"COUNTRYCOMBOBOX", "COUNTRYCHECKBOX"},     {"ECONOMYCOMBOBOX", "ECONOMYCHECKBOX"},
+    {"PASQUILLCOMBOBOX", "PASQUILLBUTTON"},
+};
+
+void nameControls(QWidget* form)
+{
+    const auto find = [form](const char* name) { return form->findChild<QWidget*>(QLatin1String(name)); };
+    for (const Naming& n : kNamings) ui::FormBuilder::nameAfter(find(n.namer), find(n.control));
+    // "A" alone tells nothing: the percentages are named with their frame.
+    const QString frame = ui::spokenCaption(find("PASQUILLPROBGROUPBOX")->property("title").toString());
+    for (const char* edit : {"NPASQPRCA", "NPASQPRCB", "NPASQPRCC", "NPASQPRCD", "NPASQPRCE", "NPASQPRCF"}) {
+        QWidget* w = find(edit);
+        w->setAccessibleName(frame + QLatin1Char(' ') + w->accessibleName());
+    }
+}
+
 QString picture(const char* specClass)
 {
     const tables::FieldSpec* spec = tables::findFieldSpec(specClass);
     return spec ? shell::pictureOf(*spec) : QString();
 }
 
+// Each edit takes what its field of MAIN holds, with its picture.
 void placeEdit(ui::FormBuilder& b, const QString& name, QRect r)
 {
     if (name == QLatin1String("CTITLE")) {
-        // Capitals as typed; 80 characters, the width of TITLE.
-        b.singleLineEdit(name, r, QStringLiteral("@!"))->setMaxLength(80);
+        // Capitals as typed.
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"));
     } else if (name == QLatin1String("CTABSPY")) {
-        b.singleLineEdit(name, r, picture("MAIN_TABSPY"));
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"));
     } else if (name == QLatin1String("CPASQKAT")) {
-        b.singleLineEdit(name, r, picture("MAIN_PASQKAT"), QStringLiteral("Pasquill Category"));
+        ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Pasquill Category")),
+                         shell::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"));
     } else {
-        // The field is four digits wide, but a percentage takes three.
-        b.singleLineEdit(name, r, QStringLiteral("999"), QStringLiteral("Probability of occurency in %"));
+        // NPASQPRCA..F; the first field is four digits wide, but a percentage takes three.
+        ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Probability of occurency in %")),
+                         shell::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"));
     }
 }
 
@@ -181,6 +216,8 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         }
     }
 
+    nameControls(form);
+
     auto radio = [form](const char* name) { return form->findChild<QRadioButton*>(QLatin1String(name)); };
     groups.mode->addButton(radio("LINKRADIOBUTTON"), kLinkValue);
     groups.mode->addButton(radio("AGGREGATERADIOBUTTON"), kAggregateValue);
@@ -195,12 +232,14 @@ void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* 
 {
     auto server = tables::createServer(className);
     if (!server || !server->isOpen()) return;
-    xbase::Table& t = server->table();
     // Descriptions are shown without the blanks that fill their field.
-    for (t.goTop(); !t.eof(); t.skip(1))
+    const xbase::Status read = server->walk([&] {
         combo->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
                             ui::fromTable(server->getString(keyField)));
-    server->close();
+        return true;
+    });
+    // The items read stay offered; the box tells that the list is short.
+    if (shell::databaseOk(combo, read)) (void)shell::databaseOk(combo, server->close());
 }
 
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names)

@@ -12,6 +12,7 @@
 #include "cases/store/case_load.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
@@ -66,6 +67,8 @@ void CaseFormWindow::showCaseType(bool aggregate)
     heading->setText(aggregate ? QStringLiteral("Aggregate Mode Mode/Distance")
                                : QStringLiteral("Selected Link segments"));
     heading->update();
+    // The heading names the list it stands over.
+    ui::FormBuilder::pairLabel(heading, control<QWidget>(aggregate ? "AGGREGATELISTBOX" : "LINKLISTBOX"));
     control<QWidget>("LINKLISTBOX")->setVisible(!aggregate);
     control<QWidget>("AGGREGATELISTBOX")->setVisible(aggregate);
     if (!aggregate) enable("AGGREGATECOMBOBOX", false);
@@ -179,17 +182,17 @@ void CaseFormWindow::buttonClick(const QString& name)
 
 CaseEditWindow::CaseEditWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::Edit) {}
 
-bool CaseEditWindow::setup(std::uint32_t recno)
+xbase::Status CaseEditWindow::setup(std::uint32_t recno)
 {
     auto loaded = store::loadCase(mainServer(), recno);
-    if (!loaded) return false;
+    if (!loaded) return loaded.status();
     applyState(loaded.value());
     // A record of the older layout has no normal-mode flag; its stored set
     // name stands for a ticked box, whose combo box is then offered even in
     // a link case.
     const std::string flag = mainServer().getString("LUSERAGG");
     if (flag != "Y" && flag != "N" && loaded.value().normalData) enable("AGGREGATECOMBOBOX", true);
-    return true;
+    return xbase::Status::ok();
 }
 
 CaseNewWindow::CaseNewWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::New) {}

@@ -18,6 +18,7 @@
 #include "cases/case_state.h"
 #include "cases/windows/case_form.h"
 #include "platform/ui/child_window.h"
+#include "xbase/status.h"
 
 class QAbstractButton;
 class QLabel;
@@ -110,9 +111,10 @@ class CaseEditWindow : public CaseFormWindow {
     Q_OBJECT
 public:
     explicit CaseEditWindow(shell::VldxShellWindow& shell);
-    // Loads the case of MAIN record `recno`. False when there is none (a
-    // deleted case or the end of the table): the window is not to be shown.
-    bool setup(std::uint32_t recno);
+    // Loads the case of MAIN record `recno`. Not ok when there is none (a
+    // deleted case or the end of the table) or a table of the case cannot be
+    // opened or read: the window is not to be shown.
+    xbase::Status setup(std::uint32_t recno);
 };
 
 class CaseNewWindow : public CaseFormWindow {

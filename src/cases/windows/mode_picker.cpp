@@ -8,6 +8,7 @@
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -15,6 +16,7 @@
 #include "shell/field_spec_binding.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
+#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -31,22 +33,28 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     // The modes in the table's record order, as the table lists them.
     ui::ValueComboBox* modes = b.comboBox(QStringLiteral("NMCOMBOBOX"), {33, 6, 140, 67}, true, false);
     if (auto server = tables::createServer("MODE"); server && server->isOpen()) {
-        xbase::Table& t = server->table();
-        for (t.goTop(); !t.eof(); t.skip(1))
+        const xbase::Status read = server->walk([&] {
             modes->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
                                 ui::fromTable(server->getString("NM")));
-        server->close();
+            return true;
+        });
+        if (shell::databaseOk(this, read)) (void)shell::databaseOk(this, server->close());
     }
+    // The distance goes into the list, the deck and MAINNORM alike: no more
+    // than the field holds, so that a reloaded case is the one generated.
     const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");
-    b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, distance ? shell::pictureOf(*distance) : QString(),
-                     QStringLiteral("Distance in km"));
-    b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12});
+    QLineEdit* distanceEdit =
+        b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, {}, QStringLiteral("Distance in km"));
+    ui::limitToField(distanceEdit, shell::shapeOf("MAINNORM", "DISTKM"),
+                     distance ? shell::pictureOf(*distance) : QString());
+    ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12}), modes);
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));
     QPushButton* close =
         b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
                      QStringLiteral("Close"));
-    b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13});
+    ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13}),
+                               distanceEdit);
     connect(add, &QPushButton::clicked, this, [this] { okButton(); });
     connect(close, &QPushButton::clicked, this, [this] { closeButton(); });
     setForm(form);
@@ -66,7 +74,12 @@ std::optional<std::string> ModePicker::chosenMode() const
 
 void ModePicker::okButton()
 {
-    const std::string distance = ui::toTable(widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text());
+    const QString typed = widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text();
+    if (const auto reason = ui::unstorableReason(QStringLiteral("DISTKM"), shell::shapeOf("MAINNORM", "DISTKM"), typed)) {
+        ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), *reason, ui::WarningBox);
+        return;
+    }
+    const std::string distance = ui::toTable(typed);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
     const store::PickOutcome r = store::pickMode(lists, chosenMode(), distance);

@@ -4,8 +4,7 @@
 #include <QLineEdit>
 
 #include "platform/runtime/text.h"
-#include "platform/ui/picture.h"
-#include "platform/ui/picture_validator.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 
@@ -15,13 +14,11 @@ DataForm::DataForm(RecordCursor& cursor, QWidget* owner) : QObject(owner), curso
 
 void DataForm::bind(QLineEdit* edit, const std::string& field, const QString& picture, FieldCheck check)
 {
-  if (!picture.isEmpty()) {
-    const Picture p(picture);
-    edit->setValidator(new PictureValidator(p, edit));
-    if (p.maxLength() > 0) edit->setMaxLength(p.maxLength());
-  }
+  const int pos = cursor_.fieldPos(field);
+  const FieldShape shape = pos ? cursor_.fieldShape(pos) : FieldShape{};
+  limitToField(edit, shape, picture);
   edit->installEventFilter(this);
-  bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(check), {}});
+  bindings_.push_back({edit, field, pos, shape, std::move(check), {}});
 }
 
 QLineEdit* DataForm::edit(const std::string& field) const
@@ -51,12 +48,15 @@ void DataForm::showRecord()
 bool DataForm::checkField(QLineEdit* edit)
 {
   Binding* b = find(edit);
-  if (!b || !b->check) return true;
-  const auto message = b->check(toTable(edit->text()));
+  if (!b || stopped_) return true;
+  std::optional<QString> message = unstorableReason(QString::fromStdString(b->field), b->shape, edit->text());
+  if (!message && b->check) {
+    if (const auto failed = b->check(storedValue(b->shape, edit->text()))) message = fromTable(*failed);
+  }
   if (!message) return true;
   // The box takes the focus; leaving the edit for it must not check again.
   checking_ = true;
-  userDialogs().messageBox(owner_, QStringLiteral("Validation Error!"), fromTable(*message), WarningBox);
+  userDialogs().messageBox(owner_, QStringLiteral("Validation Error!"), *message, WarningBox);
   checking_ = false;
   edit->setFocus();
   return false;
@@ -65,6 +65,7 @@ bool DataForm::checkField(QLineEdit* edit)
 bool DataForm::writeRecord()
 {
   refusedField_.clear();
+  writeStatus_ = xbase::Status::ok();
   for (Binding& b : bindings_)
     if (!checkField(b.edit)) return false;
   if (cursor_.eof()) return false;
@@ -73,17 +74,30 @@ bool DataForm::writeRecord()
   // reaches the file when the table is closed.
   std::vector<std::string> before;
   for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
-  for (std::size_t i = 0; i < bindings_.size(); ++i) {
-    const Binding& b = bindings_[i];
-    if (!b.pos || cursor_.putString(b.pos, toTable(b.edit->text()))) continue;
-    refusedField_ = b.field;
-    for (std::size_t j = 0; j < i; ++j)
-      if (bindings_[j].pos) cursor_.putString(bindings_[j].pos, before[j]);
+  if (!putValues()) {
+    // Putting back what was read cannot be refused where the same field took a value.
+    for (std::size_t j = 0; j < bindings_.size(); ++j)
+      if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
     return false;
   }
-  if (!cursor_.commit()) return false;
+  writeStatus_ = cursor_.commit();
+  if (!writeStatus_) return false;
   for (Binding& b : bindings_) b.shown = b.edit->text();
   emit recordWritten();
+  return true;
+}
+
+bool DataForm::putValues()
+{
+  refusedField_.clear();
+  writeStatus_ = xbase::Status::ok();
+  for (const Binding& b : bindings_) {
+    if (!b.pos) continue;
+    writeStatus_ = cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()));
+    if (writeStatus_) continue;
+    refusedField_ = b.field;
+    return false;
+  }
   return true;
 }
 
@@ -96,7 +110,7 @@ bool DataForm::isModified() const
 
 bool DataForm::eventFilter(QObject* watched, QEvent* event)
 {
-  if (event->type() == QEvent::FocusOut && !checking_) {
+  if (event->type() == QEvent::FocusOut && !checking_ && !stopped_) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
       Binding* b = find(edit);
       if (b && checkField(edit) && edit->text() != b->shown) emit fieldChanged(b->field);

@@ -1,8 +1,14 @@
 #pragma once
 // A form whose edits are bound to the fields of its table server. Each edit
-// carries its field's picture and check. The check runs when the user leaves
-// the edit and again before the record is written; a failing check shows its
-// message and keeps the value, with the focus back in the edit, for correction.
+// takes what its field can hold (type, width, decimals) and its field
+// specification's picture and check. The checks run when the user leaves the
+// edit and again before the record is written: first whether the field can
+// store the value at all, then the field specification's own; a failing check
+// shows its message and keeps the value, with the focus back in the edit, for
+// correction. What is stored is what the edit shows.
+//
+// While the window is being left (Cancel, Escape, its close box) no check runs:
+// stopChecks() says so.
 //
 // Values reach the record only when it is written (writeRecord), so undoAll
 // takes every edit back to what the record holds.
@@ -32,15 +38,23 @@ class DataForm : public QObject {
   // `owner` owns the check messages.
   DataForm(RecordCursor& cursor, QWidget* owner);
 
-  // Binds `edit` to the field `field` of the server; the edit gets the picture.
+  // Binds `edit` to the field `field` of the server; the edit gets the field's
+  // limits and the picture.
   void bind(QLineEdit* edit, const std::string& field, const QString& picture = {}, FieldCheck check = {});
   QLineEdit* edit(const std::string& field) const;
 
   // Shows the server's current record in every bound edit.
   void showRecord();
   void undoAll() { showRecord(); }
-  // Runs the field's check; on failure shows the message and keeps the value.
+  // Runs the field's checks; on failure shows the message and keeps the value.
   bool checkField(QLineEdit* edit);
+  // No check runs from now on; for a window that is being left.
+  void stopChecks() { stopped_ = true; }
+  void resumeChecks() { stopped_ = false; }
+  // Puts every edit's value into the current record without committing; false
+  // when the table refuses one (refusedField names it), with the values put
+  // before it left in the record.
+  bool putValues();
   // Checks every edit; when all pass, writes the edits into the record and
   // commits. False, with nothing written, when a check fails or the table
   // refuses a value (refusedField names it) or the commit; the edits keep the
@@ -49,6 +63,9 @@ class DataForm : public QObject {
   // The field whose value the table refused at the last writeRecord; empty
   // when none was.
   const std::string& refusedField() const { return refusedField_; }
+  // Why the table refused the value or the commit at the last putValues or
+  // writeRecord; ok when it did not.
+  const xbase::Status& writeStatus() const { return writeStatus_; }
   // Whether an edit differs from the record it shows.
   bool isModified() const;
 
@@ -64,6 +81,7 @@ class DataForm : public QObject {
     QLineEdit* edit;
     std::string field;
     int pos;
+    FieldShape shape;
     FieldCheck check;
     QString shown;  // what showRecord put there
   };
@@ -73,6 +91,8 @@ class DataForm : public QObject {
   QWidget* owner_;
   std::vector<Binding> bindings_;
   bool checking_ = false;
+  xbase::Status writeStatus_;
+  bool stopped_ = false;
   std::string refusedField_;
 };
 

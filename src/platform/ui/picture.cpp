@@ -39,8 +39,14 @@ bool Picture::fits(QChar c, int position) const
 
 QString Picture::apply(const QString& typed) const
 {
-  QString result = typed;
+  QString result = shaped(typed);
   if (maxLength() >= 0 && result.size() > maxLength()) result.truncate(maxLength());
+  return result;
+}
+
+QString Picture::shaped(const QString& typed) const
+{
+  QString result = typed;
   for (int i = 0; i < result.size(); ++i) result[i] = shape(result.at(i), i);
   return result;
 }

@@ -23,6 +23,8 @@ class Picture {
   // The typed text as the picture shows it (capitals where it asks for them),
   // cut to the template's length.
   QString apply(const QString& typed) const;
+  // The same capitals, nothing cut.
+  QString shaped(const QString& typed) const;
   // True when every character fits its position and the text is not too long.
   bool accepts(const QString& text) const;
 

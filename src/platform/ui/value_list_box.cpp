@@ -29,7 +29,12 @@ int ValueListBox::selectedPosition() const
 
 void ValueListBox::removeAt(int position)
 {
-  if (position >= 0 && position < count()) delete takeItem(position);
+  if (position < 0 || position >= count()) return;
+  delete takeItem(position);
+  // The list would move the selection to a neighbour, which the next press
+  // of a remove button would then take without the user choosing it.
+  clearSelection();
+  setCurrentRow(-1);
 }
 
 }  // namespace vldx::ui

@@ -14,7 +14,7 @@ class ValueListBox : public QListWidget {
   void addValueItem(const QString& text, const QString& value);
   QString value() const;  // of the selected item; "" when none is selected
   int selectedPosition() const;  // 0-based; -1 when none is selected
-  void removeAt(int position);
+  void removeAt(int position);  // leaves nothing selected
 };
 
 }  // namespace vldx::ui

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "platform/ui/data_form.h"
 #include "shell/table_record_cursor.h"
@@ -16,7 +17,7 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
     : d_(std::move(description)),
       shell_(shell),
       server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+      cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
 {
   setObjectName(QString::fromStdString(windowClass));
   setWindowTitle(layout.caption);
@@ -25,6 +26,10 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
   setForm(built_.widget);
   if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
   if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
+  // Escape leaves the window as Cancel does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), built_.widget);
+  escape->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { cancelButton(); });
 }
 
 RecordFormWindow::~RecordFormWindow() = default;
@@ -38,7 +43,11 @@ bool RecordFormWindow::checkEdits()
 
 void RecordFormWindow::closeEvent(QCloseEvent* event)
 {
+  // Leaving the window checks nothing: the focus that leaves an edit while
+  // the window closes is no user leaving it.
+  dataForm_->stopChecks();
   ChildWindow::closeEvent(event);
+  if (!event->isAccepted()) dataForm_->resumeChecks();
   if (!isEnded() || !server_->isOpen()) return;
   // Nothing unwritten reaches the file: the edits hold the changes until OK.
   const xbase::Status st = server_->close();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -38,7 +39,8 @@ DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&ow
       form.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Name for this data set: "), {20, 31, 80, 12});
   // The name's picture upper-cases it and holds it to twelve characters; a
   // blank name is the load's own refusal.
-  odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12}, shell::pictureOf(nameSpec()));
+  odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12});
+  ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()));
   ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
   odcLoadProgressBar->setTextVisible(false);
   setForm(content);
@@ -62,6 +64,11 @@ void DorvaskLoadWindow::setCPasqName(const QString& value) { odcCPasqName->setTe
 
 void DorvaskLoadWindow::okButton()
 {
+  if (const auto reason =
+          ui::unstorableReason(QStringLiteral("PASQNAME"), shell::shapeOf("PASQUILL", "PASQNAME"), cPasqName())) {
+    ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), *reason, ui::WarningBox);
+    return;
+  }
   ui::DeletionHold hold;
   LoadOutcome outcome;
   {

@@ -9,11 +9,13 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "support/typing.h"
 
 namespace vldx::ui {
 namespace {
 
 using vldx::testing::MemoryCursor;
+using vldx::testing::typeKeys;
 
 MemoryCursor smallTable()
 {
@@ -41,7 +43,7 @@ TEST(BrowseViewTest, ShowsLiveRecordsInOrderWithCaptionsAndFollowsTheServer)
   view.setCurrentIndex(model.index(2, 0));
   EXPECT_EQ(cursor.recNo(), 4u);
   // A command moves the server: the view follows.
-  cursor.goTop();
+  ASSERT_TRUE(cursor.goTop());
   view.follow();
   EXPECT_EQ(view.currentIndex().row(), 0);
 }
@@ -50,11 +52,11 @@ TEST(BrowseViewTest, RefreshShowsChangesAndKeepsTheRecord)
 {
   MemoryCursor cursor = smallTable();
   BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-  cursor.goTo(3);
+  ASSERT_TRUE(cursor.goTo(3));
   view.follow();
   cursor.rows()[0].deleted = true;
   cursor.rows()[2].values[0] = "CHANGED   ";
-  cursor.goTo(3);
+  ASSERT_TRUE(cursor.goTo(3));
   view.refresh();
   EXPECT_EQ(view.model().rowCount(), 2);
   EXPECT_EQ(view.model().data(view.model().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("CHANGED"));
@@ -114,8 +116,12 @@ TEST_F(DataFormTest, ShowsTheRecordWithoutPaddingAndCarriesThePictures)
 {
   EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
   EXPECT_EQ(nsev_->text(), QStringLiteral("1"));
-  EXPECT_EQ(nsev_->maxLength(), 2);
-  EXPECT_NE(name_->validator(), nullptr);
+  nsev_->clear();
+  typeKeys(nsev_, QStringLiteral("123"));
+  EXPECT_EQ(nsev_->text(), QStringLiteral("12"));
+  name_->clear();
+  typeKeys(name_, QStringLiteral("low"));
+  EXPECT_EQ(name_->text(), QStringLiteral("LOW"));
 }
 
 TEST_F(DataFormTest, AFailingCheckShowsItsMessageKeepsTheValueAndWritesNothing)

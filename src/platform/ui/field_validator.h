@@ -1,0 +1,51 @@
+#pragma once
+// Limits an edit bound to a table field to what the field can hold, together
+// with the picture of its field specification: a numeric edit takes a sign,
+// digits and (where the field has decimals) a point, no more than the field's
+// width and decimals; a character edit takes at most the field's width of
+// characters the table's code page has.
+//
+// A key that would make the text unstorable is refused. Text that arrives in
+// one piece (a paste, a drop) is kept even when it does not fit, so that the
+// check before writing can name the field instead of the paste vanishing
+// without a word; unstorableReason() is that check.
+
+#include <QString>
+#include <QValidator>
+#include <optional>
+#include <string>
+
+#include "platform/ui/field_shape.h"
+#include "platform/ui/picture.h"
+
+class QLineEdit;
+
+namespace vldx::ui {
+
+// Why `text`, as the edit shows it, cannot be stored in the field `field`;
+// nothing when it can.
+std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text);
+
+// The table bytes the field stores for a storable `text`: a number in the
+// field's own form (right-aligned, with its decimals; blank when the edit is
+// empty), or the characters as typed.
+std::string storedValue(const FieldShape& shape, const QString& text);
+
+class FieldValidator : public QValidator {
+  Q_OBJECT
+ public:
+  FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit);
+
+  State validate(QString& input, int& position) const override;
+
+ private:
+  FieldShape shape_;
+  Picture picture_;
+  QString previous_;  // the edit's text before the change being validated
+};
+
+// Gives `edit` a FieldValidator for `shape` and `picture` (of a field
+// specification; may be empty).
+void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture = {});
+
+}  // namespace vldx::ui

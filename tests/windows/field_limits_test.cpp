@@ -1,0 +1,158 @@
+// The record windows of every table group, typed into as a user types: each
+// edit takes only what its field can hold, what the edit shows is what is
+// stored, a value that cannot be stored is refused with a box naming its
+// field, and leaving a window (Cancel, Escape, its close box) checks nothing.
+
+#include <QApplication>
+#include <QTest>
+
+#include "windows_fixture.h"
+#include "support/typing.h"
+
+namespace vldx::windows::testing {
+namespace {
+
+using vldx::testing::pasteKeys;
+using vldx::testing::typeKeys;
+
+class FieldLimits : public WindowsFixture {
+ protected:
+  void registerWindows(shell::WindowClasses& classes) override { registerDataWindows(classes); }
+
+  // The edit bound to `field`, whatever the window names it.
+  static QLineEdit* fieldEdit(const RecordFormWindow& window, const std::string& field)
+  {
+    for (const RecordFormEdit& e : window.form().edits)
+      if (e.control->field == field) return e.edit;
+    ADD_FAILURE() << "no edit for " << field;
+    return nullptr;
+  }
+
+  // Empties the edit with the keys a user would use.
+  static void clearByKeys(QLineEdit* edit)
+  {
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+  }
+};
+
+struct TypedCase {
+  const char* browser;
+  const char* serverClass;
+  std::string field;
+  QString typed;
+  QString shown;
+  std::string stored;  // trimmed
+};
+
+TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
+{
+  const TypedCase cases[] = {
+      {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab7", "7", "7"},
+      {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
+      {"PARAMBROWSER", "DBPARAM", "NRAD", "q9", "9", "9"},
+      {"PARAMBROWSER", "DBPARAM", "IRNKC", "1.5", "15", "15"},
+      {"RADISTBROWSER", "RADIST", "NPOP", "123", "1", "1"},
+      {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Forty characters are more than it can take",
+       "Forty characters are more", "Forty characters are more"},
+  };
+  forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
+    DataBrowser* browser = openBrowser(c.browser);
+    ASSERT_NE(browser, nullptr);
+    const std::uint32_t recno = browser->server().recNo();
+    auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(window, nullptr);
+    QLineEdit* e = fieldEdit(*window, c.field);
+    ASSERT_NE(e, nullptr);
+    clearByKeys(e);
+    typeKeys(e, c.typed);
+    EXPECT_EQ(e->text(), c.shown);
+    window->okButton();
+    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+    EXPECT_FALSE(registered(window));
+    EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
+  });
+}
+
+TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
+{
+  const TypedCase cases[] = {
+      {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab12345", "12", ""},
+      {"RADISTBROWSER", "RADIST", "NORAD", "xy", "", ""},
+      {"PARAMBROWSER", "DBPARAM", "IRNKC", "ab", "", ""},
+  };
+  forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
+    DataBrowser* browser = openBrowser(c.browser);
+    ASSERT_NE(browser, nullptr);
+    auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+    ASSERT_NE(window, nullptr);
+    QLineEdit* e = fieldEdit(*window, c.field);
+    ASSERT_NE(e, nullptr);
+    clearByKeys(e);
+    typeKeys(e, c.typed);
+    EXPECT_EQ(e->text(), c.shown);
+  });
+}
+
+TEST_F(FieldLimits, APasteTheFieldCannotHoldIsRefusedOnOkNamingTheField)
+{
+  DataBrowser* browser = openBrowser("PARAMBROWSER");
+  ASSERT_NE(browser, nullptr);
+  auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+  ASSERT_NE(window, nullptr);
+  typeKeys(fieldEdit(*window, "PARANAME"), QStringLiteral("PASTED"));
+  const QString tooLong = QStringLiteral("A description of forty characters, pasted");
+  pasteKeys(fieldEdit(*window, "DESCRIP"), tooLong);
+  EXPECT_EQ(fieldEdit(*window, "DESCRIP")->text(), tooLong);
+  const std::uint32_t before = recordCount("DBPARAM");
+
+  window->okButton();
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("The field DESCRIP takes at most 25 characters; the value has 41."));
+  EXPECT_TRUE(registered(window));
+  EXPECT_EQ(fieldEdit(*window, "DESCRIP")->text(), tooLong);
+  EXPECT_EQ(recordCount("DBPARAM"), before);
+  EXPECT_TRUE(probe_->received.empty());
+}
+
+// Every table's new-record window, untouched and left at once with the focus
+// in its first edit: whichever way it is left, no box, nothing written.
+TEST_F(FieldLimits, LeavingAnUntouchedNewWindowChecksNothing)
+{
+  const std::vector<std::pair<const char*, const char*>> tables = {
+      {"ARATMZBROWSER", "ARATMZ"},     {"SEVFRCBROWSER", "SEVFRC"},     {"PASQUILLBROWSER", "PASQUILL"},
+      {"RADISTBROWSER", "RADIST"},     {"COUNTRYBROWSER", "COUNTRY"},   {"ECONOMICBROWSER", "ECONOMIC"},
+      {"PARAMBROWSER", "DBPARAM"},     {"DBDEFINEBROWSER", "DBDEFINE"}, {"PACKAGEBROWSER", "PACKAGE"},
+      {"MATERIALBROWSER", "MATERIAL"}, {"LINKBROWSER", "LINK"},         {"NORMALBROWSER", "NORMAL"},
+      {"RFRACBROWSER", "RFRAC"},       {"AERSOLBROWSER", "RIDUDE"},     {"RESPBROWSER", "RESP"},
+  };
+  enum class Way { CancelButton, Escape, CloseBox };
+  shell_->show();
+  QApplication::setActiveWindow(shell_.get());
+  for (const auto& [browserClass, serverClass] : tables) {
+    for (Way way : {Way::CancelButton, Way::Escape, Way::CloseBox}) {
+      SCOPED_TRACE(std::string(browserClass) + " way " + std::to_string(static_cast<int>(way)));
+      DataBrowser* browser = openBrowser(browserClass);
+      ASSERT_NE(browser, nullptr);
+      const std::uint32_t before = recordCount(serverClass);
+      auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+      ASSERT_NE(window, nullptr);
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(qobject_cast<QLineEdit*>(focused), nullptr);
+      switch (way) {
+        case Way::CancelButton: QTest::mouseClick(window->form().cancelButton, Qt::LeftButton); break;
+        case Way::Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
+        case Way::CloseBox: window->close(); break;
+      }
+      EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+      EXPECT_FALSE(registered(window));
+      EXPECT_EQ(recordCount(serverClass), before);
+      closeAll();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vldx::windows::testing
