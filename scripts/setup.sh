@@ -8,6 +8,7 @@ packages=(
   libzip-dev zipcmp
   googletest libgtest-dev libgmock-dev
   fonts-liberation
+  adwaita-icon-theme
   poppler-utils
 )
 

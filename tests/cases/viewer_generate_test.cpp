@@ -1,5 +1,9 @@
 // The "Generate Inputfile" button: boxes, fallback percentages and the viewer.
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+
 #include "cases/generator/inp_file.h"
 #include "shell/vldx_shell_menu.h"
 #include "viewer_fixture.h"
@@ -116,6 +120,23 @@ TEST_F(ViewerGenerateTest, MenuOffersOnlySaveAndMovement)
         EXPECT_TRUE(viewer->childMenu()->isEnabled(id)) << id;
         EXPECT_TRUE(viewer->commands().declares(viewer->childMenu()->symbol(id))) << id;
     }
+    // Save has its button in sight.
+    EXPECT_TRUE(viewer->toolBarEnabled());
+    EXPECT_TRUE(viewer->childMenu()->toolButton(kSaveCase)->isEnabled());
+    EXPECT_EQ(viewer->childMenu()->toolButton(kSaveCase)->toolTip(), QStringLiteral("Save Input File"));
+}
+
+TEST_F(ViewerGenerateTest, TheDeckIsShownInTheSystemsFixedPitchFontSoItsColumnsLineUp)
+{
+    InpDataBrowser* viewer = generate(linkCase());
+    ASSERT_NE(viewer, nullptr);
+    const QFont shown = viewer->browseView()->font();
+    EXPECT_EQ(shown, QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    EXPECT_TRUE(QFontInfo(shown).fixedPitch());
+    const QFontMetrics metrics(shown);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")), metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    // The column holds a whole 88-character line.
+    EXPECT_GE(viewer->browseView()->columnWidth(0), metrics.horizontalAdvance(QString(88, QLatin1Char('M'))));
 }
 
 TEST_F(ViewerGenerateTest, MovementStaysWithinTheDeck)

@@ -17,6 +17,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
 #include "shell_fixture.h"
+#include "support/gui/form_checks.h"
 
 namespace vldx::shell {
 namespace {
@@ -126,6 +127,7 @@ TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
 
   EngineBusyDialog busy(shell_.get(), run);
   busy.show();
+  EXPECT_EQ(vldx::testing::cutCaptions(busy), std::vector<std::string>{});
   busy.reject();  // Escape or the close box
   EXPECT_TRUE(busy.isVisible());
   EXPECT_FALSE(run.finished());

@@ -1,12 +1,14 @@
 #include "shell/vldx_shell_menu.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace vldx::shell {
 namespace {
@@ -167,11 +169,19 @@ TEST(MenusTest, ChildMenuHasEveryItemToolBarButtonAndKey)
       {26957, "Delete"}, {26958, "Print"}, {0, ""}, {26943, "Cut"}, {26944, "Copy"}, {26945, "Paste"},
       {0, ""}, {26948, "Go Top"}, {26949, "Previous Record"}, {26950, "Next Record"}, {26951, "Go Bottom"}};
   EXPECT_EQ(buttons, expected);
-  const std::vector<std::pair<int, int>> images = {{26953, 100}, {26954, 2},   {26955, 1},   {26956, 125},
-                                                   {26957, 121}, {26958, 5},   {26943, 101}, {26944, 31},
-                                                   {26945, 102}, {26948, 129}, {26949, 127}, {26950, 128},
-                                                   {26951, 130}};
-  for (const auto& [id, image] : images) EXPECT_EQ(menu.toolButton(id)->property("imageNumber").toInt(), image) << id;
+  // Each shows the desktop's picture of its freedesktop name (the set-up
+  // installs a theme that has them all).
+  const std::vector<std::tuple<int, int, const char*>> images = {
+      {26953, 100, "document-new"}, {26954, 2, "document-open"},  {26955, 1, "edit-copy"},
+      {26956, 125, "document-save"}, {26957, 121, "edit-delete"}, {26958, 5, "document-print"},
+      {26943, 101, "edit-cut"},      {26944, 31, "edit-copy"},     {26945, 102, "edit-paste"},
+      {26948, 129, "go-first"},      {26949, 127, "go-previous"},  {26950, 128, "go-next"},
+      {26951, 130, "go-last"}};
+  for (const auto& [id, image, name] : images) {
+    EXPECT_EQ(menu.toolButton(id)->property("imageNumber").toInt(), image) << id;
+    EXPECT_EQ(menu.toolButton(id)->icon().name(), QLatin1String(name)) << id;
+    EXPECT_TRUE(QIcon::hasThemeIcon(QLatin1String(name))) << name;
+  }
   EXPECT_EQ(menu.toolButton(26956)->objectName(), QStringLiteral("INPFILEBUTTON"));
 
   const std::vector<std::pair<int, QKeySequence>> keys = {

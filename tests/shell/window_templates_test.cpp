@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/ui/dialog_units.h"
+#include "support/gui/form_checks.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_window.h"
 #include "shell/dorvask_window.h"
@@ -139,6 +140,8 @@ TEST(WindowTemplatesTest, ControlsHaveTheirNamesTextsAndPlaces)
         EXPECT_EQ(button->isDefault(), QString::fromLatin1(c.name) == QString::fromLatin1(t.defaultButton));
       }
     }
+    EXPECT_EQ(vldx::testing::cutCaptions(*form), std::vector<std::string>{});
+    EXPECT_EQ(vldx::testing::unnamedControls(*form), std::vector<std::string>{});
   }
 }
 

@@ -72,6 +72,7 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
     cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
     view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
     view_->setObjectName(QStringLiteral("TEXTFLD"));
+    view_->setAccessibleName(windowTitle());
     // The deck is in fixed columns, which line up only in a fixed-pitch font.
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     inner->addWidget(view_);

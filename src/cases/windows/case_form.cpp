@@ -108,6 +108,36 @@ const ControlRow kControls[] = {
     {163, 163, "CANCELBUTTON", Kind::Button, "Cancel", {193, 270, 60, 13}, {186, 264, 60, 12}},
 };
 
+// Which control's caption names each control that has none of its own.
+struct Naming {
+    const char* control;
+    const char* namer;
+};
+const Naming kNamings[] = {
+    {"FORMCOMBOBOX", "FIXEDTEXT1"},       {"CTITLE", "FIXEDTEXT2"},
+    {"PARAMETERCOMBOBOX", "PARAMBUTTON"}, {"CTABSPY", "FIXEDTEXT4"},
+    {"PACKAGELISTBOX", "FIXEDTEXT3"},     {"AGGREGATELISTBOX", "LINKAGGTEXT"},
+    {"LINKLISTBOX", "LINKAGGTEXT"},       {"NPASQPRCA", "FIXEDTEXT5"},
+    {"NPASQPRCB", "FIXEDTEXT6"},          {"NPASQPRCC", "FIXEDTEXT7"},
+    {"NPASQPRCD", "FIXEDTEXT8"},          {"NPASQPRCE", "FIXEDTEXT9"},
+    {"NPASQPRCF", "FIXEDTEXT10"},         {"CPASQKAT", "FIXEDTEXT11"},
+    {"AGGREGATECOMBOBOX", "AGGREGATECHECKBOX"}, {"ACCIDENTCOMBOBOX", "ACCIDENTCHECKBOX"},
+    {"COUNTRYCOMBOBOX", "COUNTRYCHECKBOX"},     {"ECONOMYCOMBOBOX", "ECONOMYCHECKBOX"},
+    {"PASQUILLCOMBOBOX", "PASQUILLBUTTON"},
+};
+
+void nameControls(QWidget* form)
+{
+    const auto find = [form](const char* name) { return form->findChild<QWidget*>(QLatin1String(name)); };
+    for (const Naming& n : kNamings) ui::FormBuilder::nameAfter(find(n.namer), find(n.control));
+    // "A" alone tells nothing: the percentages are named with their frame.
+    const QString frame = ui::spokenCaption(find("PASQUILLPROBGROUPBOX")->property("title").toString());
+    for (const char* edit : {"NPASQPRCA", "NPASQPRCB", "NPASQPRCC", "NPASQPRCD", "NPASQPRCE", "NPASQPRCF"}) {
+        QWidget* w = find(edit);
+        w->setAccessibleName(frame + QLatin1Char(' ') + w->accessibleName());
+    }
+}
+
 QString picture(const char* specClass)
 {
     const tables::FieldSpec* spec = tables::findFieldSpec(specClass);
@@ -184,6 +214,8 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         }
         }
     }
+
+    nameControls(form);
 
     auto radio = [form](const char* name) { return form->findChild<QRadioButton*>(QLatin1String(name)); };
     groups.mode->addButton(radio("LINKRADIOBUTTON"), kLinkValue);

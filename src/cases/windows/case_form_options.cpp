@@ -12,6 +12,7 @@
 #include "cases/store/case_load.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
@@ -66,6 +67,8 @@ void CaseFormWindow::showCaseType(bool aggregate)
     heading->setText(aggregate ? QStringLiteral("Aggregate Mode Mode/Distance")
                                : QStringLiteral("Selected Link segments"));
     heading->update();
+    // The heading names the list it stands over.
+    ui::FormBuilder::pairLabel(heading, control<QWidget>(aggregate ? "AGGREGATELISTBOX" : "LINKLISTBOX"));
     control<QWidget>("LINKLISTBOX")->setVisible(!aggregate);
     control<QWidget>("AGGREGATELISTBOX")->setVisible(aggregate);
     if (!aggregate) enable("AGGREGATECOMBOBOX", false);

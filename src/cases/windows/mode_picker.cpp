@@ -45,13 +45,14 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
         b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, {}, QStringLiteral("Distance in km"));
     ui::limitToField(distanceEdit, shell::shapeOf("MAINNORM", "DISTKM"),
                      distance ? shell::pictureOf(*distance) : QString());
-    b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12});
+    ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12}), modes);
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));
     QPushButton* close =
         b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
                      QStringLiteral("Close"));
-    b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13});
+    ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13}),
+                               distanceEdit);
     connect(add, &QPushButton::clicked, this, [this] { okButton(); });
     connect(close, &QPushButton::clicked, this, [this] { closeButton(); });
     setForm(form);

@@ -24,6 +24,7 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
     shell::markKeyColumns(columns, server_->description());
     view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
     view_->setObjectName(name);
+    view_->setAccessibleName(windowTitle());
     view_->setGeometry(ui::dialogunits::toPixels(rect));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/browse_view.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <cmath>
 
@@ -42,10 +43,14 @@ void BrowseView::fitColumns()
 {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   const double charWidth = dialogunits::baseUnitsOf(font()).width;
+  // Keys are typed in capitals, which are wider than the average letter.
+  const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  const double keyCharWidth = std::max(charWidth, QFontMetricsF(font()).horizontalAdvance(capitals) / capitals.size());
   for (int c = 0; c < model_.columnCount(); ++c) {
     const BrowseColumn& column = model_.columns()[static_cast<std::size_t>(c)];
-    const int chars = std::max(column.widthChars, column.keyChars);
-    setColumnWidth(c, static_cast<int>(std::ceil(chars * charWidth)) + 8);
+    const double width = std::max(column.widthChars * charWidth, column.keyChars * keyCharWidth);
+    // The cell's margins and grid line.
+    setColumnWidth(c, static_cast<int>(std::ceil(width)) + 8);
   }
 }
 

@@ -2,11 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 
 namespace vldx::ui {
 
@@ -18,10 +21,50 @@ int depthOf(const char* place)
     if (*p == '/') ++depth;
   return depth;
 }
+
+
+void findDesktopIcons()
+{
+  // Qt searches the freedesktop icon folders only where its platform theme
+  // names them, and a session without a desktop (or the offscreen platform)
+  // names none: every picture would fall back to Qt's few stock ones.
+  QStringList paths = QIcon::themeSearchPaths();
+  const auto add = [&paths](const QString& dir) {
+    if (!paths.contains(dir) && QDir(dir).exists()) paths << dir;
+  };
+  const QString home = QDir::homePath();
+  const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
+  add(dataHome + QStringLiteral("/icons"));
+  add(home + QStringLiteral("/.icons"));
+  const QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+  for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) add(dir + QStringLiteral("/icons"));
+  QIcon::setThemeSearchPaths(paths);
+  if (QIcon::hasThemeIcon(QStringLiteral("edit-cut"))) return;
+  // No theme, or one without action pictures: the first installed theme that
+  // has them, as the theme when there is none, else behind the desktop's own.
+  for (const char* name : {"Adwaita", "breeze", "oxygen", "Tango", "gnome"}) {
+    const QString theme = QString::fromLatin1(name);
+    const bool installed = std::any_of(paths.begin(), paths.end(), [&theme](const QString& dir) {
+      return QFileInfo::exists(dir + QLatin1Char('/') + theme + QStringLiteral("/index.theme"));
+    });
+    if (!installed) continue;
+    const QString current = QIcon::themeName();
+    if (current.isEmpty() || current == QLatin1String("hicolor"))
+      QIcon::setThemeName(theme);
+    else
+      QIcon::setFallbackThemeName(theme);
+    return;
+  }
+}
+
 }  // namespace
 
 QIcon toolBarImage(int imageNumber)
 {
+  static const bool searched = (findDesktopIcons(), true);
+  (void)searched;
+  // The desktop's picture by its freedesktop name; Qt's stock picture where
+  // the desktop has none.
   struct Stock {
     int number;
     const char* theme;

@@ -19,8 +19,8 @@ struct BrowseColumn {
   QString caption;      // the column heading
   int widthChars = 10;  // the column's width in characters
   QString description;  // spoken with the heading
-  // For a key field, its width: the column is never narrower, so that no key
-  // is cut off where it tells the records apart.
+  // For a key field, its width: the column shows that many capitals, so that
+  // no key is cut off where it tells the records apart.
   int keyChars = 0;
 };
 

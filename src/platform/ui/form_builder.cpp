@@ -166,4 +166,12 @@ void FormBuilder::pairLabel(QLabel* label, QWidget* control)
   control->setAccessibleName(spokenCaption(label->text()));
 }
 
+void FormBuilder::nameAfter(QWidget* namer, QWidget* control)
+{
+  if (auto* label = qobject_cast<QLabel*>(namer))
+    pairLabel(label, control);
+  else if (auto* button = qobject_cast<QAbstractButton*>(namer))
+    control->setAccessibleName(spokenCaption(button->text()));
+}
+
 }  // namespace vldx::ui

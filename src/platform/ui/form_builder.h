@@ -51,6 +51,10 @@ class FormBuilder {
 
   // The label that the template sets beside `control` names it for a screen reader.
   static void pairLabel(QLabel* label, QWidget* control);
+  // As pairLabel, for a label or for the check box or button whose caption
+  // stands for `control` (the box that switches a list on, the button that
+  // opens its table).
+  static void nameAfter(QWidget* namer, QWidget* control);
 
  private:
   void place(QWidget* widget, const QString& name, QRect units, const QString& description);

@@ -71,7 +71,7 @@ std::vector<const Row*> screenOrder()
 
 // The evacuation edit carries the field's own specification, but a
 // description of the window's, the breathing rate's help topic and no
-// caption; its label is not named after the field.
+// caption; its label is not named after the field, and follows it.
 std::vector<FormControl> evacuation(int id, bool newWindow)
 {
   const FieldControl evac{"EVAC",
@@ -85,6 +85,7 @@ std::vector<FormControl> evacuation(int id, bool newWindow)
   edit.caption.clear();
   FormControl label = fieldLabel(evac, id + 1);
   label.name = "FIXEDTEXT17";
+  label.field = evac.field;
   return {edit, label};
 }
 

@@ -46,10 +46,12 @@ struct FormControl {
   // x, y, width, height in dialog units.
   QRect units;
 
-  // Edits only.
   // The table field the edit is bound to (edit window) or that OK writes and
-  // copy mode fills from (new window: "NM" for the edit "CNM").
+  // copy mode fills from (new window: "NM" for the edit "CNM"). For a label
+  // not named "SC_" and the field, the field of the edit it names.
   std::string field;
+
+  // Edits only.
   // The field-specification class that gives the edit its picture and checks
   // ("ARATMZ_NM"); empty: the field specification the table declares for `field`.
   std::string fieldSpec;

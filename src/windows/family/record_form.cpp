@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/text.h"
 #include "platform/ui/data_form.h"
@@ -27,13 +29,18 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
   built.widget = new QWidget;
   ui::FormBuilder builder(built.widget);
   builder.setFormSize(layout.widthUnits, layout.heightUnits);
-  std::map<std::string, QLabel*> labelsByField;  // "SC_" + field names the edit
+  // "SC_" + field names the edit; a label may also name its edit's field.
+  std::map<std::string, QLabel*> labelsByField;
+  std::vector<std::pair<QLineEdit*, const FormControl*>> edits;
   for (const FormControl& c : layout.controls) {
     const QString name = QString::fromStdString(c.name);
     switch (c.kind) {
       case ControlKind::Label: {
         QLabel* label = builder.fixedText(name, c.text, c.units);
-        if (c.name.rfind("SC_", 0) == 0) labelsByField[text::upper1252(c.name.substr(3))] = label;
+        if (!c.field.empty())
+          labelsByField[text::upper1252(c.field)] = label;
+        else if (c.name.rfind("SC_", 0) == 0)
+          labelsByField[text::upper1252(c.name.substr(3))] = label;
         break;
       }
       case ControlKind::GroupBox:
@@ -51,9 +58,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
       case ControlKind::Edit: {
         const tables::FieldSpec* spec = specOf(d, c);
         QLineEdit* edit = builder.singleLineEdit(name, c.units, {}, c.description);
-        if (const auto label = labelsByField.find(text::upper1252(c.field)); label != labelsByField.end())
-          ui::FormBuilder::pairLabel(label->second, edit);
-        if (!c.caption.isEmpty()) edit->setAccessibleName(ui::spokenCaption(c.caption));
+        edits.emplace_back(edit, &c);
         if (!c.description.isEmpty()) edit->setToolTip(c.description);
         if (spec)
           form.bind(edit, c.field, shell::pictureOf(*spec), shell::checkOf(*spec));
@@ -63,6 +68,13 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
         break;
       }
     }
+  }
+  // A label may follow its edit in the template: paired once all are there.
+  // The edit's own caption, where it has one, says more than its label.
+  for (const auto& [edit, c] : edits) {
+    if (const auto label = labelsByField.find(text::upper1252(c->field)); label != labelsByField.end())
+      ui::FormBuilder::pairLabel(label->second, edit);
+    if (!c->caption.isEmpty()) edit->setAccessibleName(ui::spokenCaption(c->caption));
   }
   return built;
 }
