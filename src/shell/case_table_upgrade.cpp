@@ -98,7 +98,11 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
       vldx::files::erase(workPath);
       return result;
     }
-    old.close();
+    if (Status closed = old.close(); !closed) {
+      vldx::files::erase(workPath);
+      result.status = closed;
+      return result;
+    }
     std::error_code ec;
     std::filesystem::rename(workPath, finalPath, ec);
     if (ec) {

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
@@ -62,7 +63,7 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
   applySearchPath();
   settings.setDbfPath(candidate);
   settings.close();
-  rebuildCaseLists();
+  if (xbase::Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
   return true;
 }
 

@@ -17,13 +17,15 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
   options.file = path;
   server_ = tables::createServer("WHATPATH", options);
   if (!isOpen()) return;
-  xbase::Table& table = server_->table();
-  table.goTop();
-  if (table.eof()) {
-    table.append();
-    table.commit();
-    table.goTop();
+  xbase::Status st = server_->goTop();
+  if (st && server_->eof()) {
+    st = server_->append();
+    if (st) st = server_->commit();
+    if (st) st = server_->goTop();
   }
+  // A file that cannot be read is treated as no file: the stored paths are
+  // not taken from a record that is not there.
+  if (!st) (void)server_->close();
 }
 
 DirectorySettingsFile::~DirectorySettingsFile() { close(); }
@@ -48,7 +50,7 @@ bool DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
   if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
   if (!server_->putString(symbol, path)) return false;
-  return server_->table().commit().isOk();
+  return server_->commit().isOk();
 }
 
 std::string DirectorySettingsFile::dbfPath() const { return read("DBFPATH"); }
@@ -58,7 +60,8 @@ bool DirectorySettingsFile::setIoPath(const std::string& path) { return write("I
 
 void DirectorySettingsFile::close()
 {
-  if (isOpen()) server_->close();
+  // Each write was committed when made; closing has nothing left to lose.
+  if (isOpen()) (void)server_->close();
 }
 
 }  // namespace vldx::shell

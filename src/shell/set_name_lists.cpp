@@ -7,26 +7,31 @@
 
 namespace vldx::shell {
 
-std::vector<std::string> buildSetNameList(const char* className, const char* field)
+SetNames buildSetNameList(const char* className, const char* field)
 {
-  std::vector<std::string> names;
+  SetNames list;
   auto server = tables::createServer(className);
-  if (!server || !server->isOpen()) return names;
-  xbase::Table& table = server->table();
-  for (table.goTop(); !table.eof(); table.skip(1)) {
+  if (!server || !server->isOpen()) return list;
+  list.status = server->walk([&] {
     std::string name = server->getString(field);
-    if (name.empty() || name.front() == ' ') continue;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(std::move(name));
-  }
-  server->close();
-  return names;
+    if (!name.empty() && name.front() != ' ' && std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+      list.names.push_back(std::move(name));
+    return true;
+  });
+  if (list.status) list.status = server->close();
+  // Part of a list would pass for all of it.
+  if (!list.status) list.names.clear();
+  return list;
 }
 
-void rebuildCaseLists()
+xbase::Status rebuildCaseLists()
 {
   CaseLists& lists = caseLists();
-  lists.pasquillSetNames = buildSetNameList("PASQUILL", "PASQNAME");
-  lists.normalSetNames = buildSetNameList("NORMAL", "NORMNAME");
+  SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");
+  SetNames normal = buildSetNameList("NORMAL", "NORMNAME");
+  lists.pasquillSetNames = std::move(pasquill.names);
+  lists.normalSetNames = std::move(normal.names);
+  return pasquill.status ? normal.status : pasquill.status;
 }
 
 }  // namespace vldx::shell

@@ -8,12 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "xbase/status.h"
+
 namespace vldx::shell {
 
-// Reads `field` of every record of the table class `className`.
-std::vector<std::string> buildSetNameList(const char* className, const char* field);
+struct SetNames {
+  std::vector<std::string> names;  // empty when status is not ok
+  xbase::Status status;            // why the table could not be read; a table that cannot be opened is no error
+};
 
-// Rebuilds both set-name lists from PASQUILL and NORMAL.
-void rebuildCaseLists();
+// Reads `field` of every record of the table class `className`.
+SetNames buildSetNameList(const char* className, const char* field);
+
+// Rebuilds both set-name lists from PASQUILL and NORMAL; gives the first
+// table that could not be read, its list left empty.
+[[nodiscard]] xbase::Status rebuildCaseLists();
 
 }  // namespace vldx::shell

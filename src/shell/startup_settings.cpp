@@ -8,6 +8,7 @@
 #include "platform/runtime/search_path.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/case_table_upgrade.h"
+#include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
@@ -80,7 +81,8 @@ void runStartupSettings(QWidget* shell)
                                  text.arg(QString::fromStdString(upgrade.status.toString())), ui::ErrorBox);
   }
 
-  rebuildCaseLists();
+  // A damaged index must not keep the user from the shell, where Reindex mends it.
+  if (xbase::Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
 }
 
 }  // namespace vldx::shell

@@ -56,9 +56,8 @@ xbase::Status printRecords(int slot, std::string_view reportName, std::string_vi
     using xbase::StatusCode;
     auto server = createServer("RRWRUNTABLE");
     if (!server->isOpen()) return server->status();
-    xbase::Table& t = server->table();
-    const std::string runTable = t.path();
-    if (slot < 1 || static_cast<std::uint32_t>(slot) > t.recCount())
+    const std::string runTable = server->path();
+    if (slot < 1 || static_cast<std::uint32_t>(slot) > server->recCount())
         return Status::error(StatusCode::NotFound, runTable,
                              "report slot " + std::to_string(slot) + " is not in the run-table");
 
@@ -83,10 +82,10 @@ xbase::Status printRecords(int slot, std::string_view reportName, std::string_vi
                                      " (at most " + std::to_string(f->length) + ")");
     }
 
-    if (Status st = t.goTo(static_cast<std::uint32_t>(slot)); !st) return st;
+    if (Status st = server->goTo(static_cast<std::uint32_t>(slot)); !st) return st;
     for (const Value& v : values)
         if (Status st = server->putString(v.field, v.text); !st) return st;
-    if (Status st = t.commit(); !st) return st;
+    if (Status st = server->commit(); !st) return st;
     if (Status st = server->close(); !st) return st;
 
     process::LaunchResult started = launcher.startDetached(

@@ -143,9 +143,12 @@ void TableServer::attachIndexes(bool flag)
     // The order is selected when the latest attachment succeeded (or the file
     // argument named the declared file); without an attached order it is not
     // asked for at all.
-    if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order)
-        table_->setOrder(desc_->order);
-    table_->goTop();
+    if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order) {
+        if (xbase::Status st = table_->setOrder(desc_->order); !st) indexStatus_ = st;
+    }
+    // A first record that cannot be read is met again by the caller's first
+    // move; the open itself stands.
+    if (xbase::Status st = table_->goTop(); !st && indexStatus_) indexStatus_ = st;
 }
 
 int TableServer::fieldPos(std::string_view symbol) const
@@ -176,9 +179,7 @@ bool TableServer::getLogical(std::string_view symbol) const
 
 xbase::Status TableServer::unbound(std::string_view symbol) const
 {
-    if (!isOpen()) return status_.isOk() ? xbase::Status::error(xbase::StatusCode::InvalidArgument,
-                                                                name_, "the table is closed")
-                                         : status_;
+    if (!isOpen()) return notOpen();
     std::string what = desc_->findField(symbol) ? " is not in the file" : " is not a field of " +
                                                                                desc_->className;
     return xbase::Status::error(xbase::StatusCode::NotFound, table_->path(),
@@ -202,6 +203,83 @@ xbase::Status TableServer::putLogical(std::string_view symbol, bool value)
     int pos = isOpen() ? fieldPos(symbol) : 0;
     return pos != 0 ? table_->putLogical(pos, value) : unbound(symbol);
 }
+
+xbase::Status TableServer::notOpen() const
+{
+    return status_.isOk() ? xbase::Status::error(xbase::StatusCode::InvalidArgument, name_, "the table is closed")
+                          : status_;
+}
+
+std::string TableServer::path() const { return table_ ? table_->path() : std::string(); }
+
+int TableServer::fileFieldCount() const { return table_ ? table_->fieldCount() : 0; }
+
+const xbase::FieldInfo& TableServer::fileField(int pos) const
+{
+    static const xbase::FieldInfo none{};
+    return table_ ? table_->field(pos) : none;
+}
+
+int TableServer::filePos(std::string_view name) const { return table_ ? table_->fieldPos(name) : 0; }
+std::string TableServer::getStringAt(int pos) const { return table_ ? table_->getString(pos) : std::string(); }
+
+xbase::Status TableServer::putStringAt(int pos, std::string_view value)
+{
+    return table_ ? table_->putString(pos, value) : notOpen();
+}
+
+xbase::Status TableServer::goTop() { return table_ ? table_->goTop() : notOpen(); }
+xbase::Status TableServer::goBottom() { return table_ ? table_->goBottom() : notOpen(); }
+xbase::Status TableServer::skip(long count) { return table_ ? table_->skip(count) : notOpen(); }
+xbase::Status TableServer::goTo(std::uint32_t recno) { return table_ ? table_->goTo(recno) : notOpen(); }
+xbase::Status TableServer::seek(std::string_view key) { return table_ ? table_->seek(key) : notOpen(); }
+bool TableServer::found() const { return table_ && table_->found(); }
+bool TableServer::eof() const { return !table_ || table_->eof(); }
+bool TableServer::bof() const { return !table_ || table_->bof(); }
+std::uint32_t TableServer::recNo() const { return table_ ? table_->recNo() : 0; }
+std::uint32_t TableServer::recCount() const { return table_ ? table_->recCount() : 0; }
+bool TableServer::isDeleted() const { return table_ && table_->isDeleted(); }
+
+xbase::Status TableServer::walk(const std::function<bool()>& visit, WalkFrom from)
+{
+    if (!table_) return notOpen();
+    if (from == WalkFrom::Top) {
+        if (xbase::Status st = table_->goTop(); !st) return st;
+    }
+    while (!table_->eof()) {
+        if (!visit()) return xbase::Status::ok();
+        if (xbase::Status st = table_->skip(1); !st) return st;
+    }
+    return xbase::Status::ok();
+}
+
+xbase::Status TableServer::setFilter(Filter filter)
+{
+    if (!table_) return notOpen();
+    if (!filter) return table_->setFilter(nullptr);
+    return table_->setFilter([this, f = std::move(filter)](const xbase::Table&) { return f(*this); });
+}
+
+xbase::Status TableServer::clearFilter() { return table_ ? table_->clearFilter() : notOpen(); }
+int TableServer::orderCount() const { return table_ ? table_->orderCount() : 0; }
+int TableServer::order() const { return table_ ? table_->order() : 0; }
+xbase::Status TableServer::setOrder(int order) { return table_ ? table_->setOrder(order) : notOpen(); }
+
+xbase::Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression,
+                                       std::function<void(std::uint32_t)> progress)
+{
+    if (!table_) return notOpen();
+    return table_->createIndex(baseName, keyExpression, std::move(progress));
+}
+
+xbase::Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
+xbase::Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
+xbase::Status TableServer::recall() { return table_ ? table_->recall() : notOpen(); }
+xbase::Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
+xbase::Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
+xbase::Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
+xbase::Status TableServer::unlockFile() { return table_ ? table_->unlockFile() : notOpen(); }
+xbase::Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
 
 xbase::Status TableServer::close()
 {

@@ -2,12 +2,16 @@
 // The one table-server type. A server is made from a table description: it
 // opens the table file, binds every declared field by name, attaches the index
 // files that exist, selects the declared order and stands on the first record.
-// Beyond that it reads and writes fields by their symbols; navigation, seek,
-// append and the rest are the engine's, through table().
+// Beyond that it reads and writes fields by their symbols and moves, seeks and
+// walks in its order, each call answering with the engine's status. The
+// engine's table object stays inside.
 //
 // A server whose file could not be opened is still returned: isOpen() is false,
 // status() names the file and the reason, and nothing is shown to the user.
+// Every call on such a server answers with that status.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,12 +44,12 @@ public:
     // Why the open failed; ok once open. A failed index attachment does not
     // count here (see indexStatus()).
     const xbase::Status& status() const { return status_; }
-    // The last index file that existed but could not be attached; ok otherwise.
+    // The last index file that existed but could not be attached, or the first
+    // record that could not be read at open; ok otherwise.
     const xbase::Status& indexStatus() const { return indexStatus_; }
 
-    // REQUIRES: isOpen().
-    xbase::Table& table() { return *table_; }
-    const xbase::Table& table() const { return *table_; }
+    // The table file actually opened; "" when not open.
+    std::string path() const;
 
     // What the open used.
     const std::string& dbfPath() const { return dbfPath_; }  // "" or ends with "/"
@@ -70,6 +74,56 @@ public:
     xbase::Status putNumber(std::string_view symbol, double value);
     xbase::Status putLogical(std::string_view symbol, bool value);
 
+    // The file's own fields by 1-based position, for views that show every
+    // field of the file; names are case-blind, aliases included.
+    int fileFieldCount() const;
+    const xbase::FieldInfo& fileField(int pos) const;
+    int filePos(std::string_view name) const;
+    std::string getStringAt(int pos) const;
+    xbase::Status putStringAt(int pos, std::string_view value);
+
+    // Navigation in the selected order. A move or seek that cannot read stands
+    // at end of file (and beginning for a move backwards) with the reason.
+    xbase::Status goTop();
+    xbase::Status goBottom();
+    xbase::Status skip(long count = 1);
+    xbase::Status goTo(std::uint32_t recno);
+    // Not found is ok, with found() false and the server at end of file.
+    xbase::Status seek(std::string_view key);
+    bool found() const;
+    bool eof() const;
+    bool bof() const;
+    std::uint32_t recNo() const;
+    std::uint32_t recCount() const;
+    bool isDeleted() const;
+
+    // Calls `visit` on each record from the top of the order (or from the
+    // current record with WalkFrom::Here) while it returns true. Ok at the end
+    // or when `visit` stops; else the status of the move that failed.
+    enum class WalkFrom { Top, Here };
+    xbase::Status walk(const std::function<bool()>& visit, WalkFrom from = WalkFrom::Top);
+
+    // A predicate over the current record, read through this server's symbols;
+    // the server stands on the first record that passes.
+    using Filter = std::function<bool(const TableServer&)>;
+    xbase::Status setFilter(Filter filter);
+    xbase::Status clearFilter();
+    int orderCount() const;
+    int order() const;
+    xbase::Status setOrder(int order);
+    // Builds `<table folder>/<baseName>.ntx` and attaches it.
+    xbase::Status createIndex(const std::string& baseName, std::string_view keyExpression,
+                              std::function<void(std::uint32_t)> progress = {});
+
+    xbase::Status append();
+    xbase::Status deleteRecord();
+    xbase::Status recall();
+    xbase::Status commit();
+    xbase::Status zap();
+    xbase::Status lockFile();
+    xbase::Status unlockFile();
+    xbase::Status importLines(const std::string& path);
+
     // Closes the table; the server stays, not open. Closing writes a pending change.
     xbase::Status close();
 
@@ -78,6 +132,7 @@ private:
     void bindFields();
     void attachIndexes(bool defaultFile);
     xbase::Status unbound(std::string_view symbol) const;
+    xbase::Status notOpen() const;
 
     const TableDescription* desc_;
     std::unique_ptr<xbase::Table> table_;

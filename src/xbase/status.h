@@ -1,6 +1,7 @@
 #pragma once
 // What every engine call that can fail returns. Nothing throws across the
-// engine's border; a failure names the file and the reason in words.
+// engine's border; a failure names the file and the reason in words. Both types
+// are nodiscard: a dropped status is how a damaged file passes for data.
 
 #include <string>
 #include <utility>
@@ -19,7 +20,7 @@ enum class StatusCode {
     ReadOnly,         // a write through a read-only open
 };
 
-class Status {
+class [[nodiscard]] Status {
 public:
     Status() = default;
     static Status ok() { return {}; }
@@ -52,7 +53,7 @@ private:
 
 // A value or the status that explains why there is none.
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::move(value)) {}
     Result(Status status) : v_(std::move(status)) {}

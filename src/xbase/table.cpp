@@ -36,7 +36,8 @@ const FieldInfo& noField()
 
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }
 
-Table::~Table() { close(); }
+// Nothing is left to tell of a failed write here; callers that care close() first.
+Table::~Table() { (void)close(); }
 
 Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions options)
 {
@@ -283,6 +284,14 @@ void Table::Impl::standAtEnd()
     dirty = false;
     place = Place{file->recordCount() + 1, {}};
     eof = true;
+}
+
+Status Table::Impl::failMove(Status why, bool backward)
+{
+    standAtEnd();
+    bof = backward;
+    found = false;
+    return note(std::move(why));
 }
 
 void Table::Impl::standOn(Place at)

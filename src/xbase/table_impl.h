@@ -78,6 +78,9 @@ struct Table::Impl {
     bool visible() const;
     void standAtEnd();
     void standOn(Place place);
+    // A move or seek whose read failed: stands at end of file (and at the
+    // beginning for a move backwards) so that every walk ends, keeping `why`.
+    Status failMove(Status why, bool backward);
     // The key of the buffer in the selected order; "" in record order.
     std::string currentKey() const;
     // Stops other work on a closed instance or on one that cannot write.

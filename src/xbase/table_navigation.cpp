@@ -121,12 +121,14 @@ Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> star
 
 Status Table::Impl::top(bool forward)
 {
+    // A change that cannot be written stays in the buffer, where it is.
     if (Status s = flush(); !s) return s;
-    if (Status s = file->refresh(); !s) return s;
+    // Either end failing to read leaves nothing to walk in either direction.
+    if (Status s = file->refresh(); !s) return failMove(s, true);
     auto start = edge(forward);
-    if (!start) return start.status();
+    if (!start) return failMove(start.status(), true);
     auto at = firstVisible(std::move(*start), forward);
-    if (!at) return at.status();
+    if (!at) return failMove(at.status(), true);
     if (*at) {
         standOn(std::move(**at));
     } else {
@@ -155,7 +157,9 @@ Status Table::skip(long count)
     if (Status s = m.flush(); !s) return m.note(s);
     if (count == 0) {
         // Reads the current record again, as other instances may have changed it.
-        return m.note(m.eof ? Status::ok() : m.load(m.place.recno));
+        if (m.eof) return m.note(Status::ok());
+        if (Status s = m.load(m.place.recno); !s) return m.failMove(s, false);
+        return m.note(Status::ok());
     }
     const bool forward = count > 0;
     for (long n = forward ? count : -count; n > 0; --n) {
@@ -165,10 +169,10 @@ Status Table::skip(long count)
             continue;
         }
         Result<std::optional<Place>> start = m.eof ? m.edge(false) : m.step(m.place, forward);
-        if (!start) return m.note(start.status());
+        if (!start) return m.failMove(start.status(), !forward);
         const bool wasEof = m.eof;
         auto at = m.firstVisible(std::move(*start), forward);
-        if (!at) return m.note(at.status());
+        if (!at) return m.failMove(at.status(), !forward);
         if (*at) {
             m.standOn(std::move(**at));
             continue;
@@ -181,7 +185,7 @@ Status Table::skip(long count)
             m.bof = true;
         } else {
             // Before the first record: stand on the first one with the beginning flag set.
-            if (Status s = m.top(true); !s) return m.note(s);
+            if (Status s = m.top(true); !s) return m.failMove(s, true);
             m.bof = true;
         }
         break;
@@ -195,14 +199,14 @@ Status Table::goTo(std::uint32_t recno)
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
     if (recno > m.file->recordCount()) {
-        if (Status s = m.file->refresh(); !s) return m.note(s);
+        if (Status s = m.file->refresh(); !s) return m.failMove(s, false);
     }
     if (recno < 1 || recno > m.file->recordCount()) {
         m.standAtEnd();
         m.bof = false;
         return m.note(Status::ok());
     }
-    if (Status s = m.load(recno); !s) return m.note(s);
+    if (Status s = m.load(recno); !s) return m.failMove(s, false);
     m.standOn(Place{recno, m.currentKey()});
     return m.note(Status::ok());
 }
@@ -212,7 +216,8 @@ std::uint32_t Table::recNo() const { return impl_->closed() ? 0 : impl_->place.r
 std::uint32_t Table::recCount() const
 {
     if (impl_->closed()) return 0;
-    impl_->file->refresh();
+    // A failed look gives the count last known and leaves the reason in status().
+    if (Status s = impl_->file->refresh(); !s) impl_->status = std::move(s);
     return impl_->file->recordCount();
 }
 
@@ -263,11 +268,11 @@ Status Table::seek(std::string_view key)
     // over the key's width.
     const std::string_view prefix = key.substr(0, index->keySize());
     auto entry = index->lowerBound(prefix, &m.leaf);
-    if (!entry) return m.note(entry.status());
+    if (!entry) return m.failMove(entry.status(), false);
     std::optional<Place> at = fromEntry(std::move(*entry));
     while (at && at->key.compare(0, prefix.size(), prefix) == 0) {
         auto visible = m.firstVisible(at, true);
-        if (!visible) return m.note(visible.status());
+        if (!visible) return m.failMove(visible.status(), false);
         at = std::move(*visible);
         if (at && at->key.compare(0, prefix.size(), prefix) == 0) {
             m.standOn(std::move(*at));

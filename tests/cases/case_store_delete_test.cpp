@@ -35,7 +35,7 @@ TEST_F(CaseDeleteTest, EachCaseTakesOnlyItsOwnRows)
     for (std::size_t i = 0; i < kNeighbours.size(); ++i) {
         SCOPED_TRACE(kNeighbours[i]);
         auto main = open("MAIN");
-        ASSERT_TRUE(main->table().goTo(recnoOf(kNeighbours[i])));
+        ASSERT_TRUE(main->goTo(recnoOf(kNeighbours[i])));
         std::vector<CaseMessage> asked;
         DeleteResult r = deleteCase(*main, answer(true, &asked));
         ASSERT_EQ(r.outcome, DeleteOutcome::Deleted) << r.status.toString();
@@ -59,7 +59,7 @@ TEST_F(CaseDeleteTest, RowsDifferingInLetterCaseStay)
     seedCase("MIXED", {"P1"}, {});
     seedCase("Mixed", {"P2"}, {});  // a child row of another spelling
     auto main = open("MAIN");
-    ASSERT_TRUE(main->table().goTo(recnoOf("MIXED")));
+    ASSERT_TRUE(main->goTo(recnoOf("MIXED")));
     std::vector<CaseMessage> asked;
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
     EXPECT_TRUE(rowsOf("MIXED")["MAINPACK"].empty());
@@ -70,7 +70,7 @@ TEST_F(CaseDeleteTest, NoToTheQuestionMarksNothing)
 {
     const CaseRows rows = rowsOf(testing::kAggregateCase);
     auto main = open("MAIN");
-    ASSERT_TRUE(main->table().goTo(recnoOf(testing::kAggregateCase)));
+    ASSERT_TRUE(main->goTo(recnoOf(testing::kAggregateCase)));
     std::vector<CaseMessage> asked;
     DeleteResult r = deleteCase(*main, answer(false, &asked));
     EXPECT_EQ(r.outcome, DeleteOutcome::Declined);
@@ -87,9 +87,9 @@ TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)
 {
     seedCase("", {"BLANKPACK"}, {});
     auto main = open("MAIN");
-    ASSERT_TRUE(main->table().goBottom());
-    ASSERT_TRUE(main->table().skip(1));
-    ASSERT_TRUE(main->table().eof());
+    ASSERT_TRUE(main->goBottom());
+    ASSERT_TRUE(main->skip(1));
+    ASSERT_TRUE(main->eof());
     std::vector<CaseMessage> asked;
     EXPECT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::NoCase);
     EXPECT_TRUE(asked.empty());
@@ -99,8 +99,8 @@ TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)
 TEST_F(CaseDeleteTest, BrowseStandsOnTheCaseBefore)
 {
     auto main = open("MAIN");
-    ASSERT_TRUE(main->table().goTop());  // title order: the aggregate case first
-    ASSERT_TRUE(main->table().skip(1));
+    ASSERT_TRUE(main->goTop());  // title order: the aggregate case first
+    ASSERT_TRUE(main->skip(1));
     ASSERT_EQ(text::trimRight(main->getString("TITLE")), testing::kLinkCase);
     std::vector<CaseMessage> asked;
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);

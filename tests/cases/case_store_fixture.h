@@ -17,6 +17,7 @@
 #include "tables/directories.h"
 #include "tables/table_server.h"
 #include "xbase/settings.h"
+#include "support/status_check.h"
 
 namespace vldx::cases::store::testing {
 
@@ -57,7 +58,7 @@ public:
     {
         auto add = [&](const char* cls, std::vector<std::pair<const char*, std::string>> fields) {
             auto s = open(cls);
-            ASSERT_TRUE(s->table().append());
+            ASSERT_TRUE(s->append());
             ASSERT_TRUE(s->putString("TITLE", title));
             for (const auto& [f, v] : fields) ASSERT_TRUE(s->putString(f, v)) << f;
             ASSERT_TRUE(s->close());
@@ -76,7 +77,7 @@ public:
         for (const char* cls : {"MAINPACK", "MAINLINK", "MAINNORM"}) {
             auto s = open(cls);
             rows[cls];
-            for (s->table().goTop(); !s->table().eof(); s->table().skip(1)) {
+            for (vldx::testing::expectOk(s->goTop()); !s->eof(); vldx::testing::expectOk(s->skip(1))) {
                 if (s->getString("TITLE") != key) continue;
                 std::string v = std::string(cls) == "MAINPACK" ? s->getString("PACKAGE")
                                 : std::string(cls) == "MAINLINK"
@@ -93,8 +94,8 @@ public:
     {
         auto s = open("MAIN");
         const std::string key = text::padRight(title, kTitleWidth);
-        for (s->table().goTop(); !s->table().eof(); s->table().skip(1))
-            if (s->getString("TITLE") == key) return s->table().recNo();
+        for (vldx::testing::expectOk(s->goTop()); !s->eof(); vldx::testing::expectOk(s->skip(1)))
+            if (s->getString("TITLE") == key) return s->recNo();
         return 0;
     }
 
@@ -102,7 +103,7 @@ public:
     {
         auto s = open(cls);
         int n = 0;
-        for (s->table().goTop(); !s->table().eof(); s->table().skip(1)) ++n;
+        for (vldx::testing::expectOk(s->goTop()); !s->eof(); vldx::testing::expectOk(s->skip(1))) ++n;
         return n;
     }
 

@@ -196,11 +196,11 @@ TEST_F(CaseLoadTest, OlderRecordsWithoutTheNormalModeFlag)
     for (const char* set : {"EXAMPLE", ""}) {
         seedCase(std::string("OLD ") + set, {}, {});
         auto main = open("MAIN");
-        ASSERT_TRUE(main->table().goTo(recnoOf(std::string("OLD ") + set)));
+        ASSERT_TRUE(main->goTo(recnoOf(std::string("OLD ") + set)));
         ASSERT_TRUE(main->putString("NORMNAME", set));
         ASSERT_TRUE(main->putString("NORMLINK", " "));
-        ASSERT_TRUE(main->table().commit());
-        auto c = loadCase(*main, main->table().recNo());
+        ASSERT_TRUE(main->commit());
+        auto c = loadCase(*main, main->recNo());
         ASSERT_TRUE(c.isOk());
         EXPECT_EQ(c.value().normalData, *set != '\0') << set;
         EXPECT_TRUE(c.value().aggregateData);
@@ -211,9 +211,9 @@ TEST_F(CaseLoadTest, DeletedOrMissingRecordIsNoCase)
 {
     auto main = open("MAIN");
     const std::uint32_t recno = recnoOf(testing::kLinkCase);
-    ASSERT_TRUE(main->table().goTo(recno));
-    ASSERT_TRUE(main->table().deleteRecord());
-    ASSERT_TRUE(main->table().commit());
+    ASSERT_TRUE(main->goTo(recno));
+    ASSERT_TRUE(main->deleteRecord());
+    ASSERT_TRUE(main->commit());
     for (std::uint32_t r : {recno, 99u}) {
         auto c = loadCase(*main, r);
         EXPECT_FALSE(c.isOk());

@@ -206,7 +206,7 @@ TEST_F(CaseSaveTest, OptionsAreWrittenFromTheWindow)
     ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
 
     auto main = open("MAIN");
-    ASSERT_TRUE(main->table().goTo(recnoOf(testing::kLinkCase)));
+    ASSERT_TRUE(main->goTo(recnoOf(testing::kLinkCase)));
     EXPECT_EQ(main->getNumber("IANA"), 2);
     EXPECT_EQ(main->getNumber("IPSQB"), 1);
     EXPECT_EQ(main->getNumber("PASQPRCD"), 30);
@@ -222,7 +222,7 @@ TEST_F(CaseSaveTest, OptionsAreWrittenFromTheWindow)
 
     c.pasquillButton = 0;
     ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
-    ASSERT_TRUE(main->table().skip(0));
+    ASSERT_TRUE(main->skip(0));
     EXPECT_EQ(main->getNumber("PASQPRCD"), 0);
 }
 

@@ -30,12 +30,12 @@ protected:
     }
     static void standOn(CaseBrowser& b, const std::string& title)
     {
-        ASSERT_TRUE(b.server().table().goTo(recnoOf(title)));
+        ASSERT_TRUE(b.server().goTo(recnoOf(title)));
         b.view().follow();
     }
     static std::string current(CaseBrowser& b)
     {
-        return b.server().table().eof() ? "<eof>" : text::trimRight(b.server().getString("TITLE"));
+        return b.server().eof() ? "<eof>" : text::trimRight(b.server().getString("TITLE"));
     }
     static int rows(CaseBrowser& b) { return b.view().model().rowCount(); }
 };

@@ -21,6 +21,7 @@
 #include "shell/set_name_lists.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "support/status_check.h"
 
 namespace vldx::cases::testing {
 
@@ -30,7 +31,7 @@ public:
     {
         CaseStoreFixture::SetUp();
         shell::windowClasses().clear();
-        shell::rebuildCaseLists();
+        vldx::testing::expectOk(shell::rebuildCaseLists());
         shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::SkipSettings);
     }
     void TearDown() override
@@ -93,8 +94,7 @@ public:
     // Moves the package or link picker to the row of `name`.
     static void goToName(NamePicker& picker, const char* field, const std::string& name)
     {
-        xbase::Table& t = picker.server().table();
-        for (t.goTop(); !t.eof(); t.skip(1))
+        for (vldx::testing::expectOk(picker.server().goTop()); !picker.server().eof(); vldx::testing::expectOk(picker.server().skip(1)))
             if (text::trimRight(picker.server().getString(field)) == name) return;
         ADD_FAILURE() << "no row " << name;
     }

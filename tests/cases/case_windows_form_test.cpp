@@ -8,6 +8,7 @@
 
 #include "case_windows_fixture.h"
 #include "platform/ui/radio_button_group.h"
+#include "support/status_check.h"
 #include "support/typing.h"
 
 namespace vldx::cases {
@@ -182,10 +183,10 @@ TEST_F(CaseWindowsFormTest, NormalModeComboOfALoadedLinkCase)
         SCOPED_TRACE(std::string("[") + c.flag + "] " + c.set);
         {
             auto main = open("MAIN");
-            ASSERT_TRUE(main->table().goTo(recnoOf(kLinkCase)));
+            ASSERT_TRUE(main->goTo(recnoOf(kLinkCase)));
             ASSERT_TRUE(main->putString("LUSERAGG", c.flag));
             ASSERT_TRUE(main->putString("NORMNAME", c.set));
-            ASSERT_TRUE(main->table().commit());
+            ASSERT_TRUE(main->commit());
         }
         CaseEditWindow* w = openEdit(kLinkCase);
         EXPECT_EQ(find<QCheckBox>(w, "AGGREGATECHECKBOX")->isChecked(), c.ticked);
@@ -219,9 +220,9 @@ TEST_F(CaseWindowsFormTest, TableBroadcastRefillsAndKeepsTheChoice)
     auto* pasquill = find<ui::ValueComboBox>(w, "PASQUILLCOMBOBOX");
     const int before = pasquill->count();
     auto table = open("PASQUILL");
-    ASSERT_TRUE(table->table().append());
+    ASSERT_TRUE(table->append());
     ASSERT_TRUE(table->putString("PASQNAME", "NEWSET"));
-    table->close();
+    vldx::testing::expectOk(table->close());
 
     shell_->broadcastMessage(nullptr, QStringLiteral("PASQUILL"));
     EXPECT_EQ(pasquill->count(), before + 1);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "case_windows_fixture.h"
+#include "support/status_check.h"
 #include "support/typing.h"
 
 namespace vldx::cases {
@@ -38,9 +39,9 @@ TEST_F(CaseWindowsPickersTest, PackagePickerAddsEachNameOnce)
 TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)
 {
     auto packages = open("PACKAGE");
-    for (packages->table().goTop(); !packages->table().eof(); packages->table().skip(1))
-        ASSERT_TRUE(packages->table().deleteRecord());
-    packages->close();
+    for (vldx::testing::expectOk(packages->goTop()); !packages->eof(); vldx::testing::expectOk(packages->skip(1)))
+        ASSERT_TRUE(packages->deleteRecord());
+    vldx::testing::expectOk(packages->close());
 
     CaseNewWindow* w = openNew();
     auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
@@ -61,14 +62,14 @@ TEST_F(CaseWindowsPickersTest, EditOpensTheEditWindowOnTheRow)
     auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Link));
     ASSERT_TRUE(enabled(picker, "EDITBUTTON"));
     goToName(*picker, "LINKNAME", "RAIL-MAIN");
-    const std::uint32_t row = picker->server().table().recNo();
+    const std::uint32_t row = picker->server().recNo();
     click(picker, "EDITBUTTON");
     EXPECT_EQ(opened, std::vector<std::uint32_t>{row});
     EXPECT_EQ(shell_->getChildWindows().size(), 2u);
 
     picker->view().goBottom();
     picker->view().skipNext();  // stays on the last row
-    EXPECT_FALSE(picker->server().table().eof());
+    EXPECT_FALSE(picker->server().eof());
 }
 
 TEST_F(CaseWindowsPickersTest, AddButtonOpensThePickerOfTheCaseType)
@@ -234,7 +235,7 @@ TEST_F(CaseWindowsPickersTest, EachWindowGeneratesItsOwnCase)
     CaseEditWindow* aggregateCase = openEdit(kAggregateCase);
     auto firstLine = [this] {
         auto deck = open("CASETEMP");
-        deck->table().goTop();
+        vldx::testing::expectOk(deck->goTop());
         return text::trimRight(deck->getString("TEXTFLD"));
     };
     auto closeViewer = [this] {

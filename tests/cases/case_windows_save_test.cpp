@@ -20,7 +20,7 @@ protected:
     {
         std::map<std::string, std::string> fields;
         auto s = open("MAIN");
-        if (!s->table().goTo(recnoOf(title))) return fields;
+        if (!s->goTo(recnoOf(title))) return fields;
         for (const char* f : {"NORMLINK", "IANA", "IPSQB", "LUSERACC", "LCOUNTRY", "TABSPY", "FORM"})
             fields[f] = text::trim(s->getString(f));
         return fields;

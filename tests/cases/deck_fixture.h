@@ -58,7 +58,7 @@ public:
         auto s = tables::createServer(cls);
         ASSERT_TRUE(s && s->isOpen()) << cls;
         for (const SeedRecord& r : records) {
-            ASSERT_TRUE(s->table().append().isOk());
+            ASSERT_TRUE(s->append().isOk());
             for (const auto& [symbol, v] : r) {
                 const tables::FieldDescription* f = s->description().findField(symbol);
                 ASSERT_NE(f, nullptr) << symbol;
@@ -68,7 +68,7 @@ public:
                 ASSERT_TRUE(st.isOk()) << st.toString();
             }
         }
-        ASSERT_TRUE(s->table().commit().isOk());
+        ASSERT_TRUE(s->commit().isOk());
     }
 
 protected:

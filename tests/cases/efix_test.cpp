@@ -9,6 +9,7 @@
 #include "platform/runtime/text.h"
 #include "tables/table_server.h"
 #include "tables/table_fixture.h"
+#include "support/status_check.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(SafeTextFldTest, ReadsTheLineOrGivesQuestionMarks)
     EXPECT_EQ(safeTextFld(nullptr), "???");
     auto form = tables::createServer("MAINPACK");  // no TEXTFLD
     EXPECT_EQ(safeTextFld(form.get()), "???");
-    deck->close();
+    vldx::testing::expectOk(deck->close());
     EXPECT_EQ(safeTextFld(deck.get()), "???");
 }
 

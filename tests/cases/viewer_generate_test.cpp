@@ -29,14 +29,14 @@ TEST_F(ViewerGenerateTest, CompleteDeckOpensTheRegisteredViewerOnItsFirstLine)
     const std::vector<std::string> deck = generator::generateDeck(linkCase()).lines;
     EXPECT_EQ(shownLines(*viewer), trimmed(deck));
     EXPECT_EQ(viewer->browseView()->currentIndex().row(), 0);
-    EXPECT_EQ(trimmed(viewer->deckLines()), trimmed(deck));
+    EXPECT_EQ(trimmed(viewer->deckLines().value()), trimmed(deck));
 }
 
 TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
 {
     InpDataBrowser* first = generate(linkCase());
     ASSERT_NE(first, nullptr);
-    const std::vector<std::string> firstDeck = first->deckLines();
+    const std::vector<std::string> firstDeck = first->deckLines().value();
 
     CaseState other = linkCase();
     other.countryData = false;
@@ -47,7 +47,7 @@ TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
     EXPECT_EQ(box.text, "The File: CASETEMP is open! Close windows and try again!");
     EXPECT_EQ(box.type, ui::ErrorBox);
     EXPECT_EQ(viewerCount(), 1);
-    EXPECT_EQ(first->deckLines(), firstDeck);
+    EXPECT_EQ(first->deckLines().value(), firstDeck);
     EXPECT_EQ(shownLines(*first), trimmed(firstDeck));
 
     // Closing the viewer lets go of CASETEMP at once, before it is deleted.
@@ -55,7 +55,7 @@ TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
     EXPECT_EQ(viewerCount(), 0);
     InpDataBrowser* second = generate(other);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(trimmed(second->deckLines()), trimmed(generator::generateDeck(other).lines));
+    EXPECT_EQ(trimmed(second->deckLines().value()), trimmed(generator::generateDeck(other).lines));
 }
 
 TEST_F(ViewerGenerateTest, FallbackPercentagesFollowTheirWarningAndPrecedeTheRest)
@@ -143,7 +143,7 @@ TEST_F(ViewerGenerateTest, MovementStaysWithinTheDeck)
 {
     InpDataBrowser* viewer = generate(linkCase());
     ASSERT_NE(viewer, nullptr);
-    const int last = static_cast<int>(viewer->deckLines().size()) - 1;
+    const int last = static_cast<int>(viewer->deckLines().value().size()) - 1;
     auto row = [&] { return viewer->browseView()->currentIndex().row(); };
 
     // Through the commands the child menu delivers.

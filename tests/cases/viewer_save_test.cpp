@@ -18,7 +18,7 @@ protected:
         ViewerFixture::SetUp();
         viewer = generate(linkCase());
         ASSERT_NE(viewer, nullptr);
-        deck = viewer->deckLines();
+        deck = viewer->deckLines().value();
         dialogs.clear();
     }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/search_path.h"
 #include "shell/startup_settings.h"
 #include "shell_fixture.h"
+#include "support/status_check.h"
 
 namespace vldx::shell {
 namespace {
@@ -28,9 +29,9 @@ class CaseTableUpgradeTest : public ShellFixture {
                               {{"TITLE", "GONE CASE"}}});
     auto opened = vldx::xbase::Table::open(mainPath_, {false, false});
     ASSERT_TRUE(opened.isOk());
-    opened.value()->goTo(3);
-    opened.value()->deleteRecord();
-    opened.value()->close();
+    vldx::testing::expectOk(opened.value()->goTo(3));
+    vldx::testing::expectOk(opened.value()->deleteRecord());
+    vldx::testing::expectOk(opened.value()->close());
     std::ofstream(data_ + "Main.ntx") << "an index of the older table";
   }
 
@@ -59,7 +60,7 @@ TEST_F(CaseTableUpgradeTest, CopiesEveryLiveRecordAddsThreeBlankFieldsAndBuildsT
   ASSERT_TRUE(index.has_value());
   ASSERT_TRUE(table.attachIndex(*index).isOk());
   ASSERT_TRUE(table.setOrder(1).isOk());
-  table.goTop();
+  vldx::testing::expectOk(table.goTop());
   EXPECT_EQ(table.getString(table.fieldPos("TITLE")).substr(0, 10), "ALPHA CASE");
   EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }

@@ -74,17 +74,16 @@ TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex) {
   }
   auto browser = tables::createServer("ARATMZ");
   ASSERT_TRUE(browser && browser->isOpen());
-  xbase::Table& open = browser->table();
-  ASSERT_TRUE(open.goTo(1).isOk());
+  ASSERT_TRUE(browser->goTo(1).isOk());
   const std::string key =
-      open.getString(open.fieldPos("ACCNAME")) + open.getString(open.fieldPos("NM"));
-  ASSERT_TRUE(open.seek(key).isOk());
-  EXPECT_FALSE(open.found());
+      browser->getString("ACCNAME") + browser->getString("NM");
+  ASSERT_TRUE(browser->seek(key).isOk());
+  EXPECT_FALSE(browser->found());
 
   EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{});
-  ASSERT_TRUE(open.seek(key).isOk());
-  EXPECT_TRUE(open.found());
-  EXPECT_EQ(open.recNo(), 1u);
+  ASSERT_TRUE(browser->seek(key).isOk());
+  EXPECT_TRUE(browser->found());
+  EXPECT_EQ(browser->recNo(), 1u);
 }
 
 TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebuilt) {

@@ -22,6 +22,7 @@
 #include "tables/registry.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
+#include "support/status_check.h"
 
 namespace vldx::testing {
 
@@ -99,7 +100,7 @@ class ShellFixture : public ::testing::Test {
     auto opened = vldx::xbase::Table::open(path, {true, true});
     if (!opened) return values;
     auto& table = *opened.value();
-    for (table.goTop(); !table.eof(); table.skip(1)) values.push_back(table.getString(table.fieldPos(field)));
+    for (vldx::testing::expectOk(table.goTop()); !table.eof(); vldx::testing::expectOk(table.skip(1))) values.push_back(table.getString(table.fieldPos(field)));
     return values;
   }
 

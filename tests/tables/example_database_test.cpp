@@ -18,6 +18,7 @@
 #include "platform/runtime/text.h"
 #include "tables/registry.h"
 #include "xbase/table.h"
+#include "support/status_check.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ std::vector<std::string> childValues(const std::string& className, const std::st
     std::vector<std::string> values;
     auto t = openTable(className);
     if (!t) return values;
-    for (t->goTop(); !t->eof(); t->skip())
+    for (vldx::testing::expectOk(t->goTop()); !t->eof(); vldx::testing::expectOk(t->skip()))
         if (get(*t, "TITLE") == title) values.push_back(get(*t, field));
     return values;
 }
@@ -163,19 +164,19 @@ TEST(ExampleDatabase, FixedTablesHoldWhatTheProgramReliesOn)
     auto path = openTable("WHATPATH");
     ASSERT_TRUE(path);
     ASSERT_EQ(path->recCount(), 1u);
-    path->goTop();
+    vldx::testing::expectOk(path->goTop());
     EXPECT_EQ(vldx::text::trim(get(*path, "DBFPATH")), "");
 
     auto form = openTable("FORM");
     ASSERT_TRUE(form);
     bool nonunit = false;
-    for (form->goTop(); !form->eof(); form->skip()) nonunit = nonunit || get(*form, "FORM") == "NONUNIT   ";
+    for (vldx::testing::expectOk(form->goTop()); !form->eof(); vldx::testing::expectOk(form->skip())) nonunit = nonunit || get(*form, "FORM") == "NONUNIT   ";
     EXPECT_TRUE(nonunit);
 
     auto mode = openTable("MODE");
     ASSERT_TRUE(mode);
     std::vector<std::string> codes;
-    for (mode->goTop(); !mode->eof(); mode->skip()) codes.push_back(get(*mode, "NM"));
+    for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip())) codes.push_back(get(*mode, "NM"));
     const std::vector<std::string> left = {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ",
                                            "7 ", "8 ", "9 ", "10", "11", "12"};
     EXPECT_EQ(codes, left);
@@ -205,7 +206,7 @@ void expectCaseComplete(Table& cases)
         ASSERT_TRUE(seekFound(*package, name)) << name;
         const std::string labmat = get(*package, "LABMAT");
         ASSERT_TRUE(seekFound(*material, labmat)) << labmat;
-        for (; !material->eof() && get(*material, "LABMAT") == labmat; material->skip()) {
+        for (; !material->eof() && get(*material, "LABMAT") == labmat; vldx::testing::expectOk(material->skip())) {
             groups.insert(get(*material, "IPCGRP"));
             isotopes.insert(get(*material, "LIBSAV"));
             categories.insert(static_cast<int>(number(*material, "IDISP")));
@@ -242,7 +243,7 @@ void expectCaseComplete(Table& cases)
     ASSERT_TRUE(mode);
     for (const std::string& m : modes) {
         bool listed = false;
-        for (mode->goTop(); !mode->eof(); mode->skip()) listed = listed || get(*mode, "NM") == m;
+        for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip())) listed = listed || get(*mode, "NM") == m;
         EXPECT_TRUE(listed) << "mode " << m;
     }
     if (get(cases, "LUSERAGG") == "Y") {
@@ -263,7 +264,7 @@ void expectCaseComplete(Table& cases)
             for (const char* zone : {"1", "2", "3"}) {
                 EXPECT_EQ(get(*severity, "ACCNAME") + get(*severity, "NM"), acc + m);
                 EXPECT_EQ(get(*severity, "NPOP"), zone);
-                severity->skip();
+                vldx::testing::expectOk(severity->skip());
             }
         }
     }
@@ -290,7 +291,7 @@ void expectCaseComplete(Table& cases)
         const double areas = number(*pasquill, "NAREAS");
         int records = 0;
         for (; !pasquill->eof() && get(*pasquill, "PASQNAME") + get(*pasquill, "PASQKAT") == key;
-             pasquill->skip())
+             vldx::testing::expectOk(pasquill->skip()))
             ++records;
         EXPECT_EQ(records, areas);
     }
@@ -299,7 +300,7 @@ void expectCaseComplete(Table& cases)
         ASSERT_TRUE(radist);
         ASSERT_TRUE(radist->setFilter([nrad](const Table& t) { return number(t, "NORAD") == nrad; }));
         int zones = 0;
-        for (; !radist->eof(); radist->skip()) ++zones;
+        for (; !radist->eof(); vldx::testing::expectOk(radist->skip())) ++zones;
         EXPECT_EQ(zones, 3);
     }
 }
@@ -309,7 +310,7 @@ TEST(ExampleDatabase, EveryLookUpOfTheLinkAndTheAggregateCaseFindsItsData)
     auto cases = openTable("MAIN");
     ASSERT_TRUE(cases);
     std::set<std::string> kinds;
-    for (cases->goTop(); !cases->eof(); cases->skip()) {
+    for (vldx::testing::expectOk(cases->goTop()); !cases->eof(); vldx::testing::expectOk(cases->skip())) {
         kinds.insert(get(*cases, "NORMLINK"));
         expectCaseComplete(*cases);
     }

@@ -87,7 +87,7 @@ TEST_F(PrintTest, NamesMissingFilesAsTheSlotSpellsThem)
 {
     ASSERT_TRUE(printRecords(*findReportSlot("SEVFRC"), launcher).isOk());
     auto s = createServer("RRWRUNTABLE");
-    ASSERT_TRUE(s->table().goTo(15).isOk());
+    ASSERT_TRUE(s->goTo(15).isOk());
     EXPECT_EQ(text::trimRight(s->getString("RI_MASTER")), directories::databaseDirectory() + "Sevfrc.DBF");
     EXPECT_EQ(text::trimRight(s->getString("RI_MINDEX")), directories::databaseDirectory() + "Sevfrc.NTX");
     EXPECT_EQ(launcher.calls().at(0).args.at(1), "15");
@@ -98,7 +98,7 @@ TEST_F(PrintTest, ASharedSlotHoldsWhoeverPrintedLast)
     ASSERT_TRUE(printRecords(*findReportSlot("COUNTRYBROWSER"), launcher).isOk());
     ASSERT_TRUE(printRecords(*findReportSlot("AERSOLBROWSER"), launcher).isOk());
     auto s = createServer("RRWRUNTABLE");
-    ASSERT_TRUE(s->table().goTo(1).isOk());
+    ASSERT_TRUE(s->goTo(1).isOk());
     EXPECT_EQ(text::trimRight(s->getString("RI_REPORT")), directories::programDirectory() + "Aersol");
     ASSERT_EQ(launcher.calls().size(), 2u);
     EXPECT_EQ(launcher.calls()[1].args.at(1), "1");

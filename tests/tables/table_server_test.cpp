@@ -24,20 +24,18 @@ TEST_F(ServerTest, EveryTableOpensWithItsLayoutIndexesAndOrder)
         auto server = createServer(d->className);
         ASSERT_NE(server, nullptr);
         ASSERT_TRUE(server->isOpen()) << server->status().toString();
-        const xbase::Table& t = server->table();
-        EXPECT_EQ(t.fieldCount(), static_cast<int>(d->fields.size()));
-        EXPECT_EQ(t.recordLength(), d->recordLength());
-        for (int i = 1; i <= t.fieldCount(); ++i) {
+        EXPECT_EQ(server->fileFieldCount(), static_cast<int>(d->fields.size()));
+        for (int i = 1; i <= server->fileFieldCount(); ++i) {
             const FieldDescription& f = d->fields[static_cast<size_t>(i - 1)];
-            EXPECT_EQ(t.field(i).name, f.dbfName);
-            EXPECT_EQ(t.field(i).type, f.type);
-            EXPECT_EQ(t.field(i).length, f.length);
+            EXPECT_EQ(server->fileField(i).name, f.dbfName);
+            EXPECT_EQ(server->fileField(i).type, f.type);
+            EXPECT_EQ(server->fileField(i).length, f.length);
             EXPECT_EQ(server->fieldPos(f.symbol), i);
         }
         EXPECT_EQ(server->attachedIndexes().size(), d->indexes.size());
-        EXPECT_EQ(t.order(), d->indexes.empty() ? 0 : d->order);
+        EXPECT_EQ(server->order(), d->indexes.empty() ? 0 : d->order);
         EXPECT_TRUE(server->shared());
-        EXPECT_EQ(std::filesystem::path(t.path()).parent_path(), std::filesystem::path(db.path()));
+        EXPECT_EQ(std::filesystem::path(server->path()).parent_path(), std::filesystem::path(db.path()));
     }
 }
 
@@ -52,7 +50,7 @@ TEST_F(ServerTest, DeclaredOrderWhenTheIndexExistsRecordOrderWithout)
     makeTable("ARATMZ", aratmzRecords());
     {
         auto s = createServer("ARATMZ");
-        EXPECT_EQ(s->table().order(), 1);
+        EXPECT_EQ(s->order(), 1);
         EXPECT_EQ(s->getString("ACCNAME"), "ALPHA       ");
     }
     removeIndex("Aratmz.ntx");
@@ -61,8 +59,8 @@ TEST_F(ServerTest, DeclaredOrderWhenTheIndexExistsRecordOrderWithout)
     EXPECT_TRUE(s->status().isOk());
     EXPECT_TRUE(s->indexStatus().isOk());
     EXPECT_TRUE(s->attachedIndexes().empty());
-    EXPECT_EQ(s->table().order(), 0);
-    EXPECT_EQ(s->table().recNo(), 1u);
+    EXPECT_EQ(s->order(), 0);
+    EXPECT_EQ(s->recNo(), 1u);
     EXPECT_EQ(s->getString("ACCNAME"), "ZULU        ");
 }
 
@@ -74,8 +72,8 @@ TEST_F(ServerTest, SevfrcWithOnlyItsSecondIndexTakesItAsOrderOne)
     auto s = createServer("SEVFRC");
     ASSERT_EQ(s->attachedIndexes().size(), 1u);
     EXPECT_EQ(files::fileNameOf(s->attachedIndexes()[0]), "Sevfrc2.ntx");
-    EXPECT_EQ(s->table().orderCount(), 1);
-    EXPECT_EQ(s->table().order(), 1);
+    EXPECT_EQ(s->orderCount(), 1);
+    EXPECT_EQ(s->order(), 1);
     EXPECT_EQ(s->getString("ACCNAME"), "A           ");
 }
 
@@ -93,7 +91,7 @@ TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
     }
     auto s = createServer("MAIN");
     ASSERT_TRUE(s->isOpen()) << s->status().toString();
-    EXPECT_EQ(s->table().fieldCount(), 24);
+    EXPECT_EQ(s->fileFieldCount(), 24);
     EXPECT_EQ(s->fieldPos("NORMNAME"), 24);
     for (const char* missing : {"LUSERAGG", "LUSERESP", "LUSERAER"}) {
         SCOPED_TRACE(missing);
@@ -120,7 +118,6 @@ TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
         auto s = createServer(w.cls);
         ASSERT_TRUE(s->isOpen()) << s->status().toString();
         EXPECT_EQ(s->shared(), w.shared);
-        EXPECT_EQ(s->table().isShared(), w.shared);
     }
     xbase::setExclusive(false);
     EXPECT_TRUE(createServer("PASQTEMP")->shared());
@@ -134,7 +131,7 @@ TEST_F(ServerTest, IdispTextIsReadAndWrittenAsReftext)
     auto s = createServer("IDISP");
     EXPECT_EQ(s->getString("REFTEXT").substr(0, 6), "Powder");
     ASSERT_TRUE(s->putString("reftext", "Liquid").isOk());
-    EXPECT_EQ(s->table().getString(s->table().fieldPos("TEXT")).substr(0, 6), "Liquid");
+    EXPECT_EQ(s->getStringAt(s->filePos("TEXT")).substr(0, 6), "Liquid");
     EXPECT_EQ(s->getNumber("IDISP"), 3.0);
 }
 
@@ -159,7 +156,7 @@ TEST_F(ServerTest, IndexIsLookedForBesideTheTableOnly)
     auto s = createServer("PACKAGE");
     ASSERT_TRUE(s->isOpen());
     EXPECT_TRUE(s->attachedIndexes().empty());
-    EXPECT_EQ(s->table().order(), 0);
+    EXPECT_EQ(s->order(), 0);
 }
 
 TEST_F(ServerTest, FileArgumentNamingAnotherFileTakesItsDirectory)
@@ -177,7 +174,7 @@ TEST_F(ServerTest, FileArgumentNamingAnotherFileTakesItsDirectory)
     // A directory alone names the declared file name in it.
     auto d = createServer("COUNTRY", {.file = other.path() + "/"});
     ASSERT_TRUE(d->isOpen());
-    EXPECT_EQ(d->table().path(), other / "Country.dbf");
+    EXPECT_EQ(d->path(), other / "Country.dbf");
 }
 
 TEST_F(ServerTest, FileArgumentNamingTheDeclaredFileUsesTheDeclaredIndexDirectory)
@@ -191,7 +188,7 @@ TEST_F(ServerTest, FileArgumentNamingTheDeclaredFileUsesTheDeclaredIndexDirector
     ASSERT_TRUE(s->isOpen());
     ASSERT_EQ(s->attachedIndexes().size(), 1u);
     EXPECT_EQ(files::directoryOf(s->attachedIndexes()[0]), program.path());
-    EXPECT_EQ(s->table().order(), 1);
+    EXPECT_EQ(s->order(), 1);
     EXPECT_EQ(s->getString("ISONAM"), "CS137     ");
 }
 
@@ -217,12 +214,14 @@ TEST(ExampleDatabase, EveryTableOpensFromIt)
             ADD_FAILURE() << s->status().toString();
             continue;
         }
-        EXPECT_EQ(s->table().fieldCount(), static_cast<int>(d->fields.size()));
-        EXPECT_EQ(s->table().recordLength(), d->recordLength());
+        EXPECT_EQ(s->fileFieldCount(), static_cast<int>(d->fields.size()));
+        int recordLength = 1;  // the deletion flag
+        for (int i = 1; i <= s->fileFieldCount(); ++i) recordLength += s->fileField(i).length;
+        EXPECT_EQ(recordLength, d->recordLength());
         // ISOTOPES's index is one the reindex command never builds.
         if (!d->indexes.empty() && !d->indexes[0].reindexKey.empty()) {
             EXPECT_EQ(s->attachedIndexes().size(), d->indexes.size());
-            EXPECT_EQ(s->table().order(), d->order);
+            EXPECT_EQ(s->order(), d->order);
         }
     }
     searchpath::set("");

@@ -56,9 +56,9 @@ TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
 {
   {
     auto server = tables::createServer("ARATMZ");
-    ASSERT_TRUE(server->table().append().isOk());
+    ASSERT_TRUE(server->append().isOk());
     ASSERT_TRUE(server->putString("NM", "0").isOk());  // before "1 " in the key order
-    ASSERT_TRUE(server->table().commit().isOk());
+    ASSERT_TRUE(server->commit().isOk());
   }
   DataBrowser* browser = openBrowser();
   dialogs_.answerBox(ui::AnswerNo);

@@ -8,6 +8,7 @@
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
 #include "tables/table_server.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -101,10 +102,10 @@ TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 {
   DataBrowser* browser = openBrowser();
   browser->view().goBottom();
-  const auto last = browser->server().table().recNo();
+  const auto last = browser->server().recNo();
   browser->view().skipNext();
-  EXPECT_FALSE(browser->server().table().eof());
-  EXPECT_EQ(browser->server().table().recNo(), last);
+  EXPECT_FALSE(browser->server().eof());
+  EXPECT_EQ(browser->server().recNo(), last);
   EXPECT_EQ(browser->view().currentIndex().row(), 2);
   browser->view().goTop();
   browser->view().skipPrevious();
@@ -114,8 +115,8 @@ TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
 {
   auto server = tables::createServer("ARATMZ");
-  for (server->table().goTop(); !server->table().eof(); server->table().goTop())
-    ASSERT_TRUE(server->table().deleteRecord().isOk() && server->table().commit().isOk());
+  for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
+    ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
   DataBrowser* browser = openBrowser();
   ASSERT_EQ(browser->view().model().rowCount(), 0);
   const ui::CommandMenu* menu = browser->childMenu();
@@ -128,14 +129,14 @@ TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
   };
   expectEnabled(false);
   // A record written elsewhere and announced brings them back.
-  ASSERT_TRUE(server->table().append().isOk() && server->table().commit().isOk());
+  ASSERT_TRUE(server->append().isOk() && server->commit().isOk());
   browser->receiveBroadcastMessage(browser->description().broadcastSymbol);
   ASSERT_EQ(browser->view().model().rowCount(), 1);
   expectEnabled(true);
-  ASSERT_TRUE(server->table().deleteRecord().isOk() && server->table().commit().isOk());
+  ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
   browser->view().refresh();
   expectEnabled(false);
-  server->close();
+  vldx::testing::expectOk(server->close());
 
   const auto windows = shell_->getChildWindows().size();
   for (const char* command : {"EDITBUTTON", "COPYBUTTON", "DELETEBUTTON", "SKIPNEXT", "GOBOTTOM"})

@@ -20,7 +20,7 @@ class WriteFailures : public FamilyFixture {
   void lockTable()
   {
     holder_ = tables::createServer("ARATMZ");
-    ASSERT_TRUE(holder_->table().lockFile().isOk());
+    ASSERT_TRUE(holder_->lockFile().isOk());
   }
 
   void expectReported()
@@ -56,7 +56,7 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   window->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
   const auto before = records();
   // The table goes away under the window.
-  ASSERT_TRUE(window->server().table().close().isOk());
+  ASSERT_TRUE(window->server().close().isOk());
   window->okButton();
   expectReported();
   EXPECT_TRUE(registered(window));
@@ -73,7 +73,7 @@ TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
 {
   DataBrowser* browser = openBrowser("PARAMBROWSER");
   ASSERT_NE(browser, nullptr);
-  const std::uint32_t recno = browser->server().table().recNo();
+  const std::uint32_t recno = browser->server().recNo();
   const std::string description = fieldOf("DBPARAM", recno, "DESCRIP");
   const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
   auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");

@@ -334,7 +334,7 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
     DataBrowser* other = openBrowser(c.browser);
     ASSERT_TRUE(browser && other);
     const int before = rows(*browser);
-    const std::uint32_t first = browser->server().table().recNo();
+    const std::uint32_t first = browser->server().recNo();
 
     dialogs_.answerBox(ui::AnswerNo);
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
@@ -357,8 +357,8 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
     // Only marked: the record is still in the file.
     auto server = tables::createServer(c.serverClass);
     xbase::setDeletedHidden(false);
-    ASSERT_TRUE(server->table().goTo(first).isOk());
-    EXPECT_TRUE(server->table().isDeleted());
+    ASSERT_TRUE(server->goTo(first).isOk());
+    EXPECT_TRUE(server->isDeleted());
     xbase::setDeletedHidden(true);
   });
 }
@@ -382,7 +382,7 @@ TEST_F(FamilyTablesTest, EditWindowShowsTheRecordWritesOnOkAndUndoesOnCancel)
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
     browser->commands().run(QStringLiteral("GOBOTTOM"));
-    const std::uint32_t recno = browser->server().table().recNo();
+    const std::uint32_t recno = browser->server().recNo();
     const tables::TableDescription& table = *tables::findTable(c.serverClass);
     const std::string prefix = std::string(c.browser).substr(0, std::string(c.browser).size() - 7);
 
@@ -390,7 +390,7 @@ TEST_F(FamilyTablesTest, EditWindowShowsTheRecordWritesOnOkAndUndoesOnCancel)
     ASSERT_NE(cancelled, nullptr);
     EXPECT_EQ(cancelled->windowTitle(), c.editCaption);
     EXPECT_EQ(cancelled->objectName().toStdString(), prefix + "EDITWINDOW");
-    EXPECT_EQ(cancelled->server().table().recNo(), recno);
+    EXPECT_EQ(cancelled->server().recNo(), recno);
     EXPECT_NE(&cancelled->server(), &browser->server());
     const auto& edits = cancelled->form().edits;
     ASSERT_EQ(edits.size(), table.fields.size());
@@ -507,7 +507,7 @@ TEST_F(FamilyTablesTest, CopyWindowAppendsTheCurrentRecordAndCloses)
   forEachTable([&](const TableCase& c) {
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t source = browser->server().table().recNo();
+    const std::uint32_t source = browser->server().recNo();
     const std::uint32_t count = recordCount(c.serverClass);
 
     auto* cancelled = command<RecordNewWindow>(browser, "COPYBUTTON");

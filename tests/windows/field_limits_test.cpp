@@ -59,7 +59,7 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
   forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t recno = browser->server().table().recNo();
+    const std::uint32_t recno = browser->server().recNo();
     auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
     ASSERT_NE(window, nullptr);
     QLineEdit* e = fieldEdit(*window, c.field);

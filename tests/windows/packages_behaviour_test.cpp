@@ -4,6 +4,7 @@
 // on the name, and the material edit window's movement in index order.
 
 #include "windows_fixture.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -13,9 +14,8 @@ using PackagesBehaviourTest = PackagesFixture;
 std::uint32_t recnoOf(const std::string& serverClass, const std::string& field, const std::string& value)
 {
   auto server = tables::createServer(serverClass);
-  xbase::Table& t = server->table();
-  for (t.goTop(); !t.eof(); t.skip(1))
-    if (text::trimRight(server->getString(field)) == value) return t.recNo();
+  for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1)))
+    if (text::trimRight(server->getString(field)) == value) return server->recNo();
   return 0;
 }
 
@@ -56,7 +56,7 @@ TEST_F(PackagesBehaviourTest, PackageEditWindowChecksTheRequiredNameBeforeWritin
 {
   DataBrowser* browser = openBrowser("PACKAGEBROWSER");
   ASSERT_NE(browser, nullptr);
-  const std::uint32_t recno = browser->server().table().recNo();
+  const std::uint32_t recno = browser->server().recNo();
   auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
   ASSERT_NE(window, nullptr);
   edit(window, "PACKAGE")->setText(QString());

@@ -15,6 +15,7 @@
 #include "windows/weather/pasquill_loader.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::weather {
 namespace {
@@ -110,11 +111,10 @@ protected:
         auto server = tables::createServer("PASQUILL");
         EXPECT_TRUE(server->isOpen());
         Lines out;
-        xbase::Table& t = server->table();
-        t.setOrder(0);
+        vldx::testing::expectOk(server->setOrder(0));
         // goTo() stands on a deleted record too; skip() passes them over.
-        for (t.goTo(from); !t.eof(); t.skip()) {
-            if (t.isDeleted()) continue;
+        for (vldx::testing::expectOk(server->goTo(from)); !server->eof(); vldx::testing::expectOk(server->skip())) {
+            if (server->isDeleted()) continue;
             std::string r;
             for (const char* f : {"PASQNAME", "PASQKAT", "RELHEIGH", "NAREAS", "AREADA", "DFLEV"})
                 r += (r.empty() ? "" : "|") + server->getString(f);
@@ -125,14 +125,14 @@ protected:
 
     std::uint32_t pasquillRecords()
     {
-        return tables::createServer("PASQUILL")->table().recCount();
+        return tables::createServer("PASQUILL")->recCount();
     }
 
     Lines pasqTemp()
     {
         auto server = tables::createServer("PASQTEMP");
         Lines out;
-        for (server->table().goTop(); !server->table().eof(); server->table().skip())
+        for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip()))
             out.push_back(server->getString("TEXTFLD"));
         return out;
     }
@@ -267,8 +267,8 @@ TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
     {
         auto server = tables::createServer("PASQUILL");
         for (std::uint32_t r = 1; r <= kExampleRecords; ++r) {
-            server->table().goTo(r);
-            server->table().deleteRecord();
+            vldx::testing::expectOk(server->goTo(r));
+            vldx::testing::expectOk(server->deleteRecord());
         }
     }
     Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA"};

@@ -8,6 +8,7 @@
 #include "windows_fixture.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -20,16 +21,16 @@ class RouteCountryWindowsTest : public RouteCountryFixture {
   static std::uint32_t append(const std::string& serverClass, const Values& values)
   {
     auto server = tables::createServer(serverClass);
-    if (!server || !server->isOpen() || !server->table().append().isOk()) return 0;
+    if (!server || !server->isOpen() || !server->append().isOk()) return 0;
     for (const auto& [field, value] : values) {
       const tables::FieldDescription* f = tables::findTable(serverClass)->findField(field);
       if (f && f->type == xbase::FieldType::Numeric)
-        server->putNumber(field, std::stod(value));
+        vldx::testing::expectOk(server->putNumber(field, std::stod(value)));
       else
-        server->putString(field, value);
+        vldx::testing::expectOk(server->putString(field, value));
     }
-    server->table().commit();
-    return server->table().recNo();
+    vldx::testing::expectOk(server->commit());
+    return server->recNo();
   }
 };
 
@@ -58,7 +59,7 @@ TEST_F(RouteCountryWindowsTest, DeleteQuestionNamesTheRecordByItsKeyWithoutTrail
     ASSERT_NE(recno, 0u);
     DataBrowser* browser = openBrowser(c.browser);
     ASSERT_NE(browser, nullptr);
-    ASSERT_TRUE(browser->server().table().goTo(recno).isOk());
+    ASSERT_TRUE(browser->server().goTo(recno).isOk());
     browser->view().follow();
     dialogs_.answerBox(ui::AnswerNo);
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
@@ -148,7 +149,7 @@ TEST_F(RouteCountryWindowsTest, LinkEditWindowOpensOnARecordByClassNameAndAnnoun
   DataBrowser* browser = openBrowser("LINKBROWSER");
   ASSERT_NE(browser, nullptr);
   goToRecord(*browser, "LINKNAME", "RAIL-MAIN");
-  const std::uint32_t recno = browser->server().table().recNo();
+  const std::uint32_t recno = browser->server().recNo();
 
   ASSERT_TRUE(shell::windowClasses().hasRecordWindow(QStringLiteral("LinkEditWindow")));
   ui::ChildWindow* opened = shell::windowClasses().createOnRecord(QStringLiteral("LINKEDITWINDOW"), *shell_, recno);

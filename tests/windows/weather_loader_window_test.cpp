@@ -9,6 +9,7 @@
 #include "platform/ui/browse_view.h"
 #include "windows_fixture.h"
 #include "windows/weather/dorvask_load_window.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -58,9 +59,8 @@ class WeatherLoaderWindowTest : public WeatherFixture {
   {
     auto server = tables::createServer(serverClass);
     std::vector<std::string> out;
-    xbase::Table& t = server->table();
-    t.setOrder(0);
-    for (t.goTo(from); !t.eof(); t.skip(1)) {
+    vldx::testing::expectOk(server->setOrder(0));
+    for (vldx::testing::expectOk(server->goTo(from)); !server->eof(); vldx::testing::expectOk(server->skip(1))) {
       std::string r;
       for (const std::string& f : fields) r += (r.empty() ? "" : "|") + server->getString(f);
       out.push_back(r);
@@ -75,7 +75,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
 {
   DataBrowser* browser = openBrowser("PASQUILLBROWSER");
   ASSERT_NE(browser, nullptr);
-  const std::uint32_t before = tables::createServer("PASQUILL")->table().recCount();
+  const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
   const std::string path = writeListing();
   DorvaskLoadWindow* window = openLoader(path);
   ASSERT_NE(window, nullptr);
@@ -111,7 +111,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
 
 TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
 {
-  const std::uint32_t before = tables::createServer("PASQUILL")->table().recCount();
+  const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
   DorvaskLoadWindow* window = openLoader(writeListing());
   ASSERT_NE(window, nullptr);
 
@@ -137,7 +137,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
     EXPECT_FALSE(window->isEnded());
     EXPECT_TRUE(window->occCancelButton->isEnabled());
     EXPECT_EQ(u8(window->cPasqName()), t.name);
-    EXPECT_EQ(tables::createServer("PASQUILL")->table().recCount(), before);
+    EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before);
     EXPECT_TRUE(probe_->received.empty());
   }
 
@@ -146,7 +146,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
   window->occOkButton->click();
   ASSERT_EQ(dialogs_.boxes().size(), 1u);
   EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
-  EXPECT_EQ(tables::createServer("PASQUILL")->table().recCount(), before + 12);
+  EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before + 12);
   EXPECT_TRUE(window->isEnded());
 }
 

@@ -4,6 +4,7 @@
 #include "windows_fixture.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
+#include "support/status_check.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -14,7 +15,7 @@ class WeatherPasquillTest : public WeatherFixture {
   static void appendRecord(const std::string& name, const std::string& category)
   {
     auto server = tables::createServer("PASQUILL");
-    ASSERT_TRUE(server->table().append().isOk());
+    ASSERT_TRUE(server->append().isOk());
     ASSERT_TRUE(server->putString("PASQNAME", name).isOk());
     ASSERT_TRUE(server->putString("PASQKAT", category).isOk());
     ASSERT_TRUE(server->close().isOk());
@@ -23,13 +24,13 @@ class WeatherPasquillTest : public WeatherFixture {
   {
     auto server = tables::createServer("PASQUILL");
     int n = 0;
-    for (server->table().goTop(); !server->table().eof(); server->table().skip(1))
+    for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1)))
       n += server->getString("PASQNAME") == text::padRight(name, 12) && server->getString("PASQKAT") == category;
     return n;
   }
   static std::string standsOn(DataBrowser& browser)
   {
-    if (browser.server().table().eof()) return "<end of file>";
+    if (browser.server().eof()) return "<end of file>";
     return text::trimRight(browser.server().getString("PASQNAME")) + "/" + browser.server().getString("PASQKAT");
   }
 };
@@ -55,11 +56,11 @@ TEST_F(WeatherPasquillTest, DeleteMarksTheSetsCategoryAndStandsOnTheNextRecord)
 
   // On the first record after the category, so that Open finds a record.
   EXPECT_EQ(standsOn(*browser), "EXAMPLE/E");
-  const std::uint32_t recno = browser->server().table().recNo();
+  const std::uint32_t recno = browser->server().recNo();
   EXPECT_EQ(browser->view().model().recordAt(browser->view().currentIndex().row()), recno);
   auto* editWindow = command<RecordEditWindow>(browser, "EDITBUTTON");
   ASSERT_NE(editWindow, nullptr);
-  EXPECT_EQ(editWindow->server().table().recNo(), recno);
+  EXPECT_EQ(editWindow->server().recNo(), recno);
   EXPECT_EQ(u8(edit(editWindow, "PASQKAT")->text()), "E");
   editWindow->cancelButton();
 
@@ -69,10 +70,9 @@ TEST_F(WeatherPasquillTest, DeleteMarksTheSetsCategoryAndStandsOnTheNextRecord)
   browser->commands().run(QStringLiteral("DELETEBUTTON"));
   EXPECT_EQ(count("EXAMPLE", "F"), 0);
   EXPECT_EQ(standsOn(*browser), "EXAMPLE/E");
-  xbase::Table& t = browser->server().table();
-  const std::uint32_t last = t.recNo();
-  t.goBottom();
-  EXPECT_EQ(t.recNo(), last);
+  const std::uint32_t last = browser->server().recNo();
+  vldx::testing::expectOk(browser->server().goBottom());
+  EXPECT_EQ(browser->server().recNo(), last);
 }
 
 TEST_F(WeatherPasquillTest, CopyStartsWithoutCategoryAndSavesWhatIsTyped)

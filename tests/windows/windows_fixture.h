@@ -38,6 +38,7 @@
 #include "windows/family/record_new_window.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
+#include "support/status_check.h"
 
 // Texts in failure messages read as UTF-8.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -158,8 +159,7 @@ class WindowsFixture : public ::testing::Test {
   // `values` (trailing blanks removed).
   static void goToRecord(DataBrowser& browser, const std::vector<std::pair<std::string, std::string>>& values)
   {
-    xbase::Table& t = browser.server().table();
-    for (t.goTop(); !t.eof(); t.skip(1)) {
+    for (vldx::testing::expectOk(browser.server().goTop()); !browser.server().eof(); vldx::testing::expectOk(browser.server().skip(1))) {
       bool all = true;
       for (const auto& [field, value] : values)
         all = all && text::trimRight(browser.server().getString(field)) == value;
@@ -179,29 +179,29 @@ class WindowsFixture : public ::testing::Test {
   static std::string fieldOf(const std::string& serverClass, std::uint32_t recno, const std::string& field)
   {
     auto server = tables::createServer(serverClass);
-    if (!server || !server->isOpen() || !server->table().goTo(recno).isOk()) return "<no record>";
+    if (!server || !server->isOpen() || !server->goTo(recno).isOk()) return "<no record>";
     return text::trim(server->getString(field));
   }
   static std::uint32_t recordCount(const std::string& serverClass)
   {
     auto server = tables::createServer(serverClass);
-    return server && server->isOpen() ? server->table().recCount() : 0;
+    return server && server->isOpen() ? server->recCount() : 0;
   }
   static int visibleRecords(const std::string& serverClass)
   {
     auto server = tables::createServer(serverClass);
     int n = 0;
-    for (server->table().goTop(); !server->table().eof(); server->table().skip(1)) ++n;
+    for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1))) ++n;
     return n;
   }
   // Appends a record through a server of its own, as another program would.
   static std::uint32_t appendRecord(const std::string& serverClass, const std::string& field, const std::string& value)
   {
     auto server = tables::createServer(serverClass);
-    if (!server || !server->isOpen() || !server->table().append().isOk()) return 0;
-    server->putString(field, value);
-    server->table().commit();
-    return server->table().recNo();
+    if (!server || !server->isOpen() || !server->append().isOk()) return 0;
+    vldx::testing::expectOk(server->putString(field, value));
+    vldx::testing::expectOk(server->commit());
+    return server->recNo();
   }
 
   static QLineEdit* edit(const QWidget* window, const std::string& name)
@@ -262,7 +262,7 @@ class WindowsFixture : public ::testing::Test {
               (std::vector<std::string>{program_ + "RRWRUNIN.DBF", std::to_string(slot), "/R", "/WY"}));
     auto runTable = tables::createServer("RRWRUNTABLE");
     ASSERT_TRUE(runTable && runTable->isOpen());
-    ASSERT_TRUE(runTable->table().goTo(static_cast<std::uint32_t>(slot)).isOk());
+    ASSERT_TRUE(runTable->goTo(static_cast<std::uint32_t>(slot)).isOk());
     EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + report);
     EXPECT_EQ(text::trimRight(runTable->getString("RI_MASTER")), database_ + master);
     EXPECT_EQ(text::trimRight(runTable->getString("RI_MINDEX")), database_ + index);
@@ -314,7 +314,7 @@ class FamilyFixture : public WindowsFixture {
     auto& table = *opened.value();
     const bool hidden = xbase::deletedHidden();
     xbase::setDeletedHidden(false);
-    for (table.goTop(); !table.eof(); table.skip(1)) {
+    for (vldx::testing::expectOk(table.goTop()); !table.eof(); vldx::testing::expectOk(table.skip(1))) {
       std::string row = table.isDeleted() ? "*" : "";
       for (int pos = 1; pos <= table.fieldCount(); ++pos)
         row += (pos > 1 ? "|" : "") + text::trimRight(table.getString(pos));
@@ -337,7 +337,7 @@ class FractionsFixture : public WindowsFixture {
     auto opened = xbase::Table::open(tableFile(serverClass), {true, true});
     if (!opened) return out;
     auto& table = *opened.value();
-    for (table.goTop(); !table.eof(); table.skip(1)) {
+    for (vldx::testing::expectOk(table.goTop()); !table.eof(); vldx::testing::expectOk(table.skip(1))) {
       std::string row;
       for (int pos = 1; pos <= table.fieldCount(); ++pos)
         row += (pos > 1 ? "|" : "") + text::trim(table.getString(pos));
@@ -353,13 +353,13 @@ class FractionsFixture : public WindowsFixture {
     auto server = tables::createServer(serverClass);
     ASSERT_TRUE(server && server->isOpen()) << serverClass;
     const std::string keyField = server->description().fields[0].symbol;
-    ASSERT_TRUE(server->table().append().isOk());
+    ASSERT_TRUE(server->append().isOk());
     if (server->description().fields[0].type == xbase::FieldType::Numeric)
       ASSERT_TRUE(server->putNumber(keyField, std::stod(key)).isOk());
     else
       ASSERT_TRUE(server->putString(keyField, key).isOk());
     ASSERT_TRUE(server->putNumber("NSEV", nsev).isOk());
-    ASSERT_TRUE(server->table().commit().isOk());
+    ASSERT_TRUE(server->commit().isOk());
     ASSERT_TRUE(server->close().isOk());
   }
 };

@@ -153,7 +153,7 @@ TEST(DamagedTable, RegressionInputsNeitherCrashNorHang)
         }
         Table& t = **table;
         std::uint32_t steps = 0;
-        for (t.goTop(); !t.eof() && steps <= t.recCount(); t.skip(1), ++steps) {
+        for ((void)t.goTop(); !t.eof() && steps <= t.recCount(); (void)t.skip(1), ++steps) {
             for (int i = 1; i <= t.fieldCount(); ++i) {
                 (void)t.getString(i);
                 (void)t.getNumber(i);

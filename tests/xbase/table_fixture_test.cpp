@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "table_test_support.h"
+#include "support/status_check.h"
 
 namespace vldx::xbase {
 namespace {
@@ -74,7 +75,7 @@ TEST_P(ReferenceTable, LayoutCountAndEveryFieldMatchTheFileBytes)
     const std::string bytes = tabletest::readBytes(fixturePath(expected.file));
     std::uint32_t seen = 0;
     ASSERT_TRUE(table->goTop());
-    for (; !table->eof(); table->skip(1)) {
+    for (; !table->eof(); vldx::testing::expectOk(table->skip(1))) {
         ++seen;
         ASSERT_EQ(table->recNo(), seen);
         std::size_t at = expected.headerLength + std::size_t{seen - 1} * expected.recordLength;
@@ -100,7 +101,7 @@ TEST(ReferenceTableContent, AratmzHidesRecordFiveAndKeepsTheSuperscriptByte)
     ASSERT_TRUE(table);
     std::vector<std::uint32_t> visited;
     ASSERT_TRUE(table->goTop());
-    for (; !table->eof(); table->skip(1)) visited.push_back(table->recNo());
+    for (; !table->eof(); vldx::testing::expectOk(table->skip(1))) visited.push_back(table->recNo());
     ASSERT_EQ(visited.size(), 35u);
     EXPECT_EQ(visited[3], 4u);
     EXPECT_EQ(visited[4], 6u);
@@ -116,7 +117,7 @@ TEST(ReferenceTableContent, NumbersReadFromTheEnginesFields)
     ASSERT_TRUE(table);
     double sum = 0;
     ASSERT_TRUE(table->goTop());
-    for (; !table->eof(); table->skip(1)) {
+    for (; !table->eof(); vldx::testing::expectOk(table->skip(1))) {
         const double idisp = table->getNumber(1);
         EXPECT_EQ(idisp, static_cast<int>(idisp));
         EXPECT_EQ(table->getString(1), (idisp < 10 ? " " : "") + std::to_string(static_cast<int>(idisp)));
@@ -162,12 +163,12 @@ TEST_P(ReferenceOrder, WalksTheIndexInTheEnginesOrder)
 
     std::vector<std::uint32_t> forward;
     ASSERT_TRUE(table->goTop());
-    for (; !table->eof() && forward.size() <= expected.size(); table->skip(1)) forward.push_back(table->recNo());
+    for (; !table->eof() && forward.size() <= expected.size(); vldx::testing::expectOk(table->skip(1))) forward.push_back(table->recNo());
     EXPECT_EQ(forward, expected);
 
     std::vector<std::uint32_t> backward;
     ASSERT_TRUE(table->goBottom());
-    for (; !table->bof(); table->skip(-1)) {
+    for (; !table->bof(); vldx::testing::expectOk(table->skip(-1))) {
         backward.push_back(table->recNo());
         if (backward.size() > expected.size()) break;
     }

@@ -34,7 +34,10 @@ protected:
     {
         std::vector<std::uint32_t> recnos;
         EXPECT_TRUE(t.goTop());
-        for (; !t.eof(); t.skip(1)) recnos.push_back(t.recNo());
+        while (!t.eof()) {
+            recnos.push_back(t.recNo());
+            EXPECT_TRUE(t.skip(1));
+        }
         return recnos;
     }
     Dir dir;
@@ -318,6 +321,53 @@ TEST_F(TableIndex, DamagedIndexIsRefusedAndTheTableStaysUsable)
     EXPECT_EQ(again->orderCount(), 0);
     EXPECT_EQ(tabletest::walkNames(*again), (Names{"plum", "pear", "apple", "peach", "pear", "fig"}));
     EXPECT_EQ(again->seek("pear").code(), StatusCode::NoIndex);
+}
+
+// A leaf of Pasquill.ntx overwritten, as a disk fault leaves it: a move or seek
+// that meets it stands at end of file (and beginning for a move backwards) with
+// the reason in the status, so that even a walk looking only at the flags ends.
+TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
+{
+    tabletest::HiddenDeleted hidden{true};
+    Dir dir;
+    const std::string path = tabletest::copyFixture(dir, "PASQUILL.DBF");
+    const std::string ntx = tabletest::copyFixture(dir, "Pasquill.ntx");
+    std::string bytes = tabletest::readBytes(ntx);
+    std::fill_n(bytes.begin() + 6 * 1024, 1024, '\xFF');  // the leaf from "SET2 B" to "SET2 C"
+    tabletest::writeBytes(ntx, bytes);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->attachIndex("Pasquill.ntx"));
+    ASSERT_TRUE(table->setOrder(1));
+
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        int steps = 0;
+        Status last = forward ? table->goTop() : table->goBottom();
+        while (last && !(forward ? table->eof() : table->bof()) && steps < 1000) {
+            last = table->skip(forward ? 1 : -1);
+            ++steps;
+        }
+        EXPECT_LT(steps, 540);
+        EXPECT_EQ(last.code(), StatusCode::Corrupt) << last.toString();
+        EXPECT_EQ(table->status().code(), StatusCode::Corrupt);
+        EXPECT_NE(last.toString().find("Pasquill.ntx"), std::string::npos) << last.toString();
+        EXPECT_TRUE(table->eof());
+        EXPECT_EQ(table->bof(), !forward);
+
+        steps = 0;
+        for ((void)(forward ? table->goTop() : table->goBottom()); !(forward ? table->eof() : table->bof()) && steps < 1000;
+             (void)table->skip(forward ? 1 : -1))
+            ++steps;
+        EXPECT_LT(steps, 540) << "a walk that ignores the status ends all the same";
+    }
+
+    const Status sought = table->seek("SET2        C");
+    EXPECT_EQ(sought.code(), StatusCode::Corrupt) << sought.toString();
+    EXPECT_TRUE(table->eof());
+    EXPECT_FALSE(table->found());
+    ASSERT_TRUE(table->seek("SET1        A")) << "an undamaged part still answers";
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 361u);
 }
 
 TEST_F(TableIndex, SearchPathFindsTheTableWithoutRegardToCase)

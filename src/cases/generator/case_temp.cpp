@@ -1,20 +1,21 @@
 #include "cases/generator/case_temp.h"
 
 #include "cases/generator/generate_deck.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
-#include "xbase/table.h"
 
 namespace vldx::cases::generator {
 
 xbase::Status emptyCaseTemp()
 {
-    auto opened = xbase::Table::openOnSearchPath("Casetemp.dbf", {false, false});
-    if (!opened) return opened.status();
-    xbase::Table& t = *opened.value();
-    t.lockFile();
-    xbase::Status zapped = t.zap();
-    t.close();
-    return zapped;
+    tables::ServerOptions exclusive;
+    exclusive.shared = false;
+    auto server = tables::createServer("CASETEMP", exclusive);
+    if (!server->isOpen()) return server->status();
+    xbase::Status emptied = server->lockFile();
+    if (emptied) emptied = server->zap();
+    const xbase::Status closed = server->close();
+    return emptied ? closed : emptied;
 }
 
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
@@ -25,10 +26,10 @@ xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
                    ? server->status()
                    : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
     for (const std::string& line : lines) {
-        if (xbase::Status s = server->table().append(); !s) return s;
+        if (xbase::Status s = server->append(); !s) return s;
         if (xbase::Status s = server->putString("TEXTFLD", line); !s) return s;
     }
-    if (xbase::Status s = server->table().commit(); !s) return s;
+    if (xbase::Status s = server->commit(); !s) return s;
     return server->close();
 }
 
@@ -41,9 +42,12 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& sou
         if (!n.whileWriting) run.notices.push_back(n);
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
-    if (!emptyCaseTemp()) {
+    if (xbase::Status emptied = emptyCaseTemp(); !emptied) {
         run.notices.push_back({NoticeKind::Error, "Database Error!",
-                               "The File: CASETEMP is open! Close windows and try again!", false});
+                               emptied.code() == xbase::StatusCode::InUse
+                                   ? "The File: CASETEMP is open! Close windows and try again!"
+                                   : tables::databaseErrorText(emptied),
+                               false});
         return run;
     }
     for (const Notice& n : deck.notices)

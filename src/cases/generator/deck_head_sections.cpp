@@ -57,15 +57,14 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
 void checkSeverityZones(DeckContext& c, tables::TableServer& s, int m)
 {
     const std::string set = text::padRight(text::trimRight(c.state.accidentSet), 12);
-    xbase::Table& t = s.table();
     for (int p = 1; p <= 3; ++p) {
-        const bool ok = !t.eof() && s.getString("ACCNAME") == set &&
+        const bool ok = !s.eof() && s.getString("ACCNAME") == set &&
                         s.getString("NM") == modeKey(m) && number(s, "NSEV") == c.data.nsev &&
                         s.getString("NPOP") == std::to_string(p);
         if (!ok)
             stopRun("Data Set: " + text::trimRight(c.state.accidentSet) + " for Mode: " + plain(m) +
                     " needs NPOP 1, 2 and 3 in SEVFRC!");
-        t.skip();
+        checked(s.skip());
     }
 }
 
@@ -202,7 +201,7 @@ void writeAccidents(DeckContext& c)
         seekName(*s, c.state.accidentSet, 12, rest);
         for (int p = 1; p <= 3; ++p) {
             writeSeverityZone(c, *s, p, m);
-            s->table().skip();
+            checked(s->skip());
         }
     }
 }

@@ -39,11 +39,15 @@ void writePasquillAreas(DeckContext& c)
     const int nareas = number(*p, "NAREAS");
     const std::string key = p->getString("PASQNAME") + p->getString("PASQKAT");
     std::vector<std::string> areas, levels;
-    for (xbase::Table& t = p->table(); !t.eof(); t.skip()) {
-        if (p->getString("PASQNAME") + p->getString("PASQKAT") != key) break;
-        areas.push_back(value(*p, "AREADA"));
-        levels.push_back(value(*p, "DFLEV"));
-    }
+    walkChecked(
+        *p,
+        [&] {
+            if (p->getString("PASQNAME") + p->getString("PASQKAT") != key) return false;
+            areas.push_back(value(*p, "AREADA"));
+            levels.push_back(value(*p, "DFLEV"));
+            return true;
+        },
+        tables::TableServer::WalkFrom::Here);
     // The engine reads NAREAS values; a set with more or fewer records would
     // shift everything after it.
     if (static_cast<int>(areas.size()) != nareas) stopRun(kPasquillInconsistent);
@@ -62,14 +66,11 @@ void writeFrequencies(DeckContext& c)
 void writeRadialDistances(DeckContext& c)
 {
     Server r = openTable(c.source, "RADIST");
-    xbase::Table& t = r->table();
-    const int pos = r->fieldPos("NORAD");
     const double nrad = c.data.nrad;
-    t.setFilter([pos, nrad](const xbase::Table& row) { return row.getNumber(pos) == nrad; });
-    t.goTop();
-    if (t.eof()) stopRun("Check that Data for the choosen NRAD Exists in RADIST!");
+    checked(r->setFilter([nrad](const tables::TableServer& row) { return row.getNumber("NORAD") == nrad; }));
+    if (r->eof()) stopRun("Check that Data for the choosen NRAD Exists in RADIST!");
     int n = 0;
-    for (; !t.eof(); t.skip()) {
+    walkChecked(*r, [&] {
         ++n;
         Line line(n == 1 ? "OTHER   RADIST   NPOP=1  " : blanks(17) + "NPOP=" + plain(n) + "  ");
         c.out.put("OTHER", line.joined(fieldRange(*r, "RADIST", 1, 3)));
@@ -78,7 +79,8 @@ void writeRadialDistances(DeckContext& c)
             c.out.put("OTHER", Line(blanks(25)).joined(fieldRange(*r, "RADIST", first, first + 2)));
         }
         c.counter = 2;
-    }
+        return true;
+    });
 }
 
 }  // namespace

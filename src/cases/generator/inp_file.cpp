@@ -56,8 +56,11 @@ xbase::Result<std::vector<std::string>> readCaseTemp()
                    ? server->status()
                    : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
     std::vector<std::string> lines;
-    xbase::Table& t = server->table();
-    for (t.goTop(); !t.eof(); t.skip()) lines.push_back(server->getString("TEXTFLD"));
+    const xbase::Status read = server->walk([&] {
+        lines.push_back(server->getString("TEXTFLD"));
+        return true;
+    });
+    if (!read) return read;
     return lines;
 }
 

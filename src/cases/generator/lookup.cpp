@@ -5,6 +5,7 @@
 #include "cases/generator/run_stop.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
+#include "tables/database_error.h"
 
 namespace vldx::cases::generator {
 
@@ -36,12 +37,22 @@ Server openTable(const DataSource& source, std::string_view className)
     return server;
 }
 
+void checked(const xbase::Status& status)
+{
+    if (!status) stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(status));
+}
+
+void walkChecked(tables::TableServer& server, const std::function<bool()>& visit, tables::TableServer::WalkFrom from)
+{
+    checked(server.walk(visit, from));
+}
+
 void selectIndex(tables::TableServer& server, std::string_view indexFile)
 {
     const auto& attached = server.attachedIndexes();
     for (size_t i = 0; i < attached.size(); ++i) {
         if (text::upper1252(files::fileNameOf(attached[i])) == text::upper1252(indexFile)) {
-            server.table().setOrder(static_cast<int>(i) + 1);
+            checked(server.setOrder(static_cast<int>(i) + 1));
             return;
         }
     }
@@ -50,14 +61,14 @@ void selectIndex(tables::TableServer& server, std::string_view indexFile)
 
 bool seekKey(tables::TableServer& server, std::string_view key)
 {
-    if (server.table().order() == 0) missingIndex(server, firstIndexFile(server));
-    server.table().seek(key);
-    return server.table().found() && !server.table().eof();
+    if (server.order() == 0) missingIndex(server, firstIndexFile(server));
+    checked(server.seek(key));
+    return server.found() && !server.eof();
 }
 
 bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest)
 {
-    if (server.table().order() == 0) missingIndex(server, firstIndexFile(server));
+    if (server.order() == 0) missingIndex(server, firstIndexFile(server));
     std::string trimmed = text::trimRight(name);
     if (text::trimLeft(trimmed).empty() || static_cast<int>(trimmed.size()) > width) return false;
     return seekKey(server, text::padRight(trimmed, width) + std::string(rest));

@@ -2,6 +2,7 @@
 // Opening the data tables and seeking them by key, the same way for every
 // look-up of the generator.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ using Server = std::unique_ptr<tables::TableServer>;
 // Stops the run when the table cannot be opened.
 Server openTable(const DataSource& source, std::string_view className);
 
+// Stops the run with "Database Error!", the file and the reason, when a
+// table or index could not be read: the deck is never built on what was not read.
+void checked(const xbase::Status& status);
+// The server's checked walk; stops the run when a move fails.
+void walkChecked(tables::TableServer& server, const std::function<bool()>& visit,
+                 tables::TableServer::WalkFrom from = tables::TableServer::WalkFrom::Top);
+
 // Selects the order of `indexFile` ("Sevfrc2.ntx"); stops the run, asking for
 // a reindex, when that index is not attached.
 void selectIndex(tables::TableServer& server, std::string_view indexFile);
@@ -24,7 +32,7 @@ void selectIndex(tables::TableServer& server, std::string_view indexFile);
 // order. A name that is empty or wider than its field is not found: a shorter
 // key would match the first name that merely begins with it. Stops the run,
 // asking for a reindex, when no order is selected because the table's index
-// file is missing.
+// file is missing, and when the index cannot be read.
 bool seekName(tables::TableServer& server, std::string_view name, int width,
               std::string_view rest = {});
 // Seeks a key already built to full width.

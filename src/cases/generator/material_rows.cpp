@@ -26,16 +26,17 @@ MaterialRow readRow(const tables::TableServer& m)
 std::vector<MaterialRow> readWhere(tables::TableServer& m, int order,
                                    const std::vector<std::string>& labmats)
 {
-    xbase::Table& t = m.table();
-    const int pos = m.fieldPos("LABMAT");
-    t.setOrder(order);
-    t.setFilter([pos, &labmats](const xbase::Table& row) {
-        return std::find(labmats.begin(), labmats.end(), row.getString(pos)) != labmats.end();
-    });
+    checked(m.setOrder(order));
+    checked(m.setFilter([&labmats](const tables::TableServer& row) {
+        return std::find(labmats.begin(), labmats.end(), row.getString("LABMAT")) != labmats.end();
+    }));
     std::vector<MaterialRow> rows;
-    for (t.goTop(); !t.eof(); t.skip()) rows.push_back(readRow(m));
-    t.clearFilter();
-    t.setOrder(t.orderCount() > 0 ? 1 : 0);
+    walkChecked(m, [&] {
+        rows.push_back(readRow(m));
+        return true;
+    });
+    checked(m.clearFilter());
+    checked(m.setOrder(m.orderCount() > 0 ? 1 : 0));
     return rows;
 }
 
@@ -49,7 +50,7 @@ std::vector<MaterialRow> materialRowsOf(tables::TableServer& material, const std
 std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material,
                                              const std::vector<std::string>& labmats)
 {
-    return readWhere(material, material.table().orderCount() > 0 ? 1 : 0, labmats);
+    return readWhere(material, material.orderCount() > 0 ? 1 : 0, labmats);
 }
 
 }  // namespace vldx::cases::generator

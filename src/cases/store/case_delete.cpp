@@ -15,7 +15,7 @@ xbase::Status markRows(const char* className, const std::string& title)
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     xbase::Status st = forEachCaseRow(server, title,
-                                      [](tables::TableServer& row) { return row.table().deleteRecord(); });
+                                      [](tables::TableServer& row) { return row.deleteRecord(); });
     xbase::Status closed = server.close();
     return st ? closed : st;
 }
@@ -30,19 +30,18 @@ CaseMessage deleteQuestion(std::string_view title)
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
 {
     if (!main.isOpen()) return {DeleteOutcome::Failed, main.status()};
-    xbase::Table& t = main.table();
     // On an empty table the blank row at the end is no case; its blank title
     // must not reach the child rows of a case stored with a blank title.
-    if (t.eof()) return {DeleteOutcome::NoCase, {}};
+    if (main.eof()) return {DeleteOutcome::NoCase, {}};
     const std::string title = main.getString("TITLE");
     if (!ask || !ask(deleteQuestion(title))) return {DeleteOutcome::Declined, {}};
 
     for (const char* child : {"MAINPACK", "MAINNORM", "MAINLINK"}) {
         if (xbase::Status st = markRows(child, title); !st) return {DeleteOutcome::Failed, st};
     }
-    xbase::Status st = t.deleteRecord();
-    if (st) st = t.commit();
-    if (st) st = t.skip(-1);
+    xbase::Status st = main.deleteRecord();
+    if (st) st = main.commit();
+    if (st) st = main.skip(-1);
     if (!st) return {DeleteOutcome::Failed, st};
     return {};
 }

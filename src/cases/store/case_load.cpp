@@ -24,8 +24,8 @@ xbase::Status readRows(const char* className, const std::string& title,
         take(row);
         return xbase::Status::ok();
     });
-    server.close();
-    return st;
+    const xbase::Status closed = server.close();
+    return st ? closed : st;
 }
 
 void loadOptions(const tables::TableServer& m, CaseState& c)
@@ -73,9 +73,8 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
 xbase::Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
 {
     if (!main.isOpen()) return main.status();
-    xbase::Table& t = main.table();
-    if (xbase::Status st = t.goTo(recno); !st) return st;
-    if (t.eof() || t.isDeleted())
+    if (xbase::Status st = main.goTo(recno); !st) return st;
+    if (main.eof() || main.isDeleted())
         return xbase::Status::error(xbase::StatusCode::NotFound, main.fileName(),
                                     "no case at record " + std::to_string(recno));
     CaseState c;

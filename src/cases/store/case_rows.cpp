@@ -39,17 +39,14 @@ xbase::Result<std::unique_ptr<tables::TableServer>> openChild(std::string_view c
 xbase::Status forEachCaseRow(tables::TableServer& server, const std::string& title,
                              const std::function<xbase::Status(tables::TableServer&)>& visit)
 {
-    const int titlePos = server.fieldPos("TITLE");
-    if (titlePos == 0) return missingField(server, "TITLE");
-    xbase::Table& t = server.table();
-    xbase::Status st = t.setFilter(
-        [titlePos, &title](const xbase::Table& row) { return row.getString(titlePos) == title; });
-    while (st && !t.eof()) {
-        st = visit(server);
-        if (st) st = t.skip(1);
-    }
-    t.clearFilter();
-    return st;
+    if (server.fieldPos("TITLE") == 0) return missingField(server, "TITLE");
+    xbase::Status st =
+        server.setFilter([&title](const tables::TableServer& row) { return row.getString("TITLE") == title; });
+    xbase::Status visited;
+    if (st) st = server.walk([&] { return (visited = visit(server)).isOk(); }, tables::TableServer::WalkFrom::Here);
+    const xbase::Status cleared = server.clearFilter();
+    if (!visited) return visited;
+    return st ? cleared : st;
 }
 
 xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
@@ -60,19 +57,18 @@ xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& 
     if (titlePos == 0) return missingField(server, "TITLE");
     if (!field.empty() && elementPos == 0) return missingField(server, field);
     const std::string padded = field.empty() ? std::string() : text::padRight(element, fieldWidth(server, field));
-    auto isRow = [&](const xbase::Table& row) {
-        return row.getString(titlePos) == title && (elementPos == 0 || row.getString(elementPos) == padded);
+    auto isRow = [&](const tables::TableServer& row) {
+        return row.getString("TITLE") == title && (elementPos == 0 || row.getString(field) == padded);
     };
-    xbase::Table& t = server.table();
-    if (t.order() > 0) {
-        if (xbase::Status st = t.seek(title + padded); !st) return st;
+    if (server.order() > 0) {
+        if (xbase::Status st = server.seek(title + padded); !st) return st;
         // The key is the whole title and element, so a find is the row; the
         // check only guards against an index built over another expression.
-        return t.found() && !t.eof() && isRow(t);
+        return server.found() && !server.eof() && isRow(server);
     }
-    xbase::Status st = t.setFilter(isRow);
-    const bool found = st && !t.eof();
-    t.clearFilter();
+    xbase::Status st = server.setFilter(isRow);
+    const bool found = st && !server.eof();
+    if (const xbase::Status cleared = server.clearFilter(); st && !cleared) st = cleared;
     if (!st) return st;
     return found;
 }

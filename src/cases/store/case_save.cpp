@@ -77,7 +77,7 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
     xbase::Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
         const std::string element = row.getString(field);
         if (std::find(wanted.begin(), wanted.end(), element) != wanted.end()) return xbase::Status::ok();
-        return row.table().deleteRecord();
+        return row.deleteRecord();
     });
 
     for (std::size_t i = 0; st && i < list.size(); ++i) {
@@ -94,12 +94,12 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
             if (!distances || server.getString("DISTKM") == distance) continue;
             w.text("DISTKM", distance);
         } else {
-            w.keep(server.table().append());
+            w.keep(server.append());
             w.text("TITLE", title);
             w.text(field, wanted[i]);
             if (distances) w.text("DISTKM", distance);
         }
-        w.keep(server.table().commit());
+        w.keep(server.commit());
         st = w.status;
     }
     xbase::Status closed = server.close();
@@ -134,11 +134,11 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
         if (c.window == CaseWindow::New) return refused(caseExistsError());
         if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}};
     } else {
-        w.keep(main.table().append());
+        w.keep(main.append());
         if (!w.status) return failed(w.status);
     }
     writeMainFields(w, title, c);
-    w.keep(main.table().commit());
+    w.keep(main.commit());
     if (!w.status) return failed(w.status);
 
     xbase::Status st = replaceRows("MAINPACK", "PACKAGE", title, c.packages, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/run_globals.h"
 #include "shell/table_record_cursor.h"
@@ -69,13 +70,14 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
   // by the next generation runs into.
   server_ = tables::createServer("CASETEMP");
   if (server_ && server_->isOpen()) {
-    cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
     view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
     view_->setObjectName(QStringLiteral("TEXTFLD"));
     view_->setAccessibleName(windowTitle());
     // The deck is in fixed columns, which line up only in a fixed-pitch font.
     view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     inner->addWidget(view_);
+    shell::reportBrowseFailures(this, *view_);
   }
   setForm(content);
 
@@ -101,7 +103,8 @@ void InpDataBrowser::releaseCaseTemp()
     view_->setModel(nullptr);
     view_->hide();
   }
-  if (server_ && server_->isOpen()) server_->close();
+  // The viewer only reads: closing has no change to lose.
+  if (server_ && server_->isOpen()) (void)server_->close();
 }
 
 ui::BrowseView* InpDataBrowser::openView() const
@@ -132,14 +135,17 @@ void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
     view_->refresh();
 }
 
-std::vector<std::string> InpDataBrowser::deckLines()
+xbase::Result<std::vector<std::string>> InpDataBrowser::deckLines()
 {
   std::vector<std::string> lines;
   if (!server_ || !server_->isOpen()) return lines;
-  xbase::Table& t = server_->table();
-  const std::uint32_t shown = t.recNo();
-  for (t.goTop(); !t.eof(); t.skip()) lines.push_back(server_->getString(kTextField));
-  t.goTo(shown);
+  const std::uint32_t shown = server_->recNo();
+  xbase::Status read = server_->walk([&] {
+    lines.push_back(server_->getString(kTextField));
+    return true;
+  });
+  if (read) read = server_->goTo(shown);
+  if (!read) return read;
   return lines;
 }
 
@@ -170,7 +176,10 @@ void InpDataBrowser::inpFileButton()
                          qs("The File: " + target + " already exists! Do You want to overwrite it?"),
                          ui::YesNoQuestionBox) != ui::AnswerYes)
     return;
-  if (xbase::Status saved = generator::saveInpFile(deckLines(), target); !saved)
+  // Part of a deck would pass for all of it: nothing is written then.
+  auto lines = deckLines();
+  if (!shell::databaseOk(this, lines.status())) return;
+  if (xbase::Status saved = generator::saveInpFile(*lines, target); !saved)
     dialogs.messageBox(this, QString(),
                        qs("The File: " + target + " can NOT be written! (" + saved.reason() + ")"),
                        ui::ErrorBox);

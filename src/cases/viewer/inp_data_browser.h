@@ -47,7 +47,7 @@ class InpDataBrowser : public ui::ChildWindow {
 
   // Every line of CASETEMP in record order at its stored width; the shown
   // line stays current.
-  std::vector<std::string> deckLines();
+  xbase::Result<std::vector<std::string>> deckLines();
   // Why CASETEMP could not be opened; ok when it is open.
   const xbase::Status& status() const;
   ui::BrowseView* browseView() const { return view_; }

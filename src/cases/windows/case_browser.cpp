@@ -9,6 +9,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
@@ -34,8 +35,8 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
         // A step back from the first case leaves the engine before it, or on
         // the deleted record itself: the view stands on the first case then.
         view_->setSettle([this](ui::RecordCursor& cursor) {
-            const xbase::Table& t = server_->table();
-            if (t.bof() || (!t.eof() && t.isDeleted())) cursor.goTop();
+            const bool off = server_->bof() || (!server_->eof() && server_->isDeleted());
+            return off ? cursor.goTop() : xbase::Status::ok();
         });
     }
     setForm(form);
@@ -54,8 +55,7 @@ void CaseBrowser::setup()
     for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
     if (!view_) return;
     ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
-    server_->table().setOrder(1);
-    view_->goTop();
+    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void CaseBrowser::newButton()
@@ -87,9 +87,7 @@ void CaseBrowser::deleteButton()
                                             static_cast<int>(m.type)) == ui::AnswerYes;
     };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
-    if (r.outcome == store::DeleteOutcome::Failed)
-        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QString::fromStdString(r.status.toString()), ui::ErrorBox);
+    if (r.outcome == store::DeleteOutcome::Failed) shell::showDatabaseError(this, r.status);
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
     view_->settle();
     view_->refresh();

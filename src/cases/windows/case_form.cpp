@@ -16,6 +16,7 @@
 #include "platform/ui/value_combo_box.h"
 #include "shell/field_spec_binding.h"
 #include "tables/registry.h"
+#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -231,12 +232,14 @@ void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* 
 {
     auto server = tables::createServer(className);
     if (!server || !server->isOpen()) return;
-    xbase::Table& t = server->table();
     // Descriptions are shown without the blanks that fill their field.
-    for (t.goTop(); !t.eof(); t.skip(1))
+    const xbase::Status read = server->walk([&] {
         combo->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
                             ui::fromTable(server->getString(keyField)));
-    server->close();
+        return true;
+    });
+    // The items read stay offered; the box tells that the list is short.
+    if (shell::databaseOk(combo, read)) (void)shell::databaseOk(combo, server->close());
 }
 
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names)

@@ -21,6 +21,7 @@
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/value_combo_box.h"
 #include "platform/ui/value_list_box.h"
+#include "shell/database_error_box.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "shell/vldx_shell_menu.h"
@@ -285,13 +286,17 @@ void CaseFormWindow::refill(const QString& symbol)
     if (symbol == QLatin1String("NORMAL")) {
         combo = control<ui::ValueComboBox>("AGGREGATECOMBOBOX");
         fill = [combo] {
-            shell::caseLists().normalSetNames = shell::buildSetNameList("NORMAL", "NORMNAME");
+            shell::SetNames list = shell::buildSetNameList("NORMAL", "NORMNAME");
+            if (!list.status) shell::showDatabaseError(combo, list.status);
+            shell::caseLists().normalSetNames = std::move(list.names);
             fillFromNames(combo, shell::caseLists().normalSetNames);
         };
     } else if (symbol == QLatin1String("PASQUILL")) {
         combo = control<ui::ValueComboBox>("PASQUILLCOMBOBOX");
         fill = [combo] {
-            shell::caseLists().pasquillSetNames = shell::buildSetNameList("PASQUILL", "PASQNAME");
+            shell::SetNames list = shell::buildSetNameList("PASQUILL", "PASQNAME");
+            if (!list.status) shell::showDatabaseError(combo, list.status);
+            shell::caseLists().pasquillSetNames = std::move(list.names);
             fillFromNames(combo, shell::caseLists().pasquillSetNames);
         };
     }

@@ -16,6 +16,7 @@
 #include "shell/field_spec_binding.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
+#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -32,11 +33,12 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     // The modes in the table's record order, as the table lists them.
     ui::ValueComboBox* modes = b.comboBox(QStringLiteral("NMCOMBOBOX"), {33, 6, 140, 67}, true, false);
     if (auto server = tables::createServer("MODE"); server && server->isOpen()) {
-        xbase::Table& t = server->table();
-        for (t.goTop(); !t.eof(); t.skip(1))
+        const xbase::Status read = server->walk([&] {
             modes->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
                                 ui::fromTable(server->getString("NM")));
-        server->close();
+            return true;
+        });
+        if (shell::databaseOk(this, read)) (void)shell::databaseOk(this, server->close());
     }
     // The distance goes into the list, the deck and MAINNORM alike: no more
     // than the field holds, so that a reloaded case is the one generated.

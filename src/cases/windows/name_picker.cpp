@@ -10,6 +10,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
@@ -95,13 +96,12 @@ void NamePicker::setup()
     for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
         childMenu()->disableItem(id);
     if (!view_) return;
-    server_->table().setOrder(1);
-    view_->goTop();
+    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void NamePicker::okButton()
 {
-    if (!view_ || server_->table().eof()) return;
+    if (!view_ || server_->eof()) return;
     const std::string name = server_->getString(table().nameField);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
@@ -113,8 +113,8 @@ void NamePicker::okButton()
 void NamePicker::editButton()
 {
     const QString editWindow = QLatin1String(table().editWindow);
-    if (!view_ || server_->table().eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
-    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->table().recNo()));
+    if (!view_ || server_->eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
+    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->recNo()));
 }
 
 void NamePicker::receiveBroadcastMessage(const QString& symbol)

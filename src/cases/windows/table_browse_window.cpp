@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "platform/ui/dialog_units.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "tables/registry.h"
@@ -12,7 +13,7 @@ namespace vldx::cases {
 
 TableBrowseWindow::TableBrowseWindow(const char* table) : server_(tables::createServer(table))
 {
-    if (server_ && server_->isOpen()) cursor_ = std::make_unique<shell::TableRecordCursor>(server_->table());
+    if (server_ && server_->isOpen()) cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
 }
 
 TableBrowseWindow::~TableBrowseWindow() = default;
@@ -26,6 +27,7 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
     view_->setObjectName(name);
     view_->setAccessibleName(windowTitle());
     view_->setGeometry(ui::dialogunits::toPixels(rect));
+    shell::reportBrowseFailures(this, *view_);
 }
 
 void TableBrowseWindow::declareMoves()

@@ -16,9 +16,7 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     : QTableView(parent),
       cursor_(cursor),
       model_(cursor, std::move(columns), this),
-      settle_([](RecordCursor& c) {
-        if (c.bof()) c.goTop();
-      })
+      settle_([](RecordCursor& c) { return c.bof() ? c.goTop() : xbase::Status::ok(); })
 {
   setObjectName(QStringLiteral("BROWSER"));
   setModel(&model_);
@@ -35,6 +33,7 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
   connect(&model_, &QAbstractItemModel::modelReset, this, &BrowseView::rowsChanged);
   connect(&model_, &QAbstractItemModel::rowsInserted, this, &BrowseView::rowsChanged);
   connect(&model_, &QAbstractItemModel::rowsRemoved, this, &BrowseView::rowsChanged);
+  connect(&model_, &CursorModel::readFailed, this, [this] { (void)moved(model_.readStatus()); });
   if (model_.canFetchMore({})) model_.fetchMore({});
   follow();
 }
@@ -63,7 +62,7 @@ void BrowseView::changeEvent(QEvent* event)
 void BrowseView::rowChosen(const QModelIndex& current)
 {
   if (following_ || !current.isValid()) return;
-  if (const std::uint32_t recno = model_.recordAt(current.row())) cursor_.goTo(recno);
+  if (const std::uint32_t recno = model_.recordAt(current.row())) (void)moved(cursor_.goTo(recno));
 }
 
 void BrowseView::follow()
@@ -94,31 +93,38 @@ void BrowseView::restoreUpdate()
   if (suspended_ > 0 && --suspended_ == 0) setUpdatesEnabled(true);
 }
 
+bool BrowseView::moved(const xbase::Status& status)
+{
+  if (status) return true;
+  failure_ = status;
+  emit failed();
+  return false;
+}
+
+void BrowseView::settle() { (void)moved(settle_(cursor_)); }
+
 void BrowseView::goTop()
 {
-  cursor_.goTop();
-  follow();
+  if (moved(cursor_.goTop())) follow();
 }
 
 void BrowseView::goBottom()
 {
-  cursor_.goBottom();
-  follow();
+  if (moved(cursor_.goBottom())) follow();
 }
 
 void BrowseView::skipPrevious()
 {
-  cursor_.skip(-1);
-  settle();
-  follow();
+  if (moved(cursor_.skip(-1)) && moved(settle_(cursor_))) follow();
 }
 
 void BrowseView::skipNext()
 {
   suspendUpdate();
-  cursor_.skip(1);
-  if (cursor_.eof()) skipPrevious();
-  follow();
+  if (moved(cursor_.skip(1))) {
+    if (cursor_.eof()) skipPrevious();
+    follow();
+  }
   restoreUpdate();
 }
 

@@ -36,32 +36,40 @@ class BrowseView : public QTableView {
 
   // The server moves and the view follows. A step back from the first record
   // stands on the first; a step forward from the last stays on the last,
-  // redrawn once and never at the end of file.
+  // redrawn once and never at the end of file. A move that cannot read leaves
+  // the view where it was and reports through failed().
   void goTop();
   void goBottom();
   void skipPrevious();
   void skipNext();
   // What a step back must not leave the server on: by default the position
   // before the first record. `settle` moves it to where the browse stands then.
-  void setSettle(std::function<void(RecordCursor&)> settle) { settle_ = std::move(settle); }
-  void settle() { settle_(cursor_); }
+  void setSettle(std::function<xbase::Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
+  void settle();
 
   bool hasRows() const { return model_.rowCount() > 0; }
+  // Why the last read of rows or move failed; ok while none has.
+  const xbase::Status& failure() const { return failure_; }
 
  signals:
   // The rows were read again, or more of them were loaded.
   void rowsChanged();
+  // A read of rows or a move failed: the rows read before it stay shown.
+  void failed();
 
  private:
   void rowChosen(const QModelIndex& current);
   void fitColumns();
   void changeEvent(QEvent* event) override;
+  // Keeps a failure and reports it; true when `status` is ok.
+  bool moved(const xbase::Status& status);
 
   RecordCursor& cursor_;
   CursorModel model_;
   int suspended_ = 0;
   bool following_ = false;
-  std::function<void(RecordCursor&)> settle_;
+  std::function<xbase::Status(RecordCursor&)> settle_;
+  xbase::Status failure_;
 };
 
 // GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;

@@ -58,10 +58,11 @@ void CursorModel::load(int count)
   if (complete_ || count <= 0) return;
   const std::uint32_t standing = cursor_.recNo();
   const bool standingEof = cursor_.eof();
-  bool ok = records_.empty() ? cursor_.goTop() : (cursor_.goTo(records_.back()) && cursor_.skip(1));
+  xbase::Status read = records_.empty() ? cursor_.goTop() : cursor_.goTo(records_.back());
+  if (read && !records_.empty()) read = cursor_.skip(1);
   std::vector<std::uint32_t> records;
   std::vector<std::vector<QString>> values;
-  while (ok && !cursor_.eof() && static_cast<int>(records.size()) < count) {
+  while (read && !cursor_.eof() && static_cast<int>(records.size()) < count) {
     records.push_back(cursor_.recNo());
     std::vector<QString> row;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
@@ -70,21 +71,24 @@ void CursorModel::load(int count)
       row.push_back(fromTable(cursor_.isNumeric(pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw)));
     }
     values.push_back(std::move(row));
-    ok = cursor_.skip(1);
+    read = cursor_.skip(1);
   }
-  if (!ok || cursor_.eof()) complete_ = true;
-  if (standingEof) {
-    cursor_.goBottom();
-    cursor_.skip(1);
-  } else {
-    cursor_.goTo(standing);
+  // A read that failed ends the rows: those read are shown, none is asked for again.
+  if (!read || cursor_.eof()) complete_ = true;
+  xbase::Status back = standingEof ? cursor_.goBottom() : cursor_.goTo(standing);
+  if (standingEof && back) back = cursor_.skip(1);
+  if (read && !back) read = back;
+  if (!records.empty()) {
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
+    records_.insert(records_.end(), records.begin(), records.end());
+    for (auto& row : values) values_.push_back(std::move(row));
+    endInsertRows();
   }
-  if (records.empty()) return;
-  const int first = rowCount();
-  beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-  records_.insert(records_.end(), records.begin(), records.end());
-  for (auto& row : values) values_.push_back(std::move(row));
-  endInsertRows();
+  if (!read) {
+    readStatus_ = read;
+    emit readFailed();
+  }
 }
 
 std::uint32_t CursorModel::recordAt(int row) const
@@ -112,6 +116,7 @@ void CursorModel::refresh()
   records_.clear();
   values_.clear();
   complete_ = false;
+  readStatus_ = xbase::Status::ok();
   endResetModel();
   load(wanted);
 }

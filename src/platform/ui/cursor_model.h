@@ -3,6 +3,7 @@
 // batches as the view scrolls to them, so that a table of any size opens at
 // once. Values are read when a batch is loaded and kept; showing a row never
 // moves the server. Loading puts the server back on the record it stood on.
+// A read that fails ends the rows where it failed, with readFailed().
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -45,6 +46,12 @@ class CursorModel : public QAbstractTableModel {
   int rowOf(std::uint32_t recno);
   // Reads the rows again (as many as were loaded, at least one batch).
   void refresh();
+  // Why the last load stopped short; ok when it did not. The rows read before
+  // the failure stay and no more are asked for.
+  const xbase::Status& readStatus() const { return readStatus_; }
+
+ signals:
+  void readFailed();
 
  private:
   void load(int count);
@@ -55,6 +62,7 @@ class CursorModel : public QAbstractTableModel {
   std::vector<std::uint32_t> records_;
   std::vector<std::vector<QString>> values_;
   bool complete_ = false;
+  xbase::Status readStatus_;
 };
 
 }  // namespace vldx::ui

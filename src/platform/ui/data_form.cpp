@@ -65,6 +65,7 @@ bool DataForm::checkField(QLineEdit* edit)
 bool DataForm::writeRecord()
 {
   refusedField_.clear();
+  writeStatus_ = xbase::Status::ok();
   for (Binding& b : bindings_)
     if (!checkField(b.edit)) return false;
   if (cursor_.eof()) return false;
@@ -74,11 +75,13 @@ bool DataForm::writeRecord()
   std::vector<std::string> before;
   for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
   if (!putValues()) {
+    // Putting back what was read cannot be refused where the same field took a value.
     for (std::size_t j = 0; j < bindings_.size(); ++j)
-      if (bindings_[j].pos) cursor_.putString(bindings_[j].pos, before[j]);
+      if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
     return false;
   }
-  if (!cursor_.commit()) return false;
+  writeStatus_ = cursor_.commit();
+  if (!writeStatus_) return false;
   for (Binding& b : bindings_) b.shown = b.edit->text();
   emit recordWritten();
   return true;
@@ -87,8 +90,11 @@ bool DataForm::writeRecord()
 bool DataForm::putValues()
 {
   refusedField_.clear();
+  writeStatus_ = xbase::Status::ok();
   for (const Binding& b : bindings_) {
-    if (!b.pos || cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()))) continue;
+    if (!b.pos) continue;
+    writeStatus_ = cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()));
+    if (writeStatus_) continue;
     refusedField_ = b.field;
     return false;
   }

@@ -63,6 +63,9 @@ class DataForm : public QObject {
   // The field whose value the table refused at the last writeRecord; empty
   // when none was.
   const std::string& refusedField() const { return refusedField_; }
+  // Why the table refused the value or the commit at the last putValues or
+  // writeRecord; ok when it did not.
+  const xbase::Status& writeStatus() const { return writeStatus_; }
   // Whether an edit differs from the record it shows.
   bool isModified() const;
 
@@ -88,6 +91,7 @@ class DataForm : public QObject {
   QWidget* owner_;
   std::vector<Binding> bindings_;
   bool checking_ = false;
+  xbase::Status writeStatus_;
   bool stopped_ = false;
   std::string refusedField_;
 };

@@ -2,12 +2,15 @@
 // What a data window needs of its table server: movement in the server's
 // order (records marked deleted are never stood on while deleted-record hiding
 // is on), fields by 1-based position, and values as the table's own bytes.
+// Moves and writes answer with the engine's status: a move that cannot read
+// stands at end of file with the reason, so a window shows what it could read.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/ui/field_shape.h"
+#include "xbase/status.h"
 
 namespace vldx::ui {
 
@@ -23,17 +26,17 @@ class RecordCursor {
   // width leaves edits unlimited.
   virtual FieldShape fieldShape(int pos) const { return {isNumeric(pos), 0, 0}; }
 
-  virtual bool goTop() = 0;
-  virtual bool goBottom() = 0;
-  virtual bool skip(long count) = 0;
-  virtual bool goTo(std::uint32_t recno) = 0;
+  virtual xbase::Status goTop() = 0;
+  virtual xbase::Status goBottom() = 0;
+  virtual xbase::Status skip(long count) = 0;
+  virtual xbase::Status goTo(std::uint32_t recno) = 0;
   virtual std::uint32_t recNo() const = 0;
   virtual bool eof() const = 0;
   virtual bool bof() const = 0;
 
   virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
-  virtual bool putString(int pos, std::string_view value) = 0;
-  virtual bool commit() = 0;
+  virtual xbase::Status putString(int pos, std::string_view value) = 0;
+  virtual xbase::Status commit() = 0;
 };
 
 }  // namespace vldx::ui

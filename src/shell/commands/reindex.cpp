@@ -82,14 +82,14 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
           {std::string(first->tableFile), server ? server->status().toString() : "no such table"});
       return;
     }
-    table = &server->table();
   }
   for (auto step = first; step != last; ++step) {
-    if (progress.beginBuild) progress.beginBuild(*step, table->recCount());
-    const xbase::Status built =
-        table->createIndex(std::string(step->baseName), step->key, [&](std::uint32_t) {
-          if (progress.advance) progress.advance();
-        });
+    if (progress.beginBuild) progress.beginBuild(*step, table ? table->recCount() : server->recCount());
+    const auto advance = [&](std::uint32_t) {
+      if (progress.advance) progress.advance();
+    };
+    const xbase::Status built = table ? table->createIndex(std::string(step->baseName), step->key, advance)
+                                      : server->createIndex(std::string(step->baseName), step->key, advance);
     if (built.code() == xbase::StatusCode::InUse) {
       failures.push_back({std::string(step->tableFile), "in use"});
       break;
@@ -99,7 +99,9 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
       break;
     }
   }
-  if (server) server->close();
+  if (!server) return;
+  if (const xbase::Status closed = server->close(); !closed)
+    failures.push_back({std::string(first->tableFile), closed.toString()});
 }
 
 }  // namespace

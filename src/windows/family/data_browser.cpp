@@ -11,6 +11,7 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/field_spec_binding.h"
+#include "shell/database_error_box.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -39,7 +40,7 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
     : d_(std::move(description)),
       shell_(shell),
       server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+      cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
 {
   setObjectName(QString::fromStdString(d_->browserClass()));
   setWindowTitle(d_->browserCaption);
@@ -56,6 +57,7 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
   auto* inner = new QVBoxLayout(subForm_);
   inner->setContentsMargins(0, 0, 0, 0);
   inner->addWidget(view_);
+  shell::reportBrowseFailures(this, *view_);
   if (d_->preventAutoLayout) {
     subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
   } else {
@@ -74,8 +76,10 @@ DataBrowser::~DataBrowser()
 
 void DataBrowser::setup()
 {
-  if (!server_->attachedIndexes().empty()) server_->table().setOrder(1);
-  server_->table().goTop();
+  xbase::Status st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
+  if (st) st = server_->goTop();
+  // The rows that can be read are shown all the same; the refresh reports its own failure.
+  if (!st) shell::showDatabaseError(this, st);
   view_->refresh();
   setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
                  d_->browserToolBar);
@@ -101,7 +105,7 @@ void DataBrowser::declareCommands()
 
 bool DataBrowser::onRecord() const
 {
-  return server_->isOpen() && !server_->table().eof() && server_->table().recNo() > 0;
+  return server_->isOpen() && !server_->eof() && server_->recNo() > 0;
 }
 
 void DataBrowser::newButton()
@@ -115,7 +119,7 @@ void DataBrowser::newButton()
 void DataBrowser::editButton()
 {
   if (!onRecord()) return;
-  const std::uint32_t recno = server_->table().recNo();
+  const std::uint32_t recno = server_->recNo();
   RecordEditWindow* window = RecordEditWindow::create(d_, shell_);
   if (!window) return;
   window->setup(recno);
@@ -125,7 +129,7 @@ void DataBrowser::editButton()
 void DataBrowser::copyButton()
 {
   if (!onRecord()) return;
-  const std::uint32_t recno = server_->table().recNo();
+  const std::uint32_t recno = server_->recNo();
   RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
   if (!window) return;
   window->setup(recno);
@@ -147,37 +151,45 @@ void DataBrowser::deleteButton()
 // next to the marked records as the description says.
 bool DataBrowser::markForDeletion()
 {
-  xbase::Table& table = server_->table();
   std::vector<std::uint32_t> marks;
   if (d_->deleteKeyFields.empty()) {
-    marks.push_back(table.recNo());
+    marks.push_back(server_->recNo());
   } else {
     std::vector<std::string> key;
     for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
-    for (table.goTop(); !table.eof(); table.skip(1)) {
+    const xbase::Status walked = server_->walk([&] {
       bool same = true;
       for (std::size_t i = 0; i < key.size() && same; ++i) same = server_->getString(d_->deleteKeyFields[i]) == key[i];
-      if (same) marks.push_back(table.recNo());
+      if (same) marks.push_back(server_->recNo());
+      return true;
+    });
+    // Marking only the records read would leave the rest of the key's records behind.
+    if (!walked) {
+      shell::showDatabaseError(this, walked);
+      return false;
     }
   }
   for (const std::uint32_t recno : marks) {
-    xbase::Status st = table.goTo(recno);
-    if (st.isOk()) st = table.deleteRecord();
-    if (st.isOk()) st = table.commit();
+    xbase::Status st = server_->goTo(recno);
+    if (st.isOk()) st = server_->deleteRecord();
+    if (st.isOk()) st = server_->commit();
     if (!st.isOk()) {
       reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st.toString());
       return recno != marks.front();
     }
   }
+  xbase::Status moved;
   if (d_->afterDelete == AfterDelete::NextRecord) {
-    table.goTo(marks.back());
-    table.skip(1);
-    if (table.eof()) table.goBottom();
+    moved = server_->goTo(marks.back());
+    if (moved) moved = server_->skip(1);
+    if (moved && server_->eof()) moved = server_->goBottom();
   } else {
-    table.goTo(marks.front());
-    table.skip(-1);
-    if (table.bof() || table.eof()) table.goTop();
+    moved = server_->goTo(marks.front());
+    if (moved) moved = server_->skip(-1);
+    if (moved && (server_->bof() || server_->eof())) moved = server_->goTop();
   }
+  // The records are marked; only where the browser stands afterwards is in doubt.
+  if (!moved) shell::showDatabaseError(this, moved);
   return true;
 }
 

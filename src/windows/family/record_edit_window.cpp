@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/ui/data_form.h"
+#include "shell/database_error_box.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -57,8 +58,11 @@ RecordEditWindow::~RecordEditWindow() = default;
 
 void RecordEditWindow::setup(std::uint32_t recno)
 {
-  if (d_->editSelectsOrder && !server_->attachedIndexes().empty()) server_->table().setOrder(1);
-  server_->table().goTo(recno);
+  xbase::Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1)
+                                                                                 : xbase::Status::ok();
+  if (st) st = server_->goTo(recno);
+  // Without its record the window shows blanks, and a write is refused at end of file.
+  if (!st) shell::showDatabaseError(this, st);
   dataForm_->showRecord();
   setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                  ToolBar::On);
@@ -83,9 +87,8 @@ bool RecordEditWindow::writeIfChanged()
 bool RecordEditWindow::writeRecord()
 {
   if (dataForm_->writeRecord()) return true;
-  // Taking back the values put before a refused one leaves the table's status
-  // clear; the refused field then stands as the reason.
-  std::string reason = server_->table().status().toString();
+  std::string reason = dataForm_->writeStatus().toString();
+  if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
   if (reason.empty() && !dataForm_->refusedField().empty())
     reason = "The table refused the value of " + dataForm_->refusedField() + ".";
   reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
@@ -94,7 +97,7 @@ bool RecordEditWindow::writeRecord()
 
 void RecordEditWindow::okButton()
 {
-  if (!server_->isOpen()) return;
+  // A table that went away is reported by the write, so that the user's values are not dropped unseen.
   // Every check passes before anything is written; a failure keeps the window
   // open with the user's values.
   if (!checkEdits() || !writeRecord()) return;
@@ -113,32 +116,32 @@ template <class Move>
 void RecordEditWindow::move(Move step)
 {
   if (!server_->isOpen() || !writeIfChanged()) return;
-  xbase::Table& table = server_->table();
-  step(table);
-  if (table.eof()) table.goBottom();
-  if (table.bof()) table.goTop();
+  xbase::Status moved = step(*server_);
+  if (moved && server_->eof()) moved = server_->goBottom();
+  if (moved && server_->bof()) moved = server_->goTop();
+  if (!moved) shell::showDatabaseError(this, moved);
   dataForm_->showRecord();
   recordLeft();
 }
 
 void RecordEditWindow::goTop()
 {
-  move([](xbase::Table& t) { t.goTop(); });
+  move([](tables::TableServer& t) { return t.goTop(); });
 }
 
 void RecordEditWindow::skipPrevious()
 {
-  move([](xbase::Table& t) { t.skip(-1); });
+  move([](tables::TableServer& t) { return t.skip(-1); });
 }
 
 void RecordEditWindow::skipNext()
 {
-  move([](xbase::Table& t) { t.skip(1); });
+  move([](tables::TableServer& t) { return t.skip(1); });
 }
 
 void RecordEditWindow::goBottom()
 {
-  move([](xbase::Table& t) { t.goBottom(); });
+  move([](tables::TableServer& t) { return t.goBottom(); });
 }
 
 }  // namespace vldx::windows

@@ -17,7 +17,7 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
     : d_(std::move(description)),
       shell_(shell),
       server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(server_->table()))
+      cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
 {
   setObjectName(QString::fromStdString(windowClass));
   setWindowTitle(layout.caption);

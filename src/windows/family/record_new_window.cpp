@@ -6,6 +6,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/table_text.h"
+#include "shell/database_error_box.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -59,14 +60,18 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
                  {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom, menuid::kNew,
                   menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                  ToolBar::Off);
-  if (!recno) {
+  xbase::Status st;
+  if (recno) {
+    st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
+    if (st) st = server_->goTo(*recno);
+    // A copy of a record that could not be read would be a copy of blanks.
+    if (!st) shell::showDatabaseError(this, st);
+  }
+  if (!recno || !st) {
     cWhat_ = QStringLiteral("N");
     for (const RecordFormEdit& e : built_.edits) empty(e);
   } else {
     cWhat_ = QStringLiteral("C");
-    xbase::Table& table = server_->table();
-    if (!server_->attachedIndexes().empty()) table.setOrder(1);
-    table.goTo(*recno);
     for (const RecordFormEdit& e : built_.edits) {
       if (named(d_->copyModeLeavesEmpty, *e.control)) {
         empty(e);
@@ -111,22 +116,18 @@ void RecordNewWindow::okButton()
 // or half-filled record stays.
 bool RecordNewWindow::appendRecord()
 {
-  xbase::Table& table = server_->table();
-  xbase::Status st = table.append();
+  xbase::Status st = server_->append();
   const bool appended = st.isOk();
-  if (st.isOk() && !dataForm_->putValues()) {
-    st = table.status();
-    if (st.isOk())
-      st = xbase::Status::error(xbase::StatusCode::InvalidArgument, table.path(),
-                                "the table refused the value of " + dataForm_->refusedField());
-  }
-  if (st.isOk()) st = table.commit();
+  if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
+  if (st.isOk()) st = server_->commit();
   if (st.isOk()) return true;
-  if (appended && !table.eof()) {
-    table.deleteRecord();
-    table.commit();
+  std::string reason = st.toString();
+  if (appended && !server_->eof()) {
+    xbase::Status undone = server_->deleteRecord();
+    if (undone) undone = server_->commit();
+    if (!undone) reason += "\nThe record added could not be taken back: " + undone.toString();
   }
-  reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st.toString());
+  reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), reason);
   return false;
 }
 

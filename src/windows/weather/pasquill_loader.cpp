@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/runtime/text.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
 #include "xbase/status.h"
-#include "xbase/table.h"
 
 namespace vldx::windows::weather {
 
@@ -26,7 +26,7 @@ LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::titl
 LoadOutcome databaseError(std::string_view file, std::string_view what, const xbase::Status& why)
 {
     return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" +
-                       why.toString() + ")",
+                       why.toString() + ")" + tables::reindexAdvice(why),
                    LoaderTexts::databaseTitle);
 }
 
@@ -34,25 +34,27 @@ LoadOutcome databaseError(std::string_view file, std::string_view what, const xb
 // records marked deleted are hidden, so their names count as free.
 xbase::Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
 {
-    xbase::Table& t = pasquill.table();
-    if (xbase::Status s = t.goTop(); !s) return s;
-    while (!t.eof()) {
-        if (pasquill.getString("PASQNAME") == name) return true;
-        if (xbase::Status s = t.skip(); !s) return s;
-    }
-    return false;
+    bool taken = false;
+    const xbase::Status read = pasquill.walk([&] {
+        taken = pasquill.getString("PASQNAME") == name;
+        return !taken;
+    });
+    if (!read) return read;
+    return taken;
 }
 
 // Every check counts: an emptying that did not happen would leave the last
 // listing's lines in front of the new ones.
 xbase::Status emptyPasqTemp()
 {
-    auto opened = xbase::Table::openOnSearchPath("PasqTemp.dbf", {.shared = false, .readOnly = false});
-    if (!opened) return opened.status();
-    xbase::Table& t = *opened.value();
-    if (xbase::Status s = t.lockFile(); !s) return s;
-    if (xbase::Status s = t.zap(); !s) return s;
-    return t.close();
+    tables::ServerOptions exclusive;
+    exclusive.shared = false;
+    exclusive.readOnly = false;
+    auto server = tables::createServer("PASQTEMP", exclusive);
+    if (!server->isOpen()) return server->status();
+    if (xbase::Status s = server->lockFile(); !s) return s;
+    if (xbase::Status s = server->zap(); !s) return s;
+    return server->close();
 }
 
 // The listing's lines as PASQTEMP holds them after its import; nothing when
@@ -61,17 +63,16 @@ std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer&
                                                             const std::string& listingPath,
                                                             const LoadProgress& progress)
 {
-    xbase::Table& t = pasqTemp.table();
-    if (!t.importLines(listingPath)) return std::nullopt;
-    if (progress.start) progress.start(t.recCount());
+    if (!pasqTemp.importLines(listingPath)) return std::nullopt;
+    if (progress.start) progress.start(pasqTemp.recCount());
     std::vector<std::string> lines;
-    lines.reserve(t.recCount());
-    if (!t.goTop()) return std::nullopt;
-    while (!t.eof()) {
+    lines.reserve(pasqTemp.recCount());
+    const xbase::Status read = pasqTemp.walk([&] {
         lines.push_back(pasqTemp.getString("TEXTFLD"));
         if (progress.advance) progress.advance();
-        if (!t.skip()) return std::nullopt;
-    }
+        return true;
+    });
+    if (!read) return std::nullopt;
     return lines;
 }
 
@@ -79,9 +80,8 @@ xbase::Status appendRecord(tables::TableServer& pasquill, const std::string& nam
                            const ResultBlock& block, const std::string& areaLine,
                            std::vector<std::uint32_t>& added)
 {
-    xbase::Table& t = pasquill.table();
-    if (xbase::Status s = t.append(); !s) return s;
-    added.push_back(t.recNo());
+    if (xbase::Status s = pasquill.append(); !s) return s;
+    added.push_back(pasquill.recNo());
     const int k = category - 'A' + 1;
     const std::pair<std::string_view, std::string> values[] = {
         {"PASQNAME", name},
@@ -104,17 +104,16 @@ xbase::Status appendBlocks(tables::TableServer& pasquill, const std::string& nam
         for (const std::string& line : block.areaLines)
             for (const char* c = kCategories; *c; ++c)
                 if (xbase::Status s = appendRecord(pasquill, name, *c, block, line, added); !s) return s;
-    return pasquill.table().commit();
+    return pasquill.commit();
 }
 
 // Marks the records of a failed load deleted; false when some stay visible.
 bool withdraw(tables::TableServer& pasquill, const std::vector<std::uint32_t>& added)
 {
-    xbase::Table& t = pasquill.table();
     bool all = true;
     for (std::uint32_t recno : added)
-        all = t.goTo(recno).isOk() && t.deleteRecord().isOk() && all;
-    return t.commit().isOk() && all;
+        all = pasquill.goTo(recno).isOk() && pasquill.deleteRecord().isOk() && all;
+    return pasquill.commit().isOk() && all;
 }
 
 std::string loadedText(std::uint32_t count)
@@ -148,7 +147,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (!pasqTemp->isOpen())
         return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
-    pasqTemp->close();
+    if (!pasqTemp->close()) lines.reset();
     if (!lines)
         return refusal("Loading of file: " + text::trimRight(text::utf8ToCp1252(listingPath)) +
                        "failed! Check the file!");

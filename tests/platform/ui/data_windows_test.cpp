@@ -43,7 +43,7 @@ TEST(BrowseViewTest, ShowsLiveRecordsInOrderWithCaptionsAndFollowsTheServer)
   view.setCurrentIndex(model.index(2, 0));
   EXPECT_EQ(cursor.recNo(), 4u);
   // A command moves the server: the view follows.
-  cursor.goTop();
+  ASSERT_TRUE(cursor.goTop());
   view.follow();
   EXPECT_EQ(view.currentIndex().row(), 0);
 }
@@ -52,11 +52,11 @@ TEST(BrowseViewTest, RefreshShowsChangesAndKeepsTheRecord)
 {
   MemoryCursor cursor = smallTable();
   BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-  cursor.goTo(3);
+  ASSERT_TRUE(cursor.goTo(3));
   view.follow();
   cursor.rows()[0].deleted = true;
   cursor.rows()[2].values[0] = "CHANGED   ";
-  cursor.goTo(3);
+  ASSERT_TRUE(cursor.goTo(3));
   view.refresh();
   EXPECT_EQ(view.model().rowCount(), 2);
   EXPECT_EQ(view.model().data(view.model().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("CHANGED"));

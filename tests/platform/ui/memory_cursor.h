@@ -21,11 +21,15 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   explicit MemoryCursor(std::vector<std::string> fields, std::vector<Row> rows = {}, int numericField = 0)
       : fields_(std::move(fields)), rows_(std::move(rows)), numeric_(numericField)
   {
-    goTop();
+    settle(1, +1);
   }
 
   // A large table without storing it: every record reads "R<n>".
-  void pretendRecords(std::uint32_t count) { pretend_ = count; goTop(); }
+  void pretendRecords(std::uint32_t count)
+  {
+    pretend_ = count;
+    settle(1, +1);
+  }
 
   int fieldCount() const override { return static_cast<int>(fields_.size()); }
   std::string fieldName(int pos) const override { return fields_[static_cast<std::size_t>(pos - 1)]; }
@@ -37,22 +41,23 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   }
   bool isNumeric(int pos) const override { return pos != 0 && pos == numeric_; }
 
-  bool goTop() override { return settle(1, +1); }
-  bool goBottom() override { return settle(count(), -1); }
-  bool skip(long n) override
+  xbase::Status goTop() override { return answer(settle(1, +1)); }
+  xbase::Status goBottom() override { return answer(settle(count(), -1)); }
+  xbase::Status skip(long n) override
   {
     const int step = n >= 0 ? 1 : -1;
     for (long i = 0; i < std::labs(n); ++i) {
-      if (step > 0 && eof()) return true;
-      if (!settle(recno_ + step, step)) return false;
+      if (step > 0 && eof()) return xbase::Status::ok();
+      if (!settle(recno_ + step, step)) return answer(false);
       if (step < 0 && recno_ == 0) return goTop();
     }
-    return true;
+    return xbase::Status::ok();
   }
-  bool goTo(std::uint32_t recno) override
+  xbase::Status goTo(std::uint32_t recno) override
   {
+    // As the engine: a record out of range is end of file, not a failure.
     recno_ = recno;
-    return recno >= 1 && recno <= count();
+    return xbase::Status::ok();
   }
   std::uint32_t recNo() const override { return recno_; }
   bool eof() const override { return recno_ > count() || count() == 0; }
@@ -64,16 +69,16 @@ class MemoryCursor : public vldx::ui::RecordCursor {
     if (pretend_) return "R" + std::to_string(recno_);
     return rows_[recno_ - 1].values[static_cast<std::size_t>(pos - 1)];
   }
-  bool putString(int pos, std::string_view value) override
+  xbase::Status putString(int pos, std::string_view value) override
   {
-    if (eof() || pretend_) return false;
+    if (eof() || pretend_) return answer(false);
     rows_[recno_ - 1].values[static_cast<std::size_t>(pos - 1)] = std::string(value);
-    return true;
+    return xbase::Status::ok();
   }
-  bool commit() override
+  xbase::Status commit() override
   {
     ++commits;
-    return true;
+    return xbase::Status::ok();
   }
 
   std::vector<Row>& rows() { return rows_; }
@@ -81,6 +86,10 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   int commits = 0;
 
  private:
+  static xbase::Status answer(bool ok)
+  {
+    return ok ? xbase::Status::ok() : xbase::Status::error(xbase::StatusCode::InvalidArgument, "memory", "refused");
+  }
   std::uint32_t count() const { return pretend_ ? pretend_ : static_cast<std::uint32_t>(rows_.size()); }
   bool deleted(std::uint32_t r) const { return !pretend_ && rows_[r - 1].deleted; }
   // Moves to `from` and on in `step`s past deleted records; past either end is end of file.

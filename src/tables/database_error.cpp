@@ -1,0 +1,22 @@
+#include "tables/database_error.h"
+
+#include "platform/runtime/text.h"
+
+namespace vldx::tables {
+
+bool isDamagedIndex(const xbase::Status& status)
+{
+    if (status.code() != xbase::StatusCode::Corrupt) return false;
+    const std::string file = text::upper1252(status.file());
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
+}
+
+std::string reindexAdvice(const xbase::Status& status)
+{
+    return isDamagedIndex(status) ? "\nThe index file is damaged: run Reindex All Files (menu: System) to rebuild it."
+                                  : std::string();
+}
+
+std::string databaseErrorText(const xbase::Status& status) { return status.toString() + reindexAdvice(status); }
+
+}  // namespace vldx::tables

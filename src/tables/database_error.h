@@ -1,0 +1,21 @@
+#pragma once
+// What the user is told of a table or index that cannot be read: the file and
+// the reason, and for a damaged index the way out, under one title everywhere.
+
+#include <string>
+#include <string_view>
+
+#include "xbase/status.h"
+
+namespace vldx::tables {
+
+inline constexpr std::string_view kDatabaseErrorTitle = "Database Error!";
+
+// A damaged index file, which Reindex rebuilds from its table.
+bool isDamagedIndex(const xbase::Status& status);
+// "<file>: <reason>", then for a damaged index the advice to run Reindex.
+std::string databaseErrorText(const xbase::Status& status);
+// That advice on a line of its own for a damaged index; "" otherwise.
+std::string reindexAdvice(const xbase::Status& status);
+
+}  // namespace vldx::tables
