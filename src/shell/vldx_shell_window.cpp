@@ -49,6 +49,8 @@ VldxShellWindow::VldxShellWindow(Startup startup)
   setWindowTitle(QStringLiteral("The Vorlandex2 Package"));
   setAccessibleName(QStringLiteral("The Vorlandex2 Package"));
   setShellMenu(new VldxShellMenu);
+  // The child windows' buttons, greyed while no window offers them.
+  setIdleToolBar(vldxChildMenuTable());
   setWindowIcon(vldxIcon());
   move(13, 436);
   resize(startSize());

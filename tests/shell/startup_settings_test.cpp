@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,12 @@ TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDir
 TEST_F(StartupSettingsTest, AtItsStartSizeTheShellShowsEveryMenuOfAChildAndTheLargestBrowserWhole)
 {
   auto shell = App().openShell();
+  // The tool-bar row is there from the start, the child windows' buttons greyed.
+  auto* idle = shell->findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
+  ASSERT_NE(idle, nullptr);
+  EXPECT_TRUE(idle->isVisible());
+  EXPECT_FALSE(idle->isEnabled());
+  EXPECT_EQ(idle->actions().size(), static_cast<qsizetype>(vldxChildMenuTable().toolBar.size()));
   EXPECT_GE(shell->width(), 400);
   EXPECT_GE(shell->height(), 300);
   // A child with the largest browser form and the child menu, the widest bar.

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
-#include <QLayout>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -84,6 +84,27 @@ void ShellFrame::connectMenu(CommandMenu* menu)
   if (QMenu* popup = menu->windowListPopup())
     connect(popup, &QMenu::aboutToShow, this, [this, popup] { fillWindowList(popup); });
   if (QToolBar* bar = menu->toolBar()) toolStack_->addWidget(bar);
+}
+
+void ShellFrame::setIdleToolBar(const MenuTable& table)
+{
+  auto* menu = new CommandMenu(table, this);
+  QToolBar* bar = menu->toolBar();
+  if (!bar) {
+    delete menu;
+    return;
+  }
+  // The bar shown so far leaves the row with the menu it belongs to.
+  if (idleMenu_)
+    delete idleMenu_;
+  else
+    delete noToolBar_;
+  idleMenu_ = menu;
+  noToolBar_ = bar;
+  noToolBar_->setObjectName(QStringLiteral("NOTOOLBAR"));
+  noToolBar_->setEnabled(false);
+  toolStack_->addWidget(noToolBar_);
+  updateMenus();
 }
 
 CommandMenu* ShellFrame::shownMenu() const

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/ui/command_handlers.h"
+#include "platform/ui/menu_tables.h"
 
 class QDialog;
 class QLabel;
@@ -41,6 +42,9 @@ class ShellFrame : public QMainWindow {
 
   // Takes ownership.
   void setShellMenu(CommandMenu* menu);
+  // While the active window shows no tool bar, the row shows the buttons of
+  // `table`'s tool bar, every one greyed; without a table it stays empty.
+  void setIdleToolBar(const MenuTable& table);
   CommandMenu* shellMenu() const { return shellMenu_; }
   // The menu the frame shows now: the active child's, or its own.
   CommandMenu* shownMenu() const;
@@ -90,6 +94,7 @@ class ShellFrame : public QMainWindow {
   // the row never comes and goes, so the work area never moves.
   QStackedWidget* toolStack_;
   QToolBar* noToolBar_;
+  CommandMenu* idleMenu_ = nullptr;
   CommandMenu* shellMenu_ = nullptr;
   CommandHandlers commands_;
   std::map<QString, DialogFactory> dialogClasses_;
