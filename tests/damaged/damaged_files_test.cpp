@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,6 +212,25 @@ TEST_P(DamagedFileCase, TellsTheFileAndReasonAndStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileCase, ::testing::Range<std::size_t>(0, DamagedFilesTable::cases().size()));
+
+// A FIFO under a table's name, as a mistaken copy may leave one: the window
+// says so at once instead of waiting for a writer that never comes.
+TEST_F(DamagedFiles, AFifoUnderATablesNameIsRefusedAtOnce)
+{
+    const std::string country = sandbox_.file("Country.dbf");
+    std::filesystem::remove(country);
+    ASSERT_EQ(::mkfifo(country.c_str(), 0644), 0);
+    windows::registerDataWindows(shell::windowClasses());
+    shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::SkipSettings);
+    {
+        testing::Deadline deadline("opening a browser on a FIFO", std::chrono::seconds(20));
+        EXPECT_EQ(shell_->openBrowser(QStringLiteral("COUNTRYBROWSER")), nullptr);
+    }
+    const Told told = onlyBox();
+    EXPECT_EQ(told.title, "Database Error!");
+    EXPECT_NE(told.text.find("Country.dbf"), std::string::npos) << told.text;
+    EXPECT_NE(told.text.find("not a regular file"), std::string::npos) << told.text;
+}
 
 // The same look-ups on the undamaged copy: the cases above fail for the damage only.
 TEST_F(DamagedFiles, TheUndamagedCopyGeneratesEveryVariant)
