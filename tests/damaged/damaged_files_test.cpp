@@ -92,12 +92,13 @@ public:
         EXPECT_NE(browser, nullptr) << browserClass;
         if (!browser) return {};
         const Told opened = onlyBox();
-        // The moves of the menu meet the damage again and end, each with its message.
+        // The moves of the menu meet damaged pages again and end, each with its
+        // message; over an index left unattached the browser walks record order.
         ui::BrowseView& view = *browser->findChild<ui::BrowseView*>();
-        EXPECT_FALSE(view.failure());
+        const bool unreadable = !view.failure().isOk();
         view.skipNext();
         view.goBottom();
-        EXPECT_EQ(dialogs_.boxes().size(), 3u);
+        EXPECT_EQ(dialogs_.boxes().size(), unreadable ? 3u : 1u);
         return opened;
     }
 
@@ -166,6 +167,11 @@ public:
              [](DamagedFiles& f) { return f.startUp(); }},
             {"a browser on a damaged index", "Pasquill.ntx", kFirstPage, kPage,
              [](DamagedFiles& f) { return f.browse("PASQUILLBROWSER"); }},
+            // The key size in the header, which no longer matches the expression.
+            {"a browser on an index with a damaged header", "Pasquill.ntx", 12, 4,
+             [](DamagedFiles& f) { return f.browse("PASQUILLBROWSER"); }},
+            {"the generator on an index with a damaged header", "Link.ntx", 12, 4,
+             [](DamagedFiles&) { return generate(asIs); }},
             {"the generator's look-up of LINK", "Link.ntx", kFirstPage, kPage,
              [](DamagedFiles&) { return generate(asIs); }},
             {"the generator's look-up of COUNTRY", "Country.ntx", kFirstPage, kPage,
