@@ -14,6 +14,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
