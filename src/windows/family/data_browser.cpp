@@ -77,9 +77,9 @@ DataBrowser::~DataBrowser()
 void DataBrowser::setup()
 {
   xbase::Status st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
-  if (st) st = server_->goTop();
-  // The rows that can be read are shown all the same; the refresh reports its own failure.
   if (!st) shell::showDatabaseError(this, st);
+  // A first record that cannot be read is told of by the view, which shows the rows it can read.
+  if (st) (void)server_->goTop();
   view_->refresh();
   setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
                  d_->browserToolBar);

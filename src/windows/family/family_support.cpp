@@ -5,6 +5,7 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/vldx_shell_menu.h"
 #include "tables/registry.h"
 
@@ -21,6 +22,8 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status().toString());
     return nullptr;
   }
+  // The window opens in record order; the user learns why and that Reindex mends it.
+  if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
   return server;
 }
 
