@@ -14,6 +14,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
@@ -72,7 +73,7 @@ void CaseBrowser::editButton()
     if (const xbase::Status st = window->setup(cursor_->recNo()); !st) {
         delete window;
         ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QStringLiteral("The case could not be read:\n%1").arg(QString::fromStdString(st.toString())),
+                                     QStringLiteral("The case could not be read:\n%1").arg(ui::fromTable(tables::databaseErrorText(st))),
                                      ui::ErrorBox);
         return;
     }

@@ -27,6 +27,7 @@
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -194,7 +195,7 @@ void CaseFormWindow::okButton()
                     ui::fromTable(r.message->text));
         break;
     case store::SaveOutcome::Failed:
-        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), QString::fromStdString(r.status.toString()));
+        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), ui::fromTable(tables::databaseErrorText(r.status)));
         break;
     }
 }

@@ -15,6 +15,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/report_print.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
@@ -174,7 +175,7 @@ bool DataBrowser::markForDeletion()
     if (st.isOk()) st = server_->deleteRecord();
     if (st.isOk()) st = server_->commit();
     if (!st.isOk()) {
-      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st.toString());
+      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), tables::databaseErrorText(st));
       return recno != marks.front();
     }
   }
@@ -235,7 +236,7 @@ void DataBrowser::closeEvent(QCloseEvent* event)
   subForm_ = nullptr;
   view_ = nullptr;
   const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), tables::databaseErrorText(st));
 }
 
 }  // namespace vldx::windows

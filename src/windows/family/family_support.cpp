@@ -7,6 +7,7 @@
 #include "platform/ui/user_dialogs.h"
 #include "shell/database_error_box.h"
 #include "shell/vldx_shell_menu.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 
 namespace vldx::windows {
@@ -19,7 +20,7 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     return nullptr;
   }
   if (!server->isOpen()) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status().toString());
+    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), tables::databaseErrorText(server->status()));
     return nullptr;
   }
   // The window opens in record order; the user learns why and that Reindex mends it.
