@@ -70,11 +70,8 @@ void CaseBrowser::editButton()
 {
     if (!view_ || cursor_->eof()) return;
     auto* window = new CaseEditWindow(shell_);
-    if (const xbase::Status st = window->setup(cursor_->recNo()); !st) {
+    if (!shell::databaseOk(this, window->setup(cursor_->recNo()))) {
         delete window;
-        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QStringLiteral("The case could not be read:\n%1").arg(ui::fromTable(tables::databaseErrorText(st))),
-                                     ui::ErrorBox);
         return;
     }
     shell_.addChildWindow(window);

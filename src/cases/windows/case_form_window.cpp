@@ -16,6 +16,7 @@
 #include "cases/windows/mode_picker.h"
 #include "cases/windows/name_picker.h"
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -179,8 +180,20 @@ void CaseFormWindow::showMessage(int type, const QString& title, const QString& 
     ui::userDialogs().messageBox(this, title, text, type);
 }
 
+// A value its field cannot hold (a paste) is refused before it is saved or
+// generated, naming the field, rather than cut on the way.
+bool CaseFormWindow::editsStorable()
+{
+    const auto unstorable = ui::firstUnstorable(form_);
+    if (!unstorable) return true;
+    showMessage(ui::WarningBox, QStringLiteral("Validation Error!"), unstorable->reason);
+    unstorable->edit->setFocus();
+    return false;
+}
+
 void CaseFormWindow::okButton()
 {
+    if (!editsStorable()) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const store::CaseMessage& m) {
         return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
@@ -202,6 +215,7 @@ void CaseFormWindow::okButton()
 
 void CaseFormWindow::caseButton()
 {
+    if (!editsStorable()) return;
     generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
                       this);
 }
