@@ -210,6 +210,8 @@ Status PageStore::write(std::uint32_t offset, Page page)
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
     if (Status s = keepBefore(offset); !s) return s;
     pending_[offset] = encodePage(page, header_);
+    // A page cut by a split keeps room for twice its keys: not worth keeping.
+    page.items.shrink_to_fit();
     cache_.put(offset, std::make_shared<const Page>(std::move(page)));
     return Status::ok();
 }
