@@ -16,6 +16,7 @@
 #include "cases/windows/mode_picker.h"
 #include "cases/windows/name_picker.h"
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -27,6 +28,7 @@
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -178,8 +180,20 @@ void CaseFormWindow::showMessage(int type, const QString& title, const QString& 
     ui::userDialogs().messageBox(this, title, text, type);
 }
 
+// A value its field cannot hold (a paste) is refused before it is saved or
+// generated, naming the field, rather than cut on the way.
+bool CaseFormWindow::editsStorable()
+{
+    const auto unstorable = ui::firstUnstorable(form_);
+    if (!unstorable) return true;
+    showMessage(ui::WarningBox, QStringLiteral("Validation Error!"), unstorable->reason);
+    unstorable->edit->setFocus();
+    return false;
+}
+
 void CaseFormWindow::okButton()
 {
+    if (!editsStorable()) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const store::CaseMessage& m) {
         return ui::userDialogs().messageBox(this, ui::fromTable(m.title), ui::fromTable(m.text),
@@ -194,13 +208,14 @@ void CaseFormWindow::okButton()
                     ui::fromTable(r.message->text));
         break;
     case store::SaveOutcome::Failed:
-        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), QString::fromStdString(r.status.toString()));
+        showMessage(ui::ErrorBox, QStringLiteral("Database Error!"), ui::fromTable(tables::databaseErrorText(r.status)));
         break;
     }
 }
 
 void CaseFormWindow::caseButton()
 {
+    if (!editsStorable()) return;
     generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
                       this);
 }
