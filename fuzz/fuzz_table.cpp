@@ -53,19 +53,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto opened = Table::open(path, {.shared = true, .readOnly = true});
         if (!opened) return 0;
         Table& table = **opened;
-        // The count bounds every walk, so that a fault cannot turn into a hang.
+        // Whatever each call answers, the run goes on; the count bounds every
+        // walk, so that a fault cannot turn into a hang.
         const std::uint32_t count = table.recCount();
         std::uint32_t steps = 0;
-        for (table.goTop(); !table.eof() && steps <= count; table.skip(1), ++steps) readAll(table);
+        for ((void)table.goTop(); !table.eof() && steps <= count; (void)table.skip(1), ++steps) readAll(table);
         if (steps > count) __builtin_trap();
         steps = 0;
-        for (table.goBottom(); !table.bof() && !table.eof() && steps <= count; table.skip(-1), ++steps) readAll(table);
+        for ((void)table.goBottom(); !table.bof() && !table.eof() && steps <= count; (void)table.skip(-1), ++steps)
+            readAll(table);
         if (steps > count) __builtin_trap();
-        table.goTo(count / 2 + 1);
+        (void)table.goTo(count / 2 + 1);
         readAll(table);
-        table.goTo(count + 5);
+        (void)table.goTo(count + 5);
         readAll(table);
-        table.setFilter([](const Table& t) { return t.recNo() % 3 == 0; });
+        (void)table.setFilter([](const Table& t) { return t.recNo() % 3 == 0; });
         readAll(table);
     }
     {
@@ -74,12 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Table& table = **opened;
         if (table.append()) {
             for (int i = 1; i <= table.fieldCount(); ++i) {
-                table.putString(i, "fuzz");
-                table.putNumber(i, 1.5);
-                table.putLogical(i, true);
+                (void)table.putString(i, "fuzz");
+                (void)table.putNumber(i, 1.5);
+                (void)table.putLogical(i, true);
             }
-            table.commit();
-            table.skip(-1);
+            (void)table.commit();
+            (void)table.skip(-1);
             readAll(table);
         }
     }

@@ -1,7 +1,9 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QFile>
 
+#include "platform/runtime/current_directory.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/opening_dialog.h"
 #include "shell/vldx_icon.h"
@@ -25,8 +27,14 @@ std::unique_ptr<VldxShellWindow> App::openShell()
   return shell;
 }
 
+void App::useProgramDirectory(const QString& applicationDir)
+{
+  vldx::currentdir::change(QFile::encodeName(applicationDir).toStdString());
+}
+
 int App::start()
 {
+  useProgramDirectory(QCoreApplication::applicationDirPath());
   const std::unique_ptr<VldxShellWindow> shell = openShell();
   return QApplication::exec();
 }

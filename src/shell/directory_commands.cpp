@@ -1,5 +1,6 @@
 #include "shell/directory_commands.h"
 
+#include <QFile>
 #include <QString>
 
 #include "platform/runtime/files.h"
@@ -15,11 +16,28 @@
 namespace vldx::shell {
 
 namespace {
+// The chosen folder as the file system's bytes, with its final "/".
 std::string chosenDirectory(const QString& folder)
 {
-  std::string dir = folder.trimmed().toStdString();
+  std::string dir = QFile::encodeName(folder).toStdString();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+// A path PATH.DBF cannot hold is refused now: kept for this run only, it
+// would be gone at the next start without a word.
+bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
+{
+  const int most = DirectorySettingsFile::maxPathLength();
+  if (static_cast<int>(dir.size()) <= most) return true;
+  ui::userDialogs().messageBox(
+      shell, title,
+      QStringLiteral("The path %1 is %2 bytes long; PATH.DBF holds at most %3. Choose a folder with a shorter path!")
+          .arg(QFile::decodeName(dir.c_str()))
+          .arg(dir.size())
+          .arg(most),
+      ui::ErrorBox);
+  return false;
 }
 }  // namespace
 
@@ -31,10 +49,11 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
     return false;
   }
   DirectorySettingsFile settings(vldx::directories::programDirectory());
-  const QString folder = ui::userDialogs().folder(shell, QStringLiteral("Data Directory"),
-                                                  QString::fromStdString(settings.dbfPath()));
+  const QString title = QStringLiteral("Data Directory");
+  const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.dbfPath().c_str()));
   if (folder.trimmed().isEmpty()) return false;
   const std::string candidate = chosenDirectory(folder);
+  if (!fitsSettings(shell, title, candidate)) return false;
   if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
     ui::userDialogs().messageBox(shell, QStringLiteral("Databases are Missing!"),
                                  QStringLiteral("Enter a valid directory for Databases!"), ui::ErrorBox);
@@ -51,10 +70,11 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
 bool changeIoDirectory(QWidget* shell)
 {
   DirectorySettingsFile settings(vldx::directories::programDirectory());
-  const QString folder = ui::userDialogs().folder(shell, QStringLiteral("Default Input/Output Directory"),
-                                                  QString::fromStdString(settings.ioPath()));
+  const QString title = QStringLiteral("Default Input/Output Directory");
+  const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.ioPath().c_str()));
   if (folder.trimmed().isEmpty()) return false;
   const std::string dir = chosenDirectory(folder);
+  if (!fitsSettings(shell, title, dir)) return false;
   settings.setIoPath(dir);
   setIoDirectory(dir);
   return true;

@@ -1,8 +1,10 @@
 #include "shell/directory_settings_file.h"
 
+#include <algorithm>
+
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
-#include "platform/ui/table_text.h"
+#include "tables/registry.h"
 #include "tables/table_server.h"
 
 namespace vldx::shell {
@@ -33,15 +35,21 @@ bool DirectorySettingsFile::isOpen() const { return server_ && server_->isOpen()
 std::string DirectorySettingsFile::read(const char* symbol) const
 {
   if (!isOpen()) return {};
-  return ui::fromTable(vldx::text::trim(server_->getString(symbol))).toStdString();
+  return vldx::text::trim(server_->getString(symbol));
+}
+
+int DirectorySettingsFile::maxPathLength()
+{
+  const tables::TableDescription* table = tables::findTable("WHATPATH");
+  const tables::FieldDescription* dbf = table ? table->findField("DBFPATH") : nullptr;
+  const tables::FieldDescription* io = table ? table->findField("IOPATH") : nullptr;
+  return dbf && io ? std::min(dbf->length, io->length) : 0;
 }
 
 bool DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
-  if (!isOpen()) return false;
-  const std::string bytes = ui::toTable(QString::fromStdString(path));
-  if (static_cast<int>(bytes.size()) > 254) return false;
-  if (!server_->putString(symbol, bytes)) return false;
+  if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
+  if (!server_->putString(symbol, path)) return false;
   return server_->commit().isOk();
 }
 

@@ -20,10 +20,14 @@ class DirectorySettingsFile {
   ~DirectorySettingsFile();
 
   bool isOpen() const;
-  // Paths as the file holds them, trailing blanks removed, in UTF-8.
+  // Paths are the file system's bytes, stored and read unconverted (a name
+  // in any script survives a restart); only what shows them converts.
+  // As the file holds them, blanks around removed.
   std::string dbfPath() const;
   std::string ioPath() const;
-  // False when the file is not open or the value does not fit.
+  // The longest path the file can hold, in bytes.
+  static int maxPathLength();
+  // False when the file is not open or the path is longer than it can hold.
   bool setDbfPath(const std::string& path);
   bool setIoPath(const std::string& path);
   void close();

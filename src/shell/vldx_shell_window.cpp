@@ -1,5 +1,7 @@
 #include "shell/vldx_shell_window.h"
 
+#include <QFile>
+
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
@@ -79,7 +81,7 @@ QSize VldxShellWindow::startSize()
 QString VldxShellWindow::captionFor(const std::string& databaseDirectory)
 {
   return QStringLiteral("The Vorlandex2 Package - Database Directory: ") +
-         QString::fromStdString(vldx::text::trimRight(databaseDirectory));
+         QFile::decodeName(vldx::text::trimRight(databaseDirectory).c_str());
 }
 
 void VldxShellWindow::declareCommands()
@@ -158,8 +160,9 @@ void VldxShellWindow::dorvaskCalc()
 
 void VldxShellWindow::dorvLoad()
 {
+  // Result files come under any name; "*.*" would hide those without a dot.
   const QString file = ui::userDialogs().openFile(this, QString(), QString::fromStdString(vldx::currentdir::get()),
-                                                  QStringLiteral("*.*"));
+                                                  QStringLiteral("*"));
   if (file.isEmpty() || !dispersionResultLoader()) return;
   dispersionResultLoader()(*this, file);
 }

@@ -146,9 +146,9 @@ void TableServer::attachIndexes(bool flag)
     if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order) {
         if (xbase::Status st = table_->setOrder(desc_->order); !st) indexStatus_ = st;
     }
-    // A first record that cannot be read is met again by the caller's first
-    // move; the open itself stands.
-    if (xbase::Status st = table_->goTop(); !st && indexStatus_) indexStatus_ = st;
+    // A first record that cannot be read is met again, and reported, by the
+    // caller's first move; the open itself stands.
+    (void)table_->goTop();
 }
 
 int TableServer::fieldPos(std::string_view symbol) const

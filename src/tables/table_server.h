@@ -44,8 +44,7 @@ public:
     // Why the open failed; ok once open. A failed index attachment does not
     // count here (see indexStatus()).
     const xbase::Status& status() const { return status_; }
-    // The last index file that existed but could not be attached, or the first
-    // record that could not be read at open; ok otherwise.
+    // The last index file that existed but could not be attached; ok otherwise.
     const xbase::Status& indexStatus() const { return indexStatus_; }
 
     // The table file actually opened; "" when not open.

@@ -35,11 +35,34 @@ Status osError(StatusCode code, const std::string& path, const std::string& what
     return Status::error(code, path, what + ": " + std::strerror(err));
 }
 
+int openRegular(const std::string& path, int flags)
+{
+    // Without O_NONBLOCK the open of a FIFO waits for a writer.
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const int err = stated ? ENODEV : errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
 Result<UniqueFd> openFile(const std::string& path, bool writable)
 {
-    const int fd = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    const int fd = openRegular(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0) {
         const int err = errno;
+        if (err == ENODEV) return Status::error(StatusCode::IoError, path, "not a regular file");
         return osError(err == ENOENT ? StatusCode::NotFound : StatusCode::IoError, path, "cannot open", err);
     }
     return UniqueFd(fd);

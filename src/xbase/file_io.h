@@ -41,8 +41,12 @@ inline void announceFileChange()
 
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
 
-// Opens with O_CLOEXEC; `writable` asks for read and write.
+// Opens a regular file (see openRegular); `writable` asks for read and write.
 Result<UniqueFd> openFile(const std::string& path, bool writable);
+// open(2) of a regular file only: anything else (a FIFO or a device under a
+// table's name) is refused at once instead of blocking the open or the reads.
+// -1 with errno set on failure; ENODEV for a file that is not regular.
+int openRegular(const std::string& path, int flags);
 
 // Reads exactly `size` bytes; a file that ends earlier is reported as Corrupt.
 Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);

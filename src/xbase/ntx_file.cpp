@@ -32,9 +32,10 @@ Status File::open(const std::string& path, bool readOnly)
     path_ = path;
     name_ = files::fileNameOf(path);
     readOnly_ = readOnly;
-    fd_ = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR);
     if (fd_ < 0) {
         const int err = errno;
+        if (err == ENODEV) return Status::error(StatusCode::IoError, name_, "not a regular file");
         return Status::error(err == ENOENT ? StatusCode::NotFound : StatusCode::IoError, name_,
                              "cannot open: " + errorText(err));
     }

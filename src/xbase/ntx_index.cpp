@@ -89,18 +89,23 @@ struct NtxIndex::Impl {
         std::lock_guard guard(mutex);
         if (unchanged(scan != 0)) {
             auto found = step();
-            if (store.confirmUnlockedReads() && (found || !store.missed())) return settle(std::move(found), leaf, false);
+            if (store.confirmUnlockedReads() && (found || !store.missed()))
+                return settle(std::move(found), leaf, scan != 0 ? RunFrom::Cache : RunFrom::None);
         }
         std::optional<ntx::FileLock> lock;
         if (Status s = lockAndRefresh(lock, false); !s) return s;
         lastLook = now();
-        return settle(step(), leaf, scan != 0);
+        return settle(step(), leaf, scan != 0 ? RunFrom::File : RunFrom::None);
     }
 
-    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf, bool run)
+    // Where a scan's run of entries comes from: none (one leaf is copied), the
+    // cached pages alone (all of them must be at hand), or the file under its lock.
+    enum class RunFrom { None, Cache, File };
+
+    Result<std::optional<NtxEntry>> settle(Result<std::optional<Found>> found, NtxLeaf* leaf, RunFrom run)
     {
         if (!found) return found.status();
-        if (leaf && !(run && copyRun(*found, *leaf))) copyLeaf(*found, *leaf);
+        if (leaf && !(run != RunFrom::None && copyRun(*found, *leaf, run == RunFrom::File))) copyLeaf(*found, *leaf);
         std::optional<NtxEntry> out;
         if (*found) {
             out = (*found)->entry;
@@ -127,13 +132,14 @@ struct NtxIndex::Impl {
         }
     }
 
-    // Under the file's lock: every entry under the parent of the leaf that
-    // `found` lies in, in order (its leaves, read from the file in as few reads
-    // as their places allow, and the parent's own keys between them), so that
-    // a scan steps through them as through one leaf and meets a page boundary
-    // only once per parent. False when that cannot be done (no parent, a child
-    // that is not a sound leaf); the caller then copies the one leaf.
-    bool copyRun(const std::optional<Found>& found, NtxLeaf& leaf)
+    // Every entry under the parent of the leaf that `found` lies in, in order
+    // (its leaves and the parent's own keys between them), so that a scan steps
+    // through them as through one leaf and meets a page boundary only once per
+    // parent. The leaves come `fromFile` under its lock, in as few reads as
+    // their places allow, or else from the cache when it holds them all. False
+    // when that cannot be done (no parent, a child not at hand or not a sound
+    // leaf); the caller then copies the one leaf.
+    bool copyRun(const std::optional<Found>& found, NtxLeaf& leaf, bool fromFile)
     {
         if (!found || found->path.size() < 2 || !found->path.back().page->leaf()) return false;
         const ntx::Level& parent = found->path[found->path.size() - 2];
@@ -142,15 +148,18 @@ struct NtxIndex::Impl {
         const std::size_t children = p.size() + 1;
         for (std::size_t c = 0; c < children; ++c)
             if (p.child(c) == 0 || p.child(c) % ntx::kPageSize != 0) return false;
-        std::vector<unsigned char> pages(children * ntx::kPageSize);
-        for (std::size_t c = 0; c < children;) {
-            // Children that lie one after the other in the file are read in one go.
-            std::size_t n = 1;
-            while (c + n < children && p.child(c + n) == p.child(c) + n * ntx::kPageSize) ++n;
-            std::size_t got = 0;
-            const std::size_t size = n * ntx::kPageSize;
-            if (!file.read(p.child(c), pages.data() + c * ntx::kPageSize, size, got) || got != size) return false;
-            c += n;
+        std::vector<unsigned char> pages;
+        if (fromFile) {
+            pages.resize(children * ntx::kPageSize);
+            for (std::size_t c = 0; c < children;) {
+                // Children that lie one after the other in the file are read in one go.
+                std::size_t n = 1;
+                while (c + n < children && p.child(c + n) == p.child(c) + n * ntx::kPageSize) ++n;
+                std::size_t got = 0;
+                const std::size_t size = n * ntx::kPageSize;
+                if (!file.read(p.child(c), pages.data() + c * ntx::kPageSize, size, got) || got != size) return false;
+                c += n;
+            }
         }
         leaf.keys.clear();
         leaf.recnos.clear();
@@ -159,8 +168,17 @@ struct NtxIndex::Impl {
         std::size_t landed = 0;
         for (std::size_t c = 0; c < children; ++c) {
             if (c == parent.index) landed = leaf.recnos.size() + found->path.back().index;
-            if (!ntx::appendLeafEntries(pages.data() + c * ntx::kPageSize, header, leaf.keys, leaf.recnos, reason))
-                return false;
+            if (fromFile) {
+                if (!ntx::appendLeafEntries(pages.data() + c * ntx::kPageSize, header, leaf.keys, leaf.recnos, reason))
+                    return false;
+            } else {
+                auto page = store.page(p.child(c));
+                if (!page || !(*page)->leaf() || (*page)->size() == 0) return false;
+                for (const Item& item : (*page)->items) {
+                    leaf.recnos.push_back(item.recno);
+                    leaf.keys += item.key;
+                }
+            }
             if (c < p.size()) {
                 leaf.recnos.push_back(p.items[c].recno);
                 leaf.keys += p.items[c].key;

@@ -8,8 +8,12 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
-// Decoded pages kept per open index.
-constexpr std::size_t kCachePages = 32768;
+// Decoded pages kept per open index: the upper levels of a tree of millions of
+// keys and the leaves in use, in about 30 MB for short keys.
+constexpr std::size_t kCachePages = 16384;
+
+// New pages start at a page boundary, whatever lies past the last whole page.
+std::uint64_t roundUp(std::uint64_t size) { return (size + kPageSize - 1) / kPageSize * kPageSize; }
 
 }  // namespace
 
@@ -206,6 +210,8 @@ Status PageStore::write(std::uint32_t offset, Page page)
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
     if (Status s = keepBefore(offset); !s) return s;
     pending_[offset] = encodePage(page, header_);
+    // A page cut by a split keeps room for twice its keys: not worth keeping.
+    page.items.shrink_to_fit();
     cache_.put(offset, std::make_shared<const Page>(std::move(page)));
     return Status::ok();
 }
@@ -235,6 +241,18 @@ Result<std::uint64_t> PageStore::baseSize()
     return *baseSize_;
 }
 
+Result<std::uint32_t> PageStore::nextFree(std::uint32_t offset, const PageBytes& bytes) const
+{
+    std::uint32_t next = 0;
+    std::string reason;
+    if (!decodeFreePage(bytes, header_, next, reason)) return corrupt("free page " + std::to_string(offset) + ": " + reason);
+    // A page in use is never taken, whatever the free list says.
+    if (get16(bytes.data()) != 0 || offset == header_.root)
+        return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
+    if (next == offset || next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
+    return next;
+}
+
 Result<std::uint32_t> PageStore::allocate()
 {
     if (header_.freeList != 0) {
@@ -242,22 +260,16 @@ Result<std::uint32_t> PageStore::allocate()
         if (Status s = checkOffset(offset, "free"); !s) return s;
         PageBytes bytes;
         if (Status s = readRaw(offset, bytes); !s) return s;
-        std::uint32_t next = 0;
-        std::string reason;
-        if (!decodeFreePage(bytes, header_, next, reason))
-            return corrupt("free page " + std::to_string(offset) + ": " + reason);
-        // A page in use is never taken, whatever the free list says.
-        if (get16(bytes.data()) != 0 || offset == header_.root)
-            return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
-        if (next == offset || next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
-        header_.freeList = next;
+        auto next = nextFree(offset, bytes);
+        if (!next) return next.status();
+        header_.freeList = *next;
         if (!pending_.count(offset)) before_.emplace(offset, bytes);
         cache_.erase(offset);
         return offset;
     }
     auto size = baseSize();
     if (!size) return size.status();
-    const std::uint64_t end = (*size + kPageSize - 1) / kPageSize * kPageSize + std::uint64_t{added_} * kPageSize;
+    const std::uint64_t end = roundUp(*size) + std::uint64_t{added_} * kPageSize;
     if (end + kPageSize > 0xFFFFFFFFull) return corrupt("index file has reached its largest size");
     ++added_;
     // Held as a free page until the change writes keys into it.
@@ -315,7 +327,7 @@ Status PageStore::commit()
     }
     headerBytes_ = bytes;
     disk_ = header_;
-    if (baseSize_) knownSize_ = added_ ? (*baseSize_ + kPageSize - 1) / kPageSize * kPageSize + std::uint64_t{added_} * kPageSize : *baseSize_;
+    if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();
 }
@@ -330,14 +342,9 @@ Status PageStore::checkFreeList()
         if (Status s = checkOffset(offset, "free"); !s) return s;
         PageBytes bytes;
         if (Status s = file_.readPage(offset, bytes); !s) return s;
-        std::uint32_t next = 0;
-        std::string reason;
-        if (!decodeFreePage(bytes, header_, next, reason))
-            return corrupt("free page " + std::to_string(offset) + ": " + reason);
-        if (get16(bytes.data()) != 0 || offset == header_.root)
-            return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
-        if (next % kPageSize != 0) return corrupt("free list broken at page " + std::to_string(offset));
-        offset = next;
+        auto next = nextFree(offset, bytes);
+        if (!next) return next.status();
+        offset = *next;
     }
     return Status::ok();
 }

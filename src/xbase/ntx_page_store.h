@@ -86,7 +86,7 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     Result<PageRef> page(std::uint32_t offset);
-    // Part of the change in progress: on disk at commit().
+    // Joins the change in progress: on disk at commit().
     Status write(std::uint32_t offset, Page page);
 
     // A page for new keys: the head of the free list, else a new page at the end.
@@ -110,6 +110,8 @@ public:
 
 private:
     Status checkOffset(std::uint32_t offset, const char* what) const;
+    // The free page `bytes` at `offset` checked to be free; gives the next one.
+    Result<std::uint32_t> nextFree(std::uint32_t offset, const PageBytes& bytes) const;
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);

@@ -277,9 +277,10 @@ Status SharedFile::writePending()
     const Status s = writeAt(fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
     pending_.pop_back();
     if (!s) return s;
-    const std::uint32_t count = count_;
+    // Held until the count is written too, so that a failure leaves them to the next try.
+    if (Status counted = writeCount(count_); !counted) return counted;
     pending_.clear();
-    return writeCount(count);
+    return Status::ok();
 }
 
 Status SharedFile::writeCount(std::uint32_t count)

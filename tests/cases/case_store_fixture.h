@@ -17,6 +17,7 @@
 #include "tables/directories.h"
 #include "tables/table_server.h"
 #include "xbase/settings.h"
+#include "support/example_sandbox.h"
 #include "support/status_check.h"
 
 namespace vldx::cases::store::testing {
@@ -30,19 +31,6 @@ using CaseRows = std::map<std::string, std::vector<std::string>>;
 
 class CaseStoreFixture : public ::testing::Test {
 public:
-    void SetUp() override
-    {
-        for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(VLDX_PROGRAM_DIR) + "/Example"))
-            std::filesystem::copy_file(entry.path(),
-                                       db.path() + "/" + entry.path().filename().string());
-        searchpath::set(db.path());
-        directories::setDatabaseDirectory(db.path());
-        xbase::setDeletedHidden(true);
-        xbase::setExclusive(false);
-    }
-    void TearDown() override { searchpath::set(""); }
-
     static std::unique_ptr<tables::TableServer> open(const char* cls)
     {
         auto s = tables::createServer(cls);
@@ -107,7 +95,7 @@ public:
         return n;
     }
 
-    vldx::testing::TempDir db;
+    vldx::testing::ExampleSandbox db;
 };
 
 }  // namespace vldx::cases::store::testing

@@ -25,6 +25,7 @@ TEST_F(CaseWindowsCaptionsTest, EveryWindowShowsItsCaptionsWholeAndNamesItsContr
     const std::vector<ui::ChildWindow*> windows = {
         openNew(),
         openEdit(kLinkCase),
+        openEdit(store::testing::kAggregateCase),  // its list heading reads otherwise
         openPicker(new NamePicker(*shell_, NamePicker::Package)),
         openPicker(new NamePicker(*shell_, NamePicker::Link)),
         openPicker(new ModePicker(*shell_)),

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "case_windows_fixture.h"
+#include "support/typing.h"
 
 namespace vldx::cases {
 namespace {
@@ -99,6 +100,24 @@ TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
     EXPECT_EQ(visibleCount("MAIN"), cases);
+}
+
+// A pasted title longer than its field is refused, naming the field, not
+// stored cut to another case's title.
+TEST_F(CaseWindowsSaveTest, APastedTitleTooLongForItsFieldIsRefused)
+{
+    const int cases = visibleCount("MAIN");
+    CaseNewWindow* w = openNew();
+    QLineEdit* title = find<QLineEdit>(w, "CTITLE");
+    const QString pasted(90, QLatin1Char('T'));
+    vldx::testing::pasteKeys(title, pasted);
+    EXPECT_EQ(title->text(), pasted);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field TITLE takes at most 80 characters; the value has 90."));
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+    EXPECT_EQ(title->text(), pasted);
 }
 
 // Clicks change the window only; the stored case changes with Save.

@@ -1,6 +1,10 @@
 // Saving a deck as an .INP file.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "cases/generator/inp_file.h"
 #include "deck_fixture.h"
@@ -38,6 +42,39 @@ TEST(InpFileTest, KeptPresetNameIsRefused)
     EXPECT_TRUE(isPresetOnly("/any/folder/.INP"));
     EXPECT_FALSE(isPresetOnly("/io/a.INP"));
     EXPECT_FALSE(isPresetOnly("/io/.INP/deck"));
+}
+
+TEST(InpFileTest, NamesBeginningWithADotAreHidden)
+{
+    EXPECT_TRUE(isHiddenName("/io/.INPmycase"));
+    EXPECT_TRUE(isHiddenName(".deck"));
+    EXPECT_FALSE(isHiddenName("/io/.hidden/deck"));
+    EXPECT_FALSE(isHiddenName("/io/my.case"));
+}
+
+// A write that fails half-way (here: the file-size limit) leaves the
+// previous deck as it was, and no partial file beside it.
+TEST(InpFileTest, AFailedWriteKeepsThePreviousDeck)
+{
+    vldx::testing::TempDir dir;
+    const std::string old = "old deck\r\n";
+    dir.write("run.INP", old);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const xbase::Status st = saveInpFile(std::vector<std::string>(10, "LINE"), dir / "run.INP");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_FALSE(st.isOk());
+    EXPECT_NE(st.toString().find("run.INP"), std::string::npos) << st.toString();
+    EXPECT_EQ(dir.read("run.INP"), old);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);
 }
 
 TEST(InpFileTest, SavedFileHoldsExactlyTheDeckBytes)

@@ -134,7 +134,8 @@ TEST_F(ViewerGenerateTest, TheDeckIsShownInTheSystemsFixedPitchFontSoItsColumnsL
     EXPECT_EQ(shown, QFontDatabase::systemFont(QFontDatabase::FixedFont));
     EXPECT_TRUE(QFontInfo(shown).fixedPitch());
     const QFontMetrics metrics(shown);
-    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")), metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
     // The column holds a whole 88-character line.
     EXPECT_GE(viewer->browseView()->columnWidth(0), metrics.horizontalAdvance(QString(88, QLatin1Char('M'))));
 }

@@ -38,7 +38,7 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
     const ui::DialogRequest& ask = dialogs.requests()[0];
     EXPECT_EQ(ask.kind, ui::DialogRequest::Save);
     EXPECT_EQ(ask.text.toStdString(), io.path() + "/");
-    EXPECT_EQ(ask.detail, ".INP");
+    EXPECT_EQ(ask.detail, "");  // an empty name: what is typed gets ".INP"
     EXPECT_TRUE(ask.hadOwner);
 
     const std::string bytes = io.read("run.INP");
@@ -58,11 +58,14 @@ TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)
     struct Case {
         std::string chosen;
         const char* box;  // nullptr: no box at all
+        const char* title = "";
     } cases[] = {
         {"", nullptr},
         {io / ".INP", "You MUST Enter a Name!"},
         {io / ".inp", "You MUST Enter a Name!"},
         {"/any/where/.INP", "You MUST Enter a Name!"},
+        {io / ".INPmycase", "The name .INPmycase begins with \".\", which hides the file. Enter a name without it!",
+         "Save Case"},
     };
     for (const Case& c : cases) {
         dialogs.clear();
@@ -74,7 +77,7 @@ TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)
         } else {
             ASSERT_EQ(boxes.size(), 1u) << c.chosen;
             EXPECT_EQ(boxes[0].text, c.box);
-            EXPECT_EQ(boxes[0].title, "");
+            EXPECT_EQ(boxes[0].title, c.title);
             EXPECT_EQ(boxes[0].type, ui::ErrorBox);
         }
         EXPECT_TRUE(std::filesystem::is_empty(io.path())) << c.chosen;

@@ -194,7 +194,7 @@ TEST_F(CommandWindowsTest, LoadingDispersionResultsWaitsForItsLoaderAndHandsItTh
   dialogs_.answerPath(QStringLiteral("/data/result.txt"));
   shell.dispatchCommand(QStringLiteral("DORVLOAD"));
   EXPECT_EQ(loaded, QStringLiteral("/data/result.txt"));
-  EXPECT_EQ(dialogs_.requests().back().detail, QStringLiteral("*.*"));
+  EXPECT_EQ(dialogs_.requests().back().detail, QStringLiteral("*"));
   setDispersionResultLoader({});
 }
 

@@ -11,6 +11,7 @@
 #include "xbase/settings.h"
 #include "xbase/table.h"
 #include "shell/commands_fixture.h"
+#include "support/example_sandbox.h"
 
 namespace vldx::shell {
 namespace {
@@ -19,28 +20,15 @@ namespace fs = std::filesystem;
 using testing::OtherProgram;
 using vldx::testing::TempDir;
 
-const std::string kExampleDir = std::string(VLDX_PROGRAM_DIR) + "/Example";
-
 // A copy of the example database, on the table search path, without its
 // index files so that each test sees what the rebuild writes.
 class ReindexTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::is_directory(kExampleDir)) << "the build makes " << kExampleDir;
-    fs::copy(kExampleDir, db_.path(), fs::copy_options::recursive);
-    for (const auto& entry : fs::directory_iterator(db_.path())) {
-      if (entry.path().extension() == ".ntx") fs::remove(entry.path());
-    }
-    searchpath::set(db_.path());
-    xbase::setExclusive(false);
-  }
-  void TearDown() override { searchpath::set(""); }
-
   bool hasIndex(std::string_view baseName) const {
     return files::findInDir(db_.path(), std::string(baseName) + ".ntx").has_value();
   }
 
-  TempDir db_;
+  vldx::testing::ExampleSandbox db_{{.indexes = false}};
 };
 
 TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord) {

@@ -1,13 +1,17 @@
 #include "shell/startup_settings.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/runtime/search_path.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/command_menu.h"
 #include "platform/ui/dialog_units.h"
@@ -216,21 +220,82 @@ TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
   EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), root_ + "/io/");
 }
 
+// Paths are the file system's bytes: a folder named in another script goes
+// into PATH.DBF unconverted and is found again at the next start.
+TEST_F(DirectoryCommandsTest, AFolderNamedInAnyScriptSurvivesARestart)
+{
+  const std::string data = root_ + "/\xd0\x94\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5/";  // "Данные"
+  const std::string io = root_ + "/\xce\x95\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82/";  // "Εξοδος"
+  makeDatabase(data);
+  dialogs_.answerPath(QString::fromUtf8(data.c_str()));
+  ASSERT_TRUE(changeDatabaseDirectory(nullptr, 0));
+  dialogs_.answerPath(QString::fromUtf8(io.c_str()));
+  ASSERT_TRUE(changeIoDirectory(nullptr));
+  EXPECT_EQ(storedDbfPath(), data);
+  EXPECT_EQ(vldx::text::trimRight(column(pathDbf(), "IOPATH").front()), io);
+
+  // The next start.
+  vldx::directories::setDatabaseDirectory("");
+  setIoDirectory("");
+  dialogs_.clear();
+  runStartupSettings(nullptr);
+  EXPECT_TRUE(dialogs_.boxes().empty());
+  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+  EXPECT_EQ(ioDirectory(), io);
+  EXPECT_EQ(VldxShellWindow::captionFor(data),
+            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromUtf8(data.c_str()));
+}
+
+// A path longer than PATH.DBF holds is refused when chosen, not kept for the
+// run only.
+TEST_F(DirectoryCommandsTest, APathTooLongForPathDbfIsRefusedWhenChosen)
+{
+  const std::string longDir = root_ + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
+  std::filesystem::create_directories(longDir);
+  for (const char* file : {"RIDUDE"}) makeTable(file, longDir + "/" + vldx::tables::findTable(file)->fileName, {});
+  struct Case {
+    const char* title;
+    std::function<bool()> command;
+  };
+  const Case cases[] = {
+      {"Data Directory", [] { return changeDatabaseDirectory(nullptr, 0); }},
+      {"Default Input/Output Directory", [] { return changeIoDirectory(nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    dialogs_.clear();
+    dialogs_.answerPath(QString::fromStdString(longDir));
+    EXPECT_FALSE(c.command());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QLatin1String(c.title));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("at most 254"))) << dialogs_.boxes()[0].text.toStdString();
+  }
+  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+  EXPECT_EQ(ioDirectory(), "");
+}
+
 }  // namespace
 }  // namespace vldx::shell
 
 namespace vldx::shell {
 namespace {
 
-// The program directory the build assembles, copied so that the start-up may write its PATH.DBF.
-TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseWithItsSetNames)
+// The program directory the build assembles, copied so that the start-up may
+// write its PATH.DBF, into a folder named in another script, and started from
+// another working directory: the program's own folder is where it looks, and
+// the stored path brings the next start back to the same database.
+TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWhereverItIsStartedFrom)
 {
   const std::filesystem::path built = VLDX_PROGRAM_DIR;
   if (!std::filesystem::exists(built / "Example")) GTEST_SKIP() << "no example database built";
   vldx::ui::ScriptedDialogs dialogs;
-  const std::filesystem::path copy = std::filesystem::temp_directory_path() / "vldx-shell-built";
-  std::filesystem::remove_all(copy);
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vldx-shell-built";
+  const std::filesystem::path copy = root / "\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0\xbc\xd0\xb0";
+  const std::filesystem::path elsewhere = root / "home";
+  std::filesystem::remove_all(root);
   std::filesystem::create_directories(copy);
+  std::filesystem::create_directories(elsewhere);
   for (const auto& entry : std::filesystem::directory_iterator(built))
     if (entry.path().filename() != "vorlandex2")
       std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
@@ -244,17 +309,29 @@ TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseWithItsSetNames)
     ASSERT_TRUE(path.value()->close().isOk());
   }
   const std::string previous = vldx::currentdir::get();
-  vldx::currentdir::change(copy.string());
+  vldx::currentdir::change(elsewhere.string());
 
+  App::useProgramDirectory(QFile::decodeName(copy.string().c_str()));
   runStartupSettings(nullptr);
 
-  EXPECT_EQ(vldx::directories::databaseDirectory(), copy.string() + "/Example/");
+  const std::string example = copy.string() + "/Example/";
+  EXPECT_EQ(vldx::currentdir::get(), copy.string());
+  EXPECT_EQ(vldx::directories::programDirectory(), copy.string() + "/");
+  EXPECT_EQ(vldx::directories::databaseDirectory(), example);
+  EXPECT_TRUE(dialogs.boxes().empty());
   EXPECT_FALSE(caseLists().pasquillSetNames.empty());
   EXPECT_FALSE(caseLists().normalSetNames.empty());
   for (const auto& name : caseLists().pasquillSetNames) EXPECT_EQ(name.size(), 12u);
+
+  // The next start reads the stored path back as it was written.
+  vldx::directories::setDatabaseDirectory("");
+  runStartupSettings(nullptr);
+  EXPECT_TRUE(dialogs.boxes().empty());
+  EXPECT_EQ(vldx::directories::databaseDirectory(), example);
+
   vldx::currentdir::change(previous);
   vldx::searchpath::set("");
-  std::filesystem::remove_all(copy);
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "windows/weather/pasquill_loader.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
+#include "support/example_sandbox.h"
 #include "support/status_check.h"
 
 namespace vldx::windows::weather {
@@ -23,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-const std::string kExampleDir = std::string(VLDX_PROGRAM_DIR) + "/Example";
 constexpr std::uint32_t kExampleRecords = 24;  // the example set "EXAMPLE"
 
 std::string pad(const std::string& s, std::size_t width)
@@ -81,22 +81,6 @@ Lines join(std::initializer_list<Lines> parts)
 
 class PasquillLoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fs::is_directory(kExampleDir)) << "the build makes " << kExampleDir;
-        fs::copy(kExampleDir, db.path(), fs::copy_options::recursive);
-        searchpath::set(db.path());
-        hidden = xbase::deletedHidden();
-        xbase::setDeletedHidden(true);
-        xbase::setExclusive(false);
-    }
-    void TearDown() override
-    {
-        searchpath::set("");
-        xbase::setDeletedHidden(hidden);
-        xbase::setExclusive(false);
-    }
-
     // Writes the listing with CR LF line ends, as the dispersion program does.
     std::string listing(const Lines& lines, const std::string& name = "dorvask.out")
     {
@@ -142,8 +126,7 @@ protected:
         return {0, {std::string(title), text, BoxKind::Error}, false, false};
     }
 
-    vldx::testing::TempDir db;
-    bool hidden = false;
+    vldx::testing::ExampleSandbox db;
 };
 
 TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)

@@ -38,6 +38,7 @@
 #include "windows/family/record_new_window.h"
 #include "xbase/settings.h"
 #include "xbase/table.h"
+#include "support/example_sandbox.h"
 #include "support/status_check.h"
 
 // Texts in failure messages read as UTF-8.
@@ -62,19 +63,9 @@ class WindowsFixture : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    std::string pattern = (fs::temp_directory_path() / "vldx-windows-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-    program_ = root_ + "/program/";
-    database_ = root_ + "/db/";
-    fs::create_directories(program_);
-    fs::copy(std::string(VLDX_PROGRAM_DIR) + "/Example", database_, fs::copy_options::recursive);
-    fs::copy_file(std::string(VLDX_PROGRAM_DIR) + "/RRWRUNIN.DBF", program_ + "RRWRUNIN.DBF");
-    searchpath::set(database_ + ";" + program_);
-    directories::setProgramDirectory(program_);
-    directories::setDatabaseDirectory(database_);
-    xbase::setDeletedHidden(true);
-    xbase::setExclusive(false);
+    root_ = sandbox_.root();
+    program_ = sandbox_.program();
+    database_ = sandbox_.database();
     process::setLauncher(&launcher_);
 
     // Registered before the shell is built: its menus follow what is there.
@@ -92,11 +83,6 @@ class WindowsFixture : public ::testing::Test {
     shell::windowClasses().clear();
     shell::setDispersionResultLoader({});
     process::setLauncher(nullptr);
-    searchpath::set("");
-    directories::setProgramDirectory("");
-    directories::setDatabaseDirectory("");
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // The window classes the shell knows; it declares its table commands by them.
@@ -278,6 +264,7 @@ class WindowsFixture : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  vldx::testing::ExampleSandbox sandbox_{{.programFolder = true}};
   std::string root_;
   std::string program_;
   std::string database_;

@@ -2,9 +2,11 @@
 // names the file and the problem, or read as far as it holds whole records.
 
 #include <filesystem>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "support/deadline.h"
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 
@@ -131,6 +133,34 @@ TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
     EXPECT_NE(missing.status().toString().find("absent.dbf"), std::string::npos);
     auto directory = Table::open(dir.path());
     EXPECT_FALSE(directory);
+}
+
+// A FIFO or a device under a table's or an index's name is refused at once:
+// opening or reading it would wait for a writer, or read without end.
+TEST(DamagedTable, FilesThatAreNotRegularAreRefusedWithoutBlocking)
+{
+    Dir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.dbf").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "device.dbf");
+    ASSERT_TRUE(Table::create(dir / "items.dbf", tabletest::smallLayout()));
+    ASSERT_EQ(::mkfifo((dir / "items.ntx").c_str(), 0644), 0);
+
+    vldx::testing::Deadline deadline("opening files that are not regular", std::chrono::seconds(10));
+    for (const char* name : {"fifo.dbf", "device.dbf"}) {
+        for (const bool readOnly : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (readOnly ? " read-only" : " writable"));
+            auto opened = Table::open(dir / name, {.shared = true, .readOnly = readOnly});
+            ASSERT_FALSE(opened);
+            EXPECT_NE(opened.status().toString().find(name), std::string::npos) << opened.status().toString();
+            EXPECT_NE(opened.status().reason().find("not a regular file"), std::string::npos)
+                << opened.status().toString();
+        }
+    }
+    auto table = tabletest::openOrFail(dir / "items.dbf");
+    ASSERT_TRUE(table);
+    const Status attached = table->attachIndex("items.ntx");
+    EXPECT_FALSE(attached);
+    EXPECT_NE(attached.toString().find("not a regular file"), std::string::npos) << attached.toString();
 }
 
 // Every file kept under regressions/table (inputs that once broke the reader)

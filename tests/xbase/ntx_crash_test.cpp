@@ -141,7 +141,8 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         for (std::uint32_t d = 0; child.readNumber(&d);) done = d;
         ASSERT_EQ(child.wait(), n <= total ? kStopped : 0);
 
-        auto index = NtxIndex::open(ntx, kFields, false);
+        // A reader puts back a change left half made as a writer would.
+        auto index = NtxIndex::open(ntx, kFields, n % 2 == 0);
         ASSERT_TRUE(index) << index.status().toString();
         EXPECT_FALSE(std::filesystem::exists(dir.file(".items.ntx.undo")));
         auto entries = testing::walk(**index);
@@ -153,7 +154,8 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         const testing::TreeShape shape = testing::checkTree(ntx);
         ASSERT_EQ(shape.problem, "");
         // And it takes changes again.
-        ASSERT_TRUE((*index)->insert({std::string(100, 'Z'), 999}));
+        auto writer = NtxIndex::open(ntx, kFields, false);
+        ASSERT_TRUE(writer && (*writer)->insert({std::string(100, 'Z'), 999}));
         ASSERT_EQ(testing::checkTree(ntx).problem, "");
     }
 }

@@ -245,6 +245,11 @@ TEST_F(TableIndex, ScansInBothDirectionsGiveEveryEntryInOrderAcrossManyPages)
     expected = sortedEntries(*table);
     EXPECT_EQ(walk(*table, true), expected);
     EXPECT_EQ(walk(*table, false), expected);
+
+    // With the pages at hand from seeks, runs are copied from the cache.
+    for (std::size_t i = 0; i < expected.size(); i += 5) ASSERT_TRUE(table->seek(expected[i].first));
+    EXPECT_EQ(walk(*table, true), expected);
+    EXPECT_EQ(walk(*table, false), expected);
 }
 
 TEST_F(TableIndex, RebuildIsSeenByOtherInstancesAtTheirNextMove)

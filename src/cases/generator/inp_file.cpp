@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "cases/generator/deck_line.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/replacement.h"
 #include "platform/runtime/text.h"
 #include "tables/table_server.h"
 
@@ -31,14 +31,20 @@ bool isPresetOnly(std::string_view chosen)
     return text::upper1252(files::fileNameOf(text::trimRight(chosen))) == ".INP";
 }
 
+bool isHiddenName(std::string_view chosen)
+{
+    const std::string name = files::fileNameOf(text::trimRight(chosen));
+    return !name.empty() && name.front() == '.';
+}
+
 xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
 {
     const std::string target = inpFileName(path);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    const std::string bytes = inpFileBytes(lines);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return xbase::Status::error(xbase::StatusCode::IoError, target, std::strerror(errno));
+    files::removeStaleReplacements(target);
+    files::Replacement out(target);
+    if (out.ok()) out.write(inpFileBytes(lines));
+    if (!out.ok() || !out.commit())
+        return xbase::Status::error(xbase::StatusCode::IoError, target, std::strerror(out.error()));
     return xbase::Status::ok();
 }
 

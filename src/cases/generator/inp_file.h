@@ -23,7 +23,12 @@ std::string inpFileName(std::string_view chosen);
 bool isPresetOnly(std::string_view chosen);
 inline constexpr const char* kNameNeeded = "You MUST Enter a Name!";
 
-// Writes the deck to `path` (through inpFileName()), replacing a file there.
+// True when the chosen name's last part begins with "." (".INPmycase"): the
+// file would be hidden from every listing.
+bool isHiddenName(std::string_view chosen);
+
+// Writes the deck to `path` (through inpFileName()), replacing a file there
+// only once the whole deck is written: a failed write leaves it as it was.
 xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path);
 
 // The lines CASETEMP holds, in record order, at their full width.

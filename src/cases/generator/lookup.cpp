@@ -13,6 +13,10 @@ namespace {
 
 [[noreturn]] void missingIndex(const tables::TableServer& server, std::string_view indexFile)
 {
+    // An index that is there but could not be attached is damaged, not missing.
+    const xbase::Status& attach = server.indexStatus();
+    if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
+        stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(attach));
     stopRun("Database Error!", "The Index File: " + std::string(indexFile) + " of " +
                                    server.description().className +
                                    " DO NOT Exist! Please Reindex the Database!");

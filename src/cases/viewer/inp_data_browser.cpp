@@ -1,10 +1,12 @@
 #include "cases/viewer/inp_data_browser.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "cases/generator/inp_file.h"
+#include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
@@ -37,7 +39,7 @@ ui::BrowseColumn deckColumn()
 // started, rather than in the process's working directory.
 std::string savePath(const QString& chosen)
 {
-  const std::string name = chosen.toStdString();
+  const std::string name = QFile::encodeName(chosen).toStdString();
   if (name.empty() || name.front() == '/' || shell::ioDirectory().empty()) return name;
   return shell::ioDirectory() + name;
 }
@@ -151,11 +153,18 @@ void InpDataBrowser::inpFileButton()
 {
   ui::UserDialogs& dialogs = ui::userDialogs();
   const QString chosen =
-      dialogs.saveFile(this, QString(), qs(shell::ioDirectory()), QStringLiteral(".INP"));
+      dialogs.saveFile(this, QString(), qs(shell::ioDirectory()), QString());
   if (chosen.isEmpty()) return;
   const std::string path = savePath(chosen);
   if (generator::isPresetOnly(path)) {
     dialogs.messageBox(this, QString(), qs(generator::kNameNeeded), ui::ErrorBox);
+    return;
+  }
+  if (generator::isHiddenName(path)) {
+    dialogs.messageBox(this, QStringLiteral("Save Case"),
+                       QStringLiteral("The name %1 begins with \".\", which hides the file. Enter a name without it!")
+                           .arg(QFile::decodeName(files::fileNameOf(path).c_str())),
+                       ui::ErrorBox);
     return;
   }
   // The dialog has asked about the name it returned; a name that only now

@@ -14,6 +14,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
@@ -69,11 +70,8 @@ void CaseBrowser::editButton()
 {
     if (!view_ || cursor_->eof()) return;
     auto* window = new CaseEditWindow(shell_);
-    if (const xbase::Status st = window->setup(cursor_->recNo()); !st) {
+    if (!shell::databaseOk(this, window->setup(cursor_->recNo()))) {
         delete window;
-        ui::userDialogs().messageBox(this, QStringLiteral("Database Error!"),
-                                     QStringLiteral("The case could not be read:\n%1").arg(QString::fromStdString(st.toString())),
-                                     ui::ErrorBox);
         return;
     }
     shell_.addChildWindow(window);

@@ -150,16 +150,18 @@ void placeEdit(ui::FormBuilder& b, const QString& name, QRect r)
 {
     if (name == QLatin1String("CTITLE")) {
         // Capitals as typed.
-        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"));
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"),
+                         QStringLiteral("TITLE"));
     } else if (name == QLatin1String("CTABSPY")) {
-        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"));
+        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"),
+                         QStringLiteral("TABSPY"));
     } else if (name == QLatin1String("CPASQKAT")) {
         ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Pasquill Category")),
-                         shell::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"));
+                         shell::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"), QStringLiteral("PASQKAT"));
     } else {
         // NPASQPRCA..F; the first field is four digits wide, but a percentage takes three.
         ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Probability of occurency in %")),
-                         shell::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"));
+                         shell::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"), name.mid(1));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "cases/windows/mode_picker.h"
 #include "cases/windows/name_picker.h"
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -27,6 +28,7 @@
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -173,8 +175,20 @@ void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
     for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(QString::number(percent[i]));
 }
 
+// A value its field cannot hold (a paste) is refused before it is saved or
+// generated, naming the field, rather than cut on the way.
+bool CaseFormWindow::editsStorable()
+{
+    const auto unstorable = ui::firstUnstorable(form_);
+    if (!unstorable) return true;
+    ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), unstorable->reason, ui::WarningBox);
+    unstorable->edit->setFocus();
+    return false;
+}
+
 void CaseFormWindow::okButton()
 {
+    if (!editsStorable()) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::SaveResult r = store::saveCase(*main_, state(), ask);
@@ -185,13 +199,14 @@ void CaseFormWindow::okButton()
         ui::showMessage(this, *r.message);
         break;
     case store::SaveOutcome::Failed:
-        ui::showMessage(this, {"Database Error!", r.status.toString(), BoxKind::Error});
+        shell::showDatabaseError(this, r.status);
         break;
     }
 }
 
 void CaseFormWindow::caseButton()
 {
+    if (!editsStorable()) return;
     generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
                       this);
 }

@@ -3,7 +3,8 @@
 // directory" and later use relative names there, but the process's working
 // directory is never changed: it is shared by every thread and library. This
 // run-wide setting stands in for it; it starts as the process's working
-// directory at first use.
+// directory at first use, and the program sets it to its own folder at
+// start-up.
 
 #include <string>
 #include <string_view>

@@ -33,7 +33,10 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
   connect(&model_, &QAbstractItemModel::modelReset, this, &BrowseView::rowsChanged);
   connect(&model_, &QAbstractItemModel::rowsInserted, this, &BrowseView::rowsChanged);
   connect(&model_, &QAbstractItemModel::rowsRemoved, this, &BrowseView::rowsChanged);
-  connect(&model_, &CursorModel::readFailed, this, [this] { (void)moved(model_.readStatus()); });
+  // A reload that meets the failure already told of does not tell it again.
+  connect(&model_, &CursorModel::readFailed, this, [this] {
+    if (failure_.toString() != model_.readStatus().toString()) (void)moved(model_.readStatus());
+  });
   if (model_.canFetchMore({})) model_.fetchMore({});
   follow();
 }
@@ -95,7 +98,10 @@ void BrowseView::restoreUpdate()
 
 bool BrowseView::moved(const xbase::Status& status)
 {
-  if (status) return true;
+  if (status) {
+    failure_ = status;
+    return true;
+  }
   failure_ = status;
   emit failed();
   return false;

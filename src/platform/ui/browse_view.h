@@ -48,7 +48,7 @@ class BrowseView : public QTableView {
   void settle();
 
   bool hasRows() const { return model_.rowCount() > 0; }
-  // Why the last read of rows or move failed; ok while none has.
+  // Why the last read of rows or move failed; ok after a move that succeeded.
   const xbase::Status& failure() const { return failure_; }
 
  signals:

@@ -19,7 +19,8 @@ BaseUnits baseUnitsOf(const QFont& font)
 {
   const QFontMetricsF metrics(font);
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-  return {metrics.horizontalAdvance(letters) / letters.size(), std::ceil(metrics.ascent()) + std::ceil(metrics.descent())};
+  return {metrics.horizontalAdvance(letters) / static_cast<double>(letters.size()),
+          std::ceil(metrics.ascent()) + std::ceil(metrics.descent())};
 }
 
 const BaseUnits& baseUnits()

@@ -94,8 +94,8 @@ std::string storedValue(const FieldShape& shape, const QString& text)
   return numbers::str(numbers::val(typed), shape.width, shape.decimals);
 }
 
-FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit)
-    : QValidator(edit), shape_(shape), picture_(picture), previous_(edit->text())
+FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field)
+    : QValidator(edit), field_(field), shape_(shape), picture_(picture), previous_(edit->text())
 {
   connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
 }
@@ -114,9 +114,24 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
   return grown > 1 || grown < 0 ? Intermediate : Invalid;
 }
 
-void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture)
+std::optional<QString> FieldValidator::unstorable(const QString& text) const
 {
-  edit->setValidator(new FieldValidator(shape, Picture(picture), edit));
+  return unstorableReason(field_, shape_, text);
+}
+
+void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture, const QString& field)
+{
+  edit->setValidator(new FieldValidator(shape, Picture(picture), edit, field));
+}
+
+std::optional<Unstorable> firstUnstorable(const QWidget* form)
+{
+  for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+    const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
+    if (!validator || !edit->isEnabled()) continue;
+    if (auto reason = validator->unstorable(edit->text())) return Unstorable{edit, *reason};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vldx::ui

@@ -34,18 +34,30 @@ std::string storedValue(const FieldShape& shape, const QString& text);
 class FieldValidator : public QValidator {
   Q_OBJECT
  public:
-  FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit);
+  // `field` names the field in the check's message.
+  FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field = {});
 
   State validate(QString& input, int& position) const override;
+  // unstorableReason() for this edit's field.
+  std::optional<QString> unstorable(const QString& text) const;
 
  private:
+  QString field_;
   FieldShape shape_;
   Picture picture_;
   QString previous_;  // the edit's text before the change being validated
 };
 
 // Gives `edit` a FieldValidator for `shape` and `picture` (of a field
-// specification; may be empty).
-void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture = {});
+// specification; may be empty); `field` names it in messages.
+void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture = {}, const QString& field = {});
+
+// The first enabled edit of `form` limited to a field whose text that field
+// cannot store, with the reason; nothing when every one can be stored.
+struct Unstorable {
+  QLineEdit* edit;
+  QString reason;
+};
+std::optional<Unstorable> firstUnstorable(const QWidget* form);
 
 }  // namespace vldx::ui

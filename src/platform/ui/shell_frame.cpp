@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
-#include <QLayout>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>

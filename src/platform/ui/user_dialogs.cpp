@@ -43,7 +43,8 @@ int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QStrin
 QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir,
                                 const QString& pattern)
 {
-  return QFileDialog::getOpenFileName(owner, title, startIn(startDir), pattern + QStringLiteral(";;*"));
+  const QString all = QStringLiteral("*");
+  return QFileDialog::getOpenFileName(owner, title, startIn(startDir), pattern == all ? all : pattern + QStringLiteral(";;") + all);
 }
 
 QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir,

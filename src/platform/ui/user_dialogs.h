@@ -30,7 +30,7 @@ class UserDialogs {
   // A modal box with `title`, `text` and one of the BoxType values; returns a BoxAnswer.
   virtual int messageBox(QWidget* owner, const QString& title, const QString& text, int type) = 0;
   // Full path of the chosen file, or "" when cancelled. `pattern` is a file
-  // pattern such as "*.INP" or "*.*".
+  // pattern such as "*.INP", or "*" for every file (a name without a dot too).
   virtual QString openFile(QWidget* owner, const QString& title, const QString& startDir,
                            const QString& pattern) = 0;
   // `proposed` is a file name or a full path shown as the first choice.

@@ -15,6 +15,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/report_print.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
@@ -77,9 +78,9 @@ DataBrowser::~DataBrowser()
 void DataBrowser::setup()
 {
   xbase::Status st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
-  if (st) st = server_->goTop();
-  // The rows that can be read are shown all the same; the refresh reports its own failure.
   if (!st) shell::showDatabaseError(this, st);
+  // A first record that cannot be read is told of by the view, which shows the rows it can read.
+  if (st) (void)server_->goTop();
   view_->refresh();
   setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
                  d_->browserToolBar);
@@ -174,7 +175,7 @@ bool DataBrowser::markForDeletion()
     if (st.isOk()) st = server_->deleteRecord();
     if (st.isOk()) st = server_->commit();
     if (!st.isOk()) {
-      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st.toString());
+      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), tables::databaseErrorText(st));
       return recno != marks.front();
     }
   }
@@ -235,7 +236,7 @@ void DataBrowser::closeEvent(QCloseEvent* event)
   subForm_ = nullptr;
   view_ = nullptr;
   const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), tables::databaseErrorText(st));
 }
 
 }  // namespace vldx::windows

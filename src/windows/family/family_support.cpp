@@ -5,7 +5,9 @@
 #include "platform/ui/child_window.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/database_error_box.h"
 #include "shell/vldx_shell_menu.h"
+#include "tables/database_error.h"
 #include "tables/registry.h"
 
 namespace vldx::windows {
@@ -18,9 +20,11 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     return nullptr;
   }
   if (!server->isOpen()) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status().toString());
+    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), tables::databaseErrorText(server->status()));
     return nullptr;
   }
+  // The window opens in record order; the user learns why and that Reindex mends it.
+  if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
   return server;
 }
 

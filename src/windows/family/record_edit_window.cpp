@@ -7,6 +7,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
 
@@ -87,7 +88,7 @@ bool RecordEditWindow::writeIfChanged()
 bool RecordEditWindow::writeRecord()
 {
   if (dataForm_->writeRecord()) return true;
-  std::string reason = dataForm_->writeStatus().toString();
+  std::string reason = tables::databaseErrorText(dataForm_->writeStatus());
   if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
   if (reason.empty() && !dataForm_->refusedField().empty())
     reason = "The table refused the value of " + dataForm_->refusedField() + ".";

@@ -7,6 +7,7 @@
 #include "platform/ui/data_form.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "windows/family/family_support.h"
 
 namespace vldx::windows {
@@ -51,7 +52,7 @@ void RecordFormWindow::closeEvent(QCloseEvent* event)
   if (!isEnded() || !server_->isOpen()) return;
   // Nothing unwritten reaches the file: the edits hold the changes until OK.
   const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), st.toString());
+  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), tables::databaseErrorText(st));
 }
 
 }  // namespace vldx::windows

@@ -10,6 +10,7 @@
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
 
@@ -121,7 +122,7 @@ bool RecordNewWindow::appendRecord()
   if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
   if (st.isOk()) st = server_->commit();
   if (st.isOk()) return true;
-  std::string reason = st.toString();
+  std::string reason = tables::databaseErrorText(st);
   if (appended && !server_->eof()) {
     xbase::Status undone = server_->deleteRecord();
     if (undone) undone = server_->commit();

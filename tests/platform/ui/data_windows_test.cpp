@@ -86,6 +86,33 @@ TEST(BrowseViewTest, AMillionRecordsOpenAtOnce)
   EXPECT_EQ(cursor.recNo(), 1u);
 }
 
+// Records behind a damaged page: the rows before it are shown, the failure
+// is told once however often the view reloads, no further batch is asked for,
+// and every move the user asks for that meets it is told of again.
+TEST(BrowseViewTest, AReadFailureShowsTheRowsReadAndIsToldOnce)
+{
+  MemoryCursor cursor({"NAME"});
+  cursor.pretendRecords(1000);
+  cursor.failFrom(51);
+  BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
+  int told = 0;
+  QObject::connect(&view, &BrowseView::failed, [&] { ++told; });
+  EXPECT_EQ(view.failure().code(), xbase::StatusCode::Corrupt);
+  while (view.model().canFetchMore({})) view.model().fetchMore({});
+  EXPECT_EQ(view.model().rowCount(), 50);
+  view.refresh();
+  EXPECT_EQ(view.model().rowCount(), 50);
+  EXPECT_EQ(told, 0) << "the failure met at the start was already there to be told";
+
+  view.goBottom();
+  EXPECT_EQ(told, 1);
+  ASSERT_TRUE(cursor.goTo(50));
+  view.follow();
+  view.skipNext();
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(view.failure().code(), xbase::StatusCode::Corrupt);
+}
+
 class DataFormTest : public ::testing::Test {
  protected:
   DataFormTest() : cursor_(smallTable()), form_(cursor_, &window_)

@@ -41,14 +41,27 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   }
   bool isNumeric(int pos) const override { return pos != 0 && pos == numeric_; }
 
-  xbase::Status goTop() override { return answer(settle(1, +1)); }
-  xbase::Status goBottom() override { return answer(settle(count(), -1)); }
+  // From record `recno` on every record is unreadable, as behind a damaged
+  // index page: a move onto one stands at end of file with a Corrupt status.
+  void failFrom(std::uint32_t recno) { failFrom_ = recno; }
+
+  xbase::Status goTop() override
+  {
+    settle(1, +1);
+    return landed();
+  }
+  xbase::Status goBottom() override
+  {
+    settle(count(), -1);
+    return landed();
+  }
   xbase::Status skip(long n) override
   {
     const int step = n >= 0 ? 1 : -1;
     for (long i = 0; i < std::labs(n); ++i) {
       if (step > 0 && eof()) return xbase::Status::ok();
-      if (!settle(recno_ + step, step)) return answer(false);
+      settle(recno_ + step, step);
+      if (xbase::Status s = landed(); !s) return s;
       if (step < 0 && recno_ == 0) return goTop();
     }
     return xbase::Status::ok();
@@ -57,7 +70,7 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   {
     // As the engine: a record out of range is end of file, not a failure.
     recno_ = recno;
-    return xbase::Status::ok();
+    return landed();
   }
   std::uint32_t recNo() const override { return recno_; }
   bool eof() const override { return recno_ > count() || count() == 0; }
@@ -86,6 +99,12 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   int commits = 0;
 
  private:
+  xbase::Status landed()
+  {
+    if (failFrom_ == 0 || recno_ < failFrom_ || recno_ > count()) return xbase::Status::ok();
+    recno_ = count() + 1;
+    return xbase::Status::error(xbase::StatusCode::Corrupt, "memory.ntx", "damaged page");
+  }
   static xbase::Status answer(bool ok)
   {
     return ok ? xbase::Status::ok() : xbase::Status::error(xbase::StatusCode::InvalidArgument, "memory", "refused");
@@ -105,6 +124,7 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   std::vector<Row> rows_;
   int numeric_;
   std::uint32_t pretend_ = 0;
+  std::uint32_t failFrom_ = 0;
   std::uint32_t recno_ = 1;
 };
 

@@ -75,9 +75,10 @@ inline QRect captionPlace(const QWidget* w, std::string& why)
       room = button->style()->subElementRect(element, &option, button);
     }
     if (width > room.width()) why = std::to_string(width) + " pixels of text in " + std::to_string(room.width());
-    place = QStyle::alignedRect(button->layoutDirection(),
-                                qobject_cast<const QPushButton*>(w) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter,
-                                QSize(std::min(width, room.width()), fm.height()), room);
+    const Qt::Alignment align =
+        qobject_cast<const QPushButton*>(w) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
+    place = QStyle::alignedRect(button->layoutDirection(), align, QSize(std::min(width, room.width()), fm.height()),
+                                room);
   } else if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
     const QString text = paintedCaption(box->title(), true);
     if (text.isEmpty()) return {};
