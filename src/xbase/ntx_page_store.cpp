@@ -175,7 +175,13 @@ Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
 
 Result<PageRef> PageStore::page(std::uint32_t offset)
 {
-    if (const PageRef* cached = cache_.find(offset)) return *cached;
+    if (const PageRef* cached = cache_.find(offset)) {
+        // A search probes a page at places that depend on one another: asking
+        // for all of it at once waits for memory once rather than at each probe.
+        const unsigned char* bytes = (*cached)->bytes().data();
+        for (std::size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch(bytes + at);
+        return *cached;
+    }
     if (unlocked_ && !readThrough_) {
         missed_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
