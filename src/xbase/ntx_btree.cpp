@@ -5,22 +5,27 @@
 
 namespace vldx::xbase::ntx {
 
-int compare(const Item& item, std::string_view key, std::uint32_t recno)
+int compare(std::string_view itemKey, std::uint32_t itemRecno, std::string_view key, std::uint32_t recno)
 {
-    const std::size_t n = std::min(item.key.size(), key.size());
-    if (int c = std::memcmp(item.key.data(), key.data(), n); c != 0) return c;
-    if (item.key.size() != key.size()) return item.key.size() < key.size() ? -1 : 1;
-    if (item.recno != recno) return item.recno < recno ? -1 : 1;
+    const std::size_t n = std::min(itemKey.size(), key.size());
+    if (int c = std::memcmp(itemKey.data(), key.data(), n); c != 0) return c;
+    if (itemKey.size() != key.size()) return itemKey.size() < key.size() ? -1 : 1;
+    if (itemRecno != recno) return itemRecno < recno ? -1 : 1;
     return 0;
 }
 
 namespace {
 
 // How many items of the page lie before the boundary.
-std::size_t countBefore(const Page& page, const Before& before)
+std::size_t countBefore(const PageImage& page, const Before& before)
 {
-    const auto it = std::partition_point(page.items.begin(), page.items.end(), before);
-    return static_cast<std::size_t>(it - page.items.begin());
+    std::size_t lo = 0, hi = page.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (before(page.item(mid))) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
 }
 
 // The path cut to the level `level`, naming item `index` there.
@@ -28,8 +33,8 @@ Found foundAt(Path path, std::size_t level, std::size_t index)
 {
     path.resize(level + 1);
     path.back().index = index;
-    const Item& item = path.back().page->items[index];
-    return Found{NtxEntry{item.key, item.recno}, std::move(path)};
+    const PageImage& page = *path.back().page;
+    return Found{NtxEntry{std::string(page.key(index)), page.recno(index)}, std::move(path)};
 }
 
 }  // namespace
@@ -40,12 +45,12 @@ Result<PageRef> Descent::enter(std::uint32_t offset)
         return store_.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a cycle of pages?)");
     auto page = store_.page(offset);
     if (!page) return page;
-    const Page& p = **page;
-    if (!p.items.empty()) {
-        const Item* low = low_.item();
-        const Item* high = high_.item();
-        const bool aboveLow = !low || compare(p.items.front(), low->key, low->recno) > 0;
-        const bool belowHigh = !high || compare(p.items.back(), high->key, high->recno) < 0;
+    const PageImage& p = **page;
+    if (p.size() != 0) {
+        const auto low = low_.item();
+        const auto high = high_.item();
+        const bool aboveLow = !low || compare(p.item(0), low->key, low->recno) > 0;
+        const bool belowHigh = !high || compare(p.item(p.size() - 1), high->key, high->recno) < 0;
         if (!aboveLow || !belowHigh) return store_.corrupt("page " + std::to_string(offset) + " holds keys out of place");
     }
     return page;
@@ -70,7 +75,7 @@ Result<std::optional<Found>> nearBoundary(PageStore& store, const Before& before
     for (std::uint32_t offset = store.header().root; offset != 0;) {
         auto page = descent.enter(offset);
         if (!page) return page.status();
-        const Page& p = **page;
+        const PageImage& p = **page;
         const std::size_t i = countBefore(p, before);
         path.push_back({*page, i});
         if (after && i < p.size()) best = {path.size() - 1, i};
@@ -98,7 +103,7 @@ Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
 {
     if (path.empty()) return false;
     Level& top = path.back();
-    const Page& p = *top.page;
+    const PageImage& p = *top.page;
     if (!p.leaf()) {
         // From a key of a branch page down the child beside it to the nearest key of a leaf.
         if (forward) ++top.index;
@@ -107,7 +112,7 @@ Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
             if (path.size() >= kMaxDepth) return store.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels");
             auto page = store.page(child);
             if (!page) return page.status();
-            const Page& c = **page;
+            const PageImage& c = **page;
             if (c.leaf()) {
                 if (c.size() == 0) return store.corrupt("empty page " + std::to_string(child));
                 path.push_back({*page, forward ? 0 : c.size() - 1});

@@ -17,10 +17,18 @@ namespace vldx::xbase::ntx {
 // Deeper than any valid tree of a 4 GB file; a longer descent means a cycle.
 inline constexpr std::size_t kMaxDepth = 64;
 
-using Before = std::function<bool(const Item&)>;
+using Before = std::function<bool(const ItemView&)>;
 
 // Negative, zero or positive as the item sorts before, with or after (key, recno).
-int compare(const Item& item, std::string_view key, std::uint32_t recno);
+int compare(std::string_view itemKey, std::uint32_t itemRecno, std::string_view key, std::uint32_t recno);
+inline int compare(const ItemView& item, std::string_view key, std::uint32_t recno)
+{
+    return compare(item.key, item.recno, key, recno);
+}
+inline int compare(const Item& item, std::string_view key, std::uint32_t recno)
+{
+    return compare(item.key, item.recno, key, recno);
+}
 
 // The walk from the root down one path. Each page entered must hold keys that
 // lie strictly between the separators that lead to it and be no deeper than
@@ -37,7 +45,11 @@ private:
     struct Bound {
         PageRef page;
         std::size_t index = 0;
-        const Item* item() const { return page ? &page->items[index] : nullptr; }
+        std::optional<ItemView> item() const
+        {
+            if (!page) return std::nullopt;
+            return page->item(index);
+        }
     };
     PageStore& store_;
     Bound low_, high_;

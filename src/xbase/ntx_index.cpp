@@ -17,7 +17,7 @@
 namespace vldx::xbase {
 
 using ntx::Found;
-using ntx::Item;
+using ntx::ItemView;
 
 struct NtxIndex::Impl {
     ntx::File file;
@@ -66,31 +66,37 @@ struct NtxIndex::Impl {
     }
 
     // Whether the cached pages still show the file, looking at it unless a
-    // scan step looked very recently; the store then serves from its cache only.
-    bool unchanged(bool scanStep)
+    // scan step looked very recently.
+    bool unchanged()
     {
+        if (!store.beginUnlocked(false)) return false;
         const std::int64_t at = now();
-        if (scanStep && at - lastLook < kScanTrust && store.trustCache()) return true;
-        if (!store.cachedStateCurrent(!scanStep)) return false;
+        if (at - lastLook < kScanTrust) return true;
+        if (!store.confirmUnchanged()) return false;
         lastLook = at;
         return true;
     }
 
-    // Runs `step` without the lock when the file is unchanged since the cached
-    // pages were read: a step of a scan from the cache alone, any other reading
-    // what is not cached and confirming afterwards that the file stayed so;
-    // else under the file's shared lock on a refreshed store.
-    // A step of a scan (`scan` +1 forward, -1 backward, 0 for none) may look
-    // at the file less often; one that needs the file's lock copies the whole
-    // run of entries under the parent of the leaf it lands in (see copyRun).
+    // Runs `step` without the lock on the cached pages, and keeps the answer
+    // when the header, read once after it, shows the file unchanged since the
+    // cache was filled; else runs it again under the file's shared lock on a
+    // refreshed store. A step that is not part of a scan reads the pages not
+    // cached; a step of a scan (`scan` +1 forward, -1 backward, 0 for none)
+    // keeps to the cache, does not look at the file within kScanTrust of the
+    // last look, and when it needs the lock copies the whole run of entries
+    // under the parent of the leaf it lands in (see copyRun).
     template <class Step>
     Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
-        if (unchanged(scan != 0)) {
+        const std::int64_t at = now();
+        const bool trusted = scan != 0 && at - lastLook < kScanTrust;
+        if (store.beginUnlocked(scan == 0)) {
             auto found = step();
-            if (store.confirmUnlockedReads() && (found || !store.missed()))
+            if ((found || !store.missed()) && (trusted ? store.confirmUnlockedReads() : store.confirmUnchanged())) {
+                if (!trusted) lastLook = at;
                 return settle(std::move(found), leaf, scan != 0 ? RunFrom::Cache : RunFrom::None);
+            }
         }
         std::optional<ntx::FileLock> lock;
         if (Status s = lockAndRefresh(lock, false); !s) return s;
@@ -116,6 +122,14 @@ struct NtxIndex::Impl {
         return out;
     }
 
+    static void appendItems(const ntx::PageImage& page, NtxLeaf& leaf)
+    {
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            leaf.recnos.push_back(page.recno(i));
+            leaf.keys += page.key(i);
+        }
+    }
+
     void copyLeaf(const std::optional<Found>& found, NtxLeaf& leaf) const
     {
         leaf.recnos.clear();
@@ -126,10 +140,7 @@ struct NtxIndex::Impl {
         leaf.generation = store.generation();
         leaf.keySize = expression.keySize();
         leaf.at = at.index;
-        for (const Item& item : at.page->items) {
-            leaf.recnos.push_back(item.recno);
-            leaf.keys += item.key;
-        }
+        appendItems(*at.page, leaf);
     }
 
     // Every entry under the parent of the leaf that `found` lies in, in order
@@ -143,7 +154,7 @@ struct NtxIndex::Impl {
     {
         if (!found || found->path.size() < 2 || !found->path.back().page->leaf()) return false;
         const ntx::Level& parent = found->path[found->path.size() - 2];
-        const ntx::Page& p = *parent.page;
+        const ntx::PageImage& p = *parent.page;
         const ntx::Header& header = store.header();
         const std::size_t children = p.size() + 1;
         for (std::size_t c = 0; c < children; ++c)
@@ -174,14 +185,11 @@ struct NtxIndex::Impl {
             } else {
                 auto page = store.page(p.child(c));
                 if (!page || !(*page)->leaf() || (*page)->size() == 0) return false;
-                for (const Item& item : (*page)->items) {
-                    leaf.recnos.push_back(item.recno);
-                    leaf.keys += item.key;
-                }
+                appendItems(**page, leaf);
             }
             if (c < p.size()) {
-                leaf.recnos.push_back(p.items[c].recno);
-                leaf.keys += p.items[c].key;
+                leaf.recnos.push_back(p.recno(c));
+                leaf.keys += p.key(c);
             }
         }
         if (landed >= leaf.recnos.size() || leaf.recnos[landed] != found->entry.recno ||
@@ -213,8 +221,7 @@ struct NtxIndex::Impl {
                 !leaf->standsOn(from.recno, from.key) || !at.page->leaf() || leaf->at >= at.page->size())
                 return std::nullopt;
             // Entries are unique in the tree: the path's leaf holding `from` is the leaf of `from`.
-            const Item& item = at.page->items[leaf->at];
-            if (item.recno != from.recno || item.key != from.key) return std::nullopt;
+            if (at.page->recno(leaf->at) != from.recno || at.page->key(leaf->at) != from.key) return std::nullopt;
             at.index = leaf->at;
         }
         auto stepped = ntx::stepAlong(store, moved.path, forward);
@@ -224,7 +231,7 @@ struct NtxIndex::Impl {
         }
         if (!*stepped) return Result<std::optional<Found>>(std::optional<Found>());
         const ntx::Level& at = moved.path.back();
-        moved.entry = NtxEntry{at.page->items[at.index].key, at.page->items[at.index].recno};
+        moved.entry = NtxEntry{std::string(at.page->key(at.index)), at.page->recno(at.index)};
         return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
@@ -233,7 +240,7 @@ struct NtxIndex::Impl {
     {
         if (found && *found) {
             const NtxEntry& to = (*found)->entry;
-            const int c = ntx::compare(Item{0, to.recno, to.key}, from.key, from.recno);
+            const int c = ntx::compare(to.key, to.recno, from.key, from.recno);
             if (forward ? c <= 0 : c >= 0) return store.corrupt("keys out of order near record " + std::to_string(from.recno));
         }
         return found;
@@ -341,19 +348,19 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {
-    return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const Item&) { return false; }); }, leaf);
+    return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const ItemView&) { return false; }); }, leaf);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 {
-    return impl_->read([&] { return ntx::lastBefore(impl_->store, [](const Item&) { return true; }); }, leaf);
+    return impl_->read([&] { return ntx::lastBefore(impl_->store, [](const ItemView&) { return true; }); }, leaf);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
         if (auto step = impl_->hintedStep(after, true, leaf)) return impl_->checkedStep(after, std::move(*step), true);
-        auto found = ntx::firstNotBefore(impl_->store, [&](const Item& item) {
+        auto found = ntx::firstNotBefore(impl_->store, [&](const ItemView& item) {
             return ntx::compare(item, after.key, after.recno) <= 0;
         });
         return impl_->checkedStep(after, std::move(found), true);
@@ -364,7 +371,7 @@ Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* 
 {
     return impl_->read([&]() -> Result<std::optional<Found>> {
         if (auto step = impl_->hintedStep(before, false, leaf)) return impl_->checkedStep(before, std::move(*step), false);
-        auto found = ntx::lastBefore(impl_->store, [&](const Item& item) {
+        auto found = ntx::lastBefore(impl_->store, [&](const ItemView& item) {
             return ntx::compare(item, before.key, before.recno) < 0;
         });
         return impl_->checkedStep(before, std::move(found), false);
@@ -375,8 +382,8 @@ Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, Nt
 {
     const std::string_view p = prefix.substr(0, std::min(prefix.size(), keySize()));
     return impl_->read([&] {
-        return ntx::firstNotBefore(impl_->store, [&](const Item& item) {
-            return item.key.compare(0, p.size(), p) < 0;
+        return ntx::firstNotBefore(impl_->store, [&](const ItemView& item) {
+            return item.key.substr(0, p.size()).compare(p) < 0;
         });
     }, leaf);
 }
@@ -384,7 +391,7 @@ Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, Nt
 bool NtxIndex::isCurrent(const NtxLeaf& leaf)
 {
     std::lock_guard guard(impl_->mutex);
-    return leaf.owner == impl_->serial && leaf.generation == impl_->store.generation() && impl_->unchanged(true);
+    return leaf.owner == impl_->serial && leaf.generation == impl_->store.generation() && impl_->unchanged();
 }
 
 }  // namespace vldx::xbase

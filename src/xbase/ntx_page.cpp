@@ -22,36 +22,44 @@ bool slotOffset(const unsigned char* bytes, const Header& h, std::size_t i, std:
 
 }  // namespace
 
-bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string& reason)
+bool PageImage::check(const Header& h, std::string& reason) const
 {
-    const std::size_t n = get16(&bytes[0]);
+    const std::size_t n = get16(&bytes_[0]);
     if (n > h.maxKeys) {
         reason = "key count " + std::to_string(n) + " above the maximum " + std::to_string(h.maxKeys);
         return false;
     }
-    Page page;
-    page.items.resize(n);
     std::size_t branches = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         std::size_t offset = 0;
-        if (!slotOffset(bytes.data(), h, i, offset, reason)) return false;
-        const unsigned char* slot = &bytes[offset];
-        const std::uint32_t child = get32(slot);
-        if (child != 0) ++branches;
-        if (i == n) {
-            page.lastChild = child;
-            break;
-        }
-        Item& item = page.items[i];
-        item.child = child;
-        item.recno = get32(slot + 4);
-        item.key.assign(reinterpret_cast<const char*>(slot + 8), h.keySize);
+        if (!slotOffset(bytes_.data(), h, i, offset, reason)) return false;
+        if (get32(&bytes_[offset]) != 0) ++branches;
     }
     if (branches != 0 && branches != n + 1) {
         reason = "page mixes leaf and branch slots";
         return false;
     }
-    out = std::move(page);
+    return true;
+}
+
+Page PageImage::decode() const
+{
+    Page page;
+    const std::size_t n = size();
+    page.items.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const ItemView v = item(i);
+        page.items[i] = Item{v.child, v.recno, std::string(v.key)};
+    }
+    page.lastChild = lastChild();
+    return page;
+}
+
+bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string& reason)
+{
+    const PageImage image(bytes, h);
+    if (!image.check(h, reason)) return false;
+    out = image.decode();
     return true;
 }
 

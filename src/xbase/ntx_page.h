@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "xbase/ntx_header.h"
@@ -30,6 +31,46 @@ struct Page {
         if (i < items.size()) items[i].child = page;
         else lastChild = page;
     }
+};
+
+// One item of a page where it lies, its key unchanged from the page's bytes.
+struct ItemView {
+    std::uint32_t child = 0;
+    std::uint32_t recno = 0;
+    std::string_view key;
+};
+
+// A page kept as its bytes, checked once as decodePage checks, so that a
+// search reads its keys in place: less memory than decoded items, and no
+// copying of keys for pages that are only read.
+class PageImage {
+public:
+    explicit PageImage(const Header& header) : keySize_(header.keySize) {}
+    PageImage(const PageBytes& bytes, const Header& header) : bytes_(bytes), keySize_(header.keySize) {}
+
+    // False with a reason where decodePage would refuse the bytes.
+    bool check(const Header& header, std::string& reason) const;
+    PageBytes& bytes() { return bytes_; }
+    const PageBytes& bytes() const { return bytes_; }
+
+    std::size_t size() const { return get16(&bytes_[0]); }
+    bool leaf() const { return lastChild() == 0; }
+    std::uint32_t child(std::size_t i) const { return get32(slot(i)); }
+    std::uint32_t lastChild() const { return child(size()); }
+    std::uint32_t recno(std::size_t i) const { return get32(slot(i) + 4); }
+    std::string_view key(std::size_t i) const { return {reinterpret_cast<const char*>(slot(i) + 8), keySize_}; }
+    ItemView item(std::size_t i) const
+    {
+        const unsigned char* s = slot(i);
+        return {get32(s), get32(s + 4), {reinterpret_cast<const char*>(s + 8), keySize_}};
+    }
+    // For a change: the page as items.
+    Page decode() const;
+
+private:
+    const unsigned char* slot(std::size_t i) const { return &bytes_[get16(&bytes_[2 + 2 * i])]; }
+    PageBytes bytes_{};
+    std::uint16_t keySize_;
 };
 
 // Checks the key count and slot offsets against the header and that the page

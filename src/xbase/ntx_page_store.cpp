@@ -8,8 +8,8 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
-// Decoded pages kept per open index: the upper levels of a tree of millions of
-// keys and the leaves in use, in about 30 MB for short keys.
+// Pages kept per open index: the upper levels of a tree of millions of keys
+// and the leaves in use, in about 17 MB.
 constexpr std::size_t kCachePages = 16384;
 
 // New pages start at a page boundary, whatever lies past the last whole page.
@@ -107,12 +107,9 @@ void PageStore::invalidate()
     ++generation_;
 }
 
-bool PageStore::cachedStateCurrent(bool readThrough)
+bool PageStore::beginUnlocked(bool readThrough)
 {
-    PageBytes now;
-    std::size_t got = 0;
-    if (!haveHeader_ || !file_.read(0, now.data(), now.size(), got) || got != now.size() || now != headerBytes_)
-        return false;
+    if (!haveHeader_) return false;
     unlocked_ = true;
     readThrough_ = readThrough;
     readUnlocked_ = false;
@@ -120,24 +117,15 @@ bool PageStore::cachedStateCurrent(bool readThrough)
     return true;
 }
 
-bool PageStore::trustCache()
+bool PageStore::confirmUnchanged()
 {
-    if (!haveHeader_) return false;
-    unlocked_ = true;
-    readThrough_ = false;
-    readUnlocked_ = false;
-    missed_ = false;
-    return true;
-}
-
-bool PageStore::confirmUnlockedReads()
-{
-    if (!readUnlocked_) return true;
     readUnlocked_ = false;
     PageBytes now;
     std::size_t got = 0;
     return file_.read(0, now.data(), now.size(), got) && got == now.size() && now == headerBytes_;
 }
+
+bool PageStore::confirmUnlockedReads() { return !readUnlocked_ || confirmUnchanged(); }
 
 Status PageStore::refresh()
 {
@@ -187,32 +175,34 @@ Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
 
 Result<PageRef> PageStore::page(std::uint32_t offset)
 {
-    if (const PageRef* cached = cache_.find(offset)) return *cached;
+    if (const PageRef* cached = cache_.find(offset)) {
+        // A search probes a page at places that depend on one another: asking
+        // for all of it at once waits for memory once rather than at each probe.
+        const unsigned char* bytes = (*cached)->bytes().data();
+        for (std::size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch(bytes + at);
+        return *cached;
+    }
     if (unlocked_ && !readThrough_) {
         missed_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
     }
     if (unlocked_) readUnlocked_ = true;
     if (Status s = checkOffset(offset, "key"); !s) return s;
-    PageBytes bytes;
-    if (Status s = readRaw(offset, bytes); !s) return s;
-    auto decoded = std::make_shared<Page>();
+    auto image = std::make_shared<PageImage>(header_);
+    if (Status s = readRaw(offset, image->bytes()); !s) return s;
     std::string reason;
-    if (!decodePage(bytes, header_, *decoded, reason))
-        return corrupt("page " + std::to_string(offset) + ": " + reason);
-    PageRef ref(std::move(decoded));
+    if (!image->check(header_, reason)) return corrupt("page " + std::to_string(offset) + ": " + reason);
+    PageRef ref(std::move(image));
     cache_.put(offset, ref);
     return ref;
 }
 
-Status PageStore::write(std::uint32_t offset, Page page)
+Status PageStore::write(std::uint32_t offset, const Page& page)
 {
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
     if (Status s = keepBefore(offset); !s) return s;
-    pending_[offset] = encodePage(page, header_);
-    // A page cut by a split keeps room for twice its keys: not worth keeping.
-    page.items.shrink_to_fit();
-    cache_.put(offset, std::make_shared<const Page>(std::move(page)));
+    const PageBytes& bytes = pending_[offset] = encodePage(page, header_);
+    cache_.put(offset, std::make_shared<const PageImage>(bytes, header_));
     return Status::ok();
 }
 
@@ -221,7 +211,7 @@ Status PageStore::keepBefore(std::uint32_t offset)
     if (pending_.count(offset) || before_.count(offset)) return Status::ok();
     // The cached page is the one on disk, written out again without a read.
     if (const PageRef* cached = cache_.find(offset)) {
-        before_.emplace(offset, encodePage(**cached, header_));
+        before_.emplace(offset, (*cached)->bytes());
         return Status::ok();
     }
     PageBytes bytes;

@@ -1,6 +1,6 @@
 #pragma once
-// The pages of one NTX file as the B-tree code sees them: checked, decoded,
-// cached in memory and written back whole. The cache is only trusted while the
+// The pages of one NTX file as the B-tree code sees them: checked, kept as
+// their bytes, in memory and written back whole. The cache is only trusted while the
 // header on disk is byte for byte the one it was filled under; refresh() must
 // run under the file lock before each use.
 //
@@ -25,9 +25,9 @@
 
 namespace vldx::xbase::ntx {
 
-using PageRef = std::shared_ptr<const Page>;
+using PageRef = std::shared_ptr<const PageImage>;
 
-// Decoded pages by offset, at most `capacity` of them; when full, the page
+// Checked page images by offset, at most `capacity` of them; when full, the page
 // that goes is one not used since the clock hand last passed it, so that the
 // upper levels of a tree stay while leaves come and go.
 class PageCache {
@@ -66,20 +66,21 @@ public:
     // interrupted() true: undoInterruptedChange() must run before the file is used.
     Status refresh();
     bool interrupted() const { return interrupted_; }
-    // Without the lock: true when the header on disk is the one the cache was
-    // filled under. Until the next refresh() the store then works without the
-    // lock: with `readThrough` a page not cached is read all the same, and
-    // confirmUnlockedReads() tells afterwards whether such reads saw that
-    // state (every writer changes the header before its first page, and the
-    // header never comes back to an earlier state, so a header unchanged after
-    // the reads proves them sound); without it page() fails on a page not
-    // cached and missed() turns true.
-    bool cachedStateCurrent(bool readThrough);
-    // Cache only, without looking at the file: for a caller that looked very recently.
-    bool trustCache();
+    // Without the lock and without looking at the file: the store works from
+    // the state its cache was filled under until the next refresh(). With
+    // `readThrough` a page not cached is read all the same; without it page()
+    // fails on such a page and missed() turns true. False when there is no
+    // such state (refresh() must run first).
+    bool beginUnlocked(bool readThrough);
+    // Reads the header: true when it is still the one the cache was filled
+    // under, which proves sound every page used since beginUnlocked(): every
+    // writer changes the header before its first page, and the header never
+    // comes back to an earlier state. The caller must otherwise drop its
+    // answer and ask again under the lock.
+    bool confirmUnchanged();
     bool missed() const { return missed_; }
-    // False when a page read without the lock may belong to another state:
-    // the caller must then drop the answer and ask again under the lock.
+    // Without reading the header when no page came from the file since
+    // beginUnlocked(): a caller that looked very recently trusts the cache.
     bool confirmUnlockedReads();
     const Header& header() const { return header_; }
     // Raised by every refresh that dropped the cache and by every commit.
@@ -87,7 +88,7 @@ public:
 
     Result<PageRef> page(std::uint32_t offset);
     // Joins the change in progress: on disk at commit().
-    Status write(std::uint32_t offset, Page page);
+    Status write(std::uint32_t offset, const Page& page);
 
     // A page for new keys: the head of the free list, else a new page at the end.
     // A free-list head that holds keys or is the root is refused as damage.

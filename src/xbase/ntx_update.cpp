@@ -15,18 +15,22 @@ struct Step {
     std::size_t child = 0;
 };
 
-std::size_t countBelow(const Page& page, const NtxEntry& e)
+std::size_t countBelow(const PageImage& page, const NtxEntry& e)
 {
-    const auto it = std::partition_point(page.items.begin(), page.items.end(),
-                                         [&](const Item& item) { return compare(item, e.key, e.recno) < 0; });
-    return static_cast<std::size_t>(it - page.items.begin());
+    std::size_t lo = 0, hi = page.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (compare(page.item(mid), e.key, e.recno) < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
 }
 
 Result<Page> copyOf(PageStore& store, std::uint32_t offset)
 {
     auto page = store.page(offset);
     if (!page) return page.status();
-    return Page(**page);
+    return (*page)->decode();
 }
 
 // Writes `page` at `offset`, splitting it up the path while it holds too many keys.
@@ -149,11 +153,11 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
     for (;;) {
         auto page = descent.enter(offset);
         if (!page) return page.status();
-        const Page& p = **page;
+        const PageImage& p = **page;
         const std::size_t i = countBelow(p, entry);
-        if (i < p.size() && compare(p.items[i], entry.key, entry.recno) == 0) return Status::ok();
+        if (i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0) return Status::ok();
         if (p.leaf()) {
-            Page changed = p;
+            Page changed = p.decode();
             changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i), Item{0, entry.recno, entry.key});
             return storeWithSplits(store, path, offset, std::move(changed));
         }
@@ -171,11 +175,11 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
     for (;;) {
         auto page = descent.enter(offset);
         if (!page) return page.status();
-        const Page& p = **page;
+        const PageImage& p = **page;
         const std::size_t i = countBelow(p, entry);
-        const bool here = i < p.size() && compare(p.items[i], entry.key, entry.recno) == 0;
+        const bool here = i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0;
         if (here && p.leaf()) {
-            Page changed = p;
+            Page changed = p.decode();
             changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(i));
             return rebalance(store, path, offset, std::move(changed));
         }
@@ -195,10 +199,10 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
                 }
                 path.push_back({down, (*next)->size()});
                 descent.take(*next, (*next)->size());
-                down = (*next)->lastChild;
+                down = (*next)->lastChild();
             }
             if (leaf->size() == 0) return store.corrupt("empty leaf page " + std::to_string(down));
-            Page changedLeaf = *leaf;
+            Page changedLeaf = leaf->decode();
             Item pred = std::move(changedLeaf.items.back());
             changedLeaf.items.pop_back();
             auto branchCopy = copyOf(store, branch);

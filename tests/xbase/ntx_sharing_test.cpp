@@ -82,6 +82,39 @@ TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
     }
 }
 
+// Seeks on pages cached before another open's changes, which freed pages and
+// used them again elsewhere, answer from the changed tree.
+TEST(NtxSharing, SeeksOnCachedPagesAnswerFromAnotherOpensChanges)
+{
+    testing::ScratchDir dir("stale");
+    const std::vector<FieldInfo> fields = {{"K", FieldType::Character, 10, 0}};
+    const std::string path = dir.file("stale.ntx");
+    std::vector<NtxEntry> initial;
+    for (int i = 0; i < 3000; i += 2) initial.push_back({keyFor(i), static_cast<std::uint32_t>(i + 1)});
+    ASSERT_TRUE(NtxIndex::build(path, "k", fields, initial));
+    auto mine = NtxIndex::open(path, fields, true);
+    auto other = NtxIndex::open(path, fields, false);
+    ASSERT_TRUE(mine && other);
+    ASSERT_EQ(walk(**mine)->size(), initial.size());  // every page now cached
+
+    // Even keys below 1000 out, odd keys below 2000 in.
+    for (int i = 0; i < 1000; i += 2) ASSERT_TRUE((*other)->remove({keyFor(i), static_cast<std::uint32_t>(i + 1)}));
+    for (int i = 1; i < 2000; i += 2) ASSERT_TRUE((*other)->insert({keyFor(i), static_cast<std::uint32_t>(i + 1)}));
+
+    const struct {
+        int sought, found;
+    } cases[] = {{0, 1}, {500, 501}, {998, 999}, {1000, 1000}, {1500, 1500}, {1999, 1999}, {2001, 2002}};
+    for (const auto& c : cases) {
+        auto at = (*mine)->lowerBound(keyFor(c.sought));
+        ASSERT_TRUE(at && *at) << c.sought;
+        EXPECT_EQ((*at)->key, keyFor(c.found)) << c.sought;
+        EXPECT_EQ((*at)->recno, static_cast<std::uint32_t>(c.found + 1)) << c.sought;
+    }
+    auto all = walk(**mine);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 1500u - 500u + 1000u);
+}
+
 // After exactly 65,536 changes by another user the 16-bit update counter is
 // back where it was; pages cached before them must still give way.
 TEST(NtxSharing, CachedPagesGiveWayWhenTheUpdateCounterComesRound)
