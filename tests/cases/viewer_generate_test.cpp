@@ -1,7 +1,6 @@
 // The "Generate Inputfile" button: boxes, fallback percentages and the viewer.
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 
 #include "cases/generator/inp_file.h"
@@ -132,10 +131,13 @@ TEST_F(ViewerGenerateTest, TheDeckIsShownInTheSystemsFixedPitchFontSoItsColumnsL
     ASSERT_NE(viewer, nullptr);
     const QFont shown = viewer->browseView()->font();
     EXPECT_EQ(shown, QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    EXPECT_TRUE(QFontInfo(shown).fixedPitch());
+    // Columns line up when every character the deck holds has one advance;
+    // fontconfig does not call every monospaced family fixed-pitch (Noto Sans
+    // Mono), so the advances are what is checked.
     const QFontMetrics metrics(shown);
-    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
-              metrics.horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    for (const char* same : {"          ", "0000000000", "..........", "MMMMMMMMMM"})
+        EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
+                  metrics.horizontalAdvance(QString::fromLatin1(same))) << same;
     // The column holds a whole 88-character line.
     EXPECT_GE(viewer->browseView()->columnWidth(0), metrics.horizontalAdvance(QString(88, QLatin1Char('M'))));
 }

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/picture_validator.h"
@@ -149,6 +150,18 @@ QPushButton* FormBuilder::pushButton(const QString& name, const QString& caption
   button->setAccessibleName(spokenCaption(caption));
   button->setDefault(isDefault);
   button->setAutoDefault(false);
+  if (isDefault) {
+    // Qt gives a default button the Enter key only inside a QDialog; the
+    // record windows are child windows of the frame, where Enter must press
+    // OK all the same.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      auto* enter = new QShortcut(QKeySequence(key), form_);
+      enter->setContext(Qt::WidgetWithChildrenShortcut);
+      QObject::connect(enter, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+      });
+    }
+  }
   return button;
 }
 

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog_units.h"
@@ -39,6 +41,27 @@ TEST(ControlsTest, TemplateControlsCarryTheirNamesPlacesAndSpokenNames)
   EXPECT_EQ(spokenCaption(QStringLiteral("O&K")), QStringLiteral("OK"));
   EXPECT_EQ(spokenCaption(QStringLiteral("C&ut\tCTRL+X")), QStringLiteral("Cut"));
   EXPECT_EQ(form.font().family(), style::installedFamily(QStringLiteral("MS Shell Dlg")));
+}
+
+TEST(ControlsTest, EnterPressesTheDefaultButtonOfAFormOutsideADialog)
+{
+  for (const bool isDefault : {true, false}) {
+    SCOPED_TRACE(isDefault);
+    QWidget form;
+    FormBuilder builder(&form);
+    QLineEdit* edit = builder.singleLineEdit("NAME", {4, 4, 60, 12});
+    QPushButton* ok = builder.pushButton("OKBUTTON", "OK", {4, 20, 50, 13}, isDefault);
+    int presses = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++presses; });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_Enter);
+    ok->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(presses, isDefault ? 2 : 0);
+  }
 }
 
 TEST(ControlsTest, TemplateFontsMapToTheInstalledMetricCompatibleFamily)
