@@ -7,6 +7,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
+#include "shell/database_error_box.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/directories.h"
@@ -63,6 +64,7 @@ void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
     ui::showMessage(&shell, *refusal);
     return;
   }
+  reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
   const QString archive = ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()),
                                                      QStringLiteral("*.ZIP"));
   if (archive.isEmpty()) return;

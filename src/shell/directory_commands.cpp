@@ -54,6 +54,7 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
   if (folder.trimmed().isEmpty()) return false;
   const std::string candidate = chosenDirectory(folder);
   if (!fitsSettings(shell, title, candidate)) return false;
+  reportInterruptedRestore(shell, candidate);
   if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
     ui::userDialogs().messageBox(shell, QStringLiteral("Databases are Missing!"),
                                  QStringLiteral("Enter a valid directory for Databases!"), ui::ErrorBox);

@@ -53,6 +53,8 @@ void runStartupSettings(QWidget* shell)
     useExample = true;
   } else {
     setIoDirectory(settings.ioPath());
+    // Before the check: a killed restore may have left the aerosol table aside.
+    reportInterruptedRestore(shell, stored);
     if (holdsAerosolTable(stored)) {
       vldx::directories::setDatabaseDirectory(stored);
     } else {
@@ -63,6 +65,7 @@ void runStartupSettings(QWidget* shell)
     }
   }
   if (useExample) {
+    reportInterruptedRestore(shell, example);
     settings.setDbfPath(example);
     vldx::directories::setDatabaseDirectory(example);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -155,6 +157,7 @@ class TestSystem : public RestoreSystem {
   std::optional<std::uint64_t> free;
   int failingMove = 0;  // 1 for the first move; 0 for none
   int failingMoveBack = 0;  // a second one, while the first failure is undone
+  int killingMove = 0;      // the process dies right before this move
   std::string failedTarget;
 
   std::optional<std::uint64_t> freeSpace(const std::string& dir) override {
@@ -163,6 +166,7 @@ class TestSystem : public RestoreSystem {
   xbase::Status moveTable(const std::string& from, const std::string& to,
                           xbase::Table* held) override {
     ++moves_;
+    if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
     if (moves_ == failingMove || moves_ == failingMoveBack) {
       if (failedTarget.empty()) failedTarget = to;
       return xbase::Status::error(xbase::StatusCode::IoError, to, "no room in the directory");
@@ -375,6 +379,66 @@ TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTab
   EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
   EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
   EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
+}
+
+TEST_F(BackupRestoreTest, TablesAKilledRestoreLeftAsideAreToldOnceAndTheMissingOnesPutBack) {
+  const std::string zipPath = backup();
+  TempDir other;
+  testing::writeDatabase(other.path(), 2);
+  const auto before = snapshot(other.path());
+  // Killed with every current table aside and the first restored one in.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TestSystem system;
+    system.killingMove = 19 + 2;
+    (void)restoreBackup(zipPath, other.path(), 0, system);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
+  const std::string folder = other / (".restore-" + std::to_string(child));
+  std::string oldDir;
+  for (const auto& entry : fs::directory_iterator(other.path())) {
+    if (entry.path().string().rfind(folder + "-", 0) == 0) oldDir = (entry.path() / "old").string();
+  }
+  ASSERT_FALSE(oldDir.empty()) << "no staging folder";
+
+  const auto told = recoverInterruptedRestores(other.path());
+  ASSERT_TRUE(told.has_value());
+  std::vector<std::string> back;
+  for (const auto& [name, bytes] : before)
+    if (name != "Aersol.dbf") back.push_back(name);
+  std::string text = "A restore was interrupted before all its tables were in place. It had moved "
+                     "the tables of the database from before it aside into: " + oldDir +
+                     "\r\nThese were missing from the database directory and are back in it:";
+  for (const std::string& name : back) text += "\r\n" + name;
+  text += "\r\nThese stay in that folder, as the database directory has a table of the same "
+          "name; compare them before you delete the folder:\r\nAersol.dbf"
+          "\r\nReindex all files from the System menu.";
+  EXPECT_EQ(*told, (Message{"The Vorlandex2 package", text, BoxKind::Warning}));
+  for (const std::string& name : back) EXPECT_EQ(other.read(name), before.at(name)) << name;
+  // Present in both: neither is touched.
+  EXPECT_EQ(other.read("Aersol.dbf"), db_.read("Aersol.dbf"));
+  EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf"));
+
+  EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
+  ASSERT_TRUE(restoreBackup(zipPath, other.path(), 0).restored());
+  EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf")) << "a restore removed it";
+}
+
+TEST_F(BackupRestoreTest, AFolderWhoseTablesAllWentBackIsRemoved) {
+  const std::string folder = ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
+  fs::create_directories(db_ / (folder + "/old"));
+  fs::create_directories(db_ / (folder + "/new"));
+  fs::rename(db_ / "Link.dbf", db_ / (folder + "/old/Link.dbf"));
+  const std::string link = readFile(db_ / (folder + "/old/Link.dbf"));
+  const auto told = recoverInterruptedRestores(db_.path());
+  ASSERT_TRUE(told.has_value());
+  EXPECT_NE(told->text.find(":\r\nLink.dbf\r\nReindex"), std::string::npos) << told->text;
+  EXPECT_EQ(db_.read("Link.dbf"), link);
+  EXPECT_FALSE(fs::exists(db_ / folder));
 }
 
 TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {

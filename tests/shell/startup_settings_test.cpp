@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/text.h"
@@ -64,6 +65,35 @@ TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsB
   EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
   EXPECT_EQ(storedDbfPath(), program_ + "Example/");
   EXPECT_EQ(ioDirectory(), root_ + "/io/");
+}
+
+TEST_F(StartupSettingsTest, TablesAKilledRestoreLeftAsideAreToldAndTheMissingOnesPutBackBeforeTheDirectoryIsChecked)
+{
+  const std::string data = root_ + "/data/";
+  makeDatabase(data);
+  const std::string aerosol = vldx::tables::findTable("RIDUDE")->fileName;
+  const std::string main = vldx::tables::findTable("MAIN")->fileName;
+  const std::string oldDir = data + ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x/old";
+  std::filesystem::create_directories(oldDir);
+  std::filesystem::rename(data + aerosol, oldDir + "/" + aerosol);
+  std::filesystem::copy_file(data + main, oldDir + "/" + main);
+  appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+
+  runStartupSettings(nullptr);
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  const auto box = dialogs_.boxes().front();
+  EXPECT_EQ(box.type, 48);
+  const QString text = box.text;
+  EXPECT_TRUE(text.contains(QFile::decodeName((": " + oldDir + "\r\n").c_str()))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromStdString("are back in it:\r\n" + aerosol + "\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromStdString("delete the folder:\r\n" + main + "\r\n"))) << text.toStdString();
+  EXPECT_TRUE(std::filesystem::exists(data + aerosol));
+  EXPECT_TRUE(std::filesystem::exists(oldDir + "/" + main));
+  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+
+  runStartupSettings(nullptr);
+  EXPECT_EQ(dialogs_.boxes().size(), 1u) << "told twice";
 }
 
 TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)

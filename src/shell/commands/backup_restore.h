@@ -81,6 +81,14 @@ struct RestoreOutcome {
   HeldTables held() const;
 };
 
+// A restore killed while it moved the tables leaves the database's current
+// tables in its staging folder in the database directory, maybe their only
+// copy. Each such folder of a process no longer running is told once: the
+// tables the database directory lacks are moved back; one of a name the
+// directory still has stays in the folder, which is then never removed
+// without the user. Nothing when there is nothing to tell.
+std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir);
+
 // Why a restore is refused before its open dialog: while child windows are
 // open their tables would be replaced under them. Nothing when it may go on.
 std::optional<Message> restoreRefusal(int openChildWindows);

@@ -163,9 +163,17 @@ class StagingFolder {
   bool kept_ = false;
 };
 
-// Removes what killed restores left in the database directory, except a
-// folder that holds current tables moved aside: they may be the only copy.
-void removeStaleStagingFolders(const std::string& databaseDir) {
+void syncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// The staging folders in the database directory of restores whose process
+// no longer runs.
+std::vector<fs::path> deadStagingFolders(const std::string& databaseDir) {
+  std::vector<fs::path> dead;
   std::error_code ec;
   for (fs::directory_iterator it(databaseDir, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
@@ -174,10 +182,84 @@ void removeStaleStagingFolders(const std::string& databaseDir) {
     const pid_t pid =
         static_cast<pid_t>(std::strtol(name.c_str() + kStagingPrefix.size(), nullptr, 10));
     if (pid == ::getpid() || files::processRuns(pid)) continue;
-    std::error_code ignored;
-    if (!fs::is_empty(it->path() / "old", ignored) && !ignored) continue;
-    fs::remove_all(it->path(), ignored);
+    dead.push_back(it->path());
   }
+  std::sort(dead.begin(), dead.end());
+  return dead;
+}
+
+bool holdsCurrentTables(const fs::path& folder) {
+  std::error_code ec;
+  const bool empty = fs::is_empty(folder / "old", ec);
+  // One that cannot be looked into may hold them.
+  if (ec) return ec != std::errc::no_such_file_or_directory;
+  return !empty;
+}
+
+// Removes what killed restores left in the database directory, except a
+// folder that holds current tables moved aside: they may be the only copy.
+void removeStaleStagingFolders(const std::string& databaseDir) {
+  for (const fs::path& folder : deadStagingFolders(databaseDir)) {
+    if (holdsCurrentTables(folder)) continue;
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+}
+
+// Marks a folder as told to the user; false when it was already (by this
+// program or another one that looked at the same time).
+bool markTold(const fs::path& folder) {
+  const int fd = ::open((folder / ".told").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  // A folder that cannot take the mark is told again rather than never.
+  return errno != EEXIST;
+}
+
+// The current tables one killed restore left aside: those the database
+// directory lacks go back, the others stay. Nothing once it was told.
+std::optional<std::string> recoverFolder(const fs::path& folder, const std::string& databaseDir) {
+  if (!holdsCurrentTables(folder) || !markTold(folder)) return std::nullopt;
+  const std::string oldDir = (folder / "old").string();
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(oldDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    names.push_back(it->path().filename().string());
+  const std::error_code unread = ec;
+  std::sort(names.begin(), names.end());
+
+  std::vector<std::string> back, kept, stuck;
+  for (const std::string& name : names) {
+    if (files::findInDir(databaseDir, name)) {
+      kept.push_back(name);
+    } else if (const int err = files::moveNoReplace(files::join(oldDir, name),
+                                                    files::join(databaseDir, name));
+               err != 0) {
+      stuck.push_back(name + ": " + std::strerror(err));
+    } else {
+      back.push_back(name);
+    }
+  }
+  if (!back.empty()) syncDirectory(databaseDir);
+
+  std::string text = "A restore was interrupted before all its tables were in place. It had "
+                     "moved the tables of the database from before it aside into: " + oldDir;
+  if (unread) text += "\r\nThat folder cannot be read: " + unread.message();
+  if (!back.empty())
+    text += "\r\nThese were missing from the database directory and are back in it:" + joinLines(back);
+  if (!kept.empty()) {
+    text += "\r\nThese stay in that folder, as the database directory has a table of the same "
+            "name; compare them before you delete the folder:" + joinLines(kept);
+  }
+  if (!stuck.empty()) text += "\r\nThese could not be moved back:" + joinLines(stuck);
+  text += "\r\nReindex all files from the System menu.";
+  if (!unread && kept.empty() && stuck.empty()) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  return text;
 }
 
 // Takes every current table that the restore replaces exclusively, so that no
@@ -286,13 +368,6 @@ Stuck moveBack(Plan& plan, RestoreSystem& system) {
   return stuck;
 }
 
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Every current table aside, then every restored one in; on any failure
 // everything goes back where it was.
 std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
@@ -359,6 +434,16 @@ HeldTables RestoreOutcome::held() const {
   HeldTables view;
   for (const auto& [tableClass, table] : restoredTables) view.emplace(tableClass, table.get());
   return view;
+}
+
+std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir) {
+  std::string text;
+  for (const fs::path& folder : deadStagingFolders(databaseDir)) {
+    if (const auto told = recoverFolder(folder, databaseDir))
+      text += (text.empty() ? "" : "\r\n\r\n") + *told;
+  }
+  if (text.empty()) return std::nullopt;
+  return Message{"The Vorlandex2 package", std::move(text), BoxKind::Warning};
 }
 
 std::optional<Message> restoreRefusal(int openChildWindows) {
