@@ -40,8 +40,7 @@ TEST_F(CaseWindowsCaptionsTest, EveryWindowShowsItsCaptionsWholeAndNamesItsContr
     for (ui::ChildWindow* window : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
         ASSERT_NE(window->widget(), nullptr);
-        EXPECT_EQ(vldx::testing::cutCaptions(*window->widget()), std::vector<std::string>{});
-        EXPECT_EQ(vldx::testing::unnamedControls(*window->widget()), std::vector<std::string>{});
+        vldx::testing::expectReadable(*window->widget());
     }
 }
 

@@ -140,8 +140,7 @@ TEST(WindowTemplatesTest, ControlsHaveTheirNamesTextsAndPlaces)
         EXPECT_EQ(button->isDefault(), QString::fromLatin1(c.name) == QString::fromLatin1(t.defaultButton));
       }
     }
-    EXPECT_EQ(vldx::testing::cutCaptions(*form), std::vector<std::string>{});
-    EXPECT_EQ(vldx::testing::unnamedControls(*form), std::vector<std::string>{});
+    vldx::testing::expectReadable(*form);
   }
 }
 

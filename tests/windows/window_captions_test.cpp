@@ -20,8 +20,7 @@ void expectReadable(const ui::ChildWindow* window)
   ASSERT_NE(window, nullptr);
   SCOPED_TRACE(window->objectName().toStdString());
   ASSERT_NE(window->widget(), nullptr);
-  EXPECT_EQ(vldx::testing::cutCaptions(*window->widget()), std::vector<std::string>{});
-  EXPECT_EQ(vldx::testing::unnamedControls(*window->widget()), std::vector<std::string>{});
+  vldx::testing::expectReadable(*window->widget());
 }
 
 TEST_F(Captions, EveryTablesWindowShowsItsCaptionsAndKeysWholeAndNamesItsControls)

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/ui/form_builder.h"
 
 namespace vldx::testing {
@@ -142,6 +144,13 @@ inline std::vector<std::string> unnamedControls(const QWidget& window)
     if (w->accessibleName().trimmed().isEmpty()) unnamed.push_back(nameOf(w) + ": no name");
   }
   return unnamed;
+}
+
+// What a user needs of every template window: whole captions and named controls.
+inline void expectReadable(const QWidget& window)
+{
+  EXPECT_EQ(cutCaptions(window), std::vector<std::string>{});
+  EXPECT_EQ(unnamedControls(window), std::vector<std::string>{});
 }
 
 }  // namespace vldx::testing
