@@ -1,5 +1,6 @@
 #include "platform/runtime/replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -22,8 +23,28 @@ std::string prefixFor(std::string_view name) { return "." + std::string(name) + 
 
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
+std::string processTaggedPattern(std::string_view dir, std::string_view prefix) {
+  return join(dir, std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX");
+}
+
+std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix) {
+  const std::string wanted = text::upper1252(prefix);
+  std::vector<std::string> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : std::filesystem::path(std::string(dir)), ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= wanted.size() || text::upper1252(name.substr(0, wanted.size())) != wanted) continue;
+    const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + wanted.size(), nullptr, 10));
+    if (pid == ::getpid() || processRuns(pid)) continue;
+    found.push_back(it->path().string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
 std::string replacementPattern(std::string_view target) {
-  return join(directoryOf(target), prefixFor(fileNameOf(target)) + std::to_string(::getpid()) + "-XXXXXX");
+  return processTaggedPattern(directoryOf(target), prefixFor(fileNameOf(target)));
 }
 
 Replacement::Replacement(std::string target, mode_t mode) : target_(std::move(target)) {
@@ -84,17 +105,9 @@ bool Replacement::commit() {
 }
 
 void removeStaleReplacements(std::string_view target) {
-  const std::string dir = directoryOf(target);
-  const std::string prefix = text::upper1252(prefixFor(fileNameOf(target)));
-  std::error_code ec;
-  std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : std::filesystem::path(dir), ec);
-  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() <= prefix.size() || text::upper1252(name.substr(0, prefix.size())) != prefix) continue;
-    const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + prefix.size(), nullptr, 10));
-    if (pid == ::getpid() || processRuns(pid)) continue;
+  for (const std::string& leftover : leftoversOfEndedProcesses(directoryOf(target), prefixFor(fileNameOf(target)))) {
     std::error_code ignored;
-    std::filesystem::remove(it->path(), ignored);
+    std::filesystem::remove(leftover, ignored);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace vldx::files {
@@ -51,6 +52,14 @@ std::string replacementPattern(std::string_view target);
 // Whether a process of that id runs: one that left a temporary file behind
 // may still be writing it.
 bool processRuns(pid_t pid);
+
+// A pattern for mkstemp or mkdtemp in `dir`: `prefix`, this process's id and
+// six characters to fill, so that a leftover names the process that made it.
+std::string processTaggedPattern(std::string_view dir, std::string_view prefix);
+
+// The entries of `dir` named by processTaggedPattern with `prefix` (matched
+// without regard to case) whose process no longer runs, in name order.
+std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix);
 
 // Removes the temporary files of replacements of `target` (matched without
 // regard to case) that a process no longer running left behind.

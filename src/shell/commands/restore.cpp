@@ -135,8 +135,7 @@ constexpr std::string_view kStagingPrefix = ".restore-";
 class StagingFolder {
  public:
   explicit StagingFolder(const std::string& databaseDir) {
-    std::string pattern = files::join(
-        databaseDir, std::string(kStagingPrefix) + std::to_string(::getpid()) + "-XXXXXX");
+    std::string pattern = files::processTaggedPattern(databaseDir, kStagingPrefix);
     if (::mkdtemp(pattern.data()) == nullptr) {
       error_ = std::strerror(errno);
       return;
@@ -174,17 +173,10 @@ void syncDirectory(const std::string& dir) {
 // no longer runs.
 std::vector<fs::path> deadStagingFolders(const std::string& databaseDir) {
   std::vector<fs::path> dead;
-  std::error_code ec;
-  for (fs::directory_iterator it(databaseDir, ec); !ec && it != fs::directory_iterator();
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(kStagingPrefix, 0) != 0 || !it->is_directory()) continue;
-    const pid_t pid =
-        static_cast<pid_t>(std::strtol(name.c_str() + kStagingPrefix.size(), nullptr, 10));
-    if (pid == ::getpid() || files::processRuns(pid)) continue;
-    dead.push_back(it->path());
+  for (const std::string& leftover : files::leftoversOfEndedProcesses(databaseDir, kStagingPrefix)) {
+    std::error_code ec;
+    if (fs::is_directory(leftover, ec)) dead.emplace_back(leftover);
   }
-  std::sort(dead.begin(), dead.end());
   return dead;
 }
 
