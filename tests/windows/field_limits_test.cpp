@@ -28,11 +28,16 @@ class FieldLimits : public WindowsFixture {
     return nullptr;
   }
 
-  // Empties the edit with the keys a user would use.
-  static void clearByKeys(QLineEdit* edit)
+  // Empties the edit of `field` with the keys a user would use, then types
+  // `typed` into it; the edit, or nullptr after a failure.
+  static QLineEdit* retype(const RecordFormWindow& window, const std::string& field, const QString& typed)
   {
+    QLineEdit* edit = fieldEdit(window, field);
+    if (!edit) return nullptr;
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
+    typeKeys(edit, typed);
+    return edit;
   }
 };
 
@@ -62,10 +67,8 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
     const std::uint32_t recno = browser->server().recNo();
     auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
     ASSERT_NE(window, nullptr);
-    QLineEdit* e = fieldEdit(*window, c.field);
+    QLineEdit* e = retype(*window, c.field, c.typed);
     ASSERT_NE(e, nullptr);
-    clearByKeys(e);
-    typeKeys(e, c.typed);
     EXPECT_EQ(e->text(), c.shown);
     window->okButton();
     EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
@@ -86,10 +89,8 @@ TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
     ASSERT_NE(browser, nullptr);
     auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
     ASSERT_NE(window, nullptr);
-    QLineEdit* e = fieldEdit(*window, c.field);
+    QLineEdit* e = retype(*window, c.field, c.typed);
     ASSERT_NE(e, nullptr);
-    clearByKeys(e);
-    typeKeys(e, c.typed);
     EXPECT_EQ(e->text(), c.shown);
   });
 }
