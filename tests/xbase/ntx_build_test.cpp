@@ -32,6 +32,22 @@ std::vector<NtxEntry> entries(std::size_t count)
     return out;
 }
 
+// Builds an index of one character field over `given` in a scratch folder and
+// walks it; an empty list after a failure.
+std::vector<NtxEntry> builtOrder(const char* folder, std::size_t width, const std::vector<NtxEntry>& given)
+{
+    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, static_cast<int>(width), 0}};
+    ScratchDir dir(folder);
+    const std::string path = dir.file("o.ntx");
+    EXPECT_TRUE(NtxIndex::build(path, "code", fields, given));
+    auto index = NtxIndex::open(path, fields, true);
+    EXPECT_TRUE(index);
+    if (!index) return {};
+    auto all = testing::walk(**index);
+    EXPECT_TRUE(all);
+    return all ? *all : std::vector<NtxEntry>{};
+}
+
 TEST(NtxBuild, EveryCountGivesABalancedWellFilledTree)
 {
     ScratchDir dir("counts");
@@ -64,19 +80,11 @@ TEST(NtxBuild, OrderIsTheWholeKeyThenTheRecordNumber)
 {
     // Keys that agree past their first eight bytes, and ties whose record
     // numbers differ only in their higher bytes.
-    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, 12, 0}};
     const std::vector<NtxEntry> given = {{"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ01", 256},
                                          {"ABCDEFGHIJ01", 1},   {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 255},
                                          {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ1 ", 3}};
-    ScratchDir dir("order");
-    const std::string path = dir.file("o.ntx");
-    ASSERT_TRUE(NtxIndex::build(path, "code", fields, given));
-    auto index = NtxIndex::open(path, fields, true);
-    ASSERT_TRUE(index);
-    auto all = testing::walk(**index);
-    ASSERT_TRUE(all);
     std::vector<std::pair<std::string, std::uint32_t>> got;
-    for (const NtxEntry& e : *all) got.emplace_back(e.key, e.recno);
+    for (const NtxEntry& e : builtOrder("order", 12, given)) got.emplace_back(e.key, e.recno);
     const std::vector<std::pair<std::string, std::uint32_t>> expected = {
         {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ01", 1},     {"ABCDEFGHIJ01", 255}, {"ABCDEFGHIJ01", 256},
         {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ1 ", 3}};
@@ -87,7 +95,6 @@ TEST(NtxBuild, ManyKeysComeOutInByteOrderHighBytesLast)
 {
     // Enough keys for every byte of the sort to matter, bytes above 0x7F among
     // them, and runs that agree over their first eight bytes.
-    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, 10, 0}};
     std::vector<NtxEntry> given;
     std::uint32_t state = 12345;
     for (std::uint32_t recno = 1; recno <= 6000; ++recno) {
@@ -99,22 +106,16 @@ TEST(NtxBuild, ManyKeysComeOutInByteOrderHighBytesLast)
         if (recno % 3 == 0) key.replace(0, 8, "SAMEHEAD");
         given.push_back({key, recno});
     }
-    ScratchDir dir("bytes");
-    const std::string path = dir.file("b.ntx");
-    ASSERT_TRUE(NtxIndex::build(path, "code", fields, given));
-    auto index = NtxIndex::open(path, fields, true);
-    ASSERT_TRUE(index);
-    auto all = testing::walk(**index);
-    ASSERT_TRUE(all);
+    const std::vector<NtxEntry> all = builtOrder("bytes", 10, given);
     auto byBytes = [](const NtxEntry& a, const NtxEntry& b) {
         const int c = std::memcmp(a.key.data(), b.key.data(), a.key.size());
         return c < 0 || (c == 0 && a.recno < b.recno);
     };
     std::sort(given.begin(), given.end(), byBytes);
-    ASSERT_EQ(all->size(), given.size());
+    ASSERT_EQ(all.size(), given.size());
     for (std::size_t i = 0; i < given.size(); ++i) {
-        ASSERT_EQ(all->at(i).key, given[i].key) << i;
-        ASSERT_EQ(all->at(i).recno, given[i].recno) << i;
+        ASSERT_EQ(all[i].key, given[i].key) << i;
+        ASSERT_EQ(all[i].recno, given[i].recno) << i;
     }
 }
 
