@@ -4,11 +4,7 @@
 #include <array>
 #include <functional>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
@@ -224,19 +220,6 @@ std::uint32_t EntryRows::recno(std::size_t i) const
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, const EntryRows& rows)
-{
-    std::string image;
-    bool ok = false;
-    const Header header = writeTree(expression, tag, rows, [&](const char* bytes, std::size_t size) {
-        image.append(bytes, size);
-        return true;
-    }, &ok);
-    const PageBytes head = encodeHeader(header);
-    std::memcpy(image.data(), head.data(), head.size());
-    return image;
-}
-
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries)
 {
     EntryRows rows(expression.keySize());
@@ -264,8 +247,6 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
                                  std::to_string(expression.keySize()));
     const std::string target = files::pathForCreate(dir, name);
 
-    // A rebuild killed half-way leaves its temporary file behind.
-    files::removeStaleReplacements(target);
     files::Replacement out(target);
     // The pages go out as they are made; the header, which names the root, last.
     bool ok = false;

@@ -33,13 +33,9 @@ private:
     std::string bytes_;
 };
 
-// The file's bytes: header, then the pages in the order written, the root last.
-// Every page but the root holds at least about half the maximum keys.
-// REQUIRES: rows.keySize() == expression.keySize().
-std::string buildIndexImage(const KeyExpression& expression, const std::string& tag, const EntryRows& rows);
-
-// Writes the image beside `path` and renames it into place, replacing a file of
-// that name in any letter case.
+// Writes the index beside `path` and renames it into place, replacing a file of
+// that name in any letter case. Every page but the root holds at least about
+// half the maximum keys.
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows);
 // The same from entries, whose keys must all be expression.keySize() bytes.
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries);

@@ -93,7 +93,7 @@ struct NtxIndex::Impl {
         const bool trusted = scan != 0 && at - lastLook < kScanTrust;
         if (store.beginUnlocked(scan == 0)) {
             auto found = step();
-            if ((found || !store.missed()) && (trusted ? store.confirmUnlockedReads() : store.confirmUnchanged())) {
+            if ((found || !store.missed()) && (trusted || store.confirmUnchanged())) {
                 if (!trusted) lastLook = at;
                 return settle(std::move(found), leaf, scan != 0 ? RunFrom::Cache : RunFrom::None);
             }

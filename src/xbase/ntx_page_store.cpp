@@ -112,25 +112,20 @@ bool PageStore::beginUnlocked(bool readThrough)
     if (!haveHeader_) return false;
     unlocked_ = true;
     readThrough_ = readThrough;
-    readUnlocked_ = false;
     missed_ = false;
     return true;
 }
 
 bool PageStore::confirmUnchanged()
 {
-    readUnlocked_ = false;
     PageBytes now;
     std::size_t got = 0;
     return file_.read(0, now.data(), now.size(), got) && got == now.size() && now == headerBytes_;
 }
 
-bool PageStore::confirmUnlockedReads() { return !readUnlocked_ || confirmUnchanged(); }
-
 Status PageStore::refresh()
 {
     unlocked_ = false;
-    readUnlocked_ = false;
     missed_ = false;
     interrupted_ = false;
     forgetChange();
@@ -186,7 +181,6 @@ Result<PageRef> PageStore::page(std::uint32_t offset)
         missed_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
     }
-    if (unlocked_) readUnlocked_ = true;
     if (Status s = checkOffset(offset, "key"); !s) return s;
     auto image = std::make_shared<PageImage>(header_);
     if (Status s = readRaw(offset, image->bytes()); !s) return s;

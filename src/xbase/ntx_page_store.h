@@ -79,9 +79,6 @@ public:
     // answer and ask again under the lock.
     bool confirmUnchanged();
     bool missed() const { return missed_; }
-    // Without reading the header when no page came from the file since
-    // beginUnlocked(): a caller that looked very recently trusts the cache.
-    bool confirmUnlockedReads();
     const Header& header() const { return header_; }
     // Raised by every refresh that dropped the cache and by every commit.
     std::uint64_t generation() const { return generation_; }
@@ -129,7 +126,6 @@ private:
     bool unlocked_ = false;
     bool readThrough_ = false;
     bool missed_ = false;
-    bool readUnlocked_ = false;  // a page came from disk while unlocked_
     std::uint64_t generation_ = 0;
     PageCache cache_;
     // The change in progress: pages to write, and the file's size before it

@@ -165,7 +165,7 @@ Status Table::skip(long count)
     for (long n = forward ? count : -count; n > 0; --n) {
         if (m.eof && forward) break;
         if (auto quick = m.scanStep(forward)) {
-            if (!*quick) return m.note(*quick);
+            if (!*quick) return m.failMove(*quick, !forward);
             continue;
         }
         Result<std::optional<Place>> start = m.eof ? m.edge(false) : m.step(m.place, forward);
