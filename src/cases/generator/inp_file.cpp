@@ -40,7 +40,6 @@ bool isHiddenName(std::string_view chosen)
 xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
 {
     const std::string target = inpFileName(path);
-    files::removeStaleReplacements(target);
     files::Replacement out(target);
     if (out.ok()) out.write(inpFileBytes(lines));
     if (!out.ok() || !out.commit())

@@ -113,8 +113,6 @@ Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
   // libzip writes no file for an archive without entries.
   if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
 
-  // A backup killed half-way leaves its temporary archive behind.
-  files::removeStaleReplacements(archivePath);
   files::Replacement replacement(archivePath);
   if (!replacement.close()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
   int openError = 0;

@@ -31,6 +31,8 @@ bool erase(std::string_view path);   // case-blind; true when a file was removed
 // Renames `from` to `to` (exact paths, one file system), never over an
 // existing file. 0 on success, else the errno.
 int moveNoReplace(const std::string& from, const std::string& to);
+// Flushes a folder's entries to disk, so that renames in it survive a power cut.
+void syncDirectory(const std::string& dir);
 
 std::string directoryOf(std::string_view path);  // "" when there is none
 std::string fileNameOf(std::string_view path);

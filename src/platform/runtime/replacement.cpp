@@ -35,8 +35,11 @@ std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::st
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= wanted.size() || text::upper1252(name.substr(0, wanted.size())) != wanted) continue;
-    const pid_t pid = static_cast<pid_t>(std::strtol(name.c_str() + wanted.size(), nullptr, 10));
-    if (pid == ::getpid() || processRuns(pid)) continue;
+    // Only names of our own making: the process id, then a '-'.
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + wanted.size(), &end, 10);
+    if (pid <= 0 || *end != '-') continue;
+    if (pid == ::getpid() || processRuns(static_cast<pid_t>(pid))) continue;
     found.push_back(it->path().string());
   }
   std::sort(found.begin(), found.end());
@@ -48,6 +51,8 @@ std::string replacementPattern(std::string_view target) {
 }
 
 Replacement::Replacement(std::string target, mode_t mode) : target_(std::move(target)) {
+  // A write killed half-way leaves its temporary file behind.
+  removeStaleReplacements(target_);
   temporary_ = replacementPattern(target_);
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
@@ -101,6 +106,7 @@ bool Replacement::commit() {
   if (!close()) return false;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
   committed_ = true;
+  syncDirectory(directoryOf(target_));
   return true;
 }
 

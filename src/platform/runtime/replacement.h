@@ -13,7 +13,8 @@ namespace vldx::files {
 
 class Replacement {
  public:
-  // Creates the temporary file beside `target`. It takes the target's
+  // Creates the temporary file beside `target`, after removing those that
+  // writes of ended processes left for it. It takes the target's
   // permissions when the target exists, else `mode`. On failure ok() is false
   // and error() holds the errno.
   explicit Replacement(std::string target, mode_t mode = 0644);

@@ -162,13 +162,6 @@ class StagingFolder {
   bool kept_ = false;
 };
 
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // The staging folders in the database directory of restores whose process
 // no longer runs.
 std::vector<fs::path> deadStagingFolders(const std::string& databaseDir) {
@@ -234,7 +227,7 @@ std::optional<std::string> recoverFolder(const fs::path& folder, const std::stri
       back.push_back(name);
     }
   }
-  if (!back.empty()) syncDirectory(databaseDir);
+  if (!back.empty()) files::syncDirectory(databaseDir);
 
   std::string text = "A restore was interrupted before all its tables were in place. It had "
                      "moved the tables of the database from before it aside into: " + oldDir;
@@ -380,12 +373,12 @@ std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
     }
   }
   if (moved) {
-    syncDirectory(databaseDir);
+    files::syncDirectory(databaseDir);
     return std::nullopt;
   }
 
   const Stuck stuck = moveBack(plan, system);
-  syncDirectory(databaseDir);
+  files::syncDirectory(databaseDir);
   std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" +
                      moved.toString();
   if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
