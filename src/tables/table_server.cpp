@@ -294,6 +294,20 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     return std::make_unique<TableServer>(*d, options);
 }
 
+xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
+                                                   const std::function<void()>& visited)
+{
+    std::vector<std::string> lines;
+    lines.reserve(server.recCount());
+    const xbase::Status read = server.walk([&] {
+        lines.push_back(server.getString(symbol));
+        if (visited) visited();
+        return true;
+    });
+    if (!read) return read;
+    return lines;
+}
+
 xbase::Status emptyTable(std::string_view className)
 {
     ServerOptions exclusive;

@@ -149,6 +149,11 @@ private:
 std::unique_ptr<TableServer> createServer(std::string_view className,
                                           const ServerOptions& options = {});
 
+// The field `symbol` of each record through walk(), in order; `visited`, when
+// given, is called after each record read. The status of the failed move else.
+xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
+                                                   const std::function<void()>& visited = {});
+
 // Empties a table of a class through an exclusive, locked open, found through
 // the search path. Fails with InUse while any other instance holds the table;
 // every other failure (a damaged file, a failed write) keeps its own reason.

@@ -54,13 +54,7 @@ xbase::Result<std::vector<std::string>> readCaseTemp()
         return server
                    ? server->status()
                    : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
-    std::vector<std::string> lines;
-    const xbase::Status read = server->walk([&] {
-        lines.push_back(server->getString("TEXTFLD"));
-        return true;
-    });
-    if (!read) return read;
-    return lines;
+    return tables::fieldLines(*server, "TEXTFLD");
 }
 
 }  // namespace vldx::cases::generator

@@ -137,15 +137,11 @@ void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
 
 xbase::Result<std::vector<std::string>> InpDataBrowser::deckLines()
 {
-  std::vector<std::string> lines;
-  if (!server_ || !server_->isOpen()) return lines;
+  if (!server_ || !server_->isOpen()) return std::vector<std::string>();
   const std::uint32_t shown = server_->recNo();
-  xbase::Status read = server_->walk([&] {
-    lines.push_back(server_->getString(kTextField));
-    return true;
-  });
-  if (read) read = server_->goTo(shown);
-  if (!read) return read;
+  auto lines = tables::fieldLines(*server_, kTextField);
+  if (!lines) return lines;
+  if (xbase::Status back = server_->goTo(shown); !back) return back;
   return lines;
 }
 

@@ -175,7 +175,7 @@ bool DataBrowser::markForDeletion()
     if (st.isOk()) st = server_->deleteRecord();
     if (st.isOk()) st = server_->commit();
     if (!st.isOk()) {
-      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), tables::databaseErrorText(st));
+      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st);
       return recno != marks.front();
     }
   }
@@ -235,8 +235,7 @@ void DataBrowser::closeEvent(QCloseEvent* event)
   content_ = nullptr;
   subForm_ = nullptr;
   view_ = nullptr;
-  const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), tables::databaseErrorText(st));
+  closeWindowServer(*server_, *d_, &shell_);
 }
 
 }  // namespace vldx::windows

@@ -16,16 +16,22 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
 {
   auto server = tables::createServer(d.serverClass);
   if (!server) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), {});
+    reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
     return nullptr;
   }
   if (!server->isOpen()) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), tables::databaseErrorText(server->status()));
+    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status());
     return nullptr;
   }
   // The window opens in record order; the user learns why and that Reindex mends it.
   if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
   return server;
+}
+
+void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner)
+{
+  if (const xbase::Status st = server.close(); !st)
+    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be closed."), st);
 }
 
 const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormControl& control)
@@ -64,6 +70,12 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
   QString text = what.arg(QString::fromStdString(d.serverClass));
   if (!reason.empty()) text += QLatin1Char('\n') + ui::fromTable(reason);
   ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle), text, ui::ErrorBox);
+}
+
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
+                        const xbase::Status& failure)
+{
+  reportTableFailure(owner, d, what, tables::databaseErrorText(failure));
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)

@@ -25,6 +25,8 @@ namespace vldx::windows {
 // A new, open instance of the table's server, or nullptr after a box that
 // names the table and the reason.
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner);
+// Closes the window's server; a failure gets the box that names the table.
+void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner);
 
 // The field specification an edit carries: its own class when the control names one,
 // else the one the table declares for the control's field; nullptr when neither.
@@ -36,6 +38,9 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
 // "Database Error!": `what` with the table's name for %1, then the reason.
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
                         const std::string& reason);
+// The same with the failure's own text (and the reindex advice it calls for).
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
+                        const xbase::Status& failure);
 
 // A fresh child menu with these items greyed and the tool bar as asked.
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar);

@@ -51,8 +51,7 @@ void RecordFormWindow::closeEvent(QCloseEvent* event)
   if (!event->isAccepted()) dataForm_->resumeChecks();
   if (!isEnded() || !server_->isOpen()) return;
   // Nothing unwritten reaches the file: the edits hold the changes until OK.
-  const xbase::Status st = server_->close();
-  if (!st.isOk()) reportTableFailure(&shell_, *d_, QStringLiteral("The table %1 could not be closed."), tables::databaseErrorText(st));
+  closeWindowServer(*server_, *d_, &shell_);
 }
 
 }  // namespace vldx::windows

@@ -59,15 +59,9 @@ std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer&
 {
     if (!pasqTemp.importLines(listingPath)) return std::nullopt;
     if (progress.start) progress.start(pasqTemp.recCount());
-    std::vector<std::string> lines;
-    lines.reserve(pasqTemp.recCount());
-    const xbase::Status read = pasqTemp.walk([&] {
-        lines.push_back(pasqTemp.getString("TEXTFLD"));
-        if (progress.advance) progress.advance();
-        return true;
-    });
-    if (!read) return std::nullopt;
-    return lines;
+    auto lines = tables::fieldLines(pasqTemp, "TEXTFLD", progress.advance);
+    if (!lines) return std::nullopt;
+    return std::move(*lines);
 }
 
 xbase::Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category,
