@@ -2,6 +2,7 @@
 // shows whole in its control and each labelled control is named by its label.
 
 #include <QFontMetrics>
+#include <QLabel>
 
 #include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
@@ -23,6 +24,18 @@ void expectReadable(const ui::ChildWindow* window)
   vldx::testing::expectReadable(*window->widget());
 }
 
+// A template's "SC_" labels each name an edit of the window, whatever field
+// their names spell ("SC_LINKNAME" over NORMNAME).
+void expectLabelsPaired(const ui::ChildWindow* window)
+{
+  ASSERT_NE(window, nullptr);
+  for (const QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->objectName().startsWith(QLatin1String("SC_"))) continue;
+    EXPECT_NE(label->buddy(), nullptr) << window->objectName().toStdString() << " "
+                                       << label->objectName().toStdString();
+  }
+}
+
 TEST_F(Captions, EveryTablesWindowShowsItsCaptionsAndKeysWholeAndNamesItsControls)
 {
   shell_->show();
@@ -30,8 +43,11 @@ TEST_F(Captions, EveryTablesWindowShowsItsCaptionsAndKeysWholeAndNamesItsControl
     DataBrowser* browser = openBrowser(d->browserClass());
     ASSERT_NE(browser, nullptr);
     expectReadable(browser);
-    expectReadable(command<ui::ChildWindow>(browser, "EDITBUTTON"));
-    expectReadable(command<ui::ChildWindow>(browser, "NEWBUTTON"));
+    for (const char* button : {"EDITBUTTON", "NEWBUTTON"}) {
+      const ui::ChildWindow* record = command<ui::ChildWindow>(browser, button);
+      expectReadable(record);
+      expectLabelsPaired(record);
+    }
     closeAll();
   }
   // The example's keys are as long as their fields; none may be cut off

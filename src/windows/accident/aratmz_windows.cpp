@@ -22,12 +22,12 @@ FieldControl fieldOf(const std::string& field, QRect editUnits)
 std::vector<FormControl> controls(bool newWindow, int nameWidth)
 {
   return {
-      textLabel(100, "SC_NM", QStringLiteral("NMODE:"), {6, 6, 34, 12}),
-      textLabel(101, "SC_ACCNAME", QStringLiteral("Name:"), {86, 6, 27, 12}),
-      textLabel(102, "SC_DESCRIP", QStringLiteral("Description:"), {6, 24, 40, 12}),
-      textLabel(103, "SC_ARATMZ1", QStringLiteral("Rural zone:"), {66, 43, 40, 12}),
-      textLabel(104, "SC_ARATMZ2", QStringLiteral("Suburban zone:"), {126, 43, 54, 12}),
-      textLabel(105, "SC_ARATMZ3", QStringLiteral("Urban zone:"), {193, 43, 47, 12}),
+      textLabel(100, "SC_NM", QStringLiteral("NMODE:"), {6, 6, 34, 12}, "NM"),
+      textLabel(101, "SC_ACCNAME", QStringLiteral("Name:"), {86, 6, 27, 12}, "ACCNAME"),
+      textLabel(102, "SC_DESCRIP", QStringLiteral("Description:"), {6, 24, 40, 12}, "DESCRIP"),
+      textLabel(103, "SC_ARATMZ1", QStringLiteral("Rural zone:"), {66, 43, 40, 12}, "ARATMZ1"),
+      textLabel(104, "SC_ARATMZ2", QStringLiteral("Suburban zone:"), {126, 43, 54, 12}, "ARATMZ2"),
+      textLabel(105, "SC_ARATMZ3", QStringLiteral("Urban zone:"), {193, 43, 47, 12}, "ARATMZ3"),
       fieldEdit(fieldOf("NM", {40, 6, 33, 12}), 106, newWindow),
       fieldEdit(fieldOf("ACCNAME", {120, 6, nameWidth, 12}), 107, newWindow),
       fieldEdit(fieldOf("DESCRIP", {53, 24, 140, 12}), 108, newWindow),

@@ -85,7 +85,6 @@ std::vector<FormControl> evacuation(int id, bool newWindow)
   edit.caption.clear();
   FormControl label = fieldLabel(evac, id + 1);
   label.name = "FIXEDTEXT17";
-  label.field = evac.field;
   return {edit, label};
 }
 

@@ -63,7 +63,7 @@ std::vector<FormControl> controls(bool newWindow)
   for (int i = 0; i < 8; ++i) out.push_back(fieldLabel(f[i], 100 + i));
   for (int h = 1; h <= 3; ++h)
     out.push_back(textLabel(107 + h, "SC_EMRCST" + std::to_string(h), QStringLiteral("EMRCST-Sev.Cat:"),
-                             {kHeadingX[h - 1], 24, 67, 12}));
+                             {kHeadingX[h - 1], 24, 67, 12}, "EMRCST" + std::to_string(h)));
   for (std::size_t i = 0; i < f.size(); ++i) out.push_back(fieldEdit(f[i], 111 + static_cast<int>(i), newWindow));
   out.push_back(okButtonControl(139, {33, 135, 53, 13}));
   out.push_back(cancelButtonControl(140, {33, 153, 53, 13}));

@@ -47,8 +47,8 @@ struct FormControl {
   QRect units;
 
   // The table field the edit is bound to (edit window) or that OK writes and
-  // copy mode fills from (new window: "NM" for the edit "CNM"). For a label
-  // not named "SC_" and the field, the field of the edit it names.
+  // copy mode fills from (new window: "NM" for the edit "CNM"). For a label,
+  // the field of the edit it names; empty for one that names no edit.
   std::string field;
 
   // Edits only.
@@ -71,8 +71,8 @@ struct RecordForm {
   QString caption;  // "Edit accident rates"
   int widthUnits = 0;
   int heightUnits = 0;
-  // In template order, which is the tab order. A label named "SC_" + field
-  // names the edit of that field for a screen reader.
+  // In template order, which is the tab order. A label with a field names
+  // the edit of that field for a screen reader.
   std::vector<FormControl> controls;
 };
 

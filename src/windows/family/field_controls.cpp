@@ -7,7 +7,7 @@ namespace vldx::windows {
 
 namespace {
 
-FormControl labelOf(int id, const std::string& name, const QString& text, QRect units)
+FormControl labelOf(int id, const std::string& name, const QString& text, QRect units, const std::string& field)
 {
   FormControl c;
   c.kind = ControlKind::Label;
@@ -15,10 +15,14 @@ FormControl labelOf(int id, const std::string& name, const QString& text, QRect 
   c.name = name;
   c.text = text;
   c.units = units;
+  c.field = field;
   return c;
 }
 
-FormControl labelOf(const FieldControl& f, int id) { return labelOf(id, "SC_" + f.field, f.caption, f.labelUnits); }
+FormControl labelOf(const FieldControl& f, int id)
+{
+  return labelOf(id, "SC_" + f.field, f.caption, f.labelUnits, f.field);
+}
 
 FormControl editOf(const FieldControl& f, int id, bool newWindow)
 {
@@ -84,9 +88,9 @@ QString specCaption(const std::string& fieldSpec)
 
 FormControl fieldLabel(const FieldControl& field, int id) { return labelOf(field, id); }
 
-FormControl textLabel(int id, const std::string& name, const QString& text, QRect units)
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units, const std::string& field)
 {
-  return labelOf(id, name, text, units);
+  return labelOf(id, name, text, units, field);
 }
 
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow) { return editOf(field, id, newWindow); }

@@ -56,8 +56,10 @@ QString specCaption(const std::string& fieldSpec);
 // The same controls one by one, for templates that order or name some of
 // them otherwise.
 FormControl fieldLabel(const FieldControl& field, int id);
-// A label that names no field ("FIXEDTEXT6"), or whose text is not its field's caption.
-FormControl textLabel(int id, const std::string& name, const QString& text, QRect units);
+// A label that names no field ("FIXEDTEXT6"), or whose text is not its field's
+// caption: `field` then names the edit it labels.
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units,
+                      const std::string& field = {});
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow);
 FormControl okButtonControl(int id, QRect units);
 FormControl cancelButtonControl(int id, QRect units);

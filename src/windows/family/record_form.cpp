@@ -29,7 +29,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
   built.widget = new QWidget;
   ui::FormBuilder builder(built.widget);
   builder.setFormSize(layout.widthUnits, layout.heightUnits);
-  // "SC_" + field names the edit; a label may also name its edit's field.
+  // A label names the field of the edit it labels.
   std::map<std::string, QLabel*> labelsByField;
   std::vector<std::pair<QLineEdit*, const FormControl*>> edits;
   for (const FormControl& c : layout.controls) {
@@ -37,10 +37,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
     switch (c.kind) {
       case ControlKind::Label: {
         QLabel* label = builder.fixedText(name, c.text, c.units);
-        if (!c.field.empty())
-          labelsByField[text::upper1252(c.field)] = label;
-        else if (c.name.rfind("SC_", 0) == 0)
-          labelsByField[text::upper1252(c.name.substr(3))] = label;
+        if (!c.field.empty()) labelsByField[text::upper1252(c.field)] = label;
         break;
       }
       case ControlKind::GroupBox:

@@ -54,12 +54,12 @@ const FieldControl kMode{"NM", QStringLiteral("NMODE:"), {120, 6, 38, 12}, {160,
 const FieldControl kDescrip{
     "DESCRIP", QStringLiteral("Description:"), {186, 6, 38, 12}, {226, 6, 114, 12}, "ARATMZ_DESCRIP", {}, {}};
 
-// Both windows name their Name label as the link windows do.
+// Both windows name their Name label as the link windows do; it labels NORMNAME.
 FormControl nameLabel(int id)
 {
-  FieldControl asLink = kName;
-  asLink.field = "LINKNAME";
-  return fieldLabel(asLink, id);
+  FormControl label = fieldLabel(kName, id);
+  label.name = "SC_LINKNAME";
+  return label;
 }
 
 const QRect kOk(46, 172, 54, 13);
