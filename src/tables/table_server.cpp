@@ -274,11 +274,9 @@ xbase::Status TableServer::createIndex(const std::string& baseName, std::string_
 
 xbase::Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
 xbase::Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
-xbase::Status TableServer::recall() { return table_ ? table_->recall() : notOpen(); }
 xbase::Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
 xbase::Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
 xbase::Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
-xbase::Status TableServer::unlockFile() { return table_ ? table_->unlockFile() : notOpen(); }
 xbase::Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
 
 xbase::Status TableServer::close()
@@ -294,6 +292,21 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     const TableDescription* d = findTable(className);
     if (!d) return nullptr;
     return std::make_unique<TableServer>(*d, options);
+}
+
+xbase::Status emptyTable(std::string_view className)
+{
+    ServerOptions exclusive;
+    exclusive.shared = false;
+    exclusive.readOnly = false;
+    auto server = createServer(className, exclusive);
+    if (!server)
+        return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
+    if (!server->isOpen()) return server->status();
+    xbase::Status emptied = server->lockFile();
+    if (emptied) emptied = server->zap();
+    const xbase::Status closed = server->close();
+    return emptied ? closed : emptied;
 }
 
 }  // namespace vldx::tables

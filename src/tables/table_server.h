@@ -116,11 +116,9 @@ public:
 
     xbase::Status append();
     xbase::Status deleteRecord();
-    xbase::Status recall();
     xbase::Status commit();
     xbase::Status zap();
     xbase::Status lockFile();
-    xbase::Status unlockFile();
     xbase::Status importLines(const std::string& path);
 
     // Closes the table; the server stays, not open. Closing writes a pending change.
@@ -150,5 +148,10 @@ private:
 // the optional arguments; nullptr for an unknown class.
 std::unique_ptr<TableServer> createServer(std::string_view className,
                                           const ServerOptions& options = {});
+
+// Empties a table of a class through an exclusive, locked open, found through
+// the search path. Fails with InUse while any other instance holds the table;
+// every other failure (a damaged file, a failed write) keeps its own reason.
+xbase::Status emptyTable(std::string_view className);
 
 }  // namespace vldx::tables

@@ -213,6 +213,21 @@ TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
     EXPECT_EQ(pasqTemp(), before) << "the previous listing's lines stay";
 }
 
+TEST_F(PasquillLoaderTest, DamagedPasqTempIsReportedWithItsReasonNotAsInUse)
+{
+    const std::uint32_t records = pasquillRecords();
+    db.damage("PASQTEMP.DBF", 8, 4);  // header and record lengths
+    const std::string path = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))});
+
+    const LoadOutcome outcome = loadDispersionResult(path, "DAMAGED");
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.message.title, LoaderTexts::databaseTitle);
+    EXPECT_EQ(outcome.message.kind, BoxKind::Error);
+    EXPECT_TRUE(outcome.message.text.starts_with("The File: PASQTEMP can NOT be emptied! (")) << outcome.message.text;
+    EXPECT_NE(outcome.message.text, LoaderTexts::pasqTempInUse);
+    EXPECT_EQ(pasquillRecords(), records);
+}
+
 TEST_F(PasquillLoaderTest, RefusalsAppendNothing)
 {
     Lines block = {"RESULTS OF DORVASK RUN", "S    AREA"};

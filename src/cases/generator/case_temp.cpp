@@ -6,18 +6,6 @@
 
 namespace vldx::cases::generator {
 
-xbase::Status emptyCaseTemp()
-{
-    tables::ServerOptions exclusive;
-    exclusive.shared = false;
-    auto server = tables::createServer("CASETEMP", exclusive);
-    if (!server->isOpen()) return server->status();
-    xbase::Status emptied = server->lockFile();
-    if (emptied) emptied = server->zap();
-    const xbase::Status closed = server->close();
-    return emptied ? closed : emptied;
-}
-
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
 {
     auto server = tables::createServer("CASETEMP");
@@ -42,8 +30,8 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& sou
         if (!n.whileWriting) run.notices.push_back(n);
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
-    if (xbase::Status emptied = emptyCaseTemp(); !emptied) {
-        run.notices.push_back({NoticeKind::Error, "Database Error!",
+    if (xbase::Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
+        run.notices.push_back({NoticeKind::Error, std::string(tables::kDatabaseErrorTitle),
                                emptied.code() == xbase::StatusCode::InUse
                                    ? "The File: CASETEMP is open! Close windows and try again!"
                                    : tables::databaseErrorText(emptied),
@@ -53,8 +41,9 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& sou
     for (const Notice& n : deck.notices)
         if (n.whileWriting && n.kind == NoticeKind::Warning) run.notices.push_back(n);
     if (xbase::Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back({NoticeKind::Error, "Database Error!",
-                               "The File: CASETEMP can NOT be written! (" + s.toString() + ")",
+        run.notices.push_back({NoticeKind::Error, std::string(tables::kDatabaseErrorTitle),
+                               "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
+                                   tables::reindexAdvice(s),
                                true});
         return run;
     }

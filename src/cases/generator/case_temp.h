@@ -15,9 +15,6 @@
 
 namespace vldx::cases::generator {
 
-// Empties CASETEMP through an exclusive open, which fails while any other
-// instance (an open viewer) holds the table. Found through the search path.
-xbase::Status emptyCaseTemp();
 // Appends one record per line to CASETEMP, in order, and commits.
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines);
 

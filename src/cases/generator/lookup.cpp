@@ -17,9 +17,9 @@ namespace {
     const xbase::Status& attach = server.indexStatus();
     if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
         stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(attach));
-    stopRun("Database Error!", "The Index File: " + std::string(indexFile) + " of " +
-                                   server.description().className +
-                                   " DO NOT Exist! Please Reindex the Database!");
+    stopRun(std::string(tables::kDatabaseErrorTitle),
+            "The Index File: " + std::string(indexFile) + " of " + server.description().className +
+                " DO NOT Exist! Please Reindex the Database!");
 }
 
 std::string firstIndexFile(const tables::TableServer& server)
@@ -34,9 +34,11 @@ Server openTable(const DataSource& source, std::string_view className)
 {
     Server server = source.open(className);
     if (!server || !server->isOpen()) {
-        std::string why = server ? server->status().toString() : "unknown table";
-        stopRun("Database Error!",
-                "The File: " + std::string(className) + " can NOT be opened! (" + why + ")");
+        const xbase::Status why = server ? server->status()
+                                         : xbase::Status::error(xbase::StatusCode::NotFound, "", "unknown table");
+        stopRun(std::string(tables::kDatabaseErrorTitle), "The File: " + std::string(className) +
+                                                              " can NOT be opened! (" + why.toString() + ")" +
+                                                              tables::reindexAdvice(why));
     }
     return server;
 }

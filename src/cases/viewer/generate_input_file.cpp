@@ -7,6 +7,7 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/vldx_shell_window.h"
+#include "tables/database_error.h"
 
 namespace vldx::cases {
 
@@ -49,9 +50,10 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
 
   auto* viewer = new InpDataBrowser(&shell);
   if (!viewer->status().isOk()) {
-    ui::userDialogs().messageBox(owner, QStringLiteral("Database Error!"),
+    ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle),
                                  QString::fromStdString("The File: CASETEMP can NOT be opened! (" +
-                                                        viewer->status().toString() + ")"),
+                                                        viewer->status().toString() + ")" +
+                                                        tables::reindexAdvice(viewer->status())),
                                  ui::ErrorBox);
     delete viewer;
     return nullptr;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cases/store/case_lists.h"
+#include "cases/windows/case_form.h"
 #include "cases/windows/case_form_window.h"
-#include "platform/runtime/text.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
@@ -16,8 +16,6 @@
 #include "shell/field_spec_binding.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
-#include "shell/database_error_box.h"
-#include "tables/table_server.h"
 
 namespace vldx::cases {
 
@@ -32,14 +30,7 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     b.setFormSize(195, 76);
     // The modes in the table's record order, as the table lists them.
     ui::ValueComboBox* modes = b.comboBox(QStringLiteral("NMCOMBOBOX"), {33, 6, 140, 67}, true, false);
-    if (auto server = tables::createServer("MODE"); server && server->isOpen()) {
-        const xbase::Status read = server->walk([&] {
-            modes->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
-                                ui::fromTable(server->getString("NM")));
-            return true;
-        });
-        if (shell::databaseOk(this, read)) (void)shell::databaseOk(this, server->close());
-    }
+    fillFromTable(modes, "MODE", "NM");
     // The distance goes into the list, the deck and MAINNORM alike: no more
     // than the field holds, so that a reloaded case is the one generated.
     const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");

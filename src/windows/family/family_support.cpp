@@ -63,7 +63,7 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
 {
   QString text = what.arg(QString::fromStdString(d.serverClass));
   if (!reason.empty()) text += QLatin1Char('\n') + ui::fromTable(reason);
-  ui::userDialogs().messageBox(owner, QStringLiteral("Database Error!"), text, ui::ErrorBox);
+  ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle), text, ui::ErrorBox);
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)

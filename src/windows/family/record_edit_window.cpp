@@ -90,8 +90,6 @@ bool RecordEditWindow::writeRecord()
   if (dataForm_->writeRecord()) return true;
   std::string reason = tables::databaseErrorText(dataForm_->writeStatus());
   if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
-  if (reason.empty() && !dataForm_->refusedField().empty())
-    reason = "The table refused the value of " + dataForm_->refusedField() + ".";
   reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
   return false;
 }

@@ -43,18 +43,12 @@ xbase::Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& 
     return taken;
 }
 
-// Every check counts: an emptying that did not happen would leave the last
-// listing's lines in front of the new ones.
-xbase::Status emptyPasqTemp()
+// PASQTEMP held by another instance, or failing for a reason of its own.
+LoadOutcome pasqTempFailure(std::string_view what, const xbase::Status& why)
 {
-    tables::ServerOptions exclusive;
-    exclusive.shared = false;
-    exclusive.readOnly = false;
-    auto server = tables::createServer("PASQTEMP", exclusive);
-    if (!server->isOpen()) return server->status();
-    if (xbase::Status s = server->lockFile(); !s) return s;
-    if (xbase::Status s = server->zap(); !s) return s;
-    return server->close();
+    if (why.code() == xbase::StatusCode::InUse)
+        return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
+    return databaseError("PASQTEMP", what, why);
 }
 
 // The listing's lines as PASQTEMP holds them after its import; nothing when
@@ -141,11 +135,12 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (*taken)
         return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
 
-    if (!emptyPasqTemp())
-        return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
+    // Every check counts: an emptying that did not happen would leave the
+    // last listing's lines in front of the new ones.
+    if (xbase::Status emptied = tables::emptyTable("PASQTEMP"); !emptied)
+        return pasqTempFailure("emptied", emptied);
     auto pasqTemp = tables::createServer("PASQTEMP");
-    if (!pasqTemp->isOpen())
-        return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
+    if (!pasqTemp->isOpen()) return pasqTempFailure("opened", pasqTemp->status());
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
     if (!pasqTemp->close()) lines.reset();
     if (!lines)
