@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
 
@@ -43,19 +44,13 @@ std::vector<std::string> keyWords(const std::string& key)
   std::string word;
   for (const char c : key + ' ') {
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      word += text::upper1252(c);
     } else if (!word.empty()) {
       words.push_back(word);
       word.clear();
     }
   }
   return words;
-}
-
-std::string upper(std::string text)
-{
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 }  // namespace
 
@@ -66,7 +61,7 @@ void markKeyColumns(std::vector<ui::BrowseColumn>& columns, const tables::TableD
     for (std::string& w : keyWords(index.reindexKey.empty() ? index.keyText : index.reindexKey))
       used.push_back(std::move(w));
   const auto isUsed = [&used](const std::string& name) {
-    return std::find(used.begin(), used.end(), upper(name)) != used.end();
+    return std::find(used.begin(), used.end(), text::upper1252(name)) != used.end();
   };
   for (ui::BrowseColumn& column : columns) {
     const tables::FieldDescription* field = table.findField(column.field);

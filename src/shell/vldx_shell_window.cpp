@@ -11,6 +11,7 @@
 #include "shell/backup_window.h"
 #include "shell/calculation_command.h"
 #include "shell/dorvask_window.h"
+#include "shell/package_title.h"
 #include "shell/reindex_window.h"
 #include "shell/directory_commands.h"
 #include "shell/startup_settings.h"
@@ -180,7 +181,7 @@ void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.count())
 
 bool VldxShellWindow::queryClose()
 {
-  return ui::userDialogs().messageBox(this, QStringLiteral("The Vorlandex2 package"),
+  return ui::userDialogs().messageBox(this, QString::fromLatin1(kPackageTitle),
                                       QStringLiteral("Are you sure you want to leave?"),
                                       ui::YesNoQuestionBox) == ui::AnswerYes;
 }

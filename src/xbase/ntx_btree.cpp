@@ -16,18 +16,6 @@ int compare(std::string_view itemKey, std::uint32_t itemRecno, std::string_view 
 
 namespace {
 
-// How many items of the page lie before the boundary.
-std::size_t countBefore(const PageImage& page, const Before& before)
-{
-    std::size_t lo = 0, hi = page.size();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (before(page.item(mid))) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
-}
-
 // The path cut to the level `level`, naming item `index` there.
 Found foundAt(Path path, std::size_t level, std::size_t index)
 {

@@ -32,13 +32,12 @@ Status File::open(const std::string& path, bool readOnly)
     path_ = path;
     name_ = files::fileNameOf(path);
     readOnly_ = readOnly;
-    fd_ = openRegular(path, readOnly ? O_RDONLY : O_RDWR);
-    if (fd_ < 0) {
-        const int err = errno;
-        if (err == ENODEV) return Status::error(StatusCode::IoError, name_, "not a regular file");
-        return Status::error(err == ENOENT ? StatusCode::NotFound : StatusCode::IoError, name_,
-                             "cannot open: " + errorText(err));
+    auto fd = openFile(path, !readOnly);
+    if (!fd) {
+        const Status s = fd.status();
+        return Status::error(s.code(), name_, s.reason());
     }
+    fd_ = fd->release();
     return Status::ok();
 }
 

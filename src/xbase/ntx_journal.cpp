@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +19,7 @@ constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '1'};
 
 // Tells a whole journal from one cut short or overwritten in part; eight
 // bytes a step, as a journal never leaves the machine that wrote it.
-std::uint64_t checksum(const std::string& bytes)
+std::uint64_t checksum(std::string_view bytes)
 {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
     std::size_t i = 0;
@@ -83,27 +84,26 @@ Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journa
 Result<Journal> readJournal(const std::string& path)
 {
     const std::string name = files::fileNameOf(path);
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid())
-        return errno == ENOENT ? Status::error(StatusCode::NotFound, name, "no journal")
-                               : osError(StatusCode::IoError, name, "cannot read the journal", errno);
-    std::string in;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return osError(StatusCode::IoError, name, "cannot read the journal", errno);
-        if (n == 0) break;
-        in.append(buffer, static_cast<std::size_t>(n));
+    auto fd = openFile(path, false);
+    if (!fd) {
+        const Status& s = fd.status();
+        return s.code() == StatusCode::NotFound ? Status::error(StatusCode::NotFound, name, "no journal")
+                                                : Status::error(s.code(), name, "cannot read the journal: " + s.reason());
     }
+    auto size = fileSize(fd->get(), name);
+    if (!size) return size.status();
     const auto damaged = [&] { return Status::error(StatusCode::Corrupt, name, "journal cut short or damaged"); };
     constexpr std::size_t kLead = sizeof kMagic + 8 + 4;
-    if (in.size() < kLead + kPageSize + 8 || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
+    if (*size < kLead + kPageSize + 8) return damaged();
+    std::string in(kLead, '\0');
+    if (Status s = readAt(fd->get(), in.data(), kLead, 0, name); !s) return s;
+    if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
     const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 8));
     const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
-    if (in.size() < length) return damaged();
+    if (*size < length) return damaged();
     in.resize(length);
-    if (get64(bytesAt(in, in.size() - 8)) != checksum(in.substr(0, in.size() - 8))) return damaged();
+    if (Status s = readAt(fd->get(), in.data() + kLead, length - kLead, kLead, name); !s) return s;
+    if (get64(bytesAt(in, length - 8)) != checksum(std::string_view(in).substr(0, length - 8))) return damaged();
     Journal j;
     j.fileSize = get64(bytesAt(in, sizeof kMagic));
     std::memcpy(j.header.data(), in.data() + kLead, kPageSize);

@@ -73,6 +73,20 @@ private:
     std::uint16_t keySize_;
 };
 
+// How many items of the page lie before a boundary: `before` holds for the
+// items in front of it, in key order, and for none behind it.
+template <class IsBefore>
+std::size_t countBefore(const PageImage& page, const IsBefore& before)
+{
+    std::size_t lo = 0, hi = page.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (before(page.item(mid))) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 // Checks the key count and slot offsets against the header and that the page
 // is wholly a leaf or wholly a branch; child offsets are checked when followed.
 bool decodePage(const PageBytes& bytes, const Header& header, Page& out, std::string& reason);

@@ -17,13 +17,7 @@ struct Step {
 
 std::size_t countBelow(const PageImage& page, const NtxEntry& e)
 {
-    std::size_t lo = 0, hi = page.size();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (compare(page.item(mid), e.key, e.recno) < 0) lo = mid + 1;
-        else hi = mid;
-    }
-    return lo;
+    return countBefore(page, [&e](const ItemView& item) { return compare(item, e.key, e.recno) < 0; });
 }
 
 Result<Page> copyOf(PageStore& store, std::uint32_t offset)

@@ -31,8 +31,10 @@ std::vector<std::string> entriesOf(const std::string& zipPath) {
   archive::Et5LibraryHandle library;
   archive::et5Init(library);
   archive::Et5ArchiveHandle zip;
+  std::vector<archive::Et5Entry> entries;
+  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) archive::et5ZipEntries(*zip, entries);
   std::vector<std::string> names;
-  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) archive::et5ZipEntries(*zip, names);
+  for (const archive::Et5Entry& entry : entries) names.push_back(entry.name);
   return names;
 }
 

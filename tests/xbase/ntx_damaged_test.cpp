@@ -2,6 +2,7 @@
 // crash, hang or read outside the file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -111,6 +112,23 @@ TEST(NtxDamaged, EveryDamageIsReportedAsCorrupt)
         // Changes meet the damage too, and stop there.
         EXPECT_FALSE(testing::exerciseIndex(path, true));
     }
+}
+
+// A FIFO where the journal of an interrupted change belongs would block its
+// read; it is no journal, and the index is reported as damaged at once.
+TEST(NtxDamaged, AJournalThatIsNoFileIsRefusedWithoutWaiting)
+{
+    ScratchDir dir("journal_fifo");
+    std::string bytes = testing::readBytes(testing::fixturePath("Pasquill.ntx"));
+    std::memcpy(&bytes[1016], "NTXUNDO\1", 8);
+    const std::string path = dir.file("Pasquill.ntx");
+    testing::writeBytes(path, bytes);
+    ASSERT_EQ(::mkfifo(dir.file(".Pasquill.ntx.undo").c_str(), 0644), 0);
+
+    auto opened = NtxIndex::open(path, testing::exerciseFields(), true);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.status().code(), StatusCode::Corrupt) << opened.status().toString();
+    EXPECT_EQ(opened.status().file(), "Pasquill.ntx");
 }
 
 // A free list spoilt after the open is met by the first change that needs a

@@ -94,14 +94,12 @@ Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
                      Et5ArchiveHandle& archive);
 void et5ZipClose(Et5ArchiveHandle& archive);
 
-// The entry names, in archive order, as stored (directory entries included).
-Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<std::string>& names);
-
 // An entry with the size its archive declares for it once extracted.
 struct Et5Entry {
   std::string name;
   std::uint64_t size = 0;
 };
+// The entries in archive order, names as stored (directory entries included).
 Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entries);
 
 // Writes the entry called `entryName` to `targetPath`, replacing a file there.

@@ -104,29 +104,18 @@ Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
 
 void et5ZipClose(Et5ArchiveHandle& archive) { archive.reset(); }
 
-Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<std::string>& names) {
-  names.clear();
-  const zip_int64_t count = zip_get_num_entries(archive.zip, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive.zip, static_cast<zip_uint64_t>(i), 0);
-    if (name == nullptr) {
-      return et5Failure(Et5Code::Damaged, archive.path, zipErrorText(zip_get_error(archive.zip)));
-    }
-    names.emplace_back(name);
-  }
-  return {};
-}
-
 Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entries) {
   entries.clear();
-  std::vector<std::string> names;
-  if (Et5Result listed = et5ZipEntries(archive, names); !listed.ok()) return listed;
-  for (zip_uint64_t i = 0; i < names.size(); ++i) {
+  const zip_int64_t count = zip_get_num_entries(archive.zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(archive.zip, index, 0);
     zip_stat_t stat;
-    if (zip_stat_index(archive.zip, i, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+    if (name == nullptr || zip_stat_index(archive.zip, index, 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0) {
       return et5Failure(Et5Code::Damaged, archive.path, zipErrorText(zip_get_error(archive.zip)));
     }
-    entries.push_back({std::move(names[i]), stat.size});
+    entries.push_back({name, stat.size});
   }
   return {};
 }

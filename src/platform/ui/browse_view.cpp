@@ -98,11 +98,8 @@ void BrowseView::restoreUpdate()
 
 bool BrowseView::moved(const xbase::Status& status)
 {
-  if (status) {
-    failure_ = status;
-    return true;
-  }
   failure_ = status;
+  if (status) return true;
   emit failed();
   return false;
 }
@@ -128,8 +125,10 @@ void BrowseView::skipNext()
 {
   suspendUpdate();
   if (moved(cursor_.skip(1))) {
-    if (cursor_.eof()) skipPrevious();
-    follow();
+    if (cursor_.eof())
+      skipPrevious();
+    else
+      follow();
   }
   restoreUpdate();
 }

@@ -44,18 +44,6 @@ Fit numericFit(const FieldShape& shape, const QString& text)
   return stored.find('*') == std::string::npos ? Fit::Whole : Fit::None;
 }
 
-Fit characterFit(const FieldShape& shape, const QString& text)
-{
-  for (const QChar c : text)
-    if (!inCodePage(c)) return Fit::None;
-  return shape.width > 0 && text.size() > shape.width ? Fit::None : Fit::Whole;
-}
-
-Fit fitOf(const FieldShape& shape, const QString& text)
-{
-  return shape.numeric ? numericFit(shape, text) : characterFit(shape, text);
-}
-
 QString characters(int count)
 {
   return count == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(count);
@@ -69,6 +57,23 @@ QString numberKind(const FieldShape& shape)
   return QStringLiteral("a whole number of at most %1").arg(characters(shape.width));
 }
 
+std::optional<QString> characterReason(const QString& field, const FieldShape& shape, const QString& text)
+{
+  for (const QChar c : text)
+    if (!inCodePage(c)) return QStringLiteral("The field %1 cannot hold the character \"%2\".").arg(field, c);
+  if (shape.width > 0 && text.size() > shape.width)
+    return QStringLiteral("The field %1 takes at most %2; the value has %3.")
+        .arg(field, characters(shape.width))
+        .arg(text.size());
+  return std::nullopt;
+}
+
+Fit fitOf(const FieldShape& shape, const QString& text)
+{
+  if (shape.numeric) return numericFit(shape, text);
+  return characterReason(QString(), shape, text) ? Fit::None : Fit::Whole;
+}
+
 }  // namespace
 
 std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text)
@@ -77,13 +82,7 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
     if (numericFit(shape, text) == Fit::Whole) return std::nullopt;
     return QStringLiteral("The field %1 takes %2; \"%3\" is not one.").arg(field, numberKind(shape), text.trimmed());
   }
-  for (const QChar c : text)
-    if (!inCodePage(c)) return QStringLiteral("The field %1 cannot hold the character \"%2\".").arg(field, c);
-  if (shape.width > 0 && text.size() > shape.width)
-    return QStringLiteral("The field %1 takes at most %2; the value has %3.")
-        .arg(field, characters(shape.width))
-        .arg(text.size());
-  return std::nullopt;
+  return characterReason(field, shape, text);
 }
 
 std::string storedValue(const FieldShape& shape, const QString& text)

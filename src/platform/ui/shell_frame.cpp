@@ -28,7 +28,6 @@ ShellFrame::ShellFrame(QWidget* parent)
       area_(new QMdiArea(this)),
       menuStack_(new QStackedWidget),
       toolStack_(new QStackedWidget),
-      noToolBar_(new QToolBar),
       keyboardState_(new KeyboardStateDisplay(this)),
       time_(new TimeDisplay(this))
 {
@@ -43,16 +42,15 @@ ShellFrame::ShellFrame(QWidget* parent)
   rows->addWidget(menuStack_);
   rows->addWidget(toolStack_);
   setMenuWidget(bars);
-  noToolBar_->setObjectName(QStringLiteral("NOTOOLBAR"));
-  noToolBar_->setEnabled(false);
   // An empty bar is as tall as its margins only; a bar with one button is as
   // tall as every tool bar of the program.
+  auto* empty = new QToolBar;
   {
     QToolBar probe;
     probe.addAction(QString());
-    noToolBar_->setMinimumHeight(probe.sizeHint().height());
+    empty->setMinimumHeight(probe.sizeHint().height());
   }
-  toolStack_->addWidget(noToolBar_);
+  showAsIdleBar(empty);
   statusBar()->addPermanentWidget(keyboardState_);
   statusBar()->addPermanentWidget(time_);
   keyboardState_->hide();
@@ -94,17 +92,20 @@ void ShellFrame::setIdleToolBar(const MenuTable& table)
     delete menu;
     return;
   }
-  // The bar shown so far leaves the row with the menu it belongs to.
-  if (idleMenu_)
-    delete idleMenu_;
-  else
-    delete noToolBar_;
+  // The bar shown so far leaves the row, and with it the menu it came from.
+  delete noToolBar_;
+  delete idleMenu_;
   idleMenu_ = menu;
+  showAsIdleBar(bar);
+  updateMenus();
+}
+
+void ShellFrame::showAsIdleBar(QToolBar* bar)
+{
   noToolBar_ = bar;
   noToolBar_->setObjectName(QStringLiteral("NOTOOLBAR"));
   noToolBar_->setEnabled(false);
   toolStack_->addWidget(noToolBar_);
-  updateMenus();
 }
 
 CommandMenu* ShellFrame::shownMenu() const

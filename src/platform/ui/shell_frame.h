@@ -84,6 +84,7 @@ class ShellFrame : public QMainWindow {
 
  private:
   void connectMenu(CommandMenu* menu);
+  void showAsIdleBar(QToolBar* bar);
   void updateMenus();
   void fillWindowList(QMenu* popup);
   void arrangeIcons();
@@ -93,7 +94,7 @@ class ShellFrame : public QMainWindow {
   // The active window's tool bar, or a greyed empty one of the same height:
   // the row never comes and goes, so the work area never moves.
   QStackedWidget* toolStack_;
-  QToolBar* noToolBar_;
+  QToolBar* noToolBar_ = nullptr;
   CommandMenu* idleMenu_ = nullptr;
   CommandMenu* shellMenu_ = nullptr;
   CommandHandlers commands_;

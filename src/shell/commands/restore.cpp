@@ -15,6 +15,7 @@
 #include "platform/runtime/text.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
+#include "shell/package_title.h"
 #include "tables/registry.h"
 #include "xbase/table.h"
 
@@ -27,7 +28,7 @@ using xbase::StatusCode;
 using xbase::Table;
 
 // The platform's error box with its standard title.
-Message restoreError(std::string text) { return {"The Vorlandex2 package", std::move(text), BoxKind::Error}; }
+Message restoreError(std::string text) { return {kPackageTitle, std::move(text), BoxKind::Error}; }
 
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string joined;
@@ -428,7 +429,7 @@ std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir
       text += (text.empty() ? "" : "\r\n\r\n") + *told;
   }
   if (text.empty()) return std::nullopt;
-  return Message{"The Vorlandex2 package", std::move(text), BoxKind::Warning};
+  return Message{kPackageTitle, std::move(text), BoxKind::Warning};
 }
 
 std::optional<Message> restoreRefusal(int openChildWindows) {

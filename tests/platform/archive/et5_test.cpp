@@ -57,8 +57,10 @@ TEST_F(Et5Test, RoundTripKeepsBytesOrderAndReportsEachFileOnce) {
 
   Et5ArchiveHandle archive;
   ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+  std::vector<Et5Entry> entries;
+  ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
   std::vector<std::string> names;
-  ASSERT_TRUE(et5ZipEntries(*archive, names).ok());
+  for (const Et5Entry& entry : entries) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"AERSOL.DBF", "RESP.DBF", "EMPTY.DBF"}));
   et5ZipClose(archive);
 
