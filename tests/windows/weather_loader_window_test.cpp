@@ -10,6 +10,7 @@
 #include "windows_fixture.h"
 #include "windows/weather/dorvask_load_window.h"
 #include "support/status_check.h"
+#include "support/typing.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -148,6 +149,27 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
   EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
   EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before + 12);
   EXPECT_TRUE(window->isEnded());
+}
+
+// A pasted name longer than the field is refused before anything is loaded,
+// naming the field, with the focus back in the name.
+TEST_F(WeatherLoaderWindowTest, AnOverlongPastedNameIsRefusedBeforeTheLoad)
+{
+  const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
+  DorvaskLoadWindow* window = openLoader(writeListing());
+  ASSERT_NE(window, nullptr);
+  vldx::testing::pasteKeys(window->odcCPasqName, QStringLiteral("THIRTEENCHARS"));
+  ASSERT_EQ(u8(window->cPasqName()), "THIRTEENCHARS");
+  window->occOkButton->setFocus();
+  window->occOkButton->click();
+
+  ASSERT_EQ(dialogs_.boxes().size(), 1u);
+  EXPECT_EQ(u8(dialogs_.boxes()[0].title), "Validation Error!");
+  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("PASQNAME"))) << u8(dialogs_.boxes()[0].text);
+  EXPECT_FALSE(window->isEnded());
+  EXPECT_EQ(window->focusWidget(), window->odcCPasqName);
+  EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before);
+  EXPECT_TRUE(probe_->received.empty());
 }
 
 }  // namespace

@@ -175,20 +175,9 @@ void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
     for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(QString::number(percent[i]));
 }
 
-// A value its field cannot hold (a paste) is refused before it is saved or
-// generated, naming the field, rather than cut on the way.
-bool CaseFormWindow::editsStorable()
-{
-    const auto unstorable = ui::firstUnstorable(form_);
-    if (!unstorable) return true;
-    ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), unstorable->reason, ui::WarningBox);
-    unstorable->edit->setFocus();
-    return false;
-}
-
 void CaseFormWindow::okButton()
 {
-    if (!editsStorable()) return;
+    if (!ui::editsStorable(this, form_)) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::SaveResult r = store::saveCase(*main_, state(), ask);
@@ -206,7 +195,7 @@ void CaseFormWindow::okButton()
 
 void CaseFormWindow::caseButton()
 {
-    if (!editsStorable()) return;
+    if (!ui::editsStorable(this, form_)) return;
     generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
                       this);
 }

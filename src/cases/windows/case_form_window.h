@@ -79,8 +79,6 @@ protected:
     void enable(const char* name, bool on);
 
 private:
-    // False, after a box naming the field, when an edit holds what its field cannot.
-    bool editsStorable();
     template <class T>
     T* control(const char* name) const
     {

@@ -37,7 +37,7 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     QLineEdit* distanceEdit =
         b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, {}, QStringLiteral("Distance in km"));
     ui::limitToField(distanceEdit, shell::shapeOf("MAINNORM", "DISTKM"),
-                     distance ? shell::pictureOf(*distance) : QString());
+                     distance ? shell::pictureOf(*distance) : QString(), QStringLiteral("DISTKM"));
     ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12}), modes);
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));
@@ -65,11 +65,8 @@ std::optional<std::string> ModePicker::chosenMode() const
 
 void ModePicker::okButton()
 {
+    if (!ui::editsStorable(this, widget())) return;
     const QString typed = widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text();
-    if (const auto reason = ui::unstorableReason(QStringLiteral("DISTKM"), shell::shapeOf("MAINNORM", "DISTKM"), typed)) {
-        ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), *reason, ui::WarningBox);
-        return;
-    }
     const std::string distance = ui::toTable(typed);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/ui/table_text.h"
+#include "platform/ui/user_dialogs.h"
 
 namespace vldx::ui {
 
@@ -131,6 +132,15 @@ std::optional<Unstorable> firstUnstorable(const QWidget* form)
     if (auto reason = validator->unstorable(edit->text())) return Unstorable{edit, *reason};
   }
   return std::nullopt;
+}
+
+bool editsStorable(QWidget* owner, const QWidget* form)
+{
+  const auto unstorable = firstUnstorable(form);
+  if (!unstorable) return true;
+  userDialogs().messageBox(owner, QStringLiteral("Validation Error!"), unstorable->reason, WarningBox);
+  unstorable->edit->setFocus();
+  return false;
 }
 
 }  // namespace vldx::ui

@@ -59,5 +59,9 @@ struct Unstorable {
   QString reason;
 };
 std::optional<Unstorable> firstUnstorable(const QWidget* form);
+// A value its field cannot hold (a paste) is refused before anything is done
+// with it, naming the field, rather than cut on the way: false after a
+// "Validation Error!" box over `owner` that leaves the focus in that edit.
+bool editsStorable(QWidget* owner, const QWidget* form);
 
 }  // namespace vldx::ui

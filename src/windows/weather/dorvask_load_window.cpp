@@ -40,7 +40,8 @@ DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&ow
   // The name's picture upper-cases it and holds it to twelve characters; a
   // blank name is the load's own refusal.
   odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12});
-  ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()));
+  ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()),
+                   QStringLiteral("PASQNAME"));
   ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
   odcLoadProgressBar->setTextVisible(false);
   setForm(content);
@@ -64,11 +65,7 @@ void DorvaskLoadWindow::setCPasqName(const QString& value) { odcCPasqName->setTe
 
 void DorvaskLoadWindow::okButton()
 {
-  if (const auto reason =
-          ui::unstorableReason(QStringLiteral("PASQNAME"), shell::shapeOf("PASQUILL", "PASQNAME"), cPasqName())) {
-    ui::userDialogs().messageBox(this, QStringLiteral("Validation Error!"), *reason, ui::WarningBox);
-    return;
-  }
+  if (!ui::editsStorable(this, widget())) return;
   ui::DeletionHold hold;
   LoadOutcome outcome;
   {
