@@ -64,7 +64,6 @@ bool DataForm::checkField(QLineEdit* edit)
 
 bool DataForm::writeRecord()
 {
-  refusedField_.clear();
   writeStatus_ = xbase::Status::ok();
   for (Binding& b : bindings_)
     if (!checkField(b.edit)) return false;
@@ -89,14 +88,11 @@ bool DataForm::writeRecord()
 
 bool DataForm::putValues()
 {
-  refusedField_.clear();
   writeStatus_ = xbase::Status::ok();
   for (const Binding& b : bindings_) {
     if (!b.pos) continue;
     writeStatus_ = cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()));
-    if (writeStatus_) continue;
-    refusedField_ = b.field;
-    return false;
+    if (!writeStatus_) return false;
   }
   return true;
 }

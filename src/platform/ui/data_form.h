@@ -52,17 +52,14 @@ class DataForm : public QObject {
   void stopChecks() { stopped_ = true; }
   void resumeChecks() { stopped_ = false; }
   // Puts every edit's value into the current record without committing; false
-  // when the table refuses one (refusedField names it), with the values put
+  // when the table refuses one (writeStatus says why), with the values put
   // before it left in the record.
   bool putValues();
   // Checks every edit; when all pass, writes the edits into the record and
   // commits. False, with nothing written, when a check fails or the table
-  // refuses a value (refusedField names it) or the commit; the edits keep the
+  // refuses a value or the commit (writeStatus says why); the edits keep the
   // user's values.
   bool writeRecord();
-  // The field whose value the table refused at the last writeRecord; empty
-  // when none was.
-  const std::string& refusedField() const { return refusedField_; }
   // Why the table refused the value or the commit at the last putValues or
   // writeRecord; ok when it did not.
   const xbase::Status& writeStatus() const { return writeStatus_; }
@@ -93,7 +90,6 @@ class DataForm : public QObject {
   bool checking_ = false;
   xbase::Status writeStatus_;
   bool stopped_ = false;
-  std::string refusedField_;
 };
 
 }  // namespace vldx::ui
