@@ -109,6 +109,29 @@ private:
     std::string bytes_;
 };
 
+// The keys of the seeks, drawn before the timed loop and held in the order
+// they are sought: drawn inside it, each would cost a random read of the
+// names, which at millions of records is a memory miss of the benchmark's own.
+class Sought {
+public:
+    static constexpr std::uint32_t kCount = 100000;
+    Sought() : bytes_(std::size_t{kCount} * kNameLength, ' '), lengths_(kCount) {}
+    // Whole names, or their first 1 to 6 characters.
+    void draw(const Names& names, std::uint32_t n, std::mt19937_64& rng, bool partial)
+    {
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            const std::string_view name = names[rng() % n];
+            lengths_[i] = static_cast<std::uint8_t>(partial ? 1 + rng() % 6 : kNameLength);
+            name.copy(bytes_.data() + std::size_t{i} * kNameLength, kNameLength);
+        }
+    }
+    std::string_view operator[](std::size_t i) const { return {bytes_.data() + i * kNameLength, lengths_[i]}; }
+
+private:
+    std::string bytes_;
+    std::vector<std::uint8_t> lengths_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -165,20 +188,23 @@ int main(int argc, char** argv)
     check(table.attachIndex("LINK.NTX"));
     check(table.setOrder(1));
 
-    constexpr std::uint32_t kSeeks = 100000;
+    constexpr std::uint32_t kSeeks = Sought::kCount;
+    Sought sought;
+    sought.draw(names, n, rng, false);
     std::uint32_t found = 0;
     auto start = Clock::now();
     for (std::uint32_t i = 0; i < kSeeks; ++i) {
-        check(table.seek(names[rng() % n]));
+        check(table.seek(sought[i]));
         found += table.found() ? 1 : 0;
     }
     figure("seek_100k", secondsSince(start));
     if (found != kSeeks) std::fprintf(stderr, "xbase_bench: only %u of %u seeks found their key\n", found, kSeeks);
 
+    sought.draw(names, n, rng, true);
     found = 0;
     start = Clock::now();
     for (std::uint32_t i = 0; i < kSeeks; ++i) {
-        check(table.seek(names[rng() % n].substr(0, 1 + rng() % 6)));
+        check(table.seek(sought[i]));
         found += table.found() ? 1 : 0;
     }
     figure("seek_100k_partial", secondsSince(start));
