@@ -99,10 +99,7 @@ private:
 // memory stays small beside the engine's.
 class Names {
 public:
-    Names(std::mt19937_64& rng, std::uint32_t n) : bytes_(std::size_t{n} * kNameLength, ' ')
-    {
-        for (char& c : bytes_) c = kLetters[rng() % (sizeof kLetters - 1)];
-    }
+    Names(std::mt19937_64& rng, std::uint32_t n) : bytes_(randomText(rng, std::size_t{n} * kNameLength)) {}
     std::string_view operator[](std::size_t i) const { return {bytes_.data() + i * kNameLength, kNameLength}; }
 
 private:
