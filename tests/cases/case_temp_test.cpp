@@ -27,8 +27,9 @@ std::vector<std::string> padded(const std::vector<std::string>& lines)
     return out;
 }
 
-const Notice kInUse{NoticeKind::Error, "Database Error!",
-                    "The File: CASETEMP is open! Close windows and try again!", false};
+const Notice kInUse{{"Database Error!", "The File: CASETEMP is open! Close windows and try again!",
+                     BoxKind::Error},
+                    false};
 
 TEST_F(CaseTempTest, CompleteRunFillsCaseTempAndOpensTheViewer)
 {
@@ -82,11 +83,11 @@ TEST_F(CaseTempTest, StopWhileWritingLeavesTheLinesBeforeIt)
     GenerationRun run = generateIntoCaseTemp(s);
     EXPECT_FALSE(run.openViewer);
     ASSERT_EQ(run.notices.size(), 2u);
-    EXPECT_EQ(run.notices[0].kind, NoticeKind::Warning);
+    EXPECT_EQ(run.notices[0].kind, BoxKind::Warning);
     EXPECT_EQ(run.notices[0].title, "NORMAL: NORM3 - Mode: 1 NOT found!");
     EXPECT_EQ(run.notices[1],
-              (Notice{NoticeKind::Error, "",
-                      "Please Check for inconsistencies in PASQUILL Database!", true}));
+              (Notice{{"", "Please Check for inconsistencies in PASQUILL Database!", BoxKind::Error},
+                      true}));
     EXPECT_EQ(caseTemp(), padded(generateDeck(s).lines));
     EXPECT_FALSE(caseTemp().empty());
 }

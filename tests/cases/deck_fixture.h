@@ -20,8 +20,8 @@ namespace vldx::cases::generator {
 
 inline void PrintTo(const Notice& n, std::ostream* os)
 {
-    *os << (n.kind == NoticeKind::Error ? "Error" : "Warning") << " [" << n.title << "] \""
-        << n.text << "\"" << (n.whileWriting ? " while writing" : "");
+    *os << (n.kind == BoxKind::Error ? "Error" : "Warning") << " [" << n.title << "] \""
+        << n.text << "\"" << (n.whileWriting ? " while writing" : "") << (n.fallback ? " fallback" : "");
 }
 
 }  // namespace vldx::cases::generator

@@ -43,8 +43,9 @@ TEST_F(GenerateDeckTest, AggregateCaseFromEachWindow)
     EXPECT_EQ(differing, 1);
     // The set holds mode 3 only: one warning for mode 1, and the run goes on.
     ASSERT_EQ(edit.notices.size(), 1u);
-    EXPECT_EQ(edit.notices[0], (Notice{NoticeKind::Warning, "NORMAL: NORM3 - Mode: 1 NOT found!",
-                                       "DEFAULT NORMAL Data for NM 1 will be used.", true}));
+    EXPECT_EQ(edit.notices[0], (Notice{{"NORMAL: NORM3 - Mode: 1 NOT found!",
+                                        "DEFAULT NORMAL Data for NM 1 will be used.", BoxKind::Warning},
+                                       true}));
 }
 
 TEST_F(GenerateDeckTest, PasquillFallbackWritesDefaultFrequencies)
@@ -53,8 +54,9 @@ TEST_F(GenerateDeckTest, PasquillFallbackWritesDefaultFrequencies)
     s.pasquillCategory = "D";
     DeckResult r = complete(s);
     ASSERT_EQ(r.notices.size(), 1u);
-    EXPECT_EQ(r.notices[0], (Notice{NoticeKind::Warning, "Inconsistency in Pasquill Database!",
-                                    "DEFAULT Pasquill Data for Cat. D will be used.", false}));
+    EXPECT_EQ(r.notices[0], (Notice{{"Inconsistency in Pasquill Database!",
+                                     "DEFAULT Pasquill Data for Cat. D will be used.", BoxKind::Warning},
+                                    false, true}));
     ASSERT_TRUE(r.fallbackPercent.has_value());
     EXPECT_EQ(*r.fallbackPercent, (std::array<double, 6>{0, 0, 0, 100, 0, 0}));
     testing::expectGolden("pasquill_fallback", r.lines);

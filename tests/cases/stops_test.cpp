@@ -208,7 +208,7 @@ TEST_P(StopTest, EndsWithItsMessage)
     c.change(s);
     DeckResult r = generateDeck(s);
     ASSERT_TRUE(r.stopped);
-    EXPECT_EQ(*r.stop(), (Notice{NoticeKind::Error, c.title, c.text, c.whileWriting}));
+    EXPECT_EQ(*r.stop(), (Notice{{c.title, c.text, BoxKind::Error}, c.whileWriting}));
     EXPECT_EQ(r.notices.size(), 1u);
     if (!c.whileWriting) {
         EXPECT_TRUE(r.lines.empty());

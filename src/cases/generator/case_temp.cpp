@@ -31,20 +31,19 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& sou
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
     if (xbase::Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
-        run.notices.push_back({NoticeKind::Error, std::string(tables::kDatabaseErrorTitle),
-                               emptied.code() == xbase::StatusCode::InUse
-                                   ? "The File: CASETEMP is open! Close windows and try again!"
-                                   : tables::databaseErrorText(emptied),
-                               false});
+        run.notices.push_back(tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+                                          emptied.code() == xbase::StatusCode::InUse
+                                              ? "The File: CASETEMP is open! Close windows and try again!"
+                                              : tables::databaseErrorText(emptied)));
         return run;
     }
     for (const Notice& n : deck.notices)
-        if (n.whileWriting && n.kind == NoticeKind::Warning) run.notices.push_back(n);
+        if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
     if (xbase::Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back({NoticeKind::Error, std::string(tables::kDatabaseErrorTitle),
-                               "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
-                                   tables::reindexAdvice(s),
-                               true});
+        run.notices.push_back(tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+                                          "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
+                                              tables::reindexAdvice(s),
+                                          true));
         return run;
     }
     if (deck.stopped) {

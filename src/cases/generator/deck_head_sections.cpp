@@ -159,12 +159,12 @@ void writeNormalTransport(DeckContext& c)
             if (seekName(*n, c.state.normalSet, 12, modeKey(m))) {
                 writeNormalBlock(c, *n, m);
             } else {
-                c.notices.push_back(
-                    {NoticeKind::Warning,
-                     "NORMAL: " + text::trimRight(c.state.normalSet) +
-                         " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
-                     "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) + " will be used.",
-                     true});
+                c.notices.push_back(tableNotice(
+                    BoxKind::Warning,
+                    "NORMAL: " + text::trimRight(c.state.normalSet) +
+                        " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
+                    "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) + " will be used.",
+                    true));
             }
         }
     }

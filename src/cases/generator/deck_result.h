@@ -5,25 +5,38 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/runtime/message.h"
+#include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
 
-enum class NoticeKind {
-    Warning,  // exclamation icon; the run goes on
-    Error,    // error icon; the run has stopped
-};
-
-struct Notice {
-    NoticeKind kind = NoticeKind::Error;
-    std::string title;  // "" takes the window library's own caption
-    std::string text;
+// A message box of the run. Names from the tables are put in converted from
+// their encoding, as a Message holds them.
+struct Notice : Message {
     // Raised while the deck is written, that is after CASETEMP was emptied;
     // otherwise during the checks, before CASETEMP is touched.
     bool whileWriting = false;
+    // The Pasquill fallback's warning: once it is closed the window shows the
+    // percentages the fallback set.
+    bool fallback = false;
 
     bool operator==(const Notice&) const = default;
 };
+
+// A notice of `kind` whose title and text are in the tables' encoding.
+inline Notice tableNotice(BoxKind kind, std::string_view title, std::string_view body,
+                          bool whileWriting = false)
+{
+    Notice notice;
+    notice.title = text::cp1252ToUtf8(title);
+    notice.text = text::cp1252ToUtf8(body);
+    notice.kind = kind;
+    notice.whileWriting = whileWriting;
+    return notice;
+}
 
 struct DeckResult {
     // The whole deck; after a stop while writing, the lines written before it;

@@ -3,8 +3,7 @@
 // to generateDeck(), which turns it into the stop of its result. Table servers
 // are owned by the steps that opened them, so unwinding closes them all.
 
-#include <string>
-#include <utility>
+#include <string_view>
 
 #include "cases/generator/deck_result.h"
 
@@ -15,13 +14,13 @@ struct RunStop {
 };
 
 // A refusal in an error box with the window library's caption.
-[[noreturn]] inline void stopRun(std::string text)
+[[noreturn]] inline void stopRun(std::string_view text)
 {
-    throw RunStop{Notice{NoticeKind::Error, "", std::move(text), false}};
+    throw RunStop{tableNotice(BoxKind::Error, "", text)};
 }
-[[noreturn]] inline void stopRun(std::string title, std::string text)
+[[noreturn]] inline void stopRun(std::string_view title, std::string_view text)
 {
-    throw RunStop{Notice{NoticeKind::Error, std::move(title), std::move(text), false}};
+    throw RunStop{tableNotice(BoxKind::Error, title, text)};
 }
 
 }  // namespace vldx::cases::generator

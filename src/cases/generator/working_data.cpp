@@ -60,8 +60,10 @@ void fallBackToFrequencies(const std::string& category, WorkingData& d,
                            std::vector<Notice>& notices,
                            std::optional<std::array<double, 6>>& fallbackPercent)
 {
-    notices.push_back({NoticeKind::Warning, "Inconsistency in Pasquill Database!",
-                       "DEFAULT Pasquill Data for Cat. " + category + " will be used.", false});
+    Notice warning = tableNotice(BoxKind::Warning, "Inconsistency in Pasquill Database!",
+                                 "DEFAULT Pasquill Data for Cat. " + category + " will be used.");
+    warning.fallback = true;
+    notices.push_back(warning);
     d.ipsqb = 1;
     const size_t cat = static_cast<size_t>(category[0] - 'A');
     for (size_t i = 0; i < d.percent.size(); ++i) d.percent[i] = i == cat ? 100 : 0;

@@ -2,7 +2,6 @@
 
 #include "cases/generator/case_temp.h"
 #include "cases/viewer/inp_data_browser.h"
-#include "platform/runtime/text.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -10,20 +9,6 @@
 #include "tables/database_error.h"
 
 namespace vldx::cases {
-
-namespace {
-
-// The warning after which the window shows the fallback percentages.
-const char* const kFallbackTitle = "Inconsistency in Pasquill Database!";
-
-// Notices carry names from the tables, in the tables' encoding.
-Message messageOf(const generator::Notice& notice)
-{
-  return {text::cp1252ToUtf8(notice.title), text::cp1252ToUtf8(notice.text),
-          notice.kind == generator::NoticeKind::Error ? BoxKind::Error : BoxKind::Warning};
-}
-
-}  // namespace
 
 InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState& state,
                                   const ShowFallbackPercent& showFallbackPercent, QWidget* caseWindow)
@@ -42,19 +27,18 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
     if (showFallbackPercent) showFallbackPercent(*run.fallbackPercent);
   };
   for (const generator::Notice& notice : run.notices) {
-    ui::showMessage(owner, messageOf(notice));
-    if (notice.title == kFallbackTitle) showPercent();
+    ui::showMessage(owner, notice);
+    if (notice.fallback) showPercent();
   }
   showPercent();
   if (!run.openViewer) return nullptr;
 
   auto* viewer = new InpDataBrowser(&shell);
   if (!viewer->status().isOk()) {
-    ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle),
-                                 QString::fromStdString("The File: CASETEMP can NOT be opened! (" +
-                                                        viewer->status().toString() + ")" +
-                                                        tables::reindexAdvice(viewer->status())),
-                                 ui::ErrorBox);
+    ui::showMessage(owner, {std::string(tables::kDatabaseErrorTitle),
+                            "The File: CASETEMP can NOT be opened! (" + viewer->status().toString() + ")" +
+                                tables::reindexAdvice(viewer->status()),
+                            BoxKind::Error});
     delete viewer;
     return nullptr;
   }

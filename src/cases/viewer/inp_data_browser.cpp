@@ -153,14 +153,15 @@ void InpDataBrowser::inpFileButton()
   if (chosen.isEmpty()) return;
   const std::string path = savePath(chosen);
   if (generator::isPresetOnly(path)) {
-    dialogs.messageBox(this, QString(), qs(generator::kNameNeeded), ui::ErrorBox);
+    ui::showMessage(this, {"", generator::kNameNeeded, BoxKind::Error});
     return;
   }
   if (generator::isHiddenName(path)) {
-    dialogs.messageBox(this, QStringLiteral("Save Case"),
-                       QStringLiteral("The name %1 begins with \".\", which hides the file. Enter a name without it!")
-                           .arg(QFile::decodeName(files::fileNameOf(path).c_str())),
-                       ui::ErrorBox);
+    ui::showMessage(this, {"Save Case",
+                           QStringLiteral("The name %1 begins with \".\", which hides the file. Enter a name without it!")
+                               .arg(QFile::decodeName(files::fileNameOf(path).c_str()))
+                               .toStdString(),
+                           BoxKind::Error});
     return;
   }
   // The dialog has asked about the name it returned; a name that only now
@@ -168,17 +169,14 @@ void InpDataBrowser::inpFileButton()
   const std::string target = generator::inpFileName(path);
   std::error_code ec;
   if (target != path && std::filesystem::exists(target, ec) &&
-      dialogs.messageBox(this, QStringLiteral("Save Case"),
-                         qs("The File: " + target + " already exists! Do You want to overwrite it?"),
-                         ui::YesNoQuestionBox) != ui::AnswerYes)
+      ui::showMessage(this, {"Save Case", "The File: " + target + " already exists! Do You want to overwrite it?",
+                             BoxKind::YesNo}) != ui::AnswerYes)
     return;
   // Part of a deck would pass for all of it: nothing is written then.
   auto lines = deckLines();
   if (!shell::databaseOk(this, lines.status())) return;
   if (xbase::Status saved = generator::saveInpFile(*lines, target); !saved)
-    dialogs.messageBox(this, QString(),
-                       qs("The File: " + target + " can NOT be written! (" + saved.reason() + ")"),
-                       ui::ErrorBox);
+    ui::showMessage(this, {"", "The File: " + target + " can NOT be written! (" + saved.reason() + ")", BoxKind::Error});
 }
 
 }  // namespace vldx::cases
