@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include "cases/generator/case_temp.h"
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/case_temp.h"
 #include "deck_fixture.h"
 #include "tables/table_server.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 namespace {
 
+using generator::generateDeck;
+using generator::Notice;
 using testing::DeckFixture;
 using CaseTempTest = DeckFixture;
 
 std::vector<std::string> caseTemp()
 {
-    auto lines = readCaseTemp();
+    auto server = tables::createServer("CASETEMP");
+    if (!server || !server->isOpen()) {
+        ADD_FAILURE() << "CASETEMP: " << (server ? server->status().toString() : "unknown table");
+        return {};
+    }
+    auto lines = tables::fieldLines(*server, "TEXTFLD");
     EXPECT_TRUE(lines.isOk()) << lines.status().toString();
     return lines.isOk() ? lines.value() : std::vector<std::string>{};
 }
@@ -108,4 +114,4 @@ TEST_F(CaseTempTest, FallbackWarningComesBeforeTheWritingAndGivesThePercentages)
 }
 
 }  // namespace
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles

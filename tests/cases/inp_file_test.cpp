@@ -6,11 +6,11 @@
 #include <csignal>
 #include <filesystem>
 
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/inp_file.h"
 #include "deck_fixture.h"
 #include "platform/runtime/temp_dir.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 namespace {
 
 TEST(InpFileTest, LinesAreEightyEightCharactersEndedByCrLf)
@@ -106,4 +106,4 @@ TEST(InpFileTest, GoldenDeckSavedByteForByte)
 }
 
 }  // namespace
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles

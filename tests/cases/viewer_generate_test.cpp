@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/inp_file.h"
 #include "shell/vldx_shell_menu.h"
 #include "viewer_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/inp_file.h"
 #include "platform/runtime/current_directory.h"
 #include "viewer_fixture.h"
 
@@ -42,7 +42,7 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
     EXPECT_TRUE(ask.hadOwner);
 
     const std::string bytes = io.read("run.INP");
-    EXPECT_EQ(bytes, generator::inpFileBytes(deck));
+    EXPECT_EQ(bytes, deckfiles::inpFileBytes(deck));
     ASSERT_EQ(bytes.size(), deck.size() * 90);
     EXPECT_EQ(bytes.substr(0, 90), "TITLE   DEMO CASE" + std::string(71, ' ') + "\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 90), "EOI" + std::string(85, ' ') + "\r\n");
@@ -102,7 +102,7 @@ TEST_F(ViewerSaveTest, AsksBeforeAnAddedExtensionReplacesAFile)
     dialogs.answerBox(ui::AnswerYes);
     viewer->inpFileButton();
     EXPECT_EQ(dialogs.boxes().size(), 1u);
-    EXPECT_EQ(io.read("run.INP"), generator::inpFileBytes(deck));
+    EXPECT_EQ(io.read("run.INP"), deckfiles::inpFileBytes(deck));
 }
 
 TEST_F(ViewerSaveTest, NameTheDialogAskedAboutIsReplacedWithoutASecondQuestion)
@@ -111,14 +111,14 @@ TEST_F(ViewerSaveTest, NameTheDialogAskedAboutIsReplacedWithoutASecondQuestion)
     dialogs.answerPath(QString::fromStdString(io / "run.inp"));
     viewer->inpFileButton();
     EXPECT_TRUE(dialogs.boxes().empty());
-    EXPECT_EQ(io.read("run.inp"), generator::inpFileBytes(deck));
+    EXPECT_EQ(io.read("run.inp"), deckfiles::inpFileBytes(deck));
 }
 
 TEST_F(ViewerSaveTest, RelativeNameLandsInTheIoDirectory)
 {
     dialogs.answerPath("plain");
     viewer->inpFileButton();
-    EXPECT_EQ(io.read("plain.INP"), generator::inpFileBytes(deck));
+    EXPECT_EQ(io.read("plain.INP"), deckfiles::inpFileBytes(deck));
 }
 
 TEST_F(ViewerSaveTest, FailedWriteIsReported)
@@ -140,7 +140,7 @@ TEST_F(ViewerSaveTest, SameDeckSavesAgainUnderAnotherName)
     dialogs.answerPath(QString::fromStdString(io / "b.INP"));
     viewer->inpFileButton();
     EXPECT_EQ(io.read("a.INP"), io.read("b.INP"));
-    EXPECT_EQ(io.read("b.INP"), generator::inpFileBytes(deck));
+    EXPECT_EQ(io.read("b.INP"), deckfiles::inpFileBytes(deck));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cases/generator/case_temp.h"
+#include "cases/deck_files/case_temp.h"
 #include "cases/generator/generate_deck.h"
 #include "cases/deck_fixture.h"
 
@@ -88,7 +88,7 @@ TEST_F(GeneratorBench, TwentyPackagesThousandLinks)
     line("generateDeck", secondsSince(start), runs);
 
     start = Clock::now();
-    for (int i = 0; i < runs; ++i) ASSERT_TRUE(generator::generateIntoCaseTemp(s).openViewer);
+    for (int i = 0; i < runs; ++i) ASSERT_TRUE(deckfiles::generateIntoCaseTemp(s).openViewer);
     line("generateIntoCaseTemp (with CASETEMP)", secondsSince(start), runs);
 }
 

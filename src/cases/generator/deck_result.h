@@ -16,8 +16,8 @@ namespace vldx::cases::generator {
 // A message box of the run. Names from the tables are put in converted from
 // their encoding, as a Message holds them.
 struct Notice : Message {
-    // Raised while the deck is written, that is after CASETEMP was emptied;
-    // otherwise during the checks, before CASETEMP is touched.
+    // Raised while the deck is written, once every check has passed, so the
+    // lines before it stand; otherwise during the checks, before any line.
     bool whileWriting = false;
     // The Pasquill fallback's warning: once it is closed the window shows the
     // percentages the fallback set.

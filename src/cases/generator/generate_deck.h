@@ -1,7 +1,7 @@
 #pragma once
 // The case generator: from what a case window shows to the lines of the
-// engine's input deck. Reads the data tables and writes nothing; placing the
-// lines into CASETEMP is case_temp.h's.
+// engine's input deck. Reads the data tables and writes nothing; the lines
+// go into CASETEMP and .INP files through cases/deck_files.
 
 #include "cases/case_state.h"
 #include "cases/generator/data_source.h"

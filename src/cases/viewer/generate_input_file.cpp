@@ -1,6 +1,6 @@
 #include "cases/viewer/generate_input_file.h"
 
-#include "cases/generator/case_temp.h"
+#include "cases/deck_files/case_temp.h"
 #include "cases/viewer/inp_data_browser.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/table_text.h"
@@ -14,10 +14,10 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
                                   const ShowFallbackPercent& showFallbackPercent, QWidget* caseWindow)
 {
   QWidget* owner = caseWindow ? caseWindow : &shell;
-  generator::GenerationRun run;
+  deckfiles::GenerationRun run;
   {
     const ui::BusyPointer busy(owner);
-    run = generator::generateIntoCaseTemp(state);
+    run = deckfiles::generateIntoCaseTemp(state);
   }
 
   bool percentShown = !run.fallbackPercent.has_value();

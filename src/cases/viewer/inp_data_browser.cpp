@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/inp_file.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
@@ -152,11 +152,11 @@ void InpDataBrowser::inpFileButton()
       dialogs.saveFile(this, QString(), qs(shell::ioDirectory()), QString());
   if (chosen.isEmpty()) return;
   const std::string path = savePath(chosen);
-  if (generator::isPresetOnly(path)) {
-    ui::showMessage(this, {"", generator::kNameNeeded, BoxKind::Error});
+  if (deckfiles::isPresetOnly(path)) {
+    ui::showMessage(this, {"", deckfiles::kNameNeeded, BoxKind::Error});
     return;
   }
-  if (generator::isHiddenName(path)) {
+  if (deckfiles::isHiddenName(path)) {
     ui::showMessage(this, {"Save Case",
                            QStringLiteral("The name %1 begins with \".\", which hides the file. Enter a name without it!")
                                .arg(QFile::decodeName(files::fileNameOf(path).c_str()))
@@ -166,7 +166,7 @@ void InpDataBrowser::inpFileButton()
   }
   // The dialog has asked about the name it returned; a name that only now
   // gets its extension may still hit a file of its own.
-  const std::string target = generator::inpFileName(path);
+  const std::string target = deckfiles::inpFileName(path);
   std::error_code ec;
   if (target != path && std::filesystem::exists(target, ec) &&
       ui::showMessage(this, {"Save Case", "The File: " + target + " already exists! Do You want to overwrite it?",
@@ -175,7 +175,7 @@ void InpDataBrowser::inpFileButton()
   // Part of a deck would pass for all of it: nothing is written then.
   auto lines = deckLines();
   if (!shell::databaseOk(this, lines.status())) return;
-  if (xbase::Status saved = generator::saveInpFile(*lines, target); !saved)
+  if (xbase::Status saved = deckfiles::saveInpFile(*lines, target); !saved)
     ui::showMessage(this, {"", "The File: " + target + " can NOT be written! (" + saved.reason() + ")", BoxKind::Error});
 }
 

@@ -1,10 +1,10 @@
-#include "cases/generator/case_temp.h"
+#include "cases/deck_files/case_temp.h"
 
 #include "cases/generator/generate_deck.h"
 #include "tables/database_error.h"
 #include "tables/table_server.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
 {
@@ -21,26 +21,26 @@ xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
     return server->close();
 }
 
-GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& source)
+GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::DataSource& source)
 {
-    DeckResult deck = generateDeck(state, source);
+    generator::DeckResult deck = generator::generateDeck(state, source);
     GenerationRun run;
     run.fallbackPercent = deck.fallbackPercent;
-    for (const Notice& n : deck.notices)
+    for (const generator::Notice& n : deck.notices)
         if (!n.whileWriting) run.notices.push_back(n);
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
     if (xbase::Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
-        run.notices.push_back(tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+        run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
                                           emptied.code() == xbase::StatusCode::InUse
                                               ? "The File: CASETEMP is open! Close windows and try again!"
                                               : tables::databaseErrorText(emptied)));
         return run;
     }
-    for (const Notice& n : deck.notices)
+    for (const generator::Notice& n : deck.notices)
         if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
     if (xbase::Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back(tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+        run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
                                           "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
                                               tables::reindexAdvice(s),
                                           true));
@@ -54,4 +54,4 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& sou
     return run;
 }
 
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles

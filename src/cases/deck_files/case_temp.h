@@ -1,7 +1,8 @@
 #pragma once
 // Placing a generated deck into the CASETEMP text table, where the input-deck
 // viewer shows it from, and the whole run of the "Generate Inputfile" button
-// without its window.
+// without its window. The generator itself writes nothing; this folder holds
+// what a deck is written to.
 
 #include <array>
 #include <optional>
@@ -13,14 +14,14 @@
 #include "cases/generator/deck_result.h"
 #include "xbase/status.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 
 // Appends one record per line to CASETEMP, in order, and commits.
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines);
 
 struct GenerationRun {
     // The message boxes to show, in this order; an error box ends the run.
-    std::vector<Notice> notices;
+    std::vector<generator::Notice> notices;
     // The deck is complete in CASETEMP: open the input-deck viewer.
     bool openViewer = false;
     // The percentages the window shows after the Pasquill fallback.
@@ -31,6 +32,6 @@ struct GenerationRun {
 // emptied and holding the lines written before a stop while writing; holding
 // the whole deck otherwise. A CASETEMP that cannot be emptied ends the run
 // with "The File: CASETEMP is open! Close windows and try again!".
-GenerationRun generateIntoCaseTemp(const CaseState& state, const DataSource& source = {});
+GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::DataSource& source = {});
 
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles

@@ -1,4 +1,4 @@
-#include "cases/generator/inp_file.h"
+#include "cases/deck_files/inp_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,15 +7,14 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
 #include "platform/runtime/text.h"
-#include "tables/table_server.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 
 std::string inpFileBytes(const std::vector<std::string>& lines)
 {
     std::string bytes;
-    bytes.reserve(lines.size() * (kDeckWidth + 2));
-    for (const std::string& line : lines) bytes += text::padRight(line, kDeckWidth) + "\r\n";
+    bytes.reserve(lines.size() * (generator::kDeckWidth + 2));
+    for (const std::string& line : lines) bytes += text::padRight(line, generator::kDeckWidth) + "\r\n";
     return bytes;
 }
 
@@ -47,14 +46,4 @@ xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_vie
     return xbase::Status::ok();
 }
 
-xbase::Result<std::vector<std::string>> readCaseTemp()
-{
-    auto server = tables::createServer("CASETEMP");
-    if (!server || !server->isOpen())
-        return server
-                   ? server->status()
-                   : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
-    return tables::fieldLines(*server, "TEXTFLD");
-}
-
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles

@@ -8,7 +8,7 @@
 
 #include "xbase/status.h"
 
-namespace vldx::cases::generator {
+namespace vldx::cases::deckfiles {
 
 // The bytes of the file: a longer line keeps its first 88 characters, as
 // CASETEMP keeps them.
@@ -31,7 +31,4 @@ bool isHiddenName(std::string_view chosen);
 // only once the whole deck is written: a failed write leaves it as it was.
 xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path);
 
-// The lines CASETEMP holds, in record order, at their full width.
-xbase::Result<std::vector<std::string>> readCaseTemp();
-
-}  // namespace vldx::cases::generator
+}  // namespace vldx::cases::deckfiles
