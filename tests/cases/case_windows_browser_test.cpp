@@ -165,5 +165,24 @@ TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)
     EXPECT_EQ(windows[2]->objectName(), QStringLiteral("CASENEWWINDOW"));
 }
 
+TEST_F(CaseWindowsBrowserTest, TheToolBarOffersWhatTheMenuOffers)
+{
+    CaseBrowser* b = openBrowser();
+    expectToolBarFollowsMenu(*b);
+    EXPECT_TRUE(b->childMenu()->toolButton(shell::menuid::kNew)->isEnabled());
+    EXPECT_TRUE(b->childMenu()->toolButton(shell::menuid::kOpen)->isEnabled());
+    EXPECT_FALSE(b->childMenu()->toolButton(shell::menuid::kCopyRecord)->isEnabled());
+
+    // Without a case, Open and Delete are greyed in both.
+    for (int left = rows(*b); left > 0; --left) {
+        b->view().goTop();
+        dialogs_.answerBox(ui::AnswerYes);
+        b->deleteButton();
+    }
+    ASSERT_EQ(rows(*b), 0);
+    expectToolBarFollowsMenu(*b);
+    EXPECT_FALSE(b->childMenu()->toolButton(shell::menuid::kOpen)->isEnabled());
+}
+
 }  // namespace
 }  // namespace vldx::cases

@@ -2,6 +2,7 @@
 // user sees them: each caption shows whole in its control and each control a
 // label names carries the label's words.
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -41,6 +42,29 @@ TEST_F(CaseWindowsCaptionsTest, EveryWindowShowsItsCaptionsWholeAndNamesItsContr
         SCOPED_TRACE(window->objectName().toStdString());
         ASSERT_NE(window->widget(), nullptr);
         vldx::testing::expectReadable(*window->widget());
+    }
+}
+
+// Qt on Linux names a combo box by its text: only a label's relation tells a
+// screen reader what the box is for.
+TEST_F(CaseWindowsCaptionsTest, EachDataSetComboIsLabelledWithTheWordsOfItsButton)
+{
+    const std::pair<const char*, const char*> combos[] = {
+        {"AGGREGATECOMBOBOX", "AGGREGATEBUTTON"}, {"ACCIDENTCOMBOBOX", "ACCIDENTBUTTON"},
+        {"COUNTRYCOMBOBOX", "COUNTRYBUTTON"},     {"ECONOMYCOMBOBOX", "ECONOMYBUTTON"},
+        {"PASQUILLCOMBOBOX", "PASQUILLBUTTON"},   {"PARAMETERCOMBOBOX", "PARAMBUTTON"},
+    };
+    for (ui::ChildWindow* window : std::initializer_list<ui::ChildWindow*>{openNew(), openEdit(kLinkCase)}) {
+        for (const auto& [combo, button] : combos) {
+            SCOPED_TRACE(window->objectName().toStdString() + " " + combo);
+            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(find<QWidget>(window, combo));
+            ASSERT_NE(box, nullptr);
+            QStringList labels;
+            for (const auto& [label, relation] : box->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels.join(QLatin1Char('|')).toStdString(),
+                      ui::spokenCaption(find<QAbstractButton>(window, button)->text()).toStdString());
+        }
     }
 }
 

@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QToolBar>
 
 #include "case_store_fixture.h"
 #include "cases/windows/case_browser.h"
 #include "cases/windows/case_form_window.h"
 #include "cases/windows/mode_picker.h"
 #include "cases/windows/name_picker.h"
+#include "platform/ui/command_menu.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/value_combo_box.h"
 #include "platform/ui/value_list_box.h"
@@ -103,6 +105,23 @@ public:
         auto* combo = find<ui::ValueComboBox>(&picker, "NMCOMBOBOX");
         combo->setCurrentIndex(combo->findData(nm));
         find<QLineEdit>(&picker, "CDISTKM")->setText(distance);
+    }
+
+    // The window shows its tool bar, each button enabled exactly while its
+    // menu item is.
+    static void expectToolBarFollowsMenu(const ui::ChildWindow& window)
+    {
+        SCOPED_TRACE(window.objectName().toStdString());
+        EXPECT_TRUE(window.toolBarEnabled());
+        ASSERT_NE(window.childMenu(), nullptr);
+        const QToolBar* bar = window.childMenu()->toolBar();
+        ASSERT_NE(bar, nullptr);
+        for (const QAction* button : bar->actions()) {
+            if (button->isSeparator()) continue;
+            const QAction* item = window.childMenu()->action(button->data().toInt());
+            ASSERT_NE(item, nullptr) << button->objectName().toStdString();
+            EXPECT_EQ(button->isEnabled(), item->isEnabled()) << button->objectName().toStdString();
+        }
     }
 
     std::vector<ui::DialogRequest> boxes() const { return dialogs_.boxes(); }

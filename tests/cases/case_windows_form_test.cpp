@@ -144,6 +144,7 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
     CaseNewWindow* w = openNew();
     auto* setNames = find<ui::ValueComboBox>(w, "AGGREGATECOMBOBOX");
     setNames->setEnabled(true);  // offered with accident analysis
+    find<ui::ValueComboBox>(w, "COUNTRYCOMBOBOX")->setEnabled(true);
     QLineEdit* setName = setNames->lineEdit();
     struct Case {
         QLineEdit* edit;
@@ -154,6 +155,12 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
         {find<QLineEdit>(w, "CTITLE"), QString(90, QLatin1Char('t')), QString(80, QLatin1Char('T'))},
         {setName, QStringLiteral("road set"), QStringLiteral("ROAD SET")},
         {setName, QStringLiteral("thirteen char"), QStringLiteral("THIRTEEN CHA")},
+        {find<ui::ValueComboBox>(w, "PARAMETERCOMBOBOX")->lineEdit(), QStringLiteral("paramsetlongname123"),
+         QStringLiteral("PARAMSETLONG")},
+        {find<ui::ValueComboBox>(w, "COUNTRYCOMBOBOX")->lineEdit(), QString(15, QLatin1Char('C')),
+         QString(12, QLatin1Char('C'))},
+        {find<ui::ValueComboBox>(w, "FORMCOMBOBOX")->lineEdit(), QString(15, QLatin1Char('F')),
+         QString(10, QLatin1Char('F'))},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("100"), QStringLiteral("100")},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), QStringLiteral("100")},
         {find<QLineEdit>(w, "NPASQPRCB"), QStringLiteral("x5.5"), QStringLiteral("55")},

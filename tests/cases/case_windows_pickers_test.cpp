@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "case_windows_fixture.h"
+#include "shell/vldx_shell_menu.h"
 #include "support/status_check.h"
 #include "support/typing.h"
 
@@ -34,6 +35,16 @@ TEST_F(CaseWindowsPickersTest, PackagePickerAddsEachNameOnce)
     EXPECT_EQ(items(w, "PACKAGELISTBOX"), (QStringList{"CO60SOURCE  ", "CS137SOURCE ", "AM241DRUMS  "}));
     EXPECT_EQ(w->lists().packages.size(), 3u);
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(CaseWindowsPickersTest, ThePickersToolBarsOfferWhatTheirMenusOffer)
+{
+    for (NamePicker::Kind kind : {NamePicker::Package, NamePicker::Link}) {
+        NamePicker* picker = openPicker(new NamePicker(*shell_, kind));
+        expectToolBarFollowsMenu(*picker);
+        EXPECT_TRUE(picker->childMenu()->toolButton(shell::menuid::kGoBottom)->isEnabled());
+        EXPECT_FALSE(picker->childMenu()->toolButton(shell::menuid::kDelete)->isEnabled());
+    }
 }
 
 TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)

@@ -79,7 +79,7 @@ TEST_F(CaseWindowsSaveTest, EditWindowAsksBeforeOverwriting)
     dialogs_.answerBox(ui::AnswerNo);
     click(w, "OKBUTTON");
     ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("Edit Case"));
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Edit Case")) << boxes()[0].text.toStdString();
     EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
     EXPECT_EQ(boxes()[0].type, ui::YesNoQuestionBox);
     EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "100");
@@ -118,6 +118,32 @@ TEST_F(CaseWindowsSaveTest, APastedTitleTooLongForItsFieldIsRefused)
     EXPECT_EQ(boxes()[0].text, QStringLiteral("The field TITLE takes at most 80 characters; the value has 90."));
     EXPECT_EQ(visibleCount("MAIN"), cases);
     EXPECT_EQ(title->text(), pasted);
+}
+
+// A pasted data-set name longer than its field is refused by Save and by
+// Generate alike, naming the field as the form shows it, not cut to another
+// set's name.
+TEST_F(CaseWindowsSaveTest, APastedSetNameTooLongForItsFieldIsRefused)
+{
+    const int cases = visibleCount("MAIN");
+    CaseNewWindow* w = openNew();
+    vldx::testing::typeKeys(find<QLineEdit>(w, "CTITLE"), QStringLiteral("LONG SET NAME"));
+    QLineEdit* parameters = find<ui::ValueComboBox>(w, "PARAMETERCOMBOBOX")->lineEdit();
+    const QString pasted = QStringLiteral("PARAMSETLONGNAME123");
+    parameters->clear();
+    vldx::testing::pasteKeys(parameters, pasted);
+    EXPECT_EQ(parameters->text(), pasted);
+    for (const char* button : {"OKBUTTON", "CASEBUTTON"}) {
+        SCOPED_TRACE(button);
+        dialogs_.clear();
+        click(w, button);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("The field Parameter data takes at most 12 characters; the value has 19."));
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(parameters->text(), pasted);
+    }
 }
 
 // Clicks change the window only; the stored case changes with Save.

@@ -4,6 +4,10 @@
 // each change sends. What a single table adds stands in its own test file.
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -539,6 +543,72 @@ TEST_F(FamilyTablesTest, CopyWindowAppendsTheCurrentRecordAndCloses)
     EXPECT_EQ(probe_->received, QStringList{c.symbol});
     EXPECT_TRUE(window->isEnded());
     EXPECT_FALSE(registered(window));
+  });
+}
+
+// Two browsers on one record: after one deleted it, the other stands on a
+// row it shows (or on none) and opens only that; an edit window still on the
+// deleted record refuses OK.
+TEST_F(FamilyTablesTest, ABrowserActsOnlyOnWhatItShowsAfterAnotherDeletedItsRecord)
+{
+  forEachTable([&](const TableCase& c) {
+    DataBrowser* deleting = openBrowser(c.browser);
+    DataBrowser* other = openBrowser(c.browser);
+    ASSERT_TRUE(deleting && other);
+    auto* stale = command<RecordEditWindow>(other, "EDITBUTTON");
+    ASSERT_NE(stale, nullptr);
+    const std::uint32_t deleted = other->server().recNo();
+    dialogs_.answerBox(ui::AnswerYes);
+    deleting->commands().run(QStringLiteral("DELETEBUTTON"));
+    dialogs_.clear();
+
+    ui::BrowseView& view = other->view();
+    if (rows(*other) == 0) {
+      EXPECT_TRUE(other->server().eof());
+    } else {
+      EXPECT_NE(other->server().recNo(), deleted);
+      EXPECT_FALSE(other->server().isDeleted());
+      EXPECT_EQ(view.currentIndex().row(), view.model().rowOf(other->server().recNo()));
+      auto* opened = command<RecordEditWindow>(other, "EDITBUTTON");
+      ASSERT_NE(opened, nullptr);
+      EXPECT_NE(opened, stale);
+      EXPECT_EQ(opened->server().recNo(), other->server().recNo());
+    }
+
+    const std::uint32_t count = recordCount(c.serverClass);
+    stale->okButton();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("deleted"))) << u8(dialogs_.boxes()[0].text);
+    EXPECT_TRUE(registered(stale));
+    EXPECT_EQ(recordCount(c.serverClass), count);
+    EXPECT_TRUE(probe_->received.contains(c.symbol));
+    EXPECT_EQ(probe_->received.count(c.symbol), 1);  // the delete's only
+  });
+}
+
+// A new-record window opens with the focus in an empty field that may be
+// required: a menu that opens, another window clicked or another program
+// taking the focus checks nothing.
+TEST_F(FamilyTablesTest, AFieldIsCheckedOnlyWhenTheFocusMovesWithinItsWindow)
+{
+  shell_->show();
+  QApplication::setActiveWindow(shell_.get());
+  forEachTable([&](const TableCase& c) {
+    DataBrowser* browser = openBrowser(c.browser);
+    ASSERT_NE(browser, nullptr);
+    auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+    ASSERT_NE(window, nullptr);
+    auto* first = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(window->isAncestorOf(first));
+
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MenuBarFocusReason, Qt::ActiveWindowFocusReason}) {
+      QFocusEvent leave(QEvent::FocusOut, reason);
+      QCoreApplication::sendEvent(first, &leave);
+    }
+    QTest::mouseClick(browser->view().viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(QApplication::focusWidget(), first);
+    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
   });
 }
 

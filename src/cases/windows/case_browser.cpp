@@ -54,6 +54,8 @@ void CaseBrowser::setup()
 {
     using namespace shell::menuid;
     for (int id : {kCut, kCopy, kPaste, kClear, kPrintRecords, kCopyRecord, kSaveCase}) childMenu()->disableItem(id);
+    // The browser has no buttons: its commands are the menu's and the tool bar's.
+    enableToolBar(true);
     if (!view_) return;
     ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
     if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();

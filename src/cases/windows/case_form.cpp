@@ -10,7 +10,6 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/field_validator.h"
-#include "platform/ui/picture_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
@@ -122,9 +121,26 @@ const Naming kNamings[] = {
     {"NPASQPRCB", "FIXEDTEXT6"},          {"NPASQPRCC", "FIXEDTEXT7"},
     {"NPASQPRCD", "FIXEDTEXT8"},          {"NPASQPRCE", "FIXEDTEXT9"},
     {"NPASQPRCF", "FIXEDTEXT10"},         {"CPASQKAT", "FIXEDTEXT11"},
-    {"AGGREGATECOMBOBOX", "AGGREGATECHECKBOX"}, {"ACCIDENTCOMBOBOX", "ACCIDENTCHECKBOX"},
-    {"COUNTRYCOMBOBOX", "COUNTRYCHECKBOX"},     {"ECONOMYCOMBOBOX", "ECONOMYCHECKBOX"},
+    {"AGGREGATECOMBOBOX", "AGGREGATEBUTTON"}, {"ACCIDENTCOMBOBOX", "ACCIDENTBUTTON"},
+    {"COUNTRYCOMBOBOX", "COUNTRYBUTTON"},     {"ECONOMYCOMBOBOX", "ECONOMYBUTTON"},
     {"PASQUILLCOMBOBOX", "PASQUILLBUTTON"},
+};
+
+// What each editable combo box stores: a field of MAIN, typed as the data
+// set's own name field is.
+struct ComboField {
+    const char* combo;
+    const char* field;
+    const char* spec;
+};
+const ComboField kComboFields[] = {
+    {"FORMCOMBOBOX", "FORM", "FORM_FORM"},
+    {"PARAMETERCOMBOBOX", "PARANAME", "DBPARAM_PARANAME"},
+    {"AGGREGATECOMBOBOX", "NORMNAME", "NORMAL_NORMNAME"},
+    {"ACCIDENTCOMBOBOX", "ACCNAME", "ARATMZ_ACCNAME"},
+    {"COUNTRYCOMBOBOX", "COUNNAME", "COUNTRY_COUNNAME"},
+    {"ECONOMYCOMBOBOX", "ECONNAME", "ECONOMIC_ECONNAME"},
+    {"PASQUILLCOMBOBOX", "PASQNAME", "PASQUILL_PASQNAME"},
 };
 
 void nameControls(QWidget* form)
@@ -143,6 +159,18 @@ QString picture(const char* specClass)
 {
     const tables::FieldSpec* spec = tables::findFieldSpec(specClass);
     return spec ? shell::pictureOf(*spec) : QString();
+}
+
+// A typed name is held to what its field stores, and a refusal names the
+// field as the form shows it.
+void limitCombos(QWidget* form)
+{
+    for (const ComboField& f : kComboFields) {
+        auto* combo = form->findChild<ui::ValueComboBox*>(QLatin1String(f.combo));
+        QString words = combo->accessibleName();
+        if (words.endsWith(QLatin1Char(':'))) words.chop(1);
+        combo->limitToField(shell::shapeOf("MAIN", f.field), picture(f.spec), words);
+    }
 }
 
 // Each edit takes what its field of MAIN holds, with its picture.
@@ -193,16 +221,7 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         switch (row->kind) {
         case Kind::Text: b.fixedText(name, caption, units); break;
         case Kind::Edit: placeEdit(b, name, units); break;
-        case Kind::Combo: {
-            ui::ValueComboBox* combo = b.comboBox(name, units);
-            if (name == QLatin1String("AGGREGATECOMBOBOX")) {
-                // A typed set name takes the picture of NORMNAME: twelve capitals.
-                const ui::Picture p(picture("NORMAL_NORMNAME"));
-                combo->lineEdit()->setValidator(new ui::PictureValidator(p, combo->lineEdit()));
-                combo->lineEdit()->setMaxLength(12);
-            }
-            break;
-        }
+        case Kind::Combo: b.comboBox(name, units); break;
         case Kind::List: b.listBox(name, units); break;
         case Kind::Check: b.checkBox(name, caption, units); break;
         case Kind::Radio: b.radioButton(name, caption, units); break;
@@ -219,6 +238,7 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
     }
 
     nameControls(form);
+    limitCombos(form);
 
     auto radio = [form](const char* name) { return form->findChild<QRadioButton*>(QLatin1String(name)); };
     groups.mode->addButton(radio("LINKRADIOBUTTON"), kLinkValue);

@@ -95,6 +95,8 @@ void NamePicker::setup()
     using namespace shell::menuid;
     for (int id : {kCut, kCopy, kPaste, kClear, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
         childMenu()->disableItem(id);
+    // The moves are the menu's and the tool bar's, as in every browser.
+    enableToolBar(true);
     if (!view_) return;
     if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }

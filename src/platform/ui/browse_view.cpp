@@ -82,7 +82,18 @@ void BrowseView::follow()
 
 void BrowseView::refresh()
 {
+  const int row = cursor_.eof() ? -1 : model_.rowOf(cursor_.recNo());
   model_.refresh();
+  // A record that another window deleted is no row any longer: the browse
+  // stands on the row that took its place, so that no command acts on it.
+  if (!cursor_.eof() && model_.rowOf(cursor_.recNo()) < 0) {
+    if (!hasRows())
+      (void)moved(cursor_.goBottom());
+    else if (row < 0)
+      (void)moved(cursor_.goTop());
+    else
+      (void)moved(cursor_.goTo(model_.recordAt(std::min(row, model_.rowCount() - 1))));
+  }
   follow();
 }
 

@@ -28,7 +28,9 @@ class BrowseView : public QTableView {
 
   // Selects the row of the server's current record.
   void follow();
-  // Reads the rows from the server again and keeps its record selected.
+  // Reads the rows from the server again and keeps its record selected; when
+  // that record is gone, the server moves to the row in its place, or to the
+  // end of file when no row is left.
   void refresh();
   // No redrawing between suspendUpdate and the matching restoreUpdate.
   void suspendUpdate();

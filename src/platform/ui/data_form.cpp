@@ -1,6 +1,7 @@
 #include "platform/ui/data_form.h"
 
-#include <QEvent>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "platform/runtime/text.h"
@@ -104,13 +105,27 @@ bool DataForm::isModified() const
   return false;
 }
 
+bool DataForm::leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const
+{
+  switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason: return false;
+    default: break;
+  }
+  // Qt names the widget that takes the focus before the one losing it hears of it.
+  const QWidget* to = QApplication::focusWidget();
+  return !to || (to != edit && owner_->isAncestorOf(to));
+}
+
 bool DataForm::eventFilter(QObject* watched, QEvent* event)
 {
   if (event->type() == QEvent::FocusOut && !checking_ && !stopped_) {
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-      Binding* b = find(edit);
-      if (b && checkField(edit) && edit->text() != b->shown) emit fieldChanged(b->field);
-    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    Binding* b = edit ? find(edit) : nullptr;
+    if (b && (!leftForOwnControl(edit, *static_cast<QFocusEvent*>(event)) || checkField(edit)) &&
+        edit->text() != b->shown)
+      emit fieldChanged(b->field);
   }
   return QObject::eventFilter(watched, event);
 }

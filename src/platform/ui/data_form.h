@@ -1,8 +1,10 @@
 #pragma once
 // A form whose edits are bound to the fields of its table server. Each edit
 // takes what its field can hold (type, width, decimals) and its field
-// specification's picture and check. The checks run when the user leaves the
-// edit and again before the record is written: first whether the field can
+// specification's picture and check. The checks run when the user moves from
+// the edit to another control of the same window (not when a menu opens or
+// another window or program takes the focus) and again before the record is
+// written: first whether the field can
 // store the value at all, then the field specification's own; a failing check
 // shows its message and keeps the value, with the focus back in the edit, for
 // correction. What is stored is what the edit shows.
@@ -23,6 +25,7 @@
 
 #include "platform/ui/record_cursor.h"
 
+class QFocusEvent;
 class QLineEdit;
 class QWidget;
 
@@ -83,6 +86,8 @@ class DataForm : public QObject {
     QString shown;  // what showRecord put there
   };
   Binding* find(QLineEdit* edit);
+  // Whether the focus that `edit` loses goes to another control of the owner.
+  bool leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const;
 
   RecordCursor& cursor_;
   QWidget* owner_;

@@ -5,6 +5,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/value_combo_box.h"
 
 namespace vldx::ui {
 
@@ -129,7 +130,9 @@ std::optional<Unstorable> firstUnstorable(const QWidget* form)
   for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
     const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
     if (!validator || !edit->isEnabled()) continue;
-    if (auto reason = validator->unstorable(edit->text())) return Unstorable{edit, *reason};
+    // A combo box stores the value of the item its text shows.
+    const auto* combo = qobject_cast<const ValueComboBox*>(edit->parentWidget());
+    if (auto reason = validator->unstorable(combo ? combo->value() : edit->text())) return Unstorable{edit, *reason};
   }
   return std::nullopt;
 }

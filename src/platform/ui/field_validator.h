@@ -53,7 +53,8 @@ class FieldValidator : public QValidator {
 void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture = {}, const QString& field = {});
 
 // The first enabled edit of `form` limited to a field whose text that field
-// cannot store, with the reason; nothing when every one can be stored.
+// cannot store, with the reason; nothing when every one can be stored. The
+// edit of a combo box offers the value of the item it shows.
 struct Unstorable {
   QLineEdit* edit;
   QString reason;

@@ -183,8 +183,15 @@ void FormBuilder::nameAfter(QWidget* namer, QWidget* control)
 {
   if (auto* label = qobject_cast<QLabel*>(namer))
     pairLabel(label, control);
-  else if (auto* button = qobject_cast<QAbstractButton*>(namer))
-    control->setAccessibleName(spokenCaption(button->text()));
+  else if (auto* button = qobject_cast<QAbstractButton*>(namer)) {
+    // Qt on Linux speaks a combo box's current text as its name and takes
+    // what names it from a label's relation only: a label that is not shown
+    // carries the button's words.
+    auto* label = new QLabel(spokenCaption(button->text()), control->parentWidget());
+    label->setObjectName(control->objectName() + QStringLiteral("_NAME"));
+    label->hide();
+    pairLabel(label, control);
+  }
 }
 
 }  // namespace vldx::ui

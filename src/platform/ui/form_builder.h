@@ -51,9 +51,9 @@ class FormBuilder {
 
   // The label that the template sets beside `control` names it for a screen reader.
   static void pairLabel(QLabel* label, QWidget* control);
-  // As pairLabel, for a label or for the check box or button whose caption
-  // stands for `control` (the box that switches a list on, the button that
-  // opens its table).
+  // As pairLabel, for a label or for the button whose caption stands for
+  // `control` (the button that opens its table); a button's words reach the
+  // control through a hidden label.
   static void nameAfter(QWidget* namer, QWidget* control);
 
  private:

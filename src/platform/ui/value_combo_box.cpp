@@ -2,7 +2,31 @@
 
 #include <QLineEdit>
 
+#include "platform/ui/field_validator.h"
+
 namespace vldx::ui {
+
+namespace {
+
+// An item chosen from the list is shown as the list has it, even where its
+// text is no value the field could store: the value is the item's.
+class ItemTextValidator : public FieldValidator {
+ public:
+  ItemTextValidator(const ValueComboBox* combo, const FieldShape& shape, const Picture& picture, const QString& field)
+      : FieldValidator(shape, picture, combo->lineEdit(), field), combo_(combo)
+  {
+  }
+  State validate(QString& input, int& position) const override
+  {
+    if (combo_->findText(input, Qt::MatchExactly) >= 0) return Acceptable;
+    return FieldValidator::validate(input, position);
+  }
+
+ private:
+  const ValueComboBox* combo_;
+};
+
+}  // namespace
 
 ValueComboBox::ValueComboBox(QWidget* parent, bool editable, bool sorted)
     : QComboBox(parent), sorted_(sorted)
@@ -54,6 +78,11 @@ void ValueComboBox::setValue(const QString& value)
   }
   setCurrentIndex(-1);
   if (isEditable()) setEditText(value);
+}
+
+void ValueComboBox::limitToField(const FieldShape& shape, const QString& picture, const QString& field)
+{
+  if (isEditable()) lineEdit()->setValidator(new ItemTextValidator(this, shape, Picture(picture), field));
 }
 
 }  // namespace vldx::ui

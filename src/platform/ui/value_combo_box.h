@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 
+#include "platform/ui/field_shape.h"
+
 namespace vldx::ui {
 
 class ValueComboBox : public QComboBox {
@@ -22,6 +24,11 @@ class ValueComboBox : public QComboBox {
   // Selects the first item carrying `value`; an editable box shows `value`
   // itself when no item carries it, a drop-down list selects nothing.
   void setValue(const QString& value);
+
+  // A typed text takes what the field `shape` can hold, shaped by
+  // `picture`, as an edit limited to that field does (limitToField); the
+  // items' own texts are shown as listed. `field` names it in messages.
+  void limitToField(const FieldShape& shape, const QString& picture, const QString& field);
 
  private:
   bool sorted_;

@@ -99,10 +99,27 @@ void RecordEditWindow::okButton()
   // A table that went away is reported by the write, so that the user's values are not dropped unseen.
   // Every check passes before anything is written; a failure keeps the window
   // open with the user's values.
-  if (!checkEdits() || !writeRecord()) return;
+  if (!checkEdits() || recordGone() || !writeRecord()) return;
   // Announced while the window is still there to be the sender.
   shell_.broadcastMessage(this, d_->broadcastSymbol);
   endWindow();
+}
+
+bool RecordEditWindow::recordGone()
+{
+  // Another window may have deleted the record since it was shown: what is
+  // saved into it would reach no view. A fresh read of it tells.
+  if (!server_->isOpen() || server_->eof()) return false;
+  const xbase::Status read = server_->skip(0);
+  if (read && !server_->isDeleted()) return false;
+  if (read)
+    reportTableFailure(this, *d_,
+                       QStringLiteral("The record was deleted from the table %1 in another window; "
+                                      "it cannot be saved."),
+                       std::string());
+  else
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
+  return true;
 }
 
 void RecordEditWindow::cancelButton()

@@ -48,6 +48,9 @@ class RecordEditWindow : public RecordFormWindow {
   bool writeIfChanged();
   // Writes the edits; false, after a box naming the table, when the write failed.
   bool writeRecord();
+  // True, after a box naming the table, when the record shown was deleted
+  // meanwhile or can no longer be read.
+  bool recordGone();
   template <class Move>
   void move(Move step);
 };
