@@ -115,7 +115,7 @@ TEST_F(CaseWindowsSaveTest, APastedTitleTooLongForItsFieldIsRefused)
     click(w, "OKBUTTON");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field TITLE takes at most 80 characters; the value has 90."));
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field Case takes at most 80 characters; the value has 90."));
     EXPECT_EQ(visibleCount("MAIN"), cases);
     EXPECT_EQ(title->text(), pasted);
 }
