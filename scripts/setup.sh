@@ -10,6 +10,7 @@ packages=(
   fonts-liberation
   adwaita-icon-theme
   poppler-utils
+  locales
 )
 
 missing=()

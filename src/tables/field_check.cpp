@@ -1,8 +1,6 @@
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "tables/field_spec.h"
 
@@ -10,16 +8,8 @@ namespace vldx::tables {
 
 namespace {
 
-// Whole bounds print without a decimal point: "between 1 and 65".
-std::string boundText(double v)
-{
-    char buf[32];
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    else
-        std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
-}
+// Bounds print as short as they read: "between 1 and 65".
+std::string boundText(double v) { return numbers::shortest(v); }
 
 std::string rangeText(const FieldSpec& spec)
 {
@@ -34,10 +24,7 @@ std::string rangeText(const FieldSpec& spec)
 std::optional<double> parseNumber(const std::string& text)
 {
     if (text.empty()) return 0.0;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return v;
+    return numbers::exact(text);
 }
 
 std::optional<std::string> message(const std::string& own, const std::string& fallback)
@@ -90,9 +77,9 @@ std::optional<std::string> check(const FieldSpec& spec, std::string_view edited)
 
 std::optional<std::string> check(const FieldSpec& spec, double edited)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", spec.decimals, edited);
-    return check(spec, std::string_view(buf));
+    // Wide enough for any double, so that only the range decides.
+    const std::string text = text::trim(numbers::str(edited, 330, spec.decimals));
+    return check(spec, std::string_view(text));
 }
 
 std::string applyPicture(const FieldSpec& spec, std::string_view typed)

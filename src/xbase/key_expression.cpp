@@ -1,10 +1,9 @@
 #include "xbase/key_expression.h"
 
 #include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
+
+#include "platform/runtime/numbers.h"
 
 namespace vldx::xbase {
 
@@ -64,26 +63,6 @@ private:
 Status refuse(std::string_view text, const std::string& why)
 {
     return Status::error(StatusCode::InvalidArgument, {}, "key expression \"" + std::string(text) + "\": " + why);
-}
-
-// The stored text of a numeric field as a value; blanks read as zero, as everywhere in xBase.
-double numericValue(std::string_view stored)
-{
-    std::string text(stored);
-    return std::strtod(text.c_str(), nullptr);
-}
-
-// xBase STR(): rounded half away from zero, right-aligned, asterisks when too wide.
-std::string formatStr(double value, int length, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    // The nudge keeps values stored as ...5 from rounding down through binary error.
-    double rounded = std::round(value * scale + (value >= 0 ? 1e-9 : -1e-9)) / scale;
-    if (rounded == 0) rounded = 0;  // no "-0"
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
-    if (n < 0 || n > length) return std::string(static_cast<std::size_t>(length), '*');
-    return std::string(static_cast<std::size_t>(length - n), ' ') + std::string(buf, static_cast<std::size_t>(n));
 }
 
 }  // namespace
@@ -168,7 +147,8 @@ void KeyExpression::evaluate(std::string_view record, std::string& key) const
         std::string_view stored;
         if (t.offset < record.size()) stored = record.substr(t.offset, static_cast<std::size_t>(t.width));
         if (t.str) {
-            key += formatStr(numericValue(stored), t.length, t.decimals);
+            // Blanks read as zero, as everywhere in xBase.
+            key += numbers::str(numbers::val(stored), t.length, t.decimals);
         } else {
             key += stored;
             key.append(static_cast<std::size_t>(t.width) - stored.size(), ' ');

@@ -138,7 +138,8 @@ TEST_F(CaseWindowsFormTest, OptionRules)
 
 // What the pictures and fields make of typed text: capitals in the title and
 // the typed normal-mode set name, at most three digits in a percentage, no
-// more than the field holds.
+// more than the field holds, a point kept in view for Save to refuse rather
+// than lost, no letter in a number even over a selected value.
 TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
 {
     CaseNewWindow* w = openNew();
@@ -150,6 +151,7 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
         QLineEdit* edit;
         QString typed;
         QString shown;
+        QString before = {};  // selected when the typing starts
     } cases[] = {
         {find<QLineEdit>(w, "CTITLE"), QStringLiteral("case 1"), QStringLiteral("CASE 1")},
         {find<QLineEdit>(w, "CTITLE"), QString(90, QLatin1Char('t')), QString(80, QLatin1Char('T'))},
@@ -163,13 +165,15 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
          QString(10, QLatin1Char('F'))},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("100"), QStringLiteral("100")},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), QStringLiteral("100")},
-        {find<QLineEdit>(w, "NPASQPRCB"), QStringLiteral("x5.5"), QStringLiteral("55")},
+        {find<QLineEdit>(w, "NPASQPRCB"), QStringLiteral("x5.5"), QStringLiteral("5.5")},
+        {find<QLineEdit>(w, "NPASQPRCE"), QStringLiteral("q"), QStringLiteral("20"), QStringLiteral("20")},
         {find<QLineEdit>(w, "CTABSPY"), QStringLiteral("twelve chars"), QStringLiteral("TWELVE CHA")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         c.edit->setEnabled(true);
-        c.edit->clear();
+        c.edit->setText(c.before);
+        c.edit->selectAll();
         vldx::testing::typeKeys(c.edit, c.typed);
         EXPECT_EQ(c.edit->text(), c.shown);
     }

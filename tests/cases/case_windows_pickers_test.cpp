@@ -209,7 +209,7 @@ TEST_F(CaseWindowsPickersTest, TheModeDistanceTakesNoMoreThanItsField)
     click(picker, "OKBUTTON");
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
-    EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("DISTKM"))) << boxes()[0].text.toStdString();
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field Distance takes at most 10 characters; the value has 12."));
     EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
 }
 

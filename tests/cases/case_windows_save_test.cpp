@@ -102,22 +102,45 @@ TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
     EXPECT_EQ(visibleCount("MAIN"), cases);
 }
 
-// A pasted title longer than its field is refused, naming the field, not
-// stored cut to another case's title.
-TEST_F(CaseWindowsSaveTest, APastedTitleTooLongForItsFieldIsRefused)
+// A value its field cannot hold is refused on Save, naming the field by its
+// label, and kept in the edit: a pasted title longer than its field (not
+// stored cut to another case's title), a point in a whole percentage (not
+// stored as another number).
+TEST_F(CaseWindowsSaveTest, AValueTheFieldCannotHoldIsRefused)
 {
+    const struct {
+        const char* edit;
+        QString value;
+        bool pasted;
+        QString box;
+    } values[] = {
+        {"CTITLE", QString(90, QLatin1Char('T')), true,
+         QStringLiteral("The field Case takes at most 80 characters; the value has 90.")},
+        {"NPASQPRCE", QStringLiteral("2.5"), false,
+         QStringLiteral("The field Prob. of occur. of Pasquill cat E takes a whole number of at most 3 characters; "
+                        "\"2.5\" is not one.")},
+    };
     const int cases = visibleCount("MAIN");
-    CaseNewWindow* w = openNew();
-    QLineEdit* title = find<QLineEdit>(w, "CTITLE");
-    const QString pasted(90, QLatin1Char('T'));
-    vldx::testing::pasteKeys(title, pasted);
-    EXPECT_EQ(title->text(), pasted);
-    click(w, "OKBUTTON");
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field TITLE takes at most 80 characters; the value has 90."));
-    EXPECT_EQ(visibleCount("MAIN"), cases);
-    EXPECT_EQ(title->text(), pasted);
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.edit);
+        CaseNewWindow* w = openNew();
+        QLineEdit* edit = find<QLineEdit>(w, v.edit);
+        edit->setEnabled(true);
+        edit->clear();
+        if (v.pasted)
+            vldx::testing::pasteKeys(edit, v.value);
+        else
+            vldx::testing::typeKeys(edit, v.value);
+        EXPECT_EQ(edit->text(), v.value);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(boxes()[0].text, v.box) << boxes()[0].text.toStdString();
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(edit->text(), v.value);
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
 }
 
 // A pasted data-set name longer than its field is refused by Save and by

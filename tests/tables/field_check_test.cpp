@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/comma_locale.h"
 #include "tables/registry.h"
 #include "tables/shared_fields.h"
 
@@ -37,6 +38,8 @@ const Case kCases[] = {
     {"AERSOL_IDISP", "66", "IDISP must be between 1 and 65"},
     {"AERSOL_IDISP", "-3", "IDISP must be between 1 and 65"},
     {"AERSOL_IDISP", "x", "IDISP must be a number"},
+    {"AERSOL_IDISP", "2.5", std::nullopt},
+    {"AERSOL_IDISP", "2,5", "IDISP must be a number"},
     // NAREAS 0 to 30, NRAD at most 15, both with their own message.
     {"DBPARAM_NAREAS", "0", std::nullopt},
     {"DBPARAM_NAREAS", "30", std::nullopt},
@@ -76,6 +79,16 @@ TEST(FieldCheck, MessagesOfTheFirstFailingCheck)
         const FieldSpec* spec = findFieldSpec(c.spec);
         ASSERT_NE(spec, nullptr);
         EXPECT_EQ(check(*spec, c.edited), c.message);
+    }
+}
+
+// The user's locale, with its decimal comma, changes no check.
+TEST(FieldCheck, MessagesUnderADecimalCommaLocale)
+{
+    vldx::testing::CommaLocale comma;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.spec) + " \"" + c.edited + "\"");
+        EXPECT_EQ(check(*findFieldSpec(c.spec), c.edited), c.message);
     }
 }
 

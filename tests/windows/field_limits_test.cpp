@@ -28,14 +28,18 @@ class FieldLimits : public WindowsFixture {
     return nullptr;
   }
 
-  // Empties the edit of `field` with the keys a user would use, then types
-  // `typed` into it; the edit, or nullptr after a failure.
-  static QLineEdit* retype(const RecordFormWindow& window, const std::string& field, const QString& typed)
+  // Empties the edit of `field` with the keys a user would use, types
+  // `selected` and selects it as Tab does, then types `typed` into it; the
+  // edit, or nullptr after a failure.
+  static QLineEdit* retype(const RecordFormWindow& window, const std::string& field, const QString& typed,
+                           const QString& selected = {})
   {
     QLineEdit* edit = fieldEdit(window, field);
     if (!edit) return nullptr;
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
+    typeKeys(edit, selected);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     typeKeys(edit, typed);
     return edit;
   }
@@ -48,6 +52,7 @@ struct TypedCase {
   QString typed;
   QString shown;
   std::string stored;  // trimmed
+  QString selected = {};  // the value selected when the typing starts
 };
 
 TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
@@ -56,7 +61,7 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
       {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab7", "7", "7"},
       {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
       {"PARAMBROWSER", "DBPARAM", "NRAD", "q9", "9", "9"},
-      {"PARAMBROWSER", "DBPARAM", "IRNKC", "1.5", "15", "15"},
+      {"PARAMBROWSER", "DBPARAM", "NAREAS", "q7", "7", "7", "20"},
       {"RADISTBROWSER", "RADIST", "NPOP", "123", "1", "1"},
       {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Forty characters are more than it can take",
        "Forty characters are more", "Forty characters are more"},
@@ -67,7 +72,7 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
     const std::uint32_t recno = browser->server().recNo();
     auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
     ASSERT_NE(window, nullptr);
-    QLineEdit* e = retype(*window, c.field, c.typed);
+    QLineEdit* e = retype(*window, c.field, c.typed, c.selected);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text(), c.shown);
     window->okButton();
@@ -95,27 +100,50 @@ TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
   });
 }
 
-TEST_F(FieldLimits, APasteTheFieldCannotHoldIsRefusedOnOkNamingTheField)
+// A value its field cannot hold, pasted whole or typed with a point into a
+// whole number, is refused on OK with a box that names the field by its
+// label; the window keeps the value and nothing is written.
+TEST_F(FieldLimits, AValueTheFieldCannotHoldIsRefusedOnOkNamingTheField)
 {
-  DataBrowser* browser = openBrowser("PARAMBROWSER");
-  ASSERT_NE(browser, nullptr);
-  auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
-  ASSERT_NE(window, nullptr);
-  typeKeys(fieldEdit(*window, "PARANAME"), QStringLiteral("PASTED"));
-  const QString tooLong = QStringLiteral("A description of forty characters, pasted");
-  pasteKeys(fieldEdit(*window, "DESCRIP"), tooLong);
-  EXPECT_EQ(fieldEdit(*window, "DESCRIP")->text(), tooLong);
-  const std::uint32_t before = recordCount("DBPARAM");
+  const struct {
+    std::string field;
+    QString value;
+    bool pasted;
+    QString box;
+  } cases[] = {
+      {"DESCRIP", QStringLiteral("A description of forty characters, pasted"), true,
+       QStringLiteral("The field Description takes at most 25 characters; the value has 41.")},
+      {"NAREAS", QStringLiteral("3.5"), false,
+       QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"3.5\" is not one.")},
+      {"IRNKC", QStringLiteral("0.5"), false,
+       QStringLiteral("The field IRNKC takes a whole number of at most 2 characters; \"0.5\" is not one.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    DataBrowser* browser = openBrowser("PARAMBROWSER");
+    ASSERT_NE(browser, nullptr);
+    auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+    ASSERT_NE(window, nullptr);
+    typeKeys(fieldEdit(*window, "PARANAME"), QStringLiteral("PASTED"));
+    QLineEdit* edit = fieldEdit(*window, c.field);
+    if (c.pasted)
+      pasteKeys(edit, c.value);
+    else
+      retype(*window, c.field, c.value);
+    EXPECT_EQ(edit->text(), c.value);
+    const std::uint32_t before = recordCount("DBPARAM");
 
-  window->okButton();
+    window->okButton();
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("The field DESCRIP takes at most 25 characters; the value has 41."));
-  EXPECT_TRUE(registered(window));
-  EXPECT_EQ(fieldEdit(*window, "DESCRIP")->text(), tooLong);
-  EXPECT_EQ(recordCount("DBPARAM"), before);
-  EXPECT_TRUE(probe_->received.empty());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(edit->text(), c.value);
+    EXPECT_EQ(recordCount("DBPARAM"), before);
+    EXPECT_TRUE(probe_->received.empty());
+    closeAll();
+  }
 }
 
 // Every table's new-record window, untouched and left at once with the focus

@@ -165,7 +165,7 @@ TEST_F(WeatherLoaderWindowTest, AnOverlongPastedNameIsRefusedBeforeTheLoad)
 
   ASSERT_EQ(dialogs_.boxes().size(), 1u);
   EXPECT_EQ(u8(dialogs_.boxes()[0].title), "Validation Error!");
-  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("PASQNAME"))) << u8(dialogs_.boxes()[0].text);
+  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("Name for this data set"))) << u8(dialogs_.boxes()[0].text);
   EXPECT_FALSE(window->isEnded());
   EXPECT_EQ(window->focusWidget(), window->odcCPasqName);
   EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/search_path.h"
+#include "support/comma_locale.h"
 #include "table_test_support.h"
 
 namespace vldx::xbase {
@@ -161,6 +162,32 @@ TEST_F(TableIndex, ChangesAndAppendsMoveTheKeys)
     ASSERT_TRUE(other->putString(1, "zucchini"));
     ASSERT_TRUE(other->commit());
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"banana", "cherry", "fig", "peach", "pear", "pear", "zucchini"}));
+}
+
+// Under the user's locale, as the window layer sets it, with a decimal comma:
+// STR() keys, built and inserted, keep the point that every xBase program
+// reads them with.
+TEST_F(TableIndex, StrKeysHaveAPointWhateverTheLocale)
+{
+    vldx::testing::CommaLocale comma;
+    for (std::uint32_t recno = 1; recno <= 3; ++recno) {
+        ASSERT_TRUE(table->goTo(recno));
+        ASSERT_TRUE(table->putNumber(2, 1.5 * recno));
+    }
+    ASSERT_TRUE(table->commit());
+    ASSERT_TRUE(table->createIndex("qty", "STR(QTY,8,2)")) << table->status().toString();
+    ASSERT_TRUE(table->setOrder(1));
+    ASSERT_TRUE(table->append());
+    ASSERT_TRUE(table->putNumber(2, 12.25));
+    ASSERT_TRUE(table->commit());
+    const std::pair<const char*, std::uint32_t> keys[] = {
+        {"    1.50", 1}, {"    3.00", 2}, {"    4.50", 3}, {"   12.25", 7}};
+    for (const auto& [key, recno] : keys) {
+        ASSERT_TRUE(table->seek(key)) << key;
+        EXPECT_TRUE(table->found()) << key;
+        EXPECT_EQ(table->recNo(), recno) << key;
+    }
+    EXPECT_EQ(table->getString(2), " 12.25");
 }
 
 // A scan steps through whole runs of leaves at once: forward and backward it

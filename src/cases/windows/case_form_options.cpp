@@ -11,6 +11,7 @@
 
 #include "cases/store/case_load.h"
 #include "cases/windows/case_form_window.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
@@ -108,7 +109,7 @@ void CaseFormWindow::applyState(const CaseState& c)
     groups_.pasquill->setValue(pasquillValue(ipsqb));
     for (int i = 0; i < 6; ++i) {
         enable(kPercentEdits[i], ipsqb == 1);
-        if (ipsqb == 1) edit(kPercentEdits[i])->setText(QString::number(c.pasquillPercent[i]));
+        if (ipsqb == 1) edit(kPercentEdits[i])->setText(ui::fromTable(numbers::shortest(c.pasquillPercent[i])));
     }
     for (const char* name : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"})
         if (ipsqb != 2) enable(name, false);

@@ -15,6 +15,7 @@
 #include "cases/viewer/generate_input_file.h"
 #include "cases/windows/mode_picker.h"
 #include "cases/windows/name_picker.h"
+#include "platform/runtime/numbers.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
@@ -166,13 +167,13 @@ CaseState CaseFormWindow::state() const
     c.aerosolData = ticked("AEROSOLCHECKBOX");
     c.countryData = ticked("COUNTRYCHECKBOX");
     c.economicData = ticked("ECONOMYCHECKBOX");
-    for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = edit(kPercentEdits[i])->text().trimmed().toDouble();
+    for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = numbers::val(ui::toTable(edit(kPercentEdits[i])->text()));
     return c;
 }
 
 void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
 {
-    for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(QString::number(percent[i]));
+    for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(ui::fromTable(numbers::shortest(percent[i])));
 }
 
 void CaseFormWindow::okButton()

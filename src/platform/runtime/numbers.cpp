@@ -112,9 +112,18 @@ std::string str(double value, int length, int decimals) {
   return std::string(static_cast<std::size_t>(length) - out.size(), ' ') + out;
 }
 
-double val(std::string_view text) {
+namespace {
+
+// The number at the start of `text` (see val()) and where it ends; `end` is
+// 0 when there is none.
+struct Scanned {
+  double value = 0;
+  std::size_t end = 0;
+};
+
+Scanned scan(std::string_view text) {
   std::size_t pos = text.find_first_not_of(' ');
-  if (pos == std::string_view::npos) return 0;
+  if (pos == std::string_view::npos) return {};
   bool negative = false;
   if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
 
@@ -129,7 +138,7 @@ double val(std::string_view text) {
     ++pos;
     digits += skipDigits();
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return {};
   if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
     std::size_t expPos = pos + 1;
     if (expPos < text.size() && (text[expPos] == '+' || text[expPos] == '-')) ++expPos;
@@ -145,7 +154,23 @@ double val(std::string_view text) {
     result =
         belowOne(text.substr(start, pos - start)) ? 0.0 : std::numeric_limits<double>::infinity();
   }
-  return negative ? -result : result;
+  return {negative ? -result : result, pos};
+}
+
+}  // namespace
+
+double val(std::string_view text) { return scan(text).value; }
+
+std::optional<double> exact(std::string_view text) {
+  const Scanned s = scan(text);
+  if (s.end == 0 || text.find_first_not_of(' ', s.end) != std::string_view::npos) return std::nullopt;
+  return s.value;
+}
+
+std::string shortest(double value) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
 }
 
 }  // namespace vldx::numbers

@@ -1,7 +1,10 @@
 #pragma once
-// Numbers as text, the way xBase STR and VAL treat them. The decimal point is
-// always ".", whatever the process locale.
+// Numbers as text, the way xBase STR and VAL treat them: the one place where
+// stored values, keys and decks turn numbers into text and back. The decimal
+// point is always ".", whatever the process locale (the window layer switches
+// the C library to the user's locale, so nothing here may go through it).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,12 @@ std::string str(double value, int length, int decimals = 0);
 // sign, digits). Stops at the first character that does not belong; text
 // without digits gives 0. A number too large for a double gives an infinity.
 double val(std::string_view text);
+
+// The number `text` holds when it is nothing else: what val() reads, with
+// blanks before and after it; nothing for any other text, "" included.
+std::optional<double> exact(std::string_view text);
+
+// The shortest text that reads back as `value`, for messages: "65", "0.5".
+std::string shortest(double value);
 
 }  // namespace vldx::numbers

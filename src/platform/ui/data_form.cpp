@@ -50,7 +50,8 @@ bool DataForm::checkField(QLineEdit* edit)
 {
   Binding* b = find(edit);
   if (!b || stopped_) return true;
-  std::optional<QString> message = unstorableReason(QString::fromStdString(b->field), b->shape, edit->text());
+  std::optional<QString> message =
+      unstorableReason(fieldLabel(edit, QString::fromStdString(b->field)), b->shape, edit->text());
   if (!message && b->check) {
     if (const auto failed = b->check(storedValue(b->shape, edit->text()))) message = fromTable(*failed);
   }

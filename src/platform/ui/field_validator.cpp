@@ -70,6 +70,27 @@ std::optional<QString> characterReason(const QString& field, const FieldShape& s
   return std::nullopt;
 }
 
+// The characters a number can be typed with.
+bool numberCharacters(const QString& text)
+{
+  for (const QChar c : text)
+    if (!c.isDigit() && !QStringLiteral(" +-.").contains(c)) return false;
+  return true;
+}
+
+// What an edit from `before` to `after` put in: the text between what the two
+// share at their start and at their end.
+QString addedText(const QString& before, const QString& after)
+{
+  qsizetype head = 0;
+  while (head < before.size() && head < after.size() && before.at(head) == after.at(head)) ++head;
+  qsizetype tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+    ++tail;
+  return after.mid(head, after.size() - head - tail);
+}
+
 Fit fitOf(const FieldShape& shape, const QString& text)
 {
   if (shape.numeric) return numericFit(shape, text);
@@ -108,16 +129,38 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
   const Fit fit = picture_.accepts(input) ? fitOf(shape_, input) : Fit::None;
   if (fit == Fit::Whole) return Acceptable;
   if (fit == Fit::Partial) return Intermediate;
-  // One key that spoils the value is refused. Text that came in one piece is
-  // kept for the check before writing to name the field, and so is what is
-  // left after a deletion, so that such a value can be mended key by key.
-  const qsizetype grown = input.size() - previous_.size();
-  return grown > 1 || grown < 0 ? Intermediate : Invalid;
+  const QString added = addedText(previous_, input);
+  // A numeric edit never shows a letter, however it comes in.
+  if (shape_.numeric && !numberCharacters(added)) return Invalid;
+  // What is left after a deletion is kept, so that a value can be mended key
+  // by key, and so is text that came in one piece (a paste, a drop), for the
+  // check before writing to name the field instead of the paste vanishing.
+  if (added.size() != 1) return Intermediate;
+  // A point the field cannot hold stays in view for that check to refuse: a
+  // refused point would make 2.5 into 25 under the user's eyes.
+  if (shape_.numeric && onlyThePointMisfits(input)) return Intermediate;
+  // Any other key that spoils the value is refused.
+  return Invalid;
+}
+
+bool FieldValidator::onlyThePointMisfits(const QString& text) const
+{
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point < 0 || shape_.decimals > 0) return false;
+  for (const QChar c : text.mid(point + 1).trimmed())
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  const QString whole = text.left(point);
+  return picture_.accepts(whole) && numericFit(shape_, whole) != Fit::None;
 }
 
 std::optional<QString> FieldValidator::unstorable(const QString& text) const
 {
-  return unstorableReason(field_, shape_, text);
+  return unstorableReason(fieldLabel(qobject_cast<const QLineEdit*>(parent()), field_), shape_, text);
+}
+
+QString fieldLabel(const QLineEdit* edit, const QString& field)
+{
+  return edit && !edit->accessibleName().isEmpty() ? edit->accessibleName() : field;
 }
 
 void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& picture, const QString& field)

@@ -5,10 +5,13 @@
 // width and decimals; a character edit takes at most the field's width of
 // characters the table's code page has.
 //
-// A key that would make the text unstorable is refused. Text that arrives in
+// A key that would make the text unstorable is refused, but for a point
+// typed into a whole-number field: a point that vanished would turn 2.5 into
+// 25, so it stays for the check before writing. Text that arrives in
 // one piece (a paste, a drop) is kept even when it does not fit, so that the
 // check before writing can name the field instead of the paste vanishing
-// without a word; unstorableReason() is that check.
+// without a word; unstorableReason() is that check. A numeric edit takes no
+// letter at all.
 
 #include <QString>
 #include <QValidator>
@@ -31,6 +34,10 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
 // empty), or the characters as typed.
 std::string storedValue(const FieldShape& shape, const QString& text);
 
+// How a message names the field of `edit`: by the words of its label on
+// screen (its accessible name) where it has one, else as `field`.
+QString fieldLabel(const QLineEdit* edit, const QString& field);
+
 class FieldValidator : public QValidator {
   Q_OBJECT
  public:
@@ -38,10 +45,13 @@ class FieldValidator : public QValidator {
   FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field = {});
 
   State validate(QString& input, int& position) const override;
-  // unstorableReason() for this edit's field.
+  // unstorableReason() for this edit's field, named as fieldLabel() names it.
   std::optional<QString> unstorable(const QString& text) const;
 
  private:
+  // True when `text` is a number but for a point in a whole-number field.
+  bool onlyThePointMisfits(const QString& text) const;
+
   QString field_;
   FieldShape shape_;
   Picture picture_;

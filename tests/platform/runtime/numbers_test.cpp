@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+
+#include "support/comma_locale.h"
 
 namespace vldx::numbers {
 namespace {
@@ -93,22 +96,37 @@ TEST(NumbersValTest, ReadsBackWhatStrWrites) {
   }
 }
 
-// A decimal-comma locale must not change either direction.
+// A decimal-comma locale, as the user's locale may be, changes neither
+// direction, nor the check that a text is a number.
 TEST(NumbersLocaleTest, AlwaysAFullStop) {
-  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = previous ? previous : "C";
-  bool found = false;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"}) {
-    if (std::setlocale(LC_NUMERIC, name)) {
-      found = true;
-      break;
-    }
-  }
-  if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
+  vldx::testing::CommaLocale comma;
   EXPECT_EQ(str(1.5, 4, 1), " 1.5");
+  EXPECT_EQ(str(1.5, 8, 2), "    1.50");
   EXPECT_EQ(val("1.5"), 1.5);
   EXPECT_EQ(val("1,5"), 1);
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(exact(" 2.25 "), 2.25);
+  EXPECT_EQ(exact("2,25"), std::nullopt);
+  EXPECT_EQ(shortest(0.5), "0.5");
+}
+
+TEST(NumbersExactTest, TakesANumberAndNothingElse) {
+  struct Case {
+    std::string_view text;
+    std::optional<double> value;
+  };
+  for (const Case& c : {Case{"12", 12}, Case{"  -1.5  ", -1.5}, Case{"2e3", 2000}, Case{".5", 0.5},
+                        Case{"", std::nullopt}, Case{"  ", std::nullopt}, Case{"12abc", std::nullopt},
+                        Case{"1.2.3", std::nullopt}, Case{"1 2", std::nullopt}, Case{"-", std::nullopt},
+                        Case{"0x10", std::nullopt}, Case{"inf", std::nullopt}, Case{"\t5", std::nullopt}}) {
+    EXPECT_EQ(exact(c.text), c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumbersShortestTest, WritesTheShortestTextThatReadsBack) {
+  for (const auto& [value, text] : {std::pair{65.0, "65"}, std::pair{-1.0, "-1"}, std::pair{0.5, "0.5"},
+                                    std::pair{0.1, "0.1"}, std::pair{1234567.5, "1234567.5"}}) {
+    EXPECT_EQ(shortest(value), text) << value;
+  }
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
   const TypingCase cases[] = {
       {"letters in a number", whole2, "", "ab", "", ""},
       {"letters among digits", whole2, "", "ab12345", "12", "12"},
-      {"no point in a whole number", whole2, "", "1.5", "15", "15"},
       {"no more digits than the width", whole2, "", "123", "12", "12"},
       {"a sign takes a place", whole2, "", "-12", "-1", "-1"},
       {"one digit field", FieldShape{true, 1, 0}, "", "123", "1", "1"},
@@ -61,6 +60,67 @@ TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
   }
 }
 
+// A point typed into a whole-number field stays in view, digits after it
+// too, and the check before writing refuses the value: a refused point would
+// have made 2.5 into 25.
+TEST(FieldValidatorTest, APointInAWholeNumberStaysForTheCheckToRefuse)
+{
+  const FieldShape whole2{true, 2, 0};
+  const struct {
+    FieldShape shape;
+    const char* picture;
+    const char* typed;
+  } cases[] = {{whole2, "", "2.5"}, {whole2, "", "0.5"}, {whole2, "", ".5"}, {whole2, "", "-1.5"},
+               {whole2, "", "12.5"}, {FieldShape{true, 4, 0}, "999", "3.5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit edit;
+    limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
+    typeKeys(&edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.typed));
+    EXPECT_TRUE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
+  }
+}
+
+// Whichever way they come, over a selected value or pasted, letters never
+// reach a numeric edit.
+TEST(FieldValidatorTest, ANumericEditNeverShowsALetter)
+{
+  const struct {
+    const char* what;
+    const char* picture;
+    const char* typed;
+    const char* pasted;
+  } cases[] = {{"typed over the selection", "", "q", ""},
+               {"typed over the selection of a picture's digits", "999", "q", ""},
+               {"pasted over the selection", "", "", "ab"},
+               {"pasted with digits", "", "", "1a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit edit;
+    limitToField(&edit, {true, 4, 0}, QString::fromLatin1(c.picture));
+    edit.setText(QStringLiteral("20"));
+    edit.selectAll();
+    typeKeys(&edit, QString::fromLatin1(c.typed));
+    if (*c.pasted) pasteKeys(&edit, QString::fromLatin1(c.pasted));
+    EXPECT_EQ(edit.text(), QStringLiteral("20"));
+  }
+}
+
+// The check names the field by the words of its label where the edit has them.
+TEST(FieldValidatorTest, TheCheckNamesTheFieldByItsLabel)
+{
+  QWidget form;
+  auto* edit = new QLineEdit(&form);
+  limitToField(edit, {true, 2, 0}, {}, QStringLiteral("NAREAS"));
+  pasteKeys(edit, QStringLiteral("123"));
+  EXPECT_EQ(firstUnstorable(&form)->reason,
+            QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"123\" is not one."));
+  edit->setAccessibleName(QStringLiteral("Number of areas"));
+  EXPECT_EQ(firstUnstorable(&form)->reason,
+            QStringLiteral("The field Number of areas takes a whole number of at most 2 characters; \"123\" is not one."));
+}
+
 struct PasteCase {
   const char* what;
   FieldShape shape;
@@ -73,7 +133,6 @@ TEST(FieldValidatorTest, PastedTextStaysInFullAndTheCheckNamesTheField)
   const PasteCase cases[] = {
       {"too long for the characters", {false, 5, 0}, "ABCDEFG",
        "The field DESCRIP takes at most 5 characters; the value has 7."},
-      {"letters in a number", {true, 2, 0}, "ab", "The field DESCRIP takes a whole number of at most 2 characters; \"ab\" is not one."},
       {"too large a number", {true, 2, 0}, "123",
        "The field DESCRIP takes a whole number of at most 2 characters; \"123\" is not one."},
       {"a fraction in a whole number", {true, 1, 0}, "1.5",
