@@ -294,6 +294,15 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     return std::make_unique<TableServer>(*d, options);
 }
 
+xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+                                                       const ServerOptions& options)
+{
+    auto server = createServer(className, options);
+    if (!server) return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
+    if (!server->isOpen()) return server->status();
+    return server;
+}
+
 xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
                                                    const std::function<void()>& visited)
 {
@@ -313,13 +322,12 @@ xbase::Status emptyTable(std::string_view className)
     ServerOptions exclusive;
     exclusive.shared = false;
     exclusive.readOnly = false;
-    auto server = createServer(className, exclusive);
-    if (!server)
-        return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
-    if (!server->isOpen()) return server->status();
-    xbase::Status emptied = server->lockFile();
-    if (emptied) emptied = server->zap();
-    const xbase::Status closed = server->close();
+    auto opened = openServer(className, exclusive);
+    if (!opened) return opened.status();
+    TableServer& server = *opened.value();
+    xbase::Status emptied = server.lockFile();
+    if (emptied) emptied = server.zap();
+    const xbase::Status closed = server.close();
     return emptied ? closed : emptied;
 }
 

@@ -145,9 +145,15 @@ private:
 };
 
 // Creates the server of a table class by name (case-blind), with or without
-// the optional arguments; nullptr for an unknown class.
+// the optional arguments; nullptr for an unknown class. For a server that is
+// kept whether or not its file opened; openServer() for one that must be open.
 std::unique_ptr<TableServer> createServer(std::string_view className,
                                           const ServerOptions& options = {});
+
+// The open server of a table class, or why there is none: the open's own
+// status, or NotFound naming the class when no table has that name.
+xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+                                                       const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.

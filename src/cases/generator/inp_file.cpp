@@ -49,12 +49,9 @@ xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_vie
 
 xbase::Result<std::vector<std::string>> readCaseTemp()
 {
-    auto server = tables::createServer("CASETEMP");
-    if (!server || !server->isOpen())
-        return server
-                   ? server->status()
-                   : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
-    return tables::fieldLines(*server, "TEXTFLD");
+    auto opened = tables::openServer("CASETEMP");
+    if (!opened) return opened.status();
+    return tables::fieldLines(*opened.value(), "TEXTFLD");
 }
 
 }  // namespace vldx::cases::generator
