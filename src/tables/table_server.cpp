@@ -42,7 +42,28 @@ TableServer::TableServer(const TableDescription& description, const ServerOption
     open(options);
 }
 
+TableServer::TableServer(const TableDescription& description, Held)
+    : desc_(&description), positions_(description.fields.size(), 0)
+{
+}
+
 TableServer::~TableServer() = default;
+
+xbase::Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
+                                                                  const std::string& path, bool readOnly)
+{
+    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly});
+    if (!opened) return opened.status();
+    std::unique_ptr<TableServer> server(new TableServer(description, Held{}));
+    server->table_ = std::move(opened.value());
+    server->shared_ = false;
+    server->readOnly_ = readOnly;
+    server->driver_ = description.driver;
+    server->dbfPath_ = withSlash(files::directoryOf(path));
+    server->name_ = files::fileNameOf(path);
+    server->bindFields();
+    return server;
+}
 
 void TableServer::open(const ServerOptions& options)
 {
@@ -278,6 +299,17 @@ xbase::Status TableServer::commit() { return table_ ? table_->commit() : notOpen
 xbase::Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
 xbase::Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
 xbase::Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
+
+xbase::Status TableServer::moveFile(const std::string& newPath)
+{
+    if (!table_) return notOpen();
+    xbase::Status moved = table_->moveFile(newPath);
+    if (moved) {
+        dbfPath_ = withSlash(files::directoryOf(newPath));
+        name_ = files::fileNameOf(newPath);
+    }
+    return moved;
+}
 
 xbase::Status TableServer::close()
 {

@@ -36,6 +36,13 @@ class TableServer {
 public:
     explicit TableServer(const TableDescription& description, const ServerOptions& options = {});
     ~TableServer();
+
+    // An exclusive open of the file at `path` as it is, without index files:
+    // what a restore holds while it moves the file, so that no other program
+    // opens it in between, and what its indexes are then built on. Fails with
+    // InUse while another open holds the file.
+    static xbase::Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description,
+                                                                const std::string& path, bool readOnly);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
@@ -124,7 +131,13 @@ public:
     // Closes the table; the server stays, not open. Closing writes a pending change.
     xbase::Status close();
 
+    // Renames the file of a held open (see holdFile()) on the same file
+    // system, never over an existing file; the open follows the file.
+    xbase::Status moveFile(const std::string& newPath);
+
 private:
+    struct Held {};
+    TableServer(const TableDescription& description, Held);
     void open(const ServerOptions& options);
     void bindFields();
     void attachIndexes(bool defaultFile);

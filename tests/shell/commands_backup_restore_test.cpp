@@ -166,7 +166,7 @@ class TestSystem : public RestoreSystem {
     return free ? free : RestoreSystem::freeSpace(dir);
   }
   xbase::Status moveTable(const std::string& from, const std::string& to,
-                          xbase::Table* held) override {
+                          tables::TableServer* held) override {
     ++moves_;
     if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
     if (moves_ == failingMove || moves_ == failingMoveBack) {

@@ -3,7 +3,6 @@
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 #include "shell/commands/backup_restore.h"
 #include "tables/registry.h"
 
@@ -18,15 +17,11 @@ Message zipError(std::string text) { return {kZipError, std::move(text), BoxKind
 
 const std::vector<std::string>& backupTableFiles() {
   // The aerosol table is backed up from its own file, not from "RIDUDE.DBF".
-  // clang-format off
-  static const std::vector<std::string> names = {
-      text::upper1252(tables::aerosolFileName()),
-      "ARATMZ.DBF",   "COUNTRY.DBF",  "DEFINE.DBF",   "ECONOMIC.DBF", "LINK.DBF",
-      "MAIN.DBF",     "MAINLINK.DBF", "MAINNORM.DBF", "MAINPACK.DBF", "MATERIAL.DBF",
-      "NORMAL.DBF",   "PACKAGE.DBF",  "PARAM.DBF",    "PASQUILL.DBF", "RADIST.DBF",
-      "RESP.DBF",     "RFRAC.DBF",    "SEVFRC.DBF",
-  };
-  // clang-format on
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> files;
+    for (const tables::DatabaseTable& table : tables::databaseTables()) files.push_back(table.fileName);
+    return files;
+  }();
   return names;
 }
 
