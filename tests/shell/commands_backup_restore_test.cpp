@@ -32,7 +32,9 @@ std::vector<std::string> entriesOf(const std::string& zipPath) {
   archive::et5Init(library);
   archive::Et5ArchiveHandle zip;
   std::vector<archive::Et5Entry> entries;
-  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) archive::et5ZipEntries(*zip, entries);
+  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) {
+    EXPECT_TRUE(archive::et5ZipEntries(*zip, entries).ok());
+  }
   std::vector<std::string> names;
   for (const archive::Et5Entry& entry : entries) names.push_back(entry.name);
   return names;

@@ -64,10 +64,10 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
   if (!missing.empty()) return zipError(missing);
 
   archive::Et5LibraryHandle library;
-  if (!archive::et5Init(library).ok()) return zipError("Et5Init Failed");
+  archive::et5Init(library);
   // The name last shown lives for one backup: each backup shows its first file.
   std::string lastShown;
-  archive::et5CPrintHook(library.get(), [&](const archive::Et5HookRecord& record) {
+  archive::Et5Result hooked = archive::et5CPrintHook(library.get(), [&](const archive::Et5HookRecord& record) {
     if (record.operation == archive::kEt5OperationZip &&
         record.event == archive::kEt5EventFileName && record.name != lastShown) {
       lastShown = record.name;
@@ -75,7 +75,9 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
     }
     return 1;
   });
-  archive::et5SetCPrint(library.get(), true);
+  if (hooked.ok()) hooked = archive::et5SetCPrint(library.get(), true);
+  // Without the hook the window would show nothing while the archive is written.
+  if (!hooked.ok()) return zipError(hooked.toString());
 
   const archive::Et5Result zipped = archive::et5QZip(library.get(), archivePath, files);
   archive::et5ShutDown(library);

@@ -180,7 +180,7 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
                              int openChildWindows, RestoreSystem& system) {
   if (auto refused = restoreRefusal(openChildWindows)) return {refused, {}, {}};
   archive::Et5LibraryHandle library;
-  if (!archive::et5Init(library).ok()) return {Message{"Zip Error!", "Et5Init Failed"}, {}, {}};
+  archive::et5Init(library);
 
   RestorePlan plan;
   {
