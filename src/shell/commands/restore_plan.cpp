@@ -21,8 +21,10 @@ namespace {
 const tables::DatabaseTable* databaseTableOfEntry(const std::string& entry) {
   if (!archive::isPlainEntryName(entry)) return nullptr;
   const std::string upper = text::upper1252(entry);
+  // Under its own file name or the one the backup list gives it: "RIDUDE.DBF"
+  // names the aerosol table's file as "AERSOL.DBF" does.
   for (const tables::DatabaseTable& table : tables::databaseTables()) {
-    if (upper == table.fileName) return &table;
+    if (upper == table.fileName || upper == table.name) return &table;
   }
   return nullptr;
 }
