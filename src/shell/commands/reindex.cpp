@@ -20,10 +20,10 @@ struct PlannedStep {
 };
 
 constexpr PlannedStep kPlan[] = {
-    {"SEVFRC", 0}, {"SEVFRC", 1}, {"RFRAC", 0},    {"RESP", 0},     {"RADIST", 0},
-    {"PASQUILL", 0}, {"DBPARAM", 0}, {"PACKAGE", 0},  {"NORMAL", 0},   {"MATERIAL", 0},
-    {"LINK", 0},   {"ECONOMIC", 0}, {"RIDUDE", 0},   {"ARATMZ", 0},   {"COUNTRY", 0},
-    {"DBDEFINE", 0}, {"MAIN", 0},   {"MAINLINK", 0}, {"MAINNORM", 0}, {"MAINPACK", 0},
+    {"SEVFRC", 0},   {"SEVFRC", 1},   {"RFRAC", 0},    {"RESP", 0},     {"RADIST", 0},
+    {"PASQUILL", 0}, {"DBPARAM", 0},  {"PACKAGE", 0},  {"NORMAL", 0},   {"MATERIAL", 0},
+    {"LINK", 0},     {"ECONOMIC", 0}, {"RIDUDE", 0},   {"ARATMZ", 0},   {"COUNTRY", 0},
+    {"DBDEFINE", 0}, {"MAIN", 0},     {"MAINLINK", 0}, {"MAINNORM", 0}, {"MAINPACK", 0},
 };
 
 // "Reindexing SEVFRC.DBF Index 1 ..." for a table of several builds.

@@ -5,6 +5,7 @@
 #include "platform/runtime/text.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/package_title.h"
+#include "tables/registry.h"
 
 namespace vldx::shell {
 

@@ -11,7 +11,6 @@
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/message.h"
-#include "tables/registry.h"
 #include "tables/table_server.h"
 
 namespace vldx::shell {
