@@ -58,6 +58,11 @@ void BackupWindow::okButton()
   pbarProg(QString::fromStdString(readyText(archive.toStdString())));
 }
 
+void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
+{
+  if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
+}
+
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
 {
   if (const auto refusal = restoreRefusal(openChildren)) {

@@ -5,6 +5,8 @@
 // "Re&Store Backup" (restoreBackupCommand) extracts a chosen archive into the
 // database directory and then has every index rebuilt.
 
+#include <string>
+
 #include "platform/ui/child_window.h"
 
 class QLabel;
@@ -30,5 +32,9 @@ class BackupWindow : public ui::ChildWindow {
 
 // `openChildren`: windows of the shell's registry now open.
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren);
+
+// Tells of the tables a killed restore left aside in `databaseDir`, putting
+// back those it lacks; nothing when there are none.
+void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir);
 
 }  // namespace vldx::shell

@@ -3,7 +3,6 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/commands/backup_restore.h"
 #include "tables/database_error.h"
 
 namespace vldx::shell {
@@ -19,11 +18,6 @@ bool databaseOk(QWidget* owner, const xbase::Status& status)
 {
   if (!status) showDatabaseError(owner, status);
   return status.isOk();
-}
-
-void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
-{
-  if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
 }
 
 void reportBrowseFailures(QWidget* owner, ui::BrowseView& view)

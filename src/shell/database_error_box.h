@@ -16,9 +16,6 @@ namespace vldx::shell {
 void showDatabaseError(QWidget* owner, const xbase::Status& status);
 // True when `status` is ok; else shows its box and gives false.
 bool databaseOk(QWidget* owner, const xbase::Status& status);
-// Tells of the tables a killed restore left aside in `databaseDir`, putting
-// back those it lacks; nothing when there are none.
-void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir);
 // Shows each failure of the view's reads and moves, one already met included.
 void reportBrowseFailures(QWidget* owner, ui::BrowseView& view);
 

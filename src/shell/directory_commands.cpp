@@ -5,6 +5,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/backup_window.h"
 #include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"

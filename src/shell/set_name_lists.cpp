@@ -10,8 +10,9 @@ namespace vldx::shell {
 SetNames buildSetNameList(const char* className, const char* field)
 {
   SetNames list;
-  auto server = tables::createServer(className);
-  if (!server || !server->isOpen()) return list;
+  auto opened = tables::openServer(className);
+  if (!opened) return list;
+  auto& server = opened.value();
   list.status = server->walk([&] {
     std::string name = server->getString(field);
     if (!name.empty() && name.front() != ' ' && std::find(list.names.begin(), list.names.end(), name) == list.names.end())

@@ -7,6 +7,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/ui/user_dialogs.h"
+#include "shell/backup_window.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"

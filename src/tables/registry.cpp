@@ -73,4 +73,35 @@ const std::string& aerosolFileName()
     return findTable("RIDUDE")->fileName;
 }
 
+const std::vector<DatabaseTable>& databaseTables()
+{
+    static const std::vector<DatabaseTable> tables = [] {
+        // clang-format off
+        static const struct { const char* className; const char* name; } listed[] = {
+            {"RIDUDE", "RIDUDE.DBF"},     {"ARATMZ", "ARATMZ.DBF"},     {"COUNTRY", "COUNTRY.DBF"},
+            {"DBDEFINE", "DEFINE.DBF"},   {"ECONOMIC", "ECONOMIC.DBF"}, {"LINK", "LINK.DBF"},
+            {"MAIN", "MAIN.DBF"},         {"MAINLINK", "MAINLINK.DBF"}, {"MAINNORM", "MAINNORM.DBF"},
+            {"MAINPACK", "MAINPACK.DBF"}, {"MATERIAL", "MATERIAL.DBF"}, {"NORMAL", "NORMAL.DBF"},
+            {"PACKAGE", "PACKAGE.DBF"},   {"DBPARAM", "PARAM.DBF"},     {"PASQUILL", "PASQUILL.DBF"},
+            {"RADIST", "RADIST.DBF"},     {"RESP", "RESP.DBF"},         {"RFRAC", "RFRAC.DBF"},
+            {"SEVFRC", "SEVFRC.DBF"},
+        };
+        // clang-format on
+        std::vector<DatabaseTable> built;
+        for (const auto& entry : listed) {
+            const TableDescription* d = findTable(entry.className);
+            built.push_back({d, entry.name, text::upper1252(d->fileName)});
+        }
+        return built;
+    }();
+    return tables;
+}
+
+const DatabaseTable* findDatabaseTable(std::string_view className)
+{
+    for (const DatabaseTable& table : databaseTables())
+        if (sameName(table.description->className, className)) return &table;
+    return nullptr;
+}
+
 }  // namespace vldx::tables

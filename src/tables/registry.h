@@ -2,6 +2,7 @@
 // The 28 table descriptions and every field specification, found by class
 // name without regard to case.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +24,17 @@ const FieldSpec* findFieldSpec(std::string_view className);
 // table "RIDUDE.dbf"; the database-directory test and the backup list use
 // this instead, matched without regard to case.
 const std::string& aerosolFileName();
+
+// A data table of the database directory, as backup, restore and reindex
+// name it.
+struct DatabaseTable {
+    const TableDescription* description = nullptr;
+    std::string name;      // as the commands' texts spell it: "PARAM.DBF", "RIDUDE.DBF"
+    std::string fileName;  // its own file name in upper case: "PARAM.DBF", "AERSOL.DBF"
+};
+// The 19 data tables, in the order of the backup list.
+const std::vector<DatabaseTable>& databaseTables();
+// The data table of a server class ("DBPARAM"); nullptr for any other class.
+const DatabaseTable* findDatabaseTable(std::string_view className);
 
 }  // namespace vldx::tables

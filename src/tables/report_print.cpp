@@ -54,8 +54,9 @@ xbase::Status printRecords(int slot, std::string_view reportName, std::string_vi
 {
     using xbase::Status;
     using xbase::StatusCode;
-    auto server = createServer("RRWRUNTABLE");
-    if (!server->isOpen()) return server->status();
+    auto opened = openServer("RRWRUNTABLE");
+    if (!opened) return opened.status();
+    auto& server = opened.value();
     const std::string runTable = server->path();
     if (slot < 1 || static_cast<std::uint32_t>(slot) > server->recCount())
         return Status::error(StatusCode::NotFound, runTable,

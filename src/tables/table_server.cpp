@@ -42,7 +42,28 @@ TableServer::TableServer(const TableDescription& description, const ServerOption
     open(options);
 }
 
+TableServer::TableServer(const TableDescription& description, Held)
+    : desc_(&description), positions_(description.fields.size(), 0)
+{
+}
+
 TableServer::~TableServer() = default;
+
+xbase::Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
+                                                                  const std::string& path, bool readOnly)
+{
+    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly});
+    if (!opened) return opened.status();
+    std::unique_ptr<TableServer> server(new TableServer(description, Held{}));
+    server->table_ = std::move(opened.value());
+    server->shared_ = false;
+    server->readOnly_ = readOnly;
+    server->driver_ = description.driver;
+    server->dbfPath_ = withSlash(files::directoryOf(path));
+    server->name_ = files::fileNameOf(path);
+    server->bindFields();
+    return server;
+}
 
 void TableServer::open(const ServerOptions& options)
 {
@@ -279,6 +300,17 @@ xbase::Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
 xbase::Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
 xbase::Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
 
+xbase::Status TableServer::moveFile(const std::string& newPath)
+{
+    if (!table_) return notOpen();
+    xbase::Status moved = table_->moveFile(newPath);
+    if (moved) {
+        dbfPath_ = withSlash(files::directoryOf(newPath));
+        name_ = files::fileNameOf(newPath);
+    }
+    return moved;
+}
+
 xbase::Status TableServer::close()
 {
     if (!table_) return xbase::Status::ok();
@@ -292,6 +324,15 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     const TableDescription* d = findTable(className);
     if (!d) return nullptr;
     return std::make_unique<TableServer>(*d, options);
+}
+
+xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+                                                       const ServerOptions& options)
+{
+    auto server = createServer(className, options);
+    if (!server) return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
+    if (!server->isOpen()) return server->status();
+    return server;
 }
 
 xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
@@ -313,13 +354,12 @@ xbase::Status emptyTable(std::string_view className)
     ServerOptions exclusive;
     exclusive.shared = false;
     exclusive.readOnly = false;
-    auto server = createServer(className, exclusive);
-    if (!server)
-        return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
-    if (!server->isOpen()) return server->status();
-    xbase::Status emptied = server->lockFile();
-    if (emptied) emptied = server->zap();
-    const xbase::Status closed = server->close();
+    auto opened = openServer(className, exclusive);
+    if (!opened) return opened.status();
+    TableServer& server = *opened.value();
+    xbase::Status emptied = server.lockFile();
+    if (emptied) emptied = server.zap();
+    const xbase::Status closed = server.close();
     return emptied ? closed : emptied;
 }
 

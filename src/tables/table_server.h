@@ -36,6 +36,13 @@ class TableServer {
 public:
     explicit TableServer(const TableDescription& description, const ServerOptions& options = {});
     ~TableServer();
+
+    // An exclusive open of the file at `path` as it is, without index files:
+    // what a restore holds while it moves the file, so that no other program
+    // opens it in between, and what its indexes are then built on. Fails with
+    // InUse while another open holds the file.
+    static xbase::Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description,
+                                                                const std::string& path, bool readOnly);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
@@ -124,7 +131,13 @@ public:
     // Closes the table; the server stays, not open. Closing writes a pending change.
     xbase::Status close();
 
+    // Renames the file of a held open (see holdFile()) on the same file
+    // system, never over an existing file; the open follows the file.
+    xbase::Status moveFile(const std::string& newPath);
+
 private:
+    struct Held {};
+    TableServer(const TableDescription& description, Held);
     void open(const ServerOptions& options);
     void bindFields();
     void attachIndexes(bool defaultFile);
@@ -145,9 +158,15 @@ private:
 };
 
 // Creates the server of a table class by name (case-blind), with or without
-// the optional arguments; nullptr for an unknown class.
+// the optional arguments; nullptr for an unknown class. For a server that is
+// kept whether or not its file opened; openServer() for one that must be open.
 std::unique_ptr<TableServer> createServer(std::string_view className,
                                           const ServerOptions& options = {});
+
+// The open server of a table class, or why there is none: the open's own
+// status, or NotFound naming the class when no table has that name.
+xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+                                                       const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.

@@ -32,7 +32,9 @@ std::vector<std::string> entriesOf(const std::string& zipPath) {
   archive::et5Init(library);
   archive::Et5ArchiveHandle zip;
   std::vector<archive::Et5Entry> entries;
-  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) archive::et5ZipEntries(*zip, entries);
+  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) {
+    EXPECT_TRUE(archive::et5ZipEntries(*zip, entries).ok());
+  }
   std::vector<std::string> names;
   for (const archive::Et5Entry& entry : entries) names.push_back(entry.name);
   return names;
@@ -166,7 +168,7 @@ class TestSystem : public RestoreSystem {
     return free ? free : RestoreSystem::freeSpace(dir);
   }
   xbase::Status moveTable(const std::string& from, const std::string& to,
-                          xbase::Table* held) override {
+                          tables::TableServer* held) override {
     ++moves_;
     if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
     if (moves_ == failingMove || moves_ == failingMoveBack) {
@@ -259,6 +261,13 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
        otherLayout + "Aersol.dbf\r\nfield 1 is " +
            fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
            fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
+      // So is it under the name the backup list gives it, which names the same file.
+      {zip("ridude.zip", {{"RIDUDE.DBF", aratmz}}),
+       otherLayout + "RIDUDE.DBF\r\nfield 1 is " +
+           fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
+           fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
+      {zip("bothnames.zip", {{"AERSOL.DBF", aersol}, {"RIDUDE.DBF", aersol}}),
+       sameTableTwice + (io_ / "bothnames.zip") + "\r\nAERSOL.DBF"},
       {twice, sameTableTwice + twice + "\r\nLINK.DBF"},
       {zip("twocases.zip", {{"LINK.DBF", link}, {"link.dbf", link}}),
        sameTableTwice + (io_ / "twocases.zip") + "\r\nLINK.DBF"},
@@ -441,6 +450,20 @@ TEST_F(BackupRestoreTest, AFolderWhoseTablesAllWentBackIsRemoved) {
   EXPECT_NE(told->text.find(":\r\nLink.dbf\r\nReindex"), std::string::npos) << told->text;
   EXPECT_EQ(db_.read("Link.dbf"), link);
   EXPECT_FALSE(fs::exists(db_ / folder));
+}
+
+TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestoredIntoItsFile) {
+  TempDir other;
+  testing::writeDatabase(other.path(), 2);
+  const std::string aersol = other.read("Aersol.dbf");
+  ASSERT_NE(aersol, db_.read("Aersol.dbf"));
+  vldx::testing::writeStoredZip(io_ / "ridude.zip", {{"RIDUDE.DBF", aersol}});
+  const RestoreOutcome outcome = restoreBackup(io_ / "ridude.zip", db_.path(), 0);
+  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+  EXPECT_EQ(outcome.notice, std::nullopt);
+  EXPECT_EQ(db_.read("Aersol.dbf"), aersol);
+  EXPECT_EQ(listDir(db_.path()).size(), 19u);  // no second file of the table
+  EXPECT_EQ(outcome.restoredTables.count("RIDUDE"), 1u);
 }
 
 TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/runtime/files.h"
@@ -47,6 +48,28 @@ TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord) {
   EXPECT_EQ(texts.front(), "Reindexing SEVFRC.DBF Index 1 ...");
   EXPECT_EQ(texts[1], "Reindexing SEVFRC.DBF Index 2 ...");
   EXPECT_EQ(texts.back(), "Reindexing MAINPACK.DBF ...");
+  EXPECT_EQ(texts, (std::vector<std::string>{
+      "Reindexing SEVFRC.DBF Index 1 ...",
+      "Reindexing SEVFRC.DBF Index 2 ...",
+      "Reindexing RFRAC.DBF ...",
+      "Reindexing RESP.DBF ...",
+      "Reindexing RADIST.DBF ...",
+      "Reindexing PASQUILL.DBF ...",
+      "Reindexing PARAM.DBF ...",
+      "Reindexing PACKAGE.DBF ...",
+      "Reindexing NORMAL.DBF ...",
+      "Reindexing MATERIAL.DBF ...",
+      "Reindexing LINK.DBF ...",
+      "Reindexing ECONOMIC.DBF ...",
+      "Reindexing RIDUDE.DBF ...",
+      "Reindexing ARATMZ.DBF ...",
+      "Reindexing COUNTRY.DBF ...",
+      "Reindexing DEFINE.DBF ...",
+      "Reindexing MAIN.DBF ...",
+      "Reindexing MAINLINK.DBF ...",
+      "Reindexing MAINNORM.DBF ...",
+      "Reindexing MAINPACK.DBF ...",
+  }));
   EXPECT_GT(expectedAdvances, 0u);
   EXPECT_EQ(advances, expectedAdvances);
   for (const ReindexStep& step : reindexSteps())
@@ -110,6 +133,19 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse) {
   EXPECT_FALSE(hasIndex("Sevfrc2"));
   EXPECT_TRUE(hasIndex("Rfrac"));
   EXPECT_EQ(reindexReport(failures)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
+}
+
+TEST(ReindexSteps, RebuildEveryTableOfTheDatabaseOnOneOpen) {
+  std::vector<std::string> rebuilt;
+  for (const ReindexStep& step : reindexSteps()) {
+    if (rebuilt.empty() || rebuilt.back() != step.tableClass) rebuilt.emplace_back(step.tableClass);
+  }
+  std::sort(rebuilt.begin(), rebuilt.end());
+  std::vector<std::string> tables;
+  for (const tables::DatabaseTable& table : tables::databaseTables())
+    tables.push_back(table.description->className);
+  std::sort(tables.begin(), tables.end());
+  EXPECT_EQ(rebuilt, tables);
 }
 
 TEST(ReindexSteps, AgreeWithTheIndexesTheTableServersAttach) {

@@ -145,6 +145,19 @@ TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
     EXPECT_EQ(s->getString("PACKAGE"), std::string(12, ' '));
     EXPECT_FALSE(s->putString("PACKAGE", "X").isOk());
     EXPECT_EQ(createServer("NOSUCHTABLE"), nullptr);
+
+    // One way to open: the open server, or the status of either failure.
+    const auto missing = openServer("PACKAGE");
+    ASSERT_FALSE(missing.isOk());
+    EXPECT_EQ(missing.status().toString(), s->status().toString());
+    const auto unknown = openServer("NOSUCHTABLE");
+    ASSERT_FALSE(unknown.isOk());
+    EXPECT_EQ(unknown.status().code(), xbase::StatusCode::NotFound);
+    EXPECT_EQ(unknown.status().toString(), "NOSUCHTABLE: unknown table");
+    makeTable("PACKAGE");
+    const auto opened = openServer("PACKAGE");
+    ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+    EXPECT_TRUE(opened.value()->isOpen());
 }
 
 TEST_F(ServerTest, IndexIsLookedForBesideTheTableOnly)

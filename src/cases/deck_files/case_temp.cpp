@@ -8,11 +8,9 @@ namespace vldx::cases::deckfiles {
 
 xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
 {
-    auto server = tables::createServer("CASETEMP");
-    if (!server || !server->isOpen())
-        return server
-                   ? server->status()
-                   : xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
+    auto opened = tables::openServer("CASETEMP");
+    if (!opened) return opened.status();
+    auto& server = opened.value();
     for (const std::string& line : lines) {
         if (xbase::Status s = server->append(); !s) return s;
         if (xbase::Status s = server->putString("TEXTFLD", line); !s) return s;

@@ -12,8 +12,8 @@
 namespace vldx::cases::generator {
 
 struct DataSource {
-    using Opener = std::function<std::unique_ptr<tables::TableServer>(std::string_view className)>;
-    Opener open = [](std::string_view className) { return tables::createServer(className); };
+    using Opener = std::function<xbase::Result<std::unique_ptr<tables::TableServer>>(std::string_view className)>;
+    Opener open = [](std::string_view className) { return tables::openServer(className); };
 };
 
 }  // namespace vldx::cases::generator

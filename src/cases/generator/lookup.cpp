@@ -32,15 +32,14 @@ std::string firstIndexFile(const tables::TableServer& server)
 
 Server openTable(const DataSource& source, std::string_view className)
 {
-    Server server = source.open(className);
-    if (!server || !server->isOpen()) {
-        const xbase::Status why = server ? server->status()
-                                         : xbase::Status::error(xbase::StatusCode::NotFound, "", "unknown table");
+    auto opened = source.open(className);
+    if (!opened) {
+        const xbase::Status why = opened.status();
         stopRun(std::string(tables::kDatabaseErrorTitle), "The File: " + std::string(className) +
                                                               " can NOT be opened! (" + why.toString() + ")" +
                                                               tables::reindexAdvice(why));
     }
-    return server;
+    return std::move(opened.value());
 }
 
 void checked(const xbase::Status& status)

@@ -11,7 +11,7 @@ namespace {
 
 xbase::Status markRows(const char* className, const std::string& title)
 {
-    auto opened = openChild(className);
+    auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     xbase::Status st = forEachCaseRow(server, title,

@@ -17,7 +17,7 @@ bool isYes(const tables::TableServer& s, const char* field) { return s.getString
 xbase::Status readRows(const char* className, const std::string& title,
                        const std::function<void(const tables::TableServer&)>& take)
 {
-    auto opened = openChild(className);
+    auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     xbase::Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {

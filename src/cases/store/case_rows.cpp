@@ -27,15 +27,6 @@ int fieldWidth(const tables::TableServer& server, std::string_view field)
     return f ? f->length : 0;
 }
 
-xbase::Result<std::unique_ptr<tables::TableServer>> openChild(std::string_view className)
-{
-    std::unique_ptr<tables::TableServer> server = tables::createServer(className);
-    if (!server)
-        return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "no such table");
-    if (!server->isOpen()) return server->status();
-    return server;
-}
-
 xbase::Status forEachCaseRow(tables::TableServer& server, const std::string& title,
                              const std::function<xbase::Status(tables::TableServer&)>& visit)
 {

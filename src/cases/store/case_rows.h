@@ -37,7 +37,4 @@ xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& 
 // The width of a declared character field of the server's table.
 int fieldWidth(const tables::TableServer& server, std::string_view field);
 
-// A child-table server by class name, or the reason it did not open.
-xbase::Result<std::unique_ptr<tables::TableServer>> openChild(std::string_view className);
-
 }  // namespace vldx::cases::store

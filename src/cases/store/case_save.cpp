@@ -67,7 +67,7 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
                           const std::vector<std::string>& list,
                           const std::vector<std::string>* distances)
 {
-    auto opened = openChild(className);
+    auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     const int width = fieldWidth(server, field);

@@ -68,8 +68,11 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
 
   // CASETEMP is shared: the viewer's open instance is what an exclusive open
   // by the next generation runs into.
-  server_ = tables::createServer("CASETEMP");
-  if (server_ && server_->isOpen()) {
+  if (auto opened = tables::openServer("CASETEMP"))
+    server_ = std::move(opened.value());
+  else
+    failure_ = opened.status();
+  if (server_) {
     cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
     view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
     view_->setObjectName(QStringLiteral("TEXTFLD"));
@@ -89,12 +92,7 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
 
 InpDataBrowser::~InpDataBrowser() { releaseCaseTemp(); }
 
-const xbase::Status& InpDataBrowser::status() const
-{
-  static const xbase::Status unknown =
-      xbase::Status::error(xbase::StatusCode::NotFound, "CASETEMP", "unknown table");
-  return server_ ? server_->status() : unknown;
-}
+const xbase::Status& InpDataBrowser::status() const { return server_ ? server_->status() : failure_; }
 
 void InpDataBrowser::releaseCaseTemp()
 {

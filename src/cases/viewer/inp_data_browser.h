@@ -58,6 +58,7 @@ class InpDataBrowser : public ui::ChildWindow {
   ui::BrowseView* openView() const;
 
   std::unique_ptr<tables::TableServer> server_;
+  xbase::Status failure_;  // why CASETEMP did not open
   std::unique_ptr<shell::TableRecordCursor> cursor_;
   ui::BrowseView* view_ = nullptr;
 };

@@ -252,8 +252,9 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
 
 void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField)
 {
-    auto server = tables::createServer(className);
-    if (!server || !server->isOpen()) return;
+    auto opened = tables::openServer(className);
+    if (!opened) return;
+    auto& server = opened.value();
     // Descriptions are shown without the blanks that fill their field.
     const xbase::Status read = server->walk([&] {
         combo->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),

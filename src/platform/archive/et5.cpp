@@ -35,10 +35,7 @@ void Et5Library::reportFile(const std::string& name) const {
 void Et5LibraryDeleter::operator()(Et5Library* library) const { delete library; }
 void Et5ArchiveDeleter::operator()(Et5Archive* archive) const { delete archive; }
 
-Et5Result et5Init(Et5LibraryHandle& library) {
-  library.reset(new Et5Library());
-  return {};
-}
+void et5Init(Et5LibraryHandle& library) { library.reset(new Et5Library()); }
 
 void et5ShutDown(Et5LibraryHandle& library) { library.reset(); }
 

@@ -3,8 +3,8 @@
 // and end (et5Init, et5ShutDown), a hook told each file name while an archive
 // is written (et5CPrintHook, et5SetCPrint), one-call zipping (et5QZip), and
 // reading an archive entry by entry (et5ZipOpen, et5ZipEntries, et5ZipExtract,
-// et5ZipClose, et5QUnZip). Every call returns an Et5Result whose code is Ok
-// (0) on success; a failure names the file and the reason in words.
+// et5ZipClose, et5QUnZip). Every call that can fail returns an Et5Result whose
+// code is Ok (0) on success; a failure names the file and the reason in words.
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +28,7 @@ enum class Et5Code {
   TooLarge,        // an entry that gives more bytes than its declared size
 };
 
-struct Et5Result {
+struct [[nodiscard]] Et5Result {
   Et5Code code = Et5Code::Ok;
   std::string file;
   std::string reason;
@@ -72,8 +72,8 @@ struct Et5ZipFile {
   std::string entryName;
 };
 
-// Starts the layer: sets `library`.
-Et5Result et5Init(Et5LibraryHandle& library);
+// Starts the layer: sets `library`. Starting cannot fail.
+void et5Init(Et5LibraryHandle& library);
 // Ends its use: resets `library`. Archives opened through it stay usable.
 void et5ShutDown(Et5LibraryHandle& library);
 

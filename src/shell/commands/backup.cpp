@@ -3,7 +3,6 @@
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 #include "shell/commands/backup_restore.h"
 #include "tables/registry.h"
 
@@ -18,15 +17,11 @@ Message zipError(std::string text) { return {kZipError, std::move(text), BoxKind
 
 const std::vector<std::string>& backupTableFiles() {
   // The aerosol table is backed up from its own file, not from "RIDUDE.DBF".
-  // clang-format off
-  static const std::vector<std::string> names = {
-      text::upper1252(tables::aerosolFileName()),
-      "ARATMZ.DBF",   "COUNTRY.DBF",  "DEFINE.DBF",   "ECONOMIC.DBF", "LINK.DBF",
-      "MAIN.DBF",     "MAINLINK.DBF", "MAINNORM.DBF", "MAINPACK.DBF", "MATERIAL.DBF",
-      "NORMAL.DBF",   "PACKAGE.DBF",  "PARAM.DBF",    "PASQUILL.DBF", "RADIST.DBF",
-      "RESP.DBF",     "RFRAC.DBF",    "SEVFRC.DBF",
-  };
-  // clang-format on
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> files;
+    for (const tables::DatabaseTable& table : tables::databaseTables()) files.push_back(table.fileName);
+    return files;
+  }();
   return names;
 }
 
@@ -69,10 +64,10 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
   if (!missing.empty()) return zipError(missing);
 
   archive::Et5LibraryHandle library;
-  if (!archive::et5Init(library).ok()) return zipError("Et5Init Failed");
+  archive::et5Init(library);
   // The name last shown lives for one backup: each backup shows its first file.
   std::string lastShown;
-  archive::et5CPrintHook(library.get(), [&](const archive::Et5HookRecord& record) {
+  archive::Et5Result hooked = archive::et5CPrintHook(library.get(), [&](const archive::Et5HookRecord& record) {
     if (record.operation == archive::kEt5OperationZip &&
         record.event == archive::kEt5EventFileName && record.name != lastShown) {
       lastShown = record.name;
@@ -80,7 +75,9 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
     }
     return 1;
   });
-  archive::et5SetCPrint(library.get(), true);
+  if (hooked.ok()) hooked = archive::et5SetCPrint(library.get(), true);
+  // Without the hook the window would show nothing while the archive is written.
+  if (!hooked.ok()) return zipError(hooked.toString());
 
   const archive::Et5Result zipped = archive::et5QZip(library.get(), archivePath, files);
   archive::et5ShutDown(library);

@@ -15,7 +15,7 @@
 
 #include "platform/runtime/message.h"
 #include "shell/commands/reindex.h"
-#include "xbase/table.h"
+#include "tables/table_server.h"
 
 namespace vldx::shell {
 
@@ -57,7 +57,7 @@ class RestoreSystem {
   // over an existing file. `held` is the restore's exclusive open of it, when
   // it has one; the open follows the file.
   virtual xbase::Status moveTable(const std::string& from, const std::string& to,
-                                  xbase::Table* held);
+                                  tables::TableServer* held);
 };
 RestoreSystem& defaultRestoreSystem();
 
@@ -74,7 +74,7 @@ struct RestoreOutcome {
   // The restored tables, open exclusively by server class ("LINK"), so that
   // no other program uses them before their indexes are rebuilt. Let go when
   // the outcome goes, after the forced reindex.
-  std::map<std::string, std::unique_ptr<xbase::Table>, std::less<>> restoredTables;
+  std::map<std::string, std::unique_ptr<tables::TableServer>, std::less<>> restoredTables;
 
   bool restored() const { return !failure.has_value(); }
   // The restored tables as the reindex takes them.

@@ -1,5 +1,8 @@
 #include "shell/commands/reindex.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "xbase/settings.h"
@@ -8,37 +11,28 @@ namespace vldx::shell {
 
 namespace {
 
-// The work's order and texts; which file each builds, and with which key, the
-// table's own description says, so that the two never disagree.
+// The work's order; the texts name each table as the database's table list
+// does, and which file each builds, and with which key, the table's own
+// description says, so that they never disagree.
 struct PlannedStep {
   std::string_view tableClass;
-  std::string_view tableFile;
-  std::string_view text;
   std::size_t index;  // the table's index entry
 };
 
 constexpr PlannedStep kPlan[] = {
-    {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 1 ...", 0},
-    {"SEVFRC", "SEVFRC.DBF", "Reindexing SEVFRC.DBF Index 2 ...", 1},
-    {"RFRAC", "RFRAC.DBF", "Reindexing RFRAC.DBF ...", 0},
-    {"RESP", "RESP.DBF", "Reindexing RESP.DBF ...", 0},
-    {"RADIST", "RADIST.DBF", "Reindexing RADIST.DBF ...", 0},
-    {"PASQUILL", "PASQUILL.DBF", "Reindexing PASQUILL.DBF ...", 0},
-    {"DBPARAM", "PARAM.DBF", "Reindexing PARAM.DBF ...", 0},
-    {"PACKAGE", "PACKAGE.DBF", "Reindexing PACKAGE.DBF ...", 0},
-    {"NORMAL", "NORMAL.DBF", "Reindexing NORMAL.DBF ...", 0},
-    {"MATERIAL", "MATERIAL.DBF", "Reindexing MATERIAL.DBF ...", 0},
-    {"LINK", "LINK.DBF", "Reindexing LINK.DBF ...", 0},
-    {"ECONOMIC", "ECONOMIC.DBF", "Reindexing ECONOMIC.DBF ...", 0},
-    {"RIDUDE", "RIDUDE.DBF", "Reindexing RIDUDE.DBF ...", 0},
-    {"ARATMZ", "ARATMZ.DBF", "Reindexing ARATMZ.DBF ...", 0},
-    {"COUNTRY", "COUNTRY.DBF", "Reindexing COUNTRY.DBF ...", 0},
-    {"DBDEFINE", "DEFINE.DBF", "Reindexing DEFINE.DBF ...", 0},
-    {"MAIN", "MAIN.DBF", "Reindexing MAIN.DBF ...", 0},
-    {"MAINLINK", "MAINLINK.DBF", "Reindexing MAINLINK.DBF ...", 0},
-    {"MAINNORM", "MAINNORM.DBF", "Reindexing MAINNORM.DBF ...", 0},
-    {"MAINPACK", "MAINPACK.DBF", "Reindexing MAINPACK.DBF ...", 0},
+    {"SEVFRC", 0},   {"SEVFRC", 1},   {"RFRAC", 0},    {"RESP", 0},     {"RADIST", 0},
+    {"PASQUILL", 0}, {"DBPARAM", 0},  {"PACKAGE", 0},  {"NORMAL", 0},   {"MATERIAL", 0},
+    {"LINK", 0},     {"ECONOMIC", 0}, {"RIDUDE", 0},   {"ARATMZ", 0},   {"COUNTRY", 0},
+    {"DBDEFINE", 0}, {"MAIN", 0},     {"MAINLINK", 0}, {"MAINNORM", 0}, {"MAINPACK", 0},
 };
+
+// "Reindexing SEVFRC.DBF Index 1 ..." for a table of several builds.
+std::string stepText(const PlannedStep& step, const std::string& tableFile) {
+  const auto builds = std::count_if(std::begin(kPlan), std::end(kPlan),
+                                    [&](const PlannedStep& p) { return p.tableClass == step.tableClass; });
+  const std::string which = builds > 1 ? " Index " + std::to_string(step.index + 1) : "";
+  return "Reindexing " + tableFile + which + " ...";
+}
 
 }  // namespace
 
@@ -47,8 +41,10 @@ const std::vector<ReindexStep>& reindexSteps() {
     std::vector<ReindexStep> built;
     for (const PlannedStep& p : kPlan) {
       // The descriptions live for the whole run, so views into them stay valid.
-      const tables::IndexEntry& index = tables::findTable(p.tableClass)->indexes.at(p.index);
-      built.push_back({p.tableClass, p.tableFile, p.text, index.reindexBaseName, index.reindexKey});
+      const tables::DatabaseTable& table = *tables::findDatabaseTable(p.tableClass);
+      const tables::IndexEntry& index = table.description->indexes.at(p.index);
+      built.push_back({table.description->className, table.name, stepText(p, table.name),
+                       index.reindexBaseName, index.reindexKey});
     }
     return built;
   }();
@@ -71,27 +67,27 @@ using Steps = std::vector<ReindexStep>;
 void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
                   const ReindexProgress& progress, const HeldTables& held,
                   std::vector<ReindexFailure>& failures) {
-  std::unique_ptr<tables::TableServer> server;
-  xbase::Table* table = nullptr;
+  std::unique_ptr<tables::TableServer> owned;
+  tables::TableServer* server = nullptr;
   if (const auto it = held.find(first->tableClass); it != held.end()) {
-    table = it->second;
+    server = it->second;
   } else {
-    server = tables::createServer(first->tableClass);
-    if (server == nullptr || !server->isOpen()) {
-      failures.push_back(
-          {std::string(first->tableFile), server ? server->status().toString() : "no such table"});
+    auto opened = tables::openServer(first->tableClass);
+    if (!opened) {
+      failures.push_back({first->tableFile, opened.status().toString()});
       return;
     }
+    owned = std::move(opened.value());
+    server = owned.get();
   }
   for (auto step = first; step != last; ++step) {
-    if (progress.beginBuild) progress.beginBuild(*step, table ? table->recCount() : server->recCount());
+    if (progress.beginBuild) progress.beginBuild(*step, server->recCount());
     const auto advance = [&](std::uint32_t) {
       if (progress.advance) progress.advance();
     };
-    const xbase::Status built = table ? table->createIndex(std::string(step->baseName), step->key, advance)
-                                      : server->createIndex(std::string(step->baseName), step->key, advance);
+    const xbase::Status built = server->createIndex(std::string(step->baseName), step->key, advance);
     if (built.code() == xbase::StatusCode::InUse) {
-      failures.push_back({std::string(step->tableFile), "in use"});
+      failures.push_back({step->tableFile, "in use"});
       break;
     }
     if (!built) {
@@ -99,9 +95,9 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
       break;
     }
   }
-  if (!server) return;
-  if (const xbase::Status closed = server->close(); !closed)
-    failures.push_back({std::string(first->tableFile), closed.toString()});
+  if (!owned) return;
+  if (const xbase::Status closed = owned->close(); !closed)
+    failures.push_back({first->tableFile, closed.toString()});
 }
 
 }  // namespace

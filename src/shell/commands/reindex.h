@@ -14,8 +14,8 @@
 
 #include "platform/runtime/message.h"
 
-namespace vldx::xbase {
-class Table;
+namespace vldx::tables {
+class TableServer;
 }
 
 namespace vldx::shell {
@@ -23,8 +23,8 @@ namespace vldx::shell {
 // One index build. Consecutive steps of one table are built on one open.
 struct ReindexStep {
   std::string_view tableClass;  // the server that opens the table
-  std::string_view tableFile;   // the table as the texts name it: "SEVFRC.DBF"
-  std::string_view text;        // shown while it is built
+  std::string tableFile;        // the table as the texts name it: "SEVFRC.DBF"
+  std::string text;             // shown while it is built
   std::string_view baseName;    // the index file, without extension, beside the table
   std::string_view key;         // the key expression, letter case as given
 };
@@ -66,7 +66,7 @@ struct ReindexFailure {
 
 // Tables the caller holds open exclusively, by server class ("LINK"): their
 // indexes are built on those opens, which the rebuild leaves open.
-using HeldTables = std::map<std::string, xbase::Table*, std::less<>>;
+using HeldTables = std::map<std::string, tables::TableServer*, std::less<>>;
 
 // Runs every step through the table servers (found on the table search
 // path), or on the held open of its table, then switches the run-wide

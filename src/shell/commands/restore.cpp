@@ -1,103 +1,21 @@
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
+// "Re&Store Backup": from the archive through the staging folder to the
+// tables in place, all of them or none.
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+#include <sys/statvfs.h>
+
 #include <cstring>
-#include <filesystem>
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/replacement.h"
-#include "platform/runtime/text.h"
-#include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
-#include "shell/package_title.h"
-#include "tables/registry.h"
-#include "xbase/table.h"
+#include "shell/commands/restore_plan.h"
+#include "shell/commands/restore_staging.h"
 
 namespace vldx::shell {
 namespace {
 
-namespace fs = std::filesystem;
 using xbase::Status;
 using xbase::StatusCode;
-using xbase::Table;
-
-// The platform's error box with its standard title.
-Message restoreError(std::string text) { return {kPackageTitle, std::move(text), BoxKind::Error}; }
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string joined;
-  for (const std::string& line : lines) joined += "\r\n" + line;
-  return joined;
-}
-
-// The backup table an entry restores, matched without regard to case; "" when none.
-std::string tableOfEntry(const std::string& entry) {
-  if (!archive::isPlainEntryName(entry)) return {};
-  const std::string upper = text::upper1252(entry);
-  for (const std::string& name : backupTableFiles()) {
-    if (name == upper) return name;
-  }
-  return {};
-}
-
-const tables::TableDescription* descriptionOf(const std::string& tableFile) {
-  for (const tables::TableDescription* table : tables::allTables()) {
-    if (text::upper1252(table->fileName) == tableFile) return table;
-  }
-  return nullptr;
-}
-
-// One table of the archive on its way into the database directory.
-struct TableToRestore {
-  std::string entry;      // as the archive spells it
-  std::string tableFile;  // as the backup names it: "LINK.DBF"
-  const tables::TableDescription* description = nullptr;
-  std::uint64_t declaredSize = 0;
-  std::string current;  // the database's file of the table; "" when it has none
-  std::string target;   // where the restored table goes
-  std::string aside;    // where the current one waits meanwhile
-  std::string staged;   // where the restored one is extracted
-  // The restore's exclusive opens: of the current table (when it can be read
-  // at all; a damaged one no program can have open) and of the restored one.
-  std::unique_ptr<Table> currentHold;
-  std::unique_ptr<Table> restoredHold;
-  bool currentAside = false;
-  bool restoredIn = false;
-};
-
-struct Plan {
-  std::vector<TableToRestore> tables;
-  std::vector<std::string> leftOut;  // every other entry, refused names included
-  std::string twice;                 // a table the archive holds more than once
-};
-
-Plan planEntries(const std::vector<archive::Et5Entry>& entries) {
-  Plan plan;
-  for (const archive::Et5Entry& entry : entries) {
-    const std::string table = tableOfEntry(entry.name);
-    if (table.empty()) {
-      plan.leftOut.push_back(entry.name);
-      continue;
-    }
-    const bool seen = std::any_of(plan.tables.begin(), plan.tables.end(),
-                                  [&](const TableToRestore& t) { return t.tableFile == table; });
-    // Which of two copies is the right one nobody can tell.
-    if (seen && plan.twice.empty()) plan.twice = table;
-    TableToRestore planned;
-    planned.entry = entry.name;
-    planned.tableFile = table;
-    planned.description = descriptionOf(table);
-    planned.declaredSize = entry.size;
-    plan.tables.push_back(std::move(planned));
-  }
-  return plan;
-}
 
 Message twiceError(const std::string& archivePath, const std::string& name) {
   const bool table = !tableOfEntry(name).empty();
@@ -125,193 +43,23 @@ Message archiveError(const std::string& archivePath, const archive::Et5Result& r
   }
 }
 
-// A folder inside the database directory, so that every move is a rename
-// within one file system: "new" takes the extracted tables, "old" the current
-// ones while the restored ones are moved in. Removed with what is left in it,
-// unless it keeps tables that could not be put back.
-// Its name carries the process id, so that one a killed restore left behind is
-// known as such.
-constexpr std::string_view kStagingPrefix = ".restore-";
-
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& databaseDir) {
-    std::string pattern = files::processTaggedPattern(databaseDir, kStagingPrefix);
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      error_ = std::strerror(errno);
-      return;
-    }
-    path_ = pattern;
-    std::error_code ec;
-    if (!fs::create_directory(newDir(), ec) || !fs::create_directory(oldDir(), ec))
-      error_ = ec.message();
-  }
-  ~StagingFolder() {
-    std::error_code ignored;
-    if (!path_.empty() && !kept_) fs::remove_all(path_, ignored);
-  }
-  bool ok() const { return error_.empty(); }
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
-  std::string newDir() const { return files::join(path_, "new"); }
-  std::string oldDir() const { return files::join(path_, "old"); }
-  void keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  std::string error_;
-  bool kept_ = false;
-};
-
-// The staging folders in the database directory of restores whose process
-// no longer runs.
-std::vector<fs::path> deadStagingFolders(const std::string& databaseDir) {
-  std::vector<fs::path> dead;
-  for (const std::string& leftover : files::leftoversOfEndedProcesses(databaseDir, kStagingPrefix)) {
-    std::error_code ec;
-    if (fs::is_directory(leftover, ec)) dead.emplace_back(leftover);
-  }
-  return dead;
-}
-
-bool holdsCurrentTables(const fs::path& folder) {
-  std::error_code ec;
-  const bool empty = fs::is_empty(folder / "old", ec);
-  // One that cannot be looked into may hold them.
-  if (ec) return ec != std::errc::no_such_file_or_directory;
-  return !empty;
-}
-
-// Removes what killed restores left in the database directory, except a
-// folder that holds current tables moved aside: they may be the only copy.
-void removeStaleStagingFolders(const std::string& databaseDir) {
-  for (const fs::path& folder : deadStagingFolders(databaseDir)) {
-    if (holdsCurrentTables(folder)) continue;
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-}
-
-// Marks a folder as told to the user; false when it was already (by this
-// program or another one that looked at the same time).
-bool markTold(const fs::path& folder) {
-  const int fd = ::open((folder / ".told").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    return true;
-  }
-  // A folder that cannot take the mark is told again rather than never.
-  return errno != EEXIST;
-}
-
-// The current tables one killed restore left aside: those the database
-// directory lacks go back, the others stay. Nothing once it was told.
-std::optional<std::string> recoverFolder(const fs::path& folder, const std::string& databaseDir) {
-  if (!holdsCurrentTables(folder) || !markTold(folder)) return std::nullopt;
-  const std::string oldDir = (folder / "old").string();
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(oldDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-    names.push_back(it->path().filename().string());
-  const std::error_code unread = ec;
-  std::sort(names.begin(), names.end());
-
-  std::vector<std::string> back, kept, stuck;
-  for (const std::string& name : names) {
-    if (files::findInDir(databaseDir, name)) {
-      kept.push_back(name);
-    } else if (const int err = files::moveNoReplace(files::join(oldDir, name),
-                                                    files::join(databaseDir, name));
-               err != 0) {
-      stuck.push_back(name + ": " + std::strerror(err));
-    } else {
-      back.push_back(name);
-    }
-  }
-  if (!back.empty()) files::syncDirectory(databaseDir);
-
-  std::string text = "A restore was interrupted before all its tables were in place. It had "
-                     "moved the tables of the database from before it aside into: " + oldDir;
-  if (unread) text += "\r\nThat folder cannot be read: " + unread.message();
-  if (!back.empty())
-    text += "\r\nThese were missing from the database directory and are back in it:" + joinLines(back);
-  if (!kept.empty()) {
-    text += "\r\nThese stay in that folder, as the database directory has a table of the same "
-            "name; compare them before you delete the folder:" + joinLines(kept);
-  }
-  if (!stuck.empty()) text += "\r\nThese could not be moved back:" + joinLines(stuck);
-  text += "\r\nReindex all files from the System menu.";
-  if (!unread && kept.empty() && stuck.empty()) {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-  return text;
-}
-
 // Takes every current table that the restore replaces exclusively, so that no
 // other program has it open while it is replaced. Gives the tables held
 // elsewhere.
-std::vector<std::string> holdCurrentTables(Plan& plan, const std::string& databaseDir) {
+std::vector<std::string> holdCurrentTables(RestorePlan& plan, const std::string& databaseDir) {
   std::vector<std::string> inUse;
   for (TableToRestore& t : plan.tables) {
     const auto current = files::findInDir(databaseDir, t.tableFile);
     if (!current) continue;
     t.current = *current;
-    auto opened = Table::open(t.current, {.shared = false, .readOnly = true});
+    auto opened = tables::TableServer::holdFile(*t.description, t.current, true);
     if (opened) {
-      t.currentHold = std::move(*opened);
+      t.currentHold = std::move(opened.value());
     } else if (opened.status().code() == StatusCode::InUse) {
       inUse.push_back(t.tableFile);
     }
   }
   return inUse;
-}
-
-std::string fieldText(const xbase::FieldInfo& field) {
-  std::string text = field.name + " " + static_cast<char>(field.type) + " " +
-                     std::to_string(field.length);
-  if (field.decimals != 0) text += "." + std::to_string(field.decimals);
-  return text;
-}
-
-// How the table's fields differ from its description's; "" when they do not.
-std::string layoutDifference(const Table& table, const tables::TableDescription& description) {
-  // The start-up upgrade brings the case table's older layout up to date.
-  if (description.className == "MAIN" && table.fieldCount() == kOlderCaseFieldCount) return {};
-  const std::vector<xbase::FieldInfo> expected = description.layout();
-  const int count = table.fieldCount();
-  const int wanted = static_cast<int>(expected.size());
-  for (int pos = 1; pos <= std::min(count, wanted); ++pos) {
-    const xbase::FieldInfo& have = table.field(pos);
-    const xbase::FieldInfo& want = expected[static_cast<std::size_t>(pos) - 1];
-    if (fieldText(have) != fieldText(want)) {
-      return "field " + std::to_string(pos) + " is " + fieldText(have) + " where " +
-             fieldText(want) + " is expected";
-    }
-  }
-  if (count != wanted) {
-    return "it has " + std::to_string(count) + " fields where " + std::to_string(wanted) +
-           " are expected";
-  }
-  return {};
-}
-
-// Opens each extracted table exclusively and compares it with its description.
-std::optional<Message> checkTables(Plan& plan) {
-  for (TableToRestore& t : plan.tables) {
-    auto opened = Table::open(t.staged, {.shared = false, .readOnly = false});
-    if (!opened) {
-      return restoreError("The Zip file holds a damaged table: " + t.entry + "\r\n" +
-                          opened.status().toString());
-    }
-    t.restoredHold = std::move(*opened);
-    if (const std::string differs = layoutDifference(*t.restoredHold, *t.description);
-        !differs.empty()) {
-      return restoreError("The Zip file holds a table of another layout: " + t.entry + "\r\n" +
-                          differs);
-    }
-  }
-  return std::nullopt;
 }
 
 Status moveCurrentAside(TableToRestore& t, RestoreSystem& system) {
@@ -335,7 +83,7 @@ struct Stuck {
 };
 
 // Undoes whatever the moves did, the last first.
-Stuck moveBack(Plan& plan, RestoreSystem& system) {
+Stuck moveBack(RestorePlan& plan, RestoreSystem& system) {
   Stuck stuck;
   for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
     if (!t->restoredIn) continue;
@@ -356,7 +104,7 @@ Stuck moveBack(Plan& plan, RestoreSystem& system) {
 
 // Every current table aside, then every restored one in; on any failure
 // everything goes back where it was.
-std::optional<Message> moveIntoPlace(Plan& plan, StagingFolder& staging,
+std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging,
                                      const std::string& databaseDir, RestoreSystem& system) {
   for (TableToRestore& t : plan.tables) {
     // The database directory's own spelling of the file, when it has one.
@@ -402,7 +150,8 @@ std::optional<std::uint64_t> RestoreSystem::freeSpace(const std::string& dir) {
   return static_cast<std::uint64_t>(stat.f_bavail) * stat.f_frsize;
 }
 
-Status RestoreSystem::moveTable(const std::string& from, const std::string& to, Table* held) {
+Status RestoreSystem::moveTable(const std::string& from, const std::string& to,
+                                tables::TableServer* held) {
   if (held != nullptr) return held->moveFile(to);
   if (const int err = files::moveNoReplace(from, to); err != 0) {
     return Status::error(StatusCode::IoError, to,
@@ -422,16 +171,6 @@ HeldTables RestoreOutcome::held() const {
   return view;
 }
 
-std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir) {
-  std::string text;
-  for (const fs::path& folder : deadStagingFolders(databaseDir)) {
-    if (const auto told = recoverFolder(folder, databaseDir))
-      text += (text.empty() ? "" : "\r\n\r\n") + *told;
-  }
-  if (text.empty()) return std::nullopt;
-  return Message{kPackageTitle, std::move(text), BoxKind::Warning};
-}
-
 std::optional<Message> restoreRefusal(int openChildWindows) {
   if (openChildWindows == 0) return std::nullopt;
   return Message{"Database Error!", "Close all windows and try again!", BoxKind::Error};
@@ -441,9 +180,9 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
                              int openChildWindows, RestoreSystem& system) {
   if (auto refused = restoreRefusal(openChildWindows)) return {refused, {}, {}};
   archive::Et5LibraryHandle library;
-  if (!archive::et5Init(library).ok()) return {Message{"Zip Error!", "Et5Init Failed"}, {}, {}};
+  archive::et5Init(library);
 
-  Plan plan;
+  RestorePlan plan;
   {
     archive::Et5ArchiveHandle zip;
     if (auto opened = archive::et5ZipOpen(library.get(), archivePath, zip); !opened.ok()) {

@@ -14,15 +14,15 @@ namespace vldx::windows {
 
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner)
 {
-  auto server = tables::createServer(d.serverClass);
-  if (!server) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
+  auto opened = tables::openServer(d.serverClass);
+  if (!opened) {
+    if (!tables::findTable(d.serverClass))
+      reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
+    else
+      reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
     return nullptr;
   }
-  if (!server->isOpen()) {
-    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), server->status());
-    return nullptr;
-  }
+  auto server = std::move(opened.value());
   // The window opens in record order; the user learns why and that Reindex mends it.
   if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
   return server;

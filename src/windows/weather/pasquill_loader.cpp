@@ -122,8 +122,9 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     // leading blanks could never be chosen there.
     if (name.front() == ' ') return refusal(std::string(LoaderTexts::leadingBlank));
 
-    auto pasquill = tables::createServer("PASQUILL");
-    if (!pasquill->isOpen()) return databaseError("PASQUILL", "opened", pasquill->status());
+    auto openedPasquill = tables::openServer("PASQUILL");
+    if (!openedPasquill) return databaseError("PASQUILL", "opened", openedPasquill.status());
+    auto& pasquill = openedPasquill.value();
     auto taken = nameTaken(*pasquill, name);
     if (!taken) return databaseError("PASQUILL", "read", taken.status());
     if (*taken)
@@ -133,8 +134,9 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     // last listing's lines in front of the new ones.
     if (xbase::Status emptied = tables::emptyTable("PASQTEMP"); !emptied)
         return pasqTempFailure("emptied", emptied);
-    auto pasqTemp = tables::createServer("PASQTEMP");
-    if (!pasqTemp->isOpen()) return pasqTempFailure("opened", pasqTemp->status());
+    auto openedPasqTemp = tables::openServer("PASQTEMP");
+    if (!openedPasqTemp) return pasqTempFailure("opened", openedPasqTemp.status());
+    auto& pasqTemp = openedPasqTemp.value();
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
     if (!pasqTemp->close()) lines.reset();
     if (!lines)

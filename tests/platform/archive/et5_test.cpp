@@ -26,7 +26,10 @@ std::vector<std::string> listDir(const std::string& dir) {
 
 class Et5Test : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(et5Init(library_).ok()); }
+  void SetUp() override {
+    et5Init(library_);
+    ASSERT_NE(library_, nullptr);
+  }
   void TearDown() override { et5ShutDown(library_); }
 
   Et5LibraryHandle library_;
@@ -42,13 +45,13 @@ TEST_F(Et5Test, RoundTripKeepsBytesOrderAndReportsEachFileOnce) {
       {dir_.write("empty.dbf", ""), "EMPTY.DBF"},
   };
   std::vector<std::string> reported;
-  et5CPrintHook(library_.get(), [&](const Et5HookRecord& record) {
-    EXPECT_EQ(record.operation, kEt5OperationZip);
-    EXPECT_EQ(record.event, kEt5EventFileName);
-    reported.push_back(record.name);
-    return 1;
-  });
-  et5SetCPrint(library_.get(), true);
+  ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord& record) {
+                EXPECT_EQ(record.operation, kEt5OperationZip);
+                EXPECT_EQ(record.event, kEt5EventFileName);
+                reported.push_back(record.name);
+                return 1;
+              }).ok());
+  ASSERT_TRUE(et5SetCPrint(library_.get(), true).ok());
 
   const std::string zipPath = dir_ / "V2-20240102.ZIP";
   ASSERT_TRUE(et5QZip(library_.get(), zipPath, files).ok());
@@ -73,7 +76,7 @@ TEST_F(Et5Test, RoundTripKeepsBytesOrderAndReportsEachFileOnce) {
 
 TEST_F(Et5Test, HookIsSilentUntilSwitchedOn) {
   int calls = 0;
-  et5CPrintHook(library_.get(), [&](const Et5HookRecord&) { return ++calls, 1; });
+  ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord&) { return ++calls, 1; }).ok());
   ASSERT_TRUE(et5QZip(library_.get(), dir_ / "a.zip", {{dir_.write("a"), "A"}}).ok());
   EXPECT_EQ(calls, 0);
 }
