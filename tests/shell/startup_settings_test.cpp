@@ -104,7 +104,7 @@ TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
   std::filesystem::rename(data + vldx::tables::findTable("RIDUDE")->fileName, data + "AERSOL.DBF");
   // File order without an index: a name that comes back later is listed once.
   appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName,
-                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}, {{"PASQNAME", " "}}});
+                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}});
   appendRecords(data + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", "ROAD"}}});
   appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
 
@@ -116,6 +116,19 @@ TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
   const auto& lists = caseLists();
   EXPECT_EQ(lists.pasquillSetNames, (std::vector<std::string>{"WINTER      ", "SUMMER      "}));
   EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
+}
+
+TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFirstNameIsTaken)
+{
+  // File order without an index, where such names can follow a data-set name.
+  appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName,
+                {{{"PASQNAME", ""}}, {{"PASQNAME", " EARLY"}}, {{"PASQNAME", "WINTER"}}, {{"PASQNAME", " LATE"}}, {{"PASQNAME", ""}}});
+  appendRecords(program_ + "Example/" + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", " ROAD"}}});
+
+  runStartupSettings(nullptr);
+
+  EXPECT_EQ(caseLists().pasquillSetNames, (std::vector<std::string>{"WINTER      ", " LATE       ", "            "}));
+  EXPECT_TRUE(caseLists().normalSetNames.empty());
 }
 
 TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
