@@ -142,7 +142,7 @@ void VldxShellWindow::initParams() { runStartupSettings(this); }
 
 void VldxShellWindow::setDbfDir()
 {
-  if (changeDatabaseDirectory(this, registry_.count()))
+  if (changeDatabaseDirectory(this, registry_.tableHolders()))
     setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
 }
 
@@ -177,7 +177,7 @@ void VldxShellWindow::backup()
   window->move(ui::dialogunits::toPixels(QPoint(10, 9)));  // its template's origin
 }
 
-void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.count()); }
+void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.tableHolders()); }
 
 bool VldxShellWindow::queryClose()
 {
