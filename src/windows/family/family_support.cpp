@@ -75,7 +75,7 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
                         const xbase::Status& failure)
 {
-  reportTableFailure(owner, d, what, tables::databaseErrorText(failure));
+  shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)
