@@ -181,9 +181,8 @@ void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.tableHol
 
 bool VldxShellWindow::queryClose()
 {
-  return ui::userDialogs().messageBox(this, QString::fromLatin1(kPackageTitle),
-                                      QStringLiteral("Are you sure you want to leave?"),
-                                      ui::YesNoQuestionBox) == ui::AnswerYes;
+  return ui::showMessage(this, Message{kPackageTitle, "Are you sure you want to leave?", BoxKind::YesNo}) ==
+         ui::AnswerYes;
 }
 
 }  // namespace vldx::shell
