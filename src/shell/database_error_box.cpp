@@ -19,8 +19,8 @@ QString statusText(const xbase::Status& status)
 void showDatabaseError(QWidget* owner, const xbase::Status& status, const QString& lead)
 {
   const QString text = statusText(status) + QString::fromStdString(tables::reindexAdvice(status));
-  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle),
-                                 (lead.isEmpty() ? text : lead + QLatin1Char('\n') + text).toStdString(), BoxKind::Error});
+  const QString whole = lead.isEmpty() ? text : text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
+  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), whole.toStdString(), BoxKind::Error});
 }
 
 bool databaseOk(QWidget* owner, const xbase::Status& status)

@@ -68,7 +68,8 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
                         const std::string& reason)
 {
   QString text = what.arg(QString::fromStdString(d.serverClass));
-  if (!reason.empty()) text += QLatin1Char('\n') + ui::fromTable(reason);
+  // Status texts, never table text: file names and reasons are UTF-8 here.
+  if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
   ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle), text, ui::ErrorBox);
 }
 
