@@ -44,7 +44,8 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 bool changeDatabaseDirectory(QWidget* shell, int openChildren)
 {
   if (openChildren > 0) {
-    ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error});
+    ui::showMessage(shell,
+                    Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error});
     return false;
   }
   DirectorySettingsFile settings(vldx::directories::programDirectory());

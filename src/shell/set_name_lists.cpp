@@ -18,7 +18,8 @@ SetNames buildSetNameList(const char* className, const char* field)
     // taken: in index order those come first and are no data-set names.
     const bool leadingBlank = name.empty() || name.front() == ' ';
     if (leadingBlank && list.names.empty()) return true;
-    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end()) list.names.push_back(std::move(name));
+    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+      list.names.push_back(std::move(name));
     return true;
   });
   if (list.status) list.status = server->close();

@@ -80,8 +80,8 @@ void runStartupSettings(QWidget* shell)
             ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
                              "Reindex all files from the System menu.")
             : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
-    ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle), text.arg(statusText(upgrade.status)).toStdString(),
-                                   BoxKind::Error});
+    ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
+                                   text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
   }
 
   // A damaged index must not keep the user from the shell, where Reindex mends it.

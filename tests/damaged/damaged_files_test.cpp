@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileCase, ::testing::Range<std::size_t>(
 TEST_F(DamagedFiles, APathOfNonLatinLettersIsShownAsTheFolderIsNamed)
 {
     sandbox_.damage("Link.dbf", 32, 64);
-    const std::string folder = sandbox_.root() + "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";  // "Данные" in UTF-8
+    // "Данные" in UTF-8
+    const std::string folder = sandbox_.root() + "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
     std::filesystem::rename(sandbox_.path(), folder);
     searchpath::set(folder + ";" + sandbox_.program());
     directories::setDatabaseDirectory(folder + "/");

@@ -122,7 +122,11 @@ TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFir
 {
   // File order without an index, where such names can follow a data-set name.
   appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName,
-                {{{"PASQNAME", ""}}, {{"PASQNAME", " EARLY"}}, {{"PASQNAME", "WINTER"}}, {{"PASQNAME", " LATE"}}, {{"PASQNAME", ""}}});
+                {{{"PASQNAME", ""}},
+                 {{"PASQNAME", " EARLY"}},
+                 {{"PASQNAME", "WINTER"}},
+                 {{"PASQNAME", " LATE"}},
+                 {{"PASQNAME", ""}}});
   appendRecords(program_ + "Example/" + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", " ROAD"}}});
 
   runStartupSettings(nullptr);
