@@ -21,6 +21,9 @@ class BackupWindow : public ui::ChildWindow {
  public:
   explicit BackupWindow(QWidget* parent = nullptr);
 
+  // It opens the tables only while it writes an archive.
+  bool holdsTables() const override { return false; }
+
   void okButton();
   void cancelButton() { endWindow(); }
   void pbarProg(const QString& name);
@@ -30,7 +33,7 @@ class BackupWindow : public ui::ChildWindow {
   QLabel* odcInfoMess;
 };
 
-// `openChildren`: windows of the shell's registry now open.
+// `openChildren`: windows of the shell's registry that hold tables now.
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren);
 
 // Tells of the tables a killed restore left aside in `databaseDir`, putting

@@ -48,6 +48,13 @@ std::vector<ui::ChildWindow*> ChildWindowRegistry::windows() const
 
 int ChildWindowRegistry::count() const { return static_cast<int>(windows().size()); }
 
+int ChildWindowRegistry::tableHolders() const
+{
+  const auto live = windows();
+  return static_cast<int>(
+      std::count_if(live.begin(), live.end(), [](const ui::ChildWindow* w) { return w->holdsTables(); }));
+}
+
 void ChildWindowRegistry::broadcast(const QObject* sender, const QString& symbol)
 {
   const ui::DeletionHold hold;

@@ -28,6 +28,8 @@ class ChildWindowRegistry : public QObject {
   // The registered windows in registration order.
   std::vector<ui::ChildWindow*> windows() const;
   int count() const;
+  // The registered windows that hold tables of the database.
+  int tableHolders() const;
 
   // Hands `symbol` to every registered window but the sender that answers
   // broadcasts, in registration order; a window registered meanwhile is

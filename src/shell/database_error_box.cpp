@@ -1,17 +1,25 @@
 #include "shell/database_error_box.h"
 
+#include <QFile>
+
 #include "platform/ui/browse_view.h"
-#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "tables/database_error.h"
 
 namespace vldx::shell {
 
-void showDatabaseError(QWidget* owner, const xbase::Status& status)
+QString statusText(const xbase::Status& status)
 {
-  ui::userDialogs().messageBox(owner, QString::fromLatin1(tables::kDatabaseErrorTitle.data(),
-                                                          static_cast<int>(tables::kDatabaseErrorTitle.size())),
-                               ui::fromTable(tables::databaseErrorText(status)), ui::ErrorBox);
+  if (status.isOk()) return {};
+  const QString reason = QString::fromStdString(status.reason());
+  return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
+}
+
+void showDatabaseError(QWidget* owner, const xbase::Status& status, const QString& lead)
+{
+  const QString text = statusText(status) + QString::fromStdString(tables::reindexAdvice(status));
+  const QString whole = lead.isEmpty() ? text : text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
+  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), whole.toStdString(), BoxKind::Error});
 }
 
 bool databaseOk(QWidget* owner, const xbase::Status& status)

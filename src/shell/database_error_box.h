@@ -1,6 +1,7 @@
 #pragma once
 // The "Database Error!" box of a table or index that cannot be read.
 
+#include <QString>
 #include <string>
 
 #include "xbase/status.h"
@@ -13,7 +14,12 @@ class BrowseView;
 
 namespace vldx::shell {
 
-void showDatabaseError(QWidget* owner, const xbase::Status& status);
+// "<file>: <reason>", the file decoded as the file system names it and the
+// reason from UTF-8: as one text either would be garbled.
+QString statusText(const xbase::Status& status);
+// Every box of a table failure is this one: `lead`, when given, on a line of
+// its own, the status, and for a damaged index the advice to run Reindex.
+void showDatabaseError(QWidget* owner, const xbase::Status& status, const QString& lead = {});
 // True when `status` is ok; else shows its box and gives false.
 bool databaseOk(QWidget* owner, const xbase::Status& status);
 // Shows each failure of the view's reads and moves, one already met included.

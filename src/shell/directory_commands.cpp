@@ -11,6 +11,7 @@
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "shell/startup_settings.h"
+#include "tables/database_error.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 
@@ -31,13 +32,12 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 {
   const int most = DirectorySettingsFile::maxPathLength();
   if (static_cast<int>(dir.size()) <= most) return true;
-  ui::userDialogs().messageBox(
-      shell, title,
+  const QString text =
       QStringLiteral("The path %1 is %2 bytes long; PATH.DBF holds at most %3. Choose a folder with a shorter path!")
           .arg(QFile::decodeName(dir.c_str()))
           .arg(dir.size())
-          .arg(most),
-      ui::ErrorBox);
+          .arg(most);
+  ui::showMessage(shell, Message{title.toStdString(), text.toStdString(), BoxKind::Error});
   return false;
 }
 }  // namespace
@@ -45,8 +45,8 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 bool changeDatabaseDirectory(QWidget* shell, int openChildren)
 {
   if (openChildren > 0) {
-    ui::userDialogs().messageBox(shell, QStringLiteral("Database Error!"),
-                                 QStringLiteral("Close all windows and try again!"), ui::ErrorBox);
+    ui::showMessage(shell,
+                    Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error});
     return false;
   }
   DirectorySettingsFile settings(vldx::directories::programDirectory());
@@ -57,8 +57,7 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
   if (!fitsSettings(shell, title, candidate)) return false;
   reportInterruptedRestore(shell, candidate);
   if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
-    ui::userDialogs().messageBox(shell, QStringLiteral("Databases are Missing!"),
-                                 QStringLiteral("Enter a valid directory for Databases!"), ui::ErrorBox);
+    ui::showMessage(shell, Message{"Databases are Missing!", "Enter a valid directory for Databases!", BoxKind::Error});
     return false;
   }
   vldx::directories::setDatabaseDirectory(candidate);

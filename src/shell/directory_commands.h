@@ -7,8 +7,8 @@ class QWidget;
 namespace vldx::shell {
 
 // Asks for a folder holding the aerosol table and makes it the database
-// directory, with the search path and the lists rebuilt. Refused while any
-// child window is open (`openChildren` > 0); cancelling changes nothing.
+// directory, with the search path and the lists rebuilt. Refused while a
+// child window holds tables (`openChildren` > 0); cancelling changes nothing.
 // True when the directory changed.
 bool changeDatabaseDirectory(QWidget* shell, int openChildren);
 

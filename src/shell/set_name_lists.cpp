@@ -15,7 +15,11 @@ SetNames buildSetNameList(const char* className, const char* field)
   auto& server = opened.value();
   list.status = server->walk([&] {
     std::string name = server->getString(field);
-    if (!name.empty() && name.front() != ' ' && std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+    // A name beginning with a blank is skipped only before the first name is
+    // taken: in index order those come first and are no data-set names.
+    const bool leadingBlank = name.empty() || name.front() == ' ';
+    if (leadingBlank && list.names.empty()) return true;
+    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
       list.names.push_back(std::move(name));
     return true;
   });

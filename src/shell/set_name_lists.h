@@ -2,8 +2,7 @@
 // The lists of Pasquill and normal-mode data-set names that the case windows
 // offer. Each name is taken once, as stored (12 characters), in the order of
 // the table's index when its index file exists, else in file order. Names that
-// begin with a blank are not taken: in index order they come first and are
-// never data-set names.
+// begin with a blank are not taken until a first name has been taken.
 
 #include <string>
 #include <vector>

@@ -13,6 +13,7 @@
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
+#include "tables/database_error.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 
@@ -59,9 +60,8 @@ void runStartupSettings(QWidget* shell)
     if (holdsAerosolTable(stored)) {
       vldx::directories::setDatabaseDirectory(stored);
     } else {
-      ui::userDialogs().messageBox(nullptr, QStringLiteral("Default Example database is selected.."),
-                                   QStringLiteral("You can select another database directory! (Menu: System) "),
-                                   ui::ErrorBox);
+      ui::showMessage(nullptr, Message{"Default Example database is selected..",
+                                       "You can select another database directory! (Menu: System) ", BoxKind::Error});
       useExample = true;
     }
   }
@@ -81,8 +81,8 @@ void runStartupSettings(QWidget* shell)
             ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
                              "Reindex all files from the System menu.")
             : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
-    ui::userDialogs().messageBox(shell, QStringLiteral("Database Error!"),
-                                 text.arg(QString::fromStdString(upgrade.status.toString())), ui::ErrorBox);
+    ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
+                                   text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
   }
 
   // A damaged index must not keep the user from the shell, where Reindex mends it.

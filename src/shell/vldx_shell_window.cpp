@@ -142,7 +142,7 @@ void VldxShellWindow::initParams() { runStartupSettings(this); }
 
 void VldxShellWindow::setDbfDir()
 {
-  if (changeDatabaseDirectory(this, registry_.count()))
+  if (changeDatabaseDirectory(this, registry_.tableHolders()))
     setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
 }
 
@@ -177,13 +177,12 @@ void VldxShellWindow::backup()
   window->move(ui::dialogunits::toPixels(QPoint(10, 9)));  // its template's origin
 }
 
-void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.count()); }
+void VldxShellWindow::restore() { restoreBackupCommand(*this, registry_.tableHolders()); }
 
 bool VldxShellWindow::queryClose()
 {
-  return ui::userDialogs().messageBox(this, QString::fromLatin1(kPackageTitle),
-                                      QStringLiteral("Are you sure you want to leave?"),
-                                      ui::YesNoQuestionBox) == ui::AnswerYes;
+  return ui::showMessage(this, Message{kPackageTitle, "Are you sure you want to leave?", BoxKind::YesNo}) ==
+         ui::AnswerYes;
 }
 
 }  // namespace vldx::shell

@@ -13,7 +13,9 @@ inline constexpr std::string_view kDatabaseErrorTitle = "Database Error!";
 
 // A damaged index file, which Reindex rebuilds from its table.
 bool isDamagedIndex(const xbase::Status& status);
-// "<file>: <reason>", then for a damaged index the advice to run Reindex.
+// "<file>: <reason>", then for a damaged index the advice to run Reindex;
+// the file's bytes and the reason as they are. A box decodes each part by its
+// own encoding (shell::showDatabaseError).
 std::string databaseErrorText(const xbase::Status& status);
 // That advice on a line of its own for a damaged index; "" otherwise.
 std::string reindexAdvice(const xbase::Status& status);

@@ -20,6 +20,7 @@ enum class StatusCode {
     ReadOnly,         // a write through a read-only open
 };
 
+// The file is named in the file system's bytes; the reason is UTF-8 text.
 class [[nodiscard]] Status {
 public:
     Status() = default;

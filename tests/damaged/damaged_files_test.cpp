@@ -16,6 +16,7 @@
 #include "cases/generator/generate_deck.h"
 #include "cases/store/case_load.h"
 #include "platform/runtime/current_directory.h"
+#include "platform/runtime/search_path.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/run_globals.h"
@@ -23,6 +24,7 @@
 #include "shell/window_classes.h"
 #include "support/deadline.h"
 #include "support/example_sandbox.h"
+#include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/data_windows.h"
@@ -212,6 +214,24 @@ TEST_P(DamagedFileCase, TellsTheFileAndReasonAndStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileCase, ::testing::Range<std::size_t>(0, DamagedFilesTable::cases().size()));
+
+// A folder named in other letters than Latin ones: the box shows the path as
+// the folder is named, whatever encoding the reason comes in.
+TEST_F(DamagedFiles, APathOfNonLatinLettersIsShownAsTheFolderIsNamed)
+{
+    sandbox_.damage("Link.dbf", 32, 64);
+    // "Данные" in UTF-8
+    const std::string folder = sandbox_.root() + "/\xD0\x94\xD0\xB0\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xB5";
+    std::filesystem::rename(sandbox_.path(), folder);
+    searchpath::set(folder + ";" + sandbox_.program());
+    directories::setDatabaseDirectory(folder + "/");
+    windows::registerDataWindows(shell::windowClasses());
+    shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::SkipSettings);
+    EXPECT_EQ(shell_->openBrowser(QStringLiteral("LINKBROWSER")), nullptr);
+    const Told told = onlyBox();
+    EXPECT_EQ(told.title, "Database Error!");
+    EXPECT_NE(told.text.find(folder + "/Link.dbf: "), std::string::npos) << told.text;
+}
 
 // A FIFO under a table's name, as a mistaken copy may leave one: the window
 // says so at once instead of waiting for a writer that never comes.

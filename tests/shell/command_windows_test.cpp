@@ -138,20 +138,22 @@ TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
   EXPECT_EQ(run.outcome().failure->text, "The calculation was stopped.");
 }
 
-TEST_F(CommandWindowsTest, DatabaseDirectoryIsRefusedWhileAChildIsOpenAndThenShownInTheCaption)
+TEST_F(CommandWindowsTest, DatabaseDirectoryIsRefusedWhileAWindowHoldsTablesAndThenShownInTheCaption)
 {
   const std::string data = root_ + "/data/";
   makeDatabase(data);
-  shell_->dispatchCommand(QStringLiteral("BACKUP"));
-  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
-  ui::ChildWindow* backup = shell_->getChildWindows().front();
-  EXPECT_EQ(backup->pos(), ui::dialogunits::toPixels(QPoint(10, 9)));
+  auto* browser = new ui::ChildWindow;  // any window that says nothing else holds tables
+  shell_->addChildWindow(browser);
   dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
   shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
   ASSERT_EQ(dialogs_.requests().size(), 1u);
   EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
 
-  backup->close();
+  browser->close();
+  // The backup window holds no table.
+  shell_->dispatchCommand(QStringLiteral("BACKUP"));
+  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+  EXPECT_EQ(shell_->getChildWindows().front()->pos(), ui::dialogunits::toPixels(QPoint(10, 9)));
   shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
   EXPECT_EQ(vldx::directories::databaseDirectory(), data);
   EXPECT_EQ(shell_->windowTitle(),
@@ -215,12 +217,7 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
   ASSERT_TRUE(std::filesystem::exists(archive)) << dialogs_.requests().back().text.toStdString();
   EXPECT_TRUE(window->odcInfoMess->text().contains(QStringLiteral("Ready!")));
 
-  // Restore is refused while the backup window is open.
-  shell_->dispatchCommand(QStringLiteral("RESTORE"));
-  EXPECT_EQ(dialogs_.requests().back().kind, ui::DialogRequest::Box);
-  window->occCancelButton->click();
-  EXPECT_TRUE(shell_->getChildWindows().empty());
-
+  // The backup window holds no table: the restore goes ahead while it is open.
   dialogs_.clear();
   dialogs_.answerPath(QString::fromStdString(archive));
   // The forced reindex works on the tables the restore still holds.
@@ -237,6 +234,8 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
   EXPECT_EQ(last.objectName, QStringLiteral("REINDEXWINDOW"));
   const auto& forced = dialogs_.requests()[dialogs_.requests().size() - 2];
   EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
+  window->occCancelButton->click();
+  EXPECT_TRUE(shell_->getChildWindows().empty());
 }
 
 }  // namespace

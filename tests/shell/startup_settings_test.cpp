@@ -104,7 +104,7 @@ TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
   std::filesystem::rename(data + vldx::tables::findTable("RIDUDE")->fileName, data + "AERSOL.DBF");
   // File order without an index: a name that comes back later is listed once.
   appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName,
-                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}, {{"PASQNAME", " "}}});
+                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}});
   appendRecords(data + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", "ROAD"}}});
   appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
 
@@ -116,6 +116,23 @@ TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
   const auto& lists = caseLists();
   EXPECT_EQ(lists.pasquillSetNames, (std::vector<std::string>{"WINTER      ", "SUMMER      "}));
   EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
+}
+
+TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFirstNameIsTaken)
+{
+  // File order without an index, where such names can follow a data-set name.
+  appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName,
+                {{{"PASQNAME", ""}},
+                 {{"PASQNAME", " EARLY"}},
+                 {{"PASQNAME", "WINTER"}},
+                 {{"PASQNAME", " LATE"}},
+                 {{"PASQNAME", ""}}});
+  appendRecords(program_ + "Example/" + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", " ROAD"}}});
+
+  runStartupSettings(nullptr);
+
+  EXPECT_EQ(caseLists().pasquillSetNames, (std::vector<std::string>{"WINTER      ", " LATE       ", "            "}));
+  EXPECT_TRUE(caseLists().normalSetNames.empty());
 }
 
 TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
@@ -311,13 +328,14 @@ TEST_F(DirectoryCommandsTest, APathTooLongForPathDbfIsRefusedWhenChosen)
 namespace vldx::shell {
 namespace {
 
-// The program directory the build assembles, copied so that the start-up may
-// write its PATH.DBF, into a folder named in another script, and started from
-// another working directory: the program's own folder is where it looks, and
-// the stored path brings the next start back to the same database.
+// The program directory as the build assembles it (the tests' own), copied so
+// that the start-up may write its PATH.DBF, into a folder named in another
+// script, and started from another working directory: the program's own folder
+// is where it looks, and the stored path brings the next start back to the
+// same database.
 TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWhereverItIsStartedFrom)
 {
-  const std::filesystem::path built = VLDX_PROGRAM_DIR;
+  const std::filesystem::path built = VLDX_TEST_PROGRAM_DIR;
   if (!std::filesystem::exists(built / "Example")) GTEST_SKIP() << "no example database built";
   vldx::ui::ScriptedDialogs dialogs;
   const std::filesystem::path root = std::filesystem::temp_directory_path() / "vldx-shell-built";
@@ -329,15 +347,6 @@ TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWherever
   for (const auto& entry : std::filesystem::directory_iterator(built))
     if (entry.path().filename() != "vorlandex2")
       std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
-  // Running the program in the build directory stores the absolute path of its
-  // example database; the copy must start from the blank paths the build writes.
-  {
-    auto path = vldx::xbase::Table::open((copy / "PATH.DBF").string(), {.shared = false});
-    ASSERT_TRUE(path.isOk()) << path.status().toString();
-    ASSERT_TRUE(path.value()->putString(path.value()->fieldPos("DBFPATH"), "").isOk());
-    ASSERT_TRUE(path.value()->putString(path.value()->fieldPos("IOPATH"), "").isOk());
-    ASSERT_TRUE(path.value()->close().isOk());
-  }
   const std::string previous = vldx::currentdir::get();
   vldx::currentdir::change(elsewhere.string());
 

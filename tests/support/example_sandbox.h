@@ -38,7 +38,7 @@ class ExampleSandbox {
       : database_(root_ / "db"), program_(options.programFolder ? root_ / "program" : std::string())
   {
     namespace fs = std::filesystem;
-    const std::string example = std::string(VLDX_PROGRAM_DIR) + "/Example";
+    const std::string example = std::string(VLDX_TEST_PROGRAM_DIR) + "/Example";
     if (!fs::is_directory(example)) ADD_FAILURE() << "the build makes " << example;
     fs::create_directories(database_);
     std::error_code ec;
@@ -52,7 +52,7 @@ class ExampleSandbox {
     std::string searchPath = database_;
     if (options.programFolder) {
       fs::create_directories(program_);
-      fs::copy_file(std::string(VLDX_PROGRAM_DIR) + "/RRWRUNIN.DBF", program_ + "/RRWRUNIN.DBF");
+      fs::copy_file(std::string(VLDX_TEST_PROGRAM_DIR) + "/RRWRUNIN.DBF", program_ + "/RRWRUNIN.DBF");
       directories::setProgramDirectory(program());
       searchPath += ";" + program_;
     }

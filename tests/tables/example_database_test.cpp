@@ -1,4 +1,5 @@
-// The program directory that the build assembles: every table of the registry
+// The program directory as the build assembles it, in the copy made for the
+// tests, which no run of the program touches: every table of the registry
 // in its place with its exact layout, the records of its text file and the
 // index files the reindex command builds; and every look-up that the case
 // generator makes for the two example cases finds its data.
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 using vldx::tables::TableDescription;
 using vldx::xbase::Table;
 
-const std::string kProgramDir = VLDX_PROGRAM_DIR;
+const std::string kProgramDir = VLDX_TEST_PROGRAM_DIR;
 const std::string kExampleDir = kProgramDir + "/Example";
 const std::string kDataDir = std::string(VLDX_SOURCE_DIR) + "/data";
 

@@ -217,9 +217,9 @@ TEST_F(ServerTest, UnknownDriverIsRefused)
 // The example database written by the example-database tool, when it exists.
 TEST(ExampleDatabase, EveryTableOpensFromIt)
 {
-    std::string example = std::string(VLDX_PROGRAM_DIR) + "/Example";
+    std::string example = std::string(VLDX_TEST_PROGRAM_DIR) + "/Example";
     if (!std::filesystem::exists(example)) GTEST_SKIP() << "no example database at " << example;
-    searchpath::set(example + ";" + VLDX_PROGRAM_DIR);
+    searchpath::set(example + ";" + VLDX_TEST_PROGRAM_DIR);
     for (const TableDescription* d : allTables()) {
         SCOPED_TRACE(d->className);
         auto s = createServer(d->className);

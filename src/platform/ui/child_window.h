@@ -38,6 +38,10 @@ class ChildWindow : public QMdiSubWindow {
   void enableToolBar(bool on);
   bool toolBarEnabled() const { return toolBarOn_; }
 
+  // Whether the window keeps tables of the database open, so that they cannot
+  // be replaced under it; a window that holds none says so.
+  virtual bool holdsTables() const { return true; }
+
   // Whether the window answers broadcasts at all; windows that do override both.
   virtual bool receivesBroadcasts() const { return false; }
   virtual void receiveBroadcastMessage(const QString& symbol);

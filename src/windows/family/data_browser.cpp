@@ -8,7 +8,6 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
-#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/field_spec_binding.h"
 #include "shell/database_error_box.h"
@@ -204,7 +203,7 @@ void DataBrowser::printButton()
   if (!slot) return;
   const xbase::Status st = tables::printRecords(*slot, process::launcher());
   if (!st.isOk())
-    ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), ui::fromTable(st.toString()), ui::ErrorBox);
+    ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), shell::statusText(st), ui::ErrorBox);
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)

@@ -68,14 +68,15 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
                         const std::string& reason)
 {
   QString text = what.arg(QString::fromStdString(d.serverClass));
-  if (!reason.empty()) text += QLatin1Char('\n') + ui::fromTable(reason);
+  // Status texts, never table text: file names and reasons are UTF-8 here.
+  if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
   ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle), text, ui::ErrorBox);
 }
 
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
                         const xbase::Status& failure)
 {
-  reportTableFailure(owner, d, what, tables::databaseErrorText(failure));
+  shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)
