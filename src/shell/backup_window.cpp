@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
@@ -14,10 +15,6 @@
 
 namespace vldx::shell {
 
-namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-}  // namespace
-
 BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
 {
   using Texts = BackupWindowTexts;
@@ -25,13 +22,13 @@ BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
   auto* content = new QWidget;
   ui::FormBuilder form(content);
   form.setFormSize(194, 70);
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::ok), {26, 12, 54, 12});
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::quit), {106, 12, 54, 12});
+  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {26, 12, 54, 12});
+  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::quit), {106, 12, 54, 12});
   odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
   // Empty until a backup runs; a screen reader reads the text as it stands.
   odcInfoMess->setAccessibleName(QString());
   setForm(content);
-  setWindowTitle(qs(Texts::caption));
+  setWindowTitle(ui::fromUtf8(Texts::caption));
   connect(occOkButton, &QPushButton::clicked, this, &BackupWindow::okButton);
   connect(occCancelButton, &QPushButton::clicked, this, &BackupWindow::cancelButton);
 }
@@ -65,7 +62,7 @@ void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
 
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
 {
-  if (const auto refusal = restoreRefusal(openChildren)) {
+  if (const auto refusal = tablesInUseRefusal(openChildren)) {
     ui::showMessage(&shell, *refusal);
     return;
   }

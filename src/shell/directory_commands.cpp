@@ -6,12 +6,12 @@
 #include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/backup_window.h"
+#include "shell/commands/backup_restore.h"
 #include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "shell/startup_settings.h"
-#include "tables/database_error.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 
@@ -44,9 +44,8 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 
 bool changeDatabaseDirectory(QWidget* shell, int openChildren)
 {
-  if (openChildren > 0) {
-    ui::showMessage(shell,
-                    Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error});
+  if (const auto refusal = tablesInUseRefusal(openChildren)) {
+    ui::showMessage(shell, *refusal);
     return false;
   }
   DirectorySettingsFile settings(vldx::directories::programDirectory());

@@ -5,15 +5,12 @@
 #include <QPushButton>
 
 #include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/dispersion_launch.h"
 #include "tables/directories.h"
 
 namespace vldx::shell {
-
-namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-}  // namespace
 
 DorvaskWindow::DorvaskWindow(QWidget* parent) : ui::ChildWindow(parent)
 {
@@ -22,14 +19,14 @@ DorvaskWindow::DorvaskWindow(QWidget* parent) : ui::ChildWindow(parent)
   auto* content = new QWidget;
   ui::FormBuilder form(content);
   form.setFormSize(162, 60);
-  odcFixedText1 = form.fixedText(QStringLiteral("FIXEDTEXT1"), qs(Texts::prompt), {7, 6, 146, 13}, Qt::AlignHCenter);
+  odcFixedText1 = form.fixedText(QStringLiteral("FIXEDTEXT1"), ui::fromUtf8(Texts::prompt), {7, 6, 146, 13}, Qt::AlignHCenter);
   odcCParams = form.singleLineEdit(QStringLiteral("CPARAMS"), {6, 18, 147, 12},
                                    QString(Texts::parameterLimit, QLatin1Char('!')));
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::calculate), {20, 36, 53, 13});
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::cancel), {86, 36, 54, 13});
+  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::calculate), {20, 36, 53, 13});
+  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::cancel), {86, 36, 54, 13});
   ui::FormBuilder::pairLabel(odcFixedText1, odcCParams);
   setForm(content);
-  setWindowTitle(qs(Texts::caption));
+  setWindowTitle(ui::fromUtf8(Texts::caption));
   connect(occOkButton, &QPushButton::clicked, this, &DorvaskWindow::okButton);
   connect(occCancelButton, &QPushButton::clicked, this, &DorvaskWindow::cancelButton);
 }

@@ -5,16 +5,13 @@
 #include <QPushButton>
 
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/reindex.h"
 
 namespace vldx::shell {
-
-namespace {
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
-}  // namespace
 
 ReindexWindow::ReindexWindow(QWidget* owner) : QDialog(owner)
 {
@@ -24,13 +21,13 @@ ReindexWindow::ReindexWindow(QWidget* owner) : QDialog(owner)
   ui::FormBuilder form(this);
   form.setFormSize(202, 68);
   odcProgressBar = form.progressBar(QStringLiteral("PROGRESSBAR"), {6, 30, 187, 13});
-  odcVFileText = form.fixedText(QStringLiteral("VFILETEXT"), qs(Texts::question), {6, 6, 187, 18}, Qt::AlignHCenter);
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), qs(Texts::ok), {33, 49, 53, 12}, true);
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), qs(Texts::cancel), {106, 49, 54, 12});
-  odcProgressBar->setAccessibleName(qs(Texts::caption));
+  odcVFileText = form.fixedText(QStringLiteral("VFILETEXT"), ui::fromUtf8(Texts::question), {6, 6, 187, 18}, Qt::AlignHCenter);
+  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {33, 49, 53, 12}, true);
+  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::cancel), {106, 49, 54, 12});
+  odcProgressBar->setAccessibleName(ui::fromUtf8(Texts::caption));
   // The text changes while the work goes on: a screen reader reads it as it stands.
   odcVFileText->setAccessibleName(QString());
-  setWindowTitle(qs(Texts::caption));
+  setWindowTitle(ui::fromUtf8(Texts::caption));
   if (owner) move(owner->mapToGlobal(ui::dialogunits::toPixels(QPoint(6, 6))));
   connect(occOkButton, &QPushButton::clicked, this, &ReindexWindow::okButton);
   connect(occCancelButton, &QPushButton::clicked, this, &ReindexWindow::cancelButton);
@@ -44,7 +41,7 @@ void ReindexWindow::okButton()
     occCancelButton->setEnabled(false);
     ReindexProgress progress;
     progress.beginBuild = [this](const ReindexStep& step, std::uint32_t records) {
-      odcVFileText->setText(qs(step.text));
+      odcVFileText->setText(ui::fromUtf8(step.text));
       odcProgressBar->setRange(1, std::max<int>(1, static_cast<int>(records)));
       odcProgressBar->setValue(1);
       repaint();

@@ -20,12 +20,6 @@
 namespace vldx::shell {
 
 namespace {
-std::string withSlash(std::string dir)
-{
-  if (!dir.empty() && dir.back() != '/') dir += '/';
-  return dir;
-}
-
 // The directory holds the aerosol table's file (any spelling). A stored path
 // is joined as it stands, so one without its final "/" names no such file.
 bool holdsAerosolTable(const std::string& directory)
@@ -44,7 +38,7 @@ void runStartupSettings(QWidget* shell)
   vldx::dates::setEpoch(1990);
   // Dates as year.month.day and "." as the decimal point are the runtime's fixed forms.
 
-  const std::string programDirectory = withSlash(vldx::currentdir::get());
+  const std::string programDirectory = vldx::files::withSlash(vldx::currentdir::get());
   vldx::directories::setProgramDirectory(programDirectory);
   const std::string example = programDirectory + "Example/";
 

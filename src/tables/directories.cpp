@@ -1,5 +1,7 @@
 #include "tables/directories.h"
 
+#include "platform/runtime/files.h"
+
 namespace vldx::directories {
 
 namespace {
@@ -16,17 +18,10 @@ std::string& databaseDir()
     return dir;
 }
 
-std::string withSlash(std::string_view dir)
-{
-    std::string s(dir);
-    if (!s.empty() && s.back() != '/') s += '/';
-    return s;
-}
-
 }  // namespace
 
-void setProgramDirectory(std::string_view dir) { programDir() = withSlash(dir); }
-void setDatabaseDirectory(std::string_view dir) { databaseDir() = withSlash(dir); }
+void setProgramDirectory(std::string_view dir) { programDir() = files::withSlash(dir); }
+void setDatabaseDirectory(std::string_view dir) { databaseDir() = files::withSlash(dir); }
 const std::string& programDirectory() { return programDir(); }
 const std::string& databaseDirectory() { return databaseDir(); }
 

@@ -12,12 +12,6 @@ namespace vldx::tables {
 
 namespace {
 
-std::string withSlash(std::string dir)
-{
-    if (!dir.empty() && dir.back() != '/') dir += '/';
-    return dir;
-}
-
 // A path as the file system spells it when the file exists (names are matched
 // without regard to case), else as given.
 std::string resolved(const std::string& path)
@@ -59,7 +53,7 @@ xbase::Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDes
     server->shared_ = false;
     server->readOnly_ = readOnly;
     server->driver_ = description.driver;
-    server->dbfPath_ = withSlash(files::directoryOf(path));
+    server->dbfPath_ = files::withSlash(files::directoryOf(path));
     server->name_ = files::fileNameOf(path);
     server->bindFields();
     return server;
@@ -90,14 +84,14 @@ void TableServer::open(const ServerOptions& options)
         std::string dir = arg.find('/') == std::string::npos
                               ? currentdir::get()
                               : currentdir::absolute(files::directoryOf(arg));
-        dir = withSlash(dir);
+        dir = files::withSlash(dir);
         std::string given = dir + name;
         std::string reference;
         if (!dbfPath_.empty()) {
             reference = dbfPath_ + name_;
         } else {
             auto located = searchpath::locate(name_);
-            reference = located ? *located : withSlash(currentdir::get()) + name_;
+            reference = located ? *located : files::withSlash(currentdir::get()) + name_;
         }
         if (resolved(given) == resolved(reference)) {
             defaultFile = true;
@@ -145,7 +139,7 @@ void TableServer::attachIndexes(bool flag)
 {
     // Index files are looked for beside the table file actually opened, not
     // along the whole search path: an index elsewhere would not be this file's.
-    const std::string tableDir = withSlash(files::directoryOf(table_->path()));
+    const std::string tableDir = files::withSlash(files::directoryOf(table_->path()));
     for (const IndexEntry& entry : desc_->indexes) {
         std::string dir = dbfPath_.empty() ? tableDir : dbfPath_;
         if (flag && !entry.declaredDirectory.empty()) {
@@ -305,7 +299,7 @@ xbase::Status TableServer::moveFile(const std::string& newPath)
     if (!table_) return notOpen();
     xbase::Status moved = table_->moveFile(newPath);
     if (moved) {
-        dbfPath_ = withSlash(files::directoryOf(newPath));
+        dbfPath_ = files::withSlash(files::directoryOf(newPath));
         name_ = files::fileNameOf(newPath);
     }
     return moved;

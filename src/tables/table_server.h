@@ -24,7 +24,8 @@
 
 namespace vldx::tables {
 
-// The optional creation arguments; no creator in the system passes any.
+// The optional creation arguments: the directory settings file names its
+// file, and emptying a work table asks for an exclusive open.
 struct ServerOptions {
     std::optional<std::string> file = std::nullopt;    // a file name or path
     std::optional<bool> shared = std::nullopt;

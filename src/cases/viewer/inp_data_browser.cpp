@@ -8,6 +8,7 @@
 #include "cases/deck_files/inp_file.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
@@ -25,7 +26,6 @@ namespace {
 
 const char* const kTextField = "TEXTFLD";
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 ui::BrowseColumn deckColumn()
 {
@@ -147,7 +147,7 @@ void InpDataBrowser::inpFileButton()
 {
   ui::UserDialogs& dialogs = ui::userDialogs();
   const QString chosen =
-      dialogs.saveFile(this, QString(), qs(shell::ioDirectory()), QString());
+      dialogs.saveFile(this, QString(), ui::fromUtf8(shell::ioDirectory()), QString());
   if (chosen.isEmpty()) return;
   const std::string path = savePath(chosen);
   if (deckfiles::isPresetOnly(path)) {

@@ -29,6 +29,13 @@ bool entryExists(const std::string& path) {
 
 }  // namespace
 
+std::string withSlash(std::string_view dir)
+{
+    std::string s(dir);
+    if (!s.empty() && s.back() != '/') s += '/';
+    return s;
+}
+
 std::string join(std::string_view dir, std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   if (dir.empty()) return std::string(name);

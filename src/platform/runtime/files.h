@@ -12,6 +12,8 @@ namespace vldx::files {
 
 // Joins a directory and a name with exactly one '/' between them.
 std::string join(std::string_view dir, std::string_view name);
+// A directory as the settings hold it: ending with '/'; "" stays "".
+std::string withSlash(std::string_view dir);
 
 // Resolves `name` (a plain file name, no '/') inside `dir` without regard to
 // case. Returns the full path of the existing entry, or nothing. When several

@@ -11,4 +11,6 @@ QString fromTable(std::string_view bytes)
 
 std::string toTable(const QString& text) { return vldx::text::utf8ToCp1252(text.toStdString()); }
 
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 }  // namespace vldx::ui

@@ -11,4 +11,7 @@ namespace vldx::ui {
 QString fromTable(std::string_view bytes);
 std::string toTable(const QString& text);
 
+// The program's own texts and the reasons of a status, which are UTF-8.
+QString fromUtf8(std::string_view text);
+
 }  // namespace vldx::ui

@@ -89,9 +89,10 @@ struct RestoreOutcome {
 // without the user. Nothing when there is nothing to tell.
 std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir);
 
-// Why a restore is refused before its open dialog: while child windows are
-// open their tables would be replaced under them. Nothing when it may go on.
-std::optional<Message> restoreRefusal(int openChildWindows);
+// Why a restore or a change of the database directory is refused before its
+// dialog: while windows hold tables of the database, those tables would be
+// replaced under them. Nothing when it may go on.
+std::optional<Message> tablesInUseRefusal(int tableHolders);
 
 // Restores the tables of `archivePath` into the database directory: only the
 // entries that are plain file names of backup tables, each of its table's
@@ -99,7 +100,7 @@ std::optional<Message> restoreRefusal(int openChildWindows);
 // and only when their declared sizes fit the free space. They are extracted
 // into a temporary folder inside the database directory and moved into place
 // all together or not at all. After a restore the caller runs the forced
-// reindex with `held()`. Refused as restoreRefusal() says.
+// reindex with `held()`. Refused as tablesInUseRefusal() says.
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
                              int openChildWindows,
                              RestoreSystem& system = defaultRestoreSystem());

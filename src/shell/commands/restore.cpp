@@ -10,6 +10,7 @@
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/restore_plan.h"
 #include "shell/commands/restore_staging.h"
+#include "tables/database_error.h"
 
 namespace vldx::shell {
 namespace {
@@ -171,14 +172,14 @@ HeldTables RestoreOutcome::held() const {
   return view;
 }
 
-std::optional<Message> restoreRefusal(int openChildWindows) {
-  if (openChildWindows == 0) return std::nullopt;
-  return Message{"Database Error!", "Close all windows and try again!", BoxKind::Error};
+std::optional<Message> tablesInUseRefusal(int tableHolders) {
+  if (tableHolders == 0) return std::nullopt;
+  return Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
 }
 
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
                              int openChildWindows, RestoreSystem& system) {
-  if (auto refused = restoreRefusal(openChildWindows)) return {refused, {}, {}};
+  if (auto refused = tablesInUseRefusal(openChildWindows)) return {refused, {}, {}};
   archive::Et5LibraryHandle library;
   archive::et5Init(library);
 
