@@ -139,8 +139,8 @@ void DataBrowser::copyButton()
 void DataBrowser::deleteButton()
 {
   if (!onRecord()) return;
-  const int answer =
-      ui::userDialogs().messageBox(this, d_->deleteTitle, deletePrompt(*d_, *server_), ui::YesNoQuestionBox);
+  const int answer = ui::showMessage(
+      this, Message{d_->deleteTitle.toStdString(), deletePrompt(*d_, *server_).toStdString(), BoxKind::YesNo});
   if (answer != ui::AnswerYes) return;
   const bool marked = markForDeletion();
   view_->refresh();
@@ -203,7 +203,7 @@ void DataBrowser::printButton()
   if (!slot) return;
   const xbase::Status st = tables::printRecords(*slot, process::launcher());
   if (!st.isOk())
-    ui::userDialogs().messageBox(this, QStringLiteral("Print Records"), shell::statusText(st), ui::ErrorBox);
+    ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)

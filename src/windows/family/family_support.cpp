@@ -70,7 +70,7 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
   QString text = what.arg(QString::fromStdString(d.serverClass));
   // Status texts, never table text: file names and reasons are UTF-8 here.
   if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
-  ui::userDialogs().messageBox(owner, QString::fromUtf8(tables::kDatabaseErrorTitle), text, ui::ErrorBox);
+  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), text.toStdString(), BoxKind::Error});
 }
 
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
