@@ -14,6 +14,7 @@ enum class BoxKind {
   Warning,   // warning icon, OK
   Question,  // question-mark icon, OK
   YesNo,     // question-mark icon, Yes and No
+  Information,  // information icon, OK
 };
 
 struct Message {

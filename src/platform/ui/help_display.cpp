@@ -24,14 +24,13 @@ bool HelpDisplay::showTopic(QWidget* owner, const QString&)
           viewer.toStdString(), {*file}, programDirectory_.toStdString());
       if (started.ok) return true;
     }
-    userDialogs().messageBox(owner, QStringLiteral("Help"),
-                             QStringLiteral("No viewer could be started for the help file %1.").arg(fileName_),
-                             InformationBox);
+    showMessage(owner, Message{"Help",
+                               QStringLiteral("No viewer could be started for the help file %1.").arg(fileName_).toStdString(),
+                               BoxKind::Information});
     return false;
   }
-  userDialogs().messageBox(owner, QStringLiteral("Help"),
-                           QStringLiteral("The help file %1 is not installed.").arg(fileName_),
-                           InformationBox);
+  showMessage(owner, Message{"Help", QStringLiteral("The help file %1 is not installed.").arg(fileName_).toStdString(),
+                             BoxKind::Information});
   return false;
 }
 

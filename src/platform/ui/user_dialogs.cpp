@@ -83,6 +83,7 @@ int showMessage(QWidget* owner, const Message& message)
     case BoxKind::Warning: type = WarningBox; break;
     case BoxKind::Question: type = QuestionBox; break;
     case BoxKind::YesNo: type = YesNoQuestionBox; break;
+    case BoxKind::Information: type = InformationBox; break;
   }
   return userDialogs().messageBox(owner, QString::fromStdString(message.title), QString::fromStdString(message.text),
                                   type);
