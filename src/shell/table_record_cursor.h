@@ -2,6 +2,8 @@
 // A table server seen by the window layer's data windows.
 
 #include "platform/ui/record_cursor.h"
+#include "tables/field_binding.h"
+#include "tables/registry.h"
 #include "tables/table_server.h"
 
 namespace vldx::shell {
@@ -17,11 +19,14 @@ class TableRecordCursor : public ui::RecordCursor {
   {
     return pos >= 1 && pos <= server_.fileFieldCount() && server_.fileField(pos).type == xbase::FieldType::Numeric;
   }
-  ui::FieldShape fieldShape(int pos) const override
+  std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
   {
-    if (pos < 1 || pos > server_.fileFieldCount()) return {};
-    const xbase::FieldInfo& f = server_.fileField(pos);
-    return {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+    FieldShape shape;
+    if (const int pos = server_.filePos(name)) {
+      const xbase::FieldInfo& f = server_.fileField(pos);
+      shape = {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+    }
+    return std::make_unique<tables::FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
   }
 
   xbase::Status goTop() override { return server_.goTop(); }

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
+#include "tables/field_binding.h"
 #include "tables/field_spec.h"
 
 namespace vldx::tables {
@@ -82,13 +83,11 @@ std::optional<std::string> check(const FieldSpec& spec, double edited)
     return check(spec, std::string_view(text));
 }
 
-std::string applyPicture(const FieldSpec& spec, std::string_view typed)
+std::optional<std::string> FieldBinding::check(std::string_view stored) const
 {
-    if (spec.picture.rfind("@!", 0) == 0) return text::upper1252(typed);
-    std::string out(typed);
-    for (size_t i = 0; i < out.size() && i < spec.picture.size(); ++i)
-        if (spec.picture[i] == '!') out[i] = text::upper1252(out[i]);
-    return out;
+    if (!spec_) return std::nullopt;
+    if (spec_->type == xbase::FieldType::Numeric) return tables::check(*spec_, numbers::val(stored));
+    return tables::check(*spec_, stored);
 }
 
 }  // namespace vldx::tables

@@ -62,9 +62,4 @@ struct FieldSpec {
 std::optional<std::string> check(const FieldSpec& spec, std::string_view edited);
 std::optional<std::string> check(const FieldSpec& spec, double edited);
 
-// What the picture makes of typed text: "!" upper-cases the character at its
-// place, "@!" the whole text (Windows-1252 letters included). Other picture
-// characters leave the text alone.
-std::string applyPicture(const FieldSpec& spec, std::string_view typed);
-
 }  // namespace vldx::tables

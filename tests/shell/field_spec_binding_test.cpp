@@ -7,15 +7,8 @@
 namespace vldx::shell {
 namespace {
 
-TEST(FieldSpecBindingTest, EditsCarryTheSpecificationsPictureAndChecks)
+TEST(FieldSpecBindingTest, EditsCarryTheSpecificationsPicture)
 {
-  const tables::FieldSpec* idisp = tables::findFieldSpec("AERSOL_IDISP");
-  ASSERT_NE(idisp, nullptr);
-  const ui::FieldCheck check = checkOf(*idisp);
-  EXPECT_EQ(check(" 5"), std::nullopt);
-  EXPECT_EQ(check("  "), std::optional<std::string>("IDISP must be entered!"));
-  EXPECT_TRUE(check("99").has_value());
-
   const tables::FieldSpec* group = tables::findFieldSpec("RFRAC_IPCGRP");
   ASSERT_NE(group, nullptr);
   EXPECT_EQ(pictureOf(*group), QStringLiteral("!!!!!!!!!!"));

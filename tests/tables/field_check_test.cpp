@@ -100,14 +100,5 @@ TEST(FieldCheck, NumbersCheckLikeTheirText)
     EXPECT_EQ(check(DBPARAM_NAREAS, 31.0), "Max. 30");
 }
 
-TEST(FieldCheck, PicturesUpperCaseWhatIsTyped)
-{
-    EXPECT_EQ(applyPicture(*findFieldSpec("MATERIAL_CIPKG"), "1.2e-8"), "1.2E-8");
-    EXPECT_EQ(applyPicture(*findFieldSpec("SEVFRC_ACCNAME"), "abc\xE9"), "ABC\xC9");
-    // "!" works by position: the five of RELHEIGH leave a sixth character alone.
-    EXPECT_EQ(applyPicture(*findFieldSpec("PASQUILL_RELHEIGH"), "abcdef"), "ABCDEf");
-    EXPECT_EQ(applyPicture(ARATMZ_DESCRIP, "free text"), "free text");
-}
-
 }  // namespace
 }  // namespace vldx::tables

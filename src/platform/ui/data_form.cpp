@@ -13,13 +13,12 @@ namespace vldx::ui {
 
 DataForm::DataForm(RecordCursor& cursor, QWidget* owner) : QObject(owner), cursor_(cursor), owner_(owner) {}
 
-void DataForm::bind(QLineEdit* edit, const std::string& field, const QString& picture, FieldCheck check)
+void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string& spec)
 {
-  const int pos = cursor_.fieldPos(field);
-  const FieldShape shape = pos ? cursor_.fieldShape(pos) : FieldShape{};
-  limitToField(edit, shape, picture);
+  std::unique_ptr<FieldRules> rules = cursor_.fieldRules(field, spec);
+  limitToField(edit, rules->shape(), fromTable(rules->picture()));
   edit->installEventFilter(this);
-  bindings_.push_back({edit, field, pos, shape, std::move(check), {}});
+  bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}, std::nullopt});
 }
 
 QLineEdit* DataForm::edit(const std::string& field) const
@@ -49,13 +48,17 @@ void DataForm::showRecord()
 bool DataForm::checkField(QLineEdit* edit)
 {
   Binding* b = find(edit);
-  if (!b || stopped_) return true;
+  if (!b || stopped_ || b->passed == edit->text()) return true;
+  const FieldRules& rules = *b->rules;
   std::optional<QString> message =
-      unstorableReason(fieldLabel(edit, QString::fromStdString(b->field)), b->shape, edit->text());
-  if (!message && b->check) {
-    if (const auto failed = b->check(storedValue(b->shape, edit->text()))) message = fromTable(*failed);
+      unstorableReason(fieldLabel(edit, QString::fromStdString(b->field)), rules.shape(), edit->text());
+  if (!message) {
+    if (const auto failed = rules.check(rules.stored(toTable(edit->text())))) message = fromTable(*failed);
   }
-  if (!message) return true;
+  if (!message) {
+    b->passed = edit->text();
+    return true;
+  }
   // The box takes the focus; leaving the edit for it must not check again.
   checking_ = true;
   userDialogs().messageBox(owner_, QStringLiteral("Validation Error!"), *message, WarningBox);
@@ -64,11 +67,17 @@ bool DataForm::checkField(QLineEdit* edit)
   return false;
 }
 
+bool DataForm::checkAll()
+{
+  for (Binding& b : bindings_)
+    if (!checkField(b.edit)) return false;
+  return true;
+}
+
 bool DataForm::writeRecord()
 {
   writeStatus_ = xbase::Status::ok();
-  for (Binding& b : bindings_)
-    if (!checkField(b.edit)) return false;
+  if (!checkAll()) return false;
   if (cursor_.eof()) return false;
   // What the record held, to take back the values already put when a later
   // one is refused: the record then stays as it was, and nothing pending
@@ -93,7 +102,7 @@ bool DataForm::putValues()
   writeStatus_ = xbase::Status::ok();
   for (const Binding& b : bindings_) {
     if (!b.pos) continue;
-    writeStatus_ = cursor_.putString(b.pos, storedValue(b.shape, b.edit->text()));
+    writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));
     if (!writeStatus_) return false;
   }
   return true;

@@ -1,13 +1,14 @@
 #pragma once
 // A form whose edits are bound to the fields of its table server. Each edit
-// takes what its field can hold (type, width, decimals) and its field
-// specification's picture and check. The checks run when the user moves from
-// the edit to another control of the same window (not when a menu opens or
-// another window or program takes the focus) and again before the record is
-// written: first whether the field can
-// store the value at all, then the field specification's own; a failing check
-// shows its message and keeps the value, with the focus back in the edit, for
-// correction. What is stored is what the edit shows.
+// follows the rules its record cursor gives for its field (what the field can
+// hold, the picture and checks of the field specification). The checks run
+// when the user moves from the edit to another control of the same window
+// (not when a menu opens or another window or program takes the focus) and
+// before the record is written: first whether the field can store the value at
+// all, then the field specification's own; a failing check shows its message
+// and keeps the value, with the focus back in the edit, for correction. A
+// value that passed is not checked again until it changes. What is stored is
+// what the edit shows.
 //
 // While the window is being left (Cancel, Escape, its close box) no check runs:
 // stopChecks() says so.
@@ -17,10 +18,9 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/ui/record_cursor.h"
@@ -31,19 +31,16 @@ class QWidget;
 
 namespace vldx::ui {
 
-// The message of the first failing check of a field, in table bytes, or
-// nothing when the value passes. `edited` is the edit's text in table bytes.
-using FieldCheck = std::function<std::optional<std::string>(std::string_view edited)>;
-
 class DataForm : public QObject {
   Q_OBJECT
  public:
   // `owner` owns the check messages.
   DataForm(RecordCursor& cursor, QWidget* owner);
 
-  // Binds `edit` to the field `field` of the server; the edit gets the field's
-  // limits and the picture.
-  void bind(QLineEdit* edit, const std::string& field, const QString& picture = {}, FieldCheck check = {});
+  // Binds `edit` to the field `field` of the server under the field
+  // specification class `spec` ("" for none); the edit gets the field's limits
+  // and the picture.
+  void bind(QLineEdit* edit, const std::string& field, const std::string& spec = {});
   QLineEdit* edit(const std::string& field) const;
 
   // Shows the server's current record in every bound edit.
@@ -51,6 +48,8 @@ class DataForm : public QObject {
   void undoAll() { showRecord(); }
   // Runs the field's checks; on failure shows the message and keeps the value.
   bool checkField(QLineEdit* edit);
+  // Every edit's checks, in order, up to the first that fails.
+  bool checkAll();
   // No check runs from now on; for a window that is being left.
   void stopChecks() { stopped_ = true; }
   void resumeChecks() { stopped_ = false; }
@@ -58,10 +57,10 @@ class DataForm : public QObject {
   // when the table refuses one (writeStatus says why), with the values put
   // before it left in the record.
   bool putValues();
-  // Checks every edit; when all pass, writes the edits into the record and
-  // commits. False, with nothing written, when a check fails or the table
-  // refuses a value or the commit (writeStatus says why); the edits keep the
-  // user's values.
+  // Checks every edit (checkAll); when all pass, writes the edits into the
+  // record and commits. False, with nothing written, when a check fails or the
+  // table refuses a value or the commit (writeStatus says why); the edits keep
+  // the user's values.
   bool writeRecord();
   // Why the table refused the value or the commit at the last putValues or
   // writeRecord; ok when it did not.
@@ -81,9 +80,9 @@ class DataForm : public QObject {
     QLineEdit* edit;
     std::string field;
     int pos;
-    FieldShape shape;
-    FieldCheck check;
-    QString shown;  // what showRecord put there
+    std::unique_ptr<FieldRules> rules;
+    QString shown;                  // what showRecord put there
+    std::optional<QString> passed;  // the text that last passed the checks
   };
   Binding* find(QLineEdit* edit);
   // Whether the focus that `edit` loses goes to another control of the owner.

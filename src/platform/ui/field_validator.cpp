@@ -42,7 +42,7 @@ Fit numericFit(const FieldShape& shape, const QString& text)
   if (digits == 0) return Fit::Partial;
   if (!limited) return Fit::Whole;
   if (decimals > shape.decimals) return Fit::None;
-  const std::string stored = numbers::str(numbers::val(toTable(t)), shape.width, shape.decimals);
+  const std::string stored = storedText(shape, toTable(t));
   return stored.find('*') == std::string::npos ? Fit::Whole : Fit::None;
 }
 
@@ -106,14 +106,6 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
     return QStringLiteral("The field %1 takes %2; \"%3\" is not one.").arg(field, numberKind(shape), text.trimmed());
   }
   return characterReason(field, shape, text);
-}
-
-std::string storedValue(const FieldShape& shape, const QString& text)
-{
-  if (!shape.numeric) return toTable(text);
-  const std::string typed = toTable(text.trimmed());
-  if (typed.empty() || shape.width <= 0) return typed;
-  return numbers::str(numbers::val(typed), shape.width, shape.decimals);
 }
 
 FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field)

@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/field_shape.h"
+#include "platform/runtime/field_rules.h"
 #include "platform/ui/picture.h"
 
 class QLineEdit;
@@ -28,11 +28,6 @@ namespace vldx::ui {
 // Why `text`, as the edit shows it, cannot be stored in the field `field`;
 // nothing when it can.
 std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text);
-
-// The table bytes the field stores for a storable `text`: a number in the
-// field's own form (right-aligned, with its decimals; blank when the edit is
-// empty), or the characters as typed.
-std::string storedValue(const FieldShape& shape, const QString& text);
 
 // How a message names the field of `edit`: by the words of its label on
 // screen (its accessible name) where it has one, else as `field`.

@@ -6,10 +6,11 @@
 // stands at end of file with the reason, so a window shows what it could read.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/ui/field_shape.h"
+#include "platform/runtime/field_rules.h"
 #include "xbase/status.h"
 
 namespace vldx::ui {
@@ -22,9 +23,10 @@ class RecordCursor {
   virtual std::string fieldName(int pos) const = 0;
   virtual int fieldPos(std::string_view name) const = 0;  // case-blind; 0 when absent
   virtual bool isNumeric(int pos) const = 0;
-  // Type, width and decimals of the field; a cursor that does not know the
-  // width leaves edits unlimited.
-  virtual FieldShape fieldShape(int pos) const { return {isNumeric(pos), 0, 0}; }
+  // The rules of an edit bound to the field `name` under the field
+  // specification class `spec` ("" for none). A field the table lacks sets
+  // no limits; the specification's picture and checks still apply.
+  virtual std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const = 0;
 
   virtual xbase::Status goTop() = 0;
   virtual xbase::Status goBottom() = 0;

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "platform/ui/field_shape.h"
+#include "platform/runtime/field_rules.h"
 
 namespace vldx::ui {
 

@@ -10,7 +10,7 @@
 #include "platform/runtime/text.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/form_builder.h"
-#include "shell/field_spec_binding.h"
+#include "tables/field_spec.h"
 #include "windows/family/family_support.h"
 
 namespace vldx::windows {
@@ -57,10 +57,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
         QLineEdit* edit = builder.singleLineEdit(name, c.units, {}, c.description);
         edits.emplace_back(edit, &c);
         if (!c.description.isEmpty()) edit->setToolTip(c.description);
-        if (spec)
-          form.bind(edit, c.field, shell::pictureOf(*spec), shell::checkOf(*spec));
-        else
-          form.bind(edit, c.field);
+        form.bind(edit, c.field, spec ? spec->className : std::string());
         built.edits.push_back({edit, &c, spec});
         break;
       }

@@ -37,9 +37,7 @@ RecordFormWindow::~RecordFormWindow() = default;
 
 bool RecordFormWindow::checkEdits()
 {
-  for (const RecordFormEdit& e : built_.edits)
-    if (!dataForm_->checkField(e.edit)) return false;
-  return true;
+  return dataForm_->checkAll();
 }
 
 void RecordFormWindow::closeEvent(QCloseEvent* event)

@@ -119,15 +119,17 @@ class DataFormTest : public ::testing::Test {
   {
     name_ = new QLineEdit(&window_);
     nsev_ = new QLineEdit(&window_);
-    form_.bind(name_, "NAME", QStringLiteral("!!!!!!!!!!"), [](std::string_view v) -> std::optional<std::string> {
+    cursor_.specify("SET_NAME", "!!!!!!!!!!", [](std::string_view v) -> std::optional<std::string> {
       if (v.find_first_not_of(' ') == std::string_view::npos) return std::string("NAME must be entered");
       return std::nullopt;
     });
-    form_.bind(nsev_, "NSEV", QStringLiteral("99"), [](std::string_view v) -> std::optional<std::string> {
+    cursor_.specify("SET_NSEV", "99", [](std::string_view v) -> std::optional<std::string> {
       const int n = std::atoi(std::string(v).c_str());
       if (n < 1 || n > 20) return std::string("NSEV must be between 1 and 20");
       return std::nullopt;
     });
+    form_.bind(name_, "NAME", "SET_NAME");
+    form_.bind(nsev_, "NSEV", "SET_NSEV");
     form_.showRecord();
   }
 
@@ -180,6 +182,23 @@ TEST_F(DataFormTest, WritingPutsEveryEditIntoTheRecordAndUndoTakesEditsBack)
   EXPECT_EQ(cursor_.rows()[0].values[1], "7");
   EXPECT_EQ(cursor_.commits, 1);
   EXPECT_FALSE(form_.isModified());
+}
+
+// OK checks every edit and then writes: a value is checked once on the way,
+// and again only once it changes.
+TEST_F(DataFormTest, OkChecksEachValueOnce)
+{
+  name_->setText(QStringLiteral("RENAMED"));
+  nsev_->setText(QStringLiteral("7"));
+  EXPECT_TRUE(form_.checkAll());
+  EXPECT_TRUE(form_.writeRecord());
+  EXPECT_EQ(cursor_.checks, 2);
+
+  nsev_->setText(QStringLiteral("8"));
+  EXPECT_TRUE(form_.checkField(nsev_));
+  EXPECT_TRUE(form_.checkAll());
+  EXPECT_EQ(cursor_.checks, 3);
+  EXPECT_TRUE(dialogs_.boxes().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "platform/ui/table_text.h"
 #include "support/typing.h"
 
 namespace vldx::ui {
@@ -56,7 +57,7 @@ TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
     typeKeys(&edit, QString::fromUtf8(c.typed));
     EXPECT_EQ(edit.text().toStdString(), c.shown);
     EXPECT_FALSE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
-    EXPECT_EQ(storedValue(c.shape, edit.text()), c.stored);
+    EXPECT_EQ(storedText(c.shape, toTable(edit.text())), c.stored);
   }
 }
 
@@ -163,12 +164,6 @@ TEST(FieldValidatorTest, AnUnstorableValueCanBeMendedKeyByKey)
   QTest::keyClick(&edit, Qt::Key_Backspace);
   EXPECT_EQ(edit.text(), QStringLiteral("12"));
   EXPECT_FALSE(unstorableReason(QStringLiteral("NSEV"), {true, 2, 0}, edit.text()).has_value());
-}
-
-TEST(FieldValidatorTest, AnEmptyNumberIsStoredBlank)
-{
-  EXPECT_EQ(storedValue({true, 4, 1}, QString()), "");
-  EXPECT_EQ(storedValue({true, 4, 1}, QStringLiteral(" 2 ")), " 2.0");
 }
 
 }  // namespace

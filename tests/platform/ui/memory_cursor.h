@@ -1,9 +1,12 @@
 #pragma once
 // A table in memory behind the RecordCursor interface: fields of text, records
-// that can be marked deleted (and are then never stood on), and a count of the
-// records read, to show how much a view touches.
+// that can be marked deleted (and are then never stood on), field
+// specifications given by the test, and counts of the records read and the
+// checks run, to show how much a view or a form does.
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,19 @@ class MemoryCursor : public vldx::ui::RecordCursor {
     return 0;
   }
   bool isNumeric(int pos) const override { return pos != 0 && pos == numeric_; }
+
+  // A field specification class `spec` with its picture and check.
+  using Check = std::function<std::optional<std::string>(std::string_view stored)>;
+  void specify(const std::string& spec, std::string picture, Check check)
+  {
+    specs_[spec] = {std::move(picture), std::move(check)};
+  }
+  std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
+  {
+    const auto found = specs_.find(spec);
+    return std::make_unique<Rules>(FieldShape{isNumeric(fieldPos(name)), 0, 0},
+                                   found == specs_.end() ? nullptr : &found->second, checks);
+  }
 
   // From record `recno` on every record is unreadable, as behind a damaged
   // index page: a move onto one stands at end of file with a Corrupt status.
@@ -97,8 +113,30 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   std::vector<Row>& rows() { return rows_; }
   mutable long reads = 0;
   int commits = 0;
+  mutable int checks = 0;
 
  private:
+  struct Spec {
+    std::string picture;
+    Check check;
+  };
+  class Rules : public FieldRules {
+   public:
+    Rules(FieldShape shape, const Spec* spec, int& checks) : shape_(shape), spec_(spec), checks_(checks) {}
+    FieldShape shape() const override { return shape_; }
+    std::string picture() const override { return spec_ ? spec_->picture : std::string(); }
+    std::optional<std::string> check(std::string_view stored) const override
+    {
+      ++checks_;
+      return spec_ ? spec_->check(stored) : std::nullopt;
+    }
+
+   private:
+    FieldShape shape_;
+    const Spec* spec_;
+    int& checks_;
+  };
+
   xbase::Status landed()
   {
     if (failFrom_ == 0 || recno_ < failFrom_ || recno_ > count()) return xbase::Status::ok();
@@ -120,6 +158,7 @@ class MemoryCursor : public vldx::ui::RecordCursor {
     return true;
   }
 
+  std::map<std::string, Spec> specs_;
   std::vector<std::string> fields_;
   std::vector<Row> rows_;
   int numeric_;

@@ -1,0 +1,41 @@
+#pragma once
+// What an edit bound to a table field follows, as the table layer gives it and
+// the window layer applies it: what the field can hold, the picture of its
+// field specification, that specification's checks, and the text the field
+// stores for what the edit shows. Texts are table bytes (Windows-1252). No Qt
+// here, so that the tables can give the rules and the windows take them
+// without either including the other.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vldx {
+
+struct FieldShape {
+  bool numeric = false;
+  int width = 0;  // 0: not known, so no limit
+  int decimals = 0;
+};
+
+// The text a field of `shape` stores for the edit's text `edited`: a number
+// in the field's own form (right-aligned, with its decimals; blank when
+// nothing is typed), or the characters as typed.
+std::string storedText(const FieldShape& shape, std::string_view edited);
+
+class FieldRules {
+ public:
+  virtual ~FieldRules() = default;
+
+  virtual FieldShape shape() const = 0;
+  // The picture of the field specification; "" for none.
+  virtual std::string picture() const = 0;
+  // The message of the first check of the field specification that `stored`
+  // (what the field would store) fails; nothing when it passes or no
+  // specification applies.
+  virtual std::optional<std::string> check(std::string_view stored) const = 0;
+
+  std::string stored(std::string_view edited) const { return storedText(shape(), edited); }
+};
+
+}  // namespace vldx
