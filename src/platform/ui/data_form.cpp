@@ -61,7 +61,7 @@ bool DataForm::checkField(QLineEdit* edit)
   }
   // The box takes the focus; leaving the edit for it must not check again.
   checking_ = true;
-  userDialogs().messageBox(owner_, QStringLiteral("Validation Error!"), *message, WarningBox);
+  showValidationError(owner_, *message);
   checking_ = false;
   edit->setFocus();
   return false;

@@ -176,9 +176,14 @@ bool editsStorable(QWidget* owner, const QWidget* form)
 {
   const auto unstorable = firstUnstorable(form);
   if (!unstorable) return true;
-  userDialogs().messageBox(owner, QStringLiteral("Validation Error!"), unstorable->reason, WarningBox);
+  showValidationError(owner, unstorable->reason);
   unstorable->edit->setFocus();
   return false;
+}
+
+void showValidationError(QWidget* owner, const QString& reason)
+{
+  showMessage(owner, Message{"Validation Error!", reason.toStdString(), BoxKind::Warning});
 }
 
 }  // namespace vldx::ui

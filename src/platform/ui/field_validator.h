@@ -69,5 +69,7 @@ std::optional<Unstorable> firstUnstorable(const QWidget* form);
 // with it, naming the field, rather than cut on the way: false after a
 // "Validation Error!" box over `owner` that leaves the focus in that edit.
 bool editsStorable(QWidget* owner, const QWidget* form);
+// The warning box of a value an edit refuses.
+void showValidationError(QWidget* owner, const QString& reason);
 
 }  // namespace vldx::ui
