@@ -346,6 +346,48 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
     });
 }
 
+Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& from,
+                        const std::optional<std::string>& to, const RecordOf& recordOf)
+{
+    if (from)
+        if (Status s = impl_->keySizeCheck({*from, recno}); !s) return s;
+    if (to)
+        if (Status s = impl_->keySizeCheck({*to, recno}); !s) return s;
+    ntx::PageStore& store = impl_->store;
+    auto takeOut = [&](const std::string& key, std::uint32_t r) {
+        Status s = ntx::removeItem(store, {key, r});
+        return s || s.code() == StatusCode::NotFound ? Status::ok() : s;
+    };
+    return impl_->write([&]() -> Status {
+        const ntx::Header& h = store.header();
+        const std::uint32_t marked = h.unitRecno;
+        const std::optional<std::string> left = h.unitHasKey ? std::optional<std::string>(h.unitKey) : std::nullopt;
+        if (marked != 0 && marked != recno) {
+            auto record = recordOf(marked);
+            if (!record) return record.status();
+            std::optional<std::string> now;
+            if (*record) now = impl_->expression.evaluate(**record);
+            if (now != left) {
+                if (left)
+                    if (Status s = takeOut(*left, marked); !s) return s;
+                if (now)
+                    if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
+                store.setUnit(marked, now);
+            }
+        } else if (marked != 0 && left && left != from && left != to) {
+            // This record's own change left half done: its key goes with the one being replaced.
+            if (Status s = takeOut(*left, marked); !s) return s;
+        }
+        if (recno == 0) return Status::ok();
+        if (from && from != to)
+            if (Status s = takeOut(*from, recno); !s) return s;
+        if (to)
+            if (Status s = ntx::insertItem(store, {*to, recno}); !s) return s;
+        store.setUnit(recno, to);
+        return Status::ok();
+    });
+}
+
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {
     return impl_->read([&] { return ntx::firstNotBefore(impl_->store, [](const ItemView&) { return false; }); }, leaf);

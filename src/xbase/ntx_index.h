@@ -4,6 +4,7 @@
 // an instance's position stays meaningful while other instances change the tree.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,17 @@ public:
     Status remove(const NtxEntry& entry);
     // Both in one change: a process killed during it leaves one entry or the other.
     Status replace(const NtxEntry& from, const NtxEntry& to);
+
+    // The bytes of a record as the table file holds it; none when it holds no such record.
+    using RecordOf = std::function<Result<std::optional<std::string>>(std::uint32_t recno)>;
+    // The index's part of a change of record `recno` (0: none), made before
+    // the table is written: takes its entry of key `from` out, when there,
+    // and puts `to` in (none: no key), noting the record and `to` in the
+    // header. First, when the header names another record whose key the
+    // table no longer gives there, that record's entries are made to agree
+    // with the table: a process died between the two.
+    Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
+                  const RecordOf& recordOf);
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -190,45 +191,94 @@ Status SharedFile::stampDate()
 Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    if (isPending(recno)) {
-        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, after.data(),
-                    header_.recordLength);
-        // Keys never point at a record that the file does not hold yet.
-        if (indexes_.empty()) return Status::ok();
-        if (Status s = writePending(); !s) return s;
-    } else {
-        if (Status s = writeAt(fd_.get(), after.data(), after.size(), header_.recordOffset(recno), path_); !s) return s;
-        if (Status s = stampDate(); !s) return s;
-    }
-    if (indexes_.empty()) return Status::ok();
-    if (newKeys) {
-        AppendLock lock(fd_.get(), true);
-        return insertKeys(recno, after);
-    }
-
-    bool moved = false;
-    for (const auto& [path, slot] : indexes_) {
-        const KeyExpression& expr = slot.index->expression();
-        if (expr.evaluate(after) != expr.evaluate(before)) moved = true;
-    }
-    if (!moved) return Status::ok();
-    AppendLock lock(fd_.get(), true);
+    std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
-        if (oldKey == newKey) continue;
-        if (Status s = slot.index->replace({std::move(oldKey), recno}, {std::move(newKey), recno}); !s) return s;
+        if (oldKey != newKey || newKeys) moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey)});
+    }
+    if (moves.empty()) return writeRecord(recno, after);
+    AppendLock lock(fd_.get(), true);
+    // Keys first, record last: until the record is written, a process that
+    // dies leaves marks that make the indexes agree with the old record again.
+    if (Status s = moveKeys(recno, moves); !s) return s;
+    if (Status s = writeRecord(recno, after); !s) {
+        // Put back what a write cut short may have left.
+        if (isPending(recno))
+            std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
+                        header_.recordLength);
+        else
+            (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
+        undoKeys(recno, moves, moves.size());
+        return s;
     }
     return Status::ok();
 }
 
-Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
+Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
 {
-    for (const auto& [path, slot] : indexes_) {
-        if (Status s = slot.index->insert({slot.index->expression().evaluate(bytes), recno}); !s) return s;
+    if (isPending(recno)) {
+        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, bytes.data(),
+                    header_.recordLength);
+        // Keys never point at a record that the file does not hold yet.
+        return indexes_.empty() ? Status::ok() : writePending();
+    }
+    if (Status s = stampDate(); !s) return s;
+    return writeAt(fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
+}
+
+Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
+{
+    if (recno > count_ || isPending(recno)) {
+        if (!pending_.empty()) return std::optional<std::string>();
+        if (Status s = refresh(); !s) return s;
+        if (recno > count_) return std::optional<std::string>();
+    }
+    std::string bytes(header_.recordLength, ' ');
+    if (Status s = read(recno, bytes.data()); !s) return s;
+    return std::optional<std::string>(std::move(bytes));
+}
+
+Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
+{
+    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (Status s = moves[i].index->change(recno, moves[i].from, moves[i].to, recordOf); !s) {
+            undoKeys(recno, moves, i + 1);
+            return s;
+        }
     }
     return Status::ok();
+}
+
+void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count)
+{
+    // A failure here leaves the marks of the change in the headers, which the
+    // next change or open plays as after a killed process.
+    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
+    for (std::size_t i = 0; i < count; ++i) (void)moves[i].index->change(recno, moves[i].to, moves[i].from, recordOf);
+}
+
+Status SharedFile::settleIndex(NtxIndex& index)
+{
+    AppendLock lock(fd_.get(), true);
+    return index.change(0, std::nullopt, std::nullopt, [this](std::uint32_t r) { return recordOnDisk(r); });
+}
+
+Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
+{
+    std::vector<KeyMove> moves;
+    for (const auto& [path, slot] : indexes_)
+        moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
+    return moveKeys(recno, moves);
+}
+
+Status SharedFile::markAppend(std::uint32_t recno)
+{
+    std::vector<KeyMove> moves;
+    for (const auto& [path, slot] : indexes_) moves.push_back({slot.index.get(), std::nullopt, std::nullopt});
+    return moveKeys(recno, moves);
 }
 
 Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bool withKeys)
@@ -241,13 +291,21 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
             if (Status s = writePending(); !s) return s;
         }
         if (count_ == UINT32_MAX) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+        if (withKeys && !indexes_.empty()) {
+            if (Status s = writePending(); !s) return s;
+        }
         if (pending_.empty()) pendingFirst_ = count_ + 1;
         pending_ += bytes;
         const std::uint32_t recno = ++count_;
         header_.recordCount = recno;
         if (withKeys && !indexes_.empty()) {
-            if (Status s = writePending(); !s) return s;
-            if (Status s = insertKeys(recno, bytes); !s) return s;
+            Status s = insertKeys(recno, bytes);
+            if (s) s = writePending();
+            if (!s) {
+                pending_.resize(pending_.size() - bytes.size());
+                count_ = header_.recordCount = recno - 1;
+                return s;
+            }
         }
         return recno;
     }
@@ -258,14 +316,25 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     if (Status s = refresh(); !s) return s;
     const std::uint32_t recno = count_ + 1;
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+    // The indexes learn of the record before the file holds it, so that a
+    // process that dies before its keys are in leaves them a mark to add them.
+    if (!indexes_.empty()) {
+        if (Status s = withKeys ? insertKeys(recno, bytes) : markAppend(recno); !s) return s;
+    }
     // Record first, count second: a reader or a crash in between sees the old
     // count and ignores the bytes past it.
     std::string tail = bytes;
     tail.push_back(kEndMark);
-    if (Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_); !s) return s;
-    if (Status s = writeCount(recno); !s) return s;
-    if (withKeys) {
-        if (Status s = insertKeys(recno, bytes); !s) return s;
+    Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
+    if (s) s = writeCount(recno);
+    if (!s) {
+        if (withKeys && !indexes_.empty()) {
+            std::vector<KeyMove> moves;
+            for (const auto& [path, slot] : indexes_)
+                moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
+            undoKeys(recno, moves, moves.size());
+        }
+        return s;
     }
     return recno;
 }
@@ -310,7 +379,7 @@ Status SharedFile::zap()
     const char mark = kEndMark;
     if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
-    announceFileChange();
+    if (const int err = announceFileChange()) return osError(StatusCode::IoError, path_, "cannot shorten the file", err);
     if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
         return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;
@@ -342,6 +411,10 @@ Status SharedFile::attachIndex(const std::string& path, bool readOnly)
         auto opened = NtxIndex::open(path, header_.fields, !writable_);
         if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
         if (!opened) return opened.status();
+        // A process that died within a record change may have left this index
+        // apart from the table.
+        if (writable_ && !readOnly)
+            if (Status s = settleIndex(**opened); !s) return s;
         it = indexes_.emplace(path, IndexSlot{*opened, 0}).first;
     }
     ++it->second.users;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 #include <time.h>
 
@@ -94,7 +96,22 @@ private:
     Status stampDate();
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
+    // One index's part of a record change.
+    struct KeyMove {
+        NtxIndex* index;
+        std::optional<std::string> from;
+        std::optional<std::string> to;
+    };
+    Status writeRecord(std::uint32_t recno, const std::string& bytes);
+    // The record as the file holds it (not as held here), for the marks of the indexes.
+    Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
+    // Makes every move or, when one fails, none (as far as writes still succeed).
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count);
+    Status settleIndex(NtxIndex& index);
     Status insertKeys(std::uint32_t recno, const std::string& bytes);
+    // Notes in every index that record `recno` is being added, without keys yet.
+    Status markAppend(std::uint32_t recno);
     Status writeCount(std::uint32_t count);
 
     struct IndexSlot {
