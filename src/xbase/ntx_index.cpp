@@ -347,7 +347,7 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
 }
 
 Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& from,
-                        const std::optional<std::string>& to, const RecordOf& recordOf)
+                        const std::optional<std::string>& to, const RecordOf& recordOf, bool note)
 {
     if (from)
         if (Status s = impl_->keySizeCheck({*from, recno}); !s) return s;
@@ -362,7 +362,8 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
         const ntx::Header& h = store.header();
         const std::uint32_t marked = h.unitRecno;
         const std::optional<std::string> left = h.unitHasKey ? std::optional<std::string>(h.unitKey) : std::nullopt;
-        if (marked != 0 && marked != recno) {
+        // A mark this process left is one of a change it finished or undid.
+        if (marked != 0 && marked != recno && !store.ownUnit()) {
             auto record = recordOf(marked);
             if (!record) return record.status();
             std::optional<std::string> now;
@@ -374,7 +375,7 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
                     if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
                 store.setUnit(marked, now);
             }
-        } else if (marked != 0 && left && left != from && left != to) {
+        } else if (marked != 0 && marked == recno && left && left != from && left != to) {
             // This record's own change left half done: its key goes with the one being replaced.
             if (Status s = takeOut(*left, marked); !s) return s;
         }
@@ -383,7 +384,7 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
             if (Status s = takeOut(*from, recno); !s) return s;
         if (to)
             if (Status s = ntx::insertItem(store, {*to, recno}); !s) return s;
-        store.setUnit(recno, to);
+        if (note) store.setUnit(recno, to);
         return Status::ok();
     });
 }

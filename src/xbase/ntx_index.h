@@ -71,8 +71,9 @@ public:
     // header. First, when the header names another record whose key the
     // table no longer gives there, that record's entries are made to agree
     // with the table: a process died between the two.
+    // Without `note` the header keeps the record it names.
     Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
-                  const RecordOf& recordOf);
+                  const RecordOf& recordOf, bool note = true);
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

@@ -104,6 +104,7 @@ void PageStore::invalidate()
     knownSize_.reset();
     forgetChange();
     haveHeader_ = false;
+    ownUnit_ = false;
     ++generation_;
 }
 
@@ -144,6 +145,7 @@ Status PageStore::refresh()
     }
     Header fresh;
     std::string reason;
+    ownUnit_ = false;
     cache_.clear();
     knownSize_.reset();
     ++generation_;
@@ -317,6 +319,7 @@ Status PageStore::commit()
     }
     headerBytes_ = bytes;
     disk_ = header_;
+    ownUnit_ = true;
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();

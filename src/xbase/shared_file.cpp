@@ -105,6 +105,9 @@ Status SharedFile::load(int instanceFd)
     if (!header) return header.status();
     header_ = std::move(*header);
     stamp_ = bytes.substr(1, 3);
+    front.resize(kHeaderFixed, '\0');
+    std::memcpy(head_, front.data(), kHeaderFixed);
+    appendMark_ = decodeAppendMark(head_);
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
@@ -132,9 +135,10 @@ Status SharedFile::refresh()
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
-    char raw[4];
-    if (Status s = readAt(fd_.get(), raw, sizeof raw, kCountOffset, path_); !s) return s;
-    header_.recordCount = getLittle32(raw);
+    // The count and the mark of the last append, in one read.
+    if (Status s = readAt(fd_.get(), head_ + kCountOffset, kMarkEnd - kCountOffset, kCountOffset, path_); !s) return s;
+    header_.recordCount = getLittle32(head_ + kCountOffset);
+    appendMark_ = decodeAppendMark(head_);
     count_ = header_.wholeRecords(*size);
     // Between an appender's record write and its count write the size and the
     // count disagree: such a look is not remembered, so the next one reads again.
@@ -263,7 +267,14 @@ void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
 Status SharedFile::settleIndex(NtxIndex& index)
 {
     AppendLock lock(fd_.get(), true);
-    return index.change(0, std::nullopt, std::nullopt, [this](std::uint32_t r) { return recordOnDisk(r); });
+    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
+    if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf); !s) return s;
+    if (Status s = refresh(); !s) return s;
+    if (appendMark_ == 0 || appendMark_ > count_) return Status::ok();
+    auto record = recordOnDisk(appendMark_);
+    if (!record) return record.status();
+    if (!*record) return Status::ok();
+    return index.change(appendMark_, std::nullopt, index.expression().evaluate(**record), recordOf, false);
 }
 
 Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
@@ -274,11 +285,18 @@ Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
     return moveKeys(recno, moves);
 }
 
-Status SharedFile::markAppend(std::uint32_t recno)
+Status SharedFile::keyAppended(std::uint32_t recno)
 {
-    std::vector<KeyMove> moves;
-    for (const auto& [path, slot] : indexes_) moves.push_back({slot.index.get(), std::nullopt, std::nullopt});
-    return moveKeys(recno, moves);
+    auto record = recordOnDisk(recno);
+    if (!record) return record.status();
+    if (!*record) return Status::ok();
+    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
+    for (const auto& [path, slot] : indexes_) {
+        if (Status s = slot.index->change(recno, std::nullopt, slot.index->expression().evaluate(**record), recordOf, false); !s)
+            return s;
+    }
+    ownMark_ = recno;  // seen to
+    return Status::ok();
 }
 
 Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bool withKeys)
@@ -316,17 +334,22 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     if (Status s = refresh(); !s) return s;
     const std::uint32_t recno = count_ + 1;
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
-    // The indexes learn of the record before the file holds it, so that a
-    // process that dies before its keys are in leaves them a mark to add them.
+    // With keys, the indexes learn of the record before the file holds it;
+    // without, the header names it, so that the next appender or open gives
+    // it its keys should this process die before it does.
     if (!indexes_.empty()) {
-        if (Status s = withKeys ? insertKeys(recno, bytes) : markAppend(recno); !s) return s;
+        if (withKeys)
+        if (Status s = insertKeys(recno, bytes); !s) return s;
+    // The record another process appended last may be one whose keys never came.
+    if (appendMark_ != 0 && appendMark_ != ownMark_ && appendMark_ < recno)
+        if (Status s = keyAppended(appendMark_); !s) return s;
     }
     // Record first, count second: a reader or a crash in between sees the old
     // count and ignores the bytes past it.
     std::string tail = bytes;
     tail.push_back(kEndMark);
     Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
-    if (s) s = writeCount(recno);
+    if (s) s = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
     if (!s) {
         if (withKeys && !indexes_.empty()) {
             std::vector<KeyMove> moves;
@@ -352,13 +375,21 @@ Status SharedFile::writePending()
     return Status::ok();
 }
 
-Status SharedFile::writeCount(std::uint32_t count)
+Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
 {
-    char head[7];
+    // From the date to the mark, keeping the bytes between as the file has them.
+    char head[kHeaderFixed];
+    std::memcpy(head, head_, sizeof head);
     std::string today = todayStamp();
-    std::memcpy(head, today.data(), 3);
-    putLittle32(head + 3, count);
-    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    std::memcpy(head + 1, today.data(), 3);
+    putLittle32(head + kCountOffset, count);
+    if (mark != 0) {
+        putLittle32(head + kMarkOffset, mark);
+        putLittle32(head + kMarkOffset + 4, mark ^ kMarkSign);
+    }
+    if (Status s = writeAt(fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
+    std::memcpy(head_, head, sizeof head);
+    if (mark != 0) appendMark_ = ownMark_ = mark;
     stamp_ = std::move(today);
     header_.recordCount = count;
     count_ = count;

@@ -110,9 +110,20 @@ private:
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count);
     Status settleIndex(NtxIndex& index);
     Status insertKeys(std::uint32_t recno, const std::string& bytes);
-    // Notes in every index that record `recno` is being added, without keys yet.
-    Status markAppend(std::uint32_t recno);
-    Status writeCount(std::uint32_t count);
+    // Gives record `recno`, appended by another process, its keys where it has none.
+    Status keyAppended(std::uint32_t recno);
+    // With `mark`, notes that record as appended without keys yet.
+    Status writeCount(std::uint32_t count, std::uint32_t mark = 0);
+    // The mark of the last record appended without keys: its number and that
+    // number's bits turned, in header bytes other programs keep zero.
+    static constexpr std::size_t kMarkOffset = 16;
+    static constexpr std::size_t kMarkEnd = kMarkOffset + 8;
+    static constexpr std::uint32_t kMarkSign = 0x4B59454Bu;
+    static std::uint32_t decodeAppendMark(const char* head)
+    {
+        const std::uint32_t mark = getLittle32(head + kMarkOffset);
+        return (mark ^ kMarkSign) == getLittle32(head + kMarkOffset + 4) ? mark : 0;
+    }
 
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
@@ -137,6 +148,9 @@ private:
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
     std::pair<std::uint64_t, std::uint64_t> key_{};
+    char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
+    std::uint32_t appendMark_ = 0;
+    std::uint32_t ownMark_ = 0;  // the last mark this process wrote or saw to
 };
 
 }  // namespace vldx::xbase
