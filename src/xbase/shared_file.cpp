@@ -249,7 +249,8 @@ Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& mov
     const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
     for (std::size_t i = 0; i < moves.size(); ++i) {
         if (Status s = moves[i].index->change(recno, moves[i].from, moves[i].to, recordOf); !s) {
-            undoKeys(recno, moves, i + 1);
+            // All of them: an appended record gets its blank keys in every index.
+            undoKeys(recno, moves, moves.size());
             return s;
         }
     }
