@@ -441,11 +441,12 @@ Status SharedFile::attachIndex(const std::string& path, bool readOnly)
         // Opened for writing whenever the table can be written, since the slot
         // serves every instance, also ones that open later for writing.
         auto opened = NtxIndex::open(path, header_.fields, !writable_);
+        const bool canWrite = opened && writable_;
         if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
         if (!opened) return opened.status();
         // A process that died within a record change may have left this index
         // apart from the table.
-        if (writable_ && !readOnly)
+        if (canWrite)
             if (Status s = settleIndex(**opened); !s) return s;
         it = indexes_.emplace(path, IndexSlot{*opened, 0}).first;
     }
