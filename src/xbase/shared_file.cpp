@@ -278,12 +278,12 @@ Status SharedFile::settleIndex(NtxIndex& index)
     return index.change(appendMark_, std::nullopt, index.expression().evaluate(**record), recordOf, false);
 }
 
-Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
+std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const
 {
     std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_)
         moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
-    return moveKeys(recno, moves);
+    return moves;
 }
 
 Status SharedFile::keyAppended(std::uint32_t recno)
@@ -318,8 +318,12 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         const std::uint32_t recno = ++count_;
         header_.recordCount = recno;
         if (withKeys && !indexes_.empty()) {
-            Status s = insertKeys(recno, bytes);
-            if (s) s = writePending();
+            const std::vector<KeyMove> moves = keysOf(bytes);
+            Status s = moveKeys(recno, moves);
+            if (s) {
+                s = writePending();
+                if (!s) undoKeys(recno, moves, moves.size());
+            }
             if (!s) {
                 pending_.resize(pending_.size() - bytes.size());
                 count_ = header_.recordCount = recno - 1;
@@ -335,16 +339,14 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     if (Status s = refresh(); !s) return s;
     const std::uint32_t recno = count_ + 1;
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+    // The record another process appended last may be one whose keys never came.
+    if (!indexes_.empty() && appendMark_ != 0 && appendMark_ != ownMark_ && appendMark_ < recno)
+        if (Status s = keyAppended(appendMark_); !s) return s;
     // With keys, the indexes learn of the record before the file holds it;
     // without, the header names it, so that the next appender or open gives
     // it its keys should this process die before it does.
-    if (!indexes_.empty()) {
-        if (withKeys)
-        if (Status s = insertKeys(recno, bytes); !s) return s;
-    // The record another process appended last may be one whose keys never came.
-    if (appendMark_ != 0 && appendMark_ != ownMark_ && appendMark_ < recno)
-        if (Status s = keyAppended(appendMark_); !s) return s;
-    }
+    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
+    if (Status s = moveKeys(recno, moves); !s) return s;
     // Record first, count second: a reader or a crash in between sees the old
     // count and ignores the bytes past it.
     std::string tail = bytes;
@@ -352,12 +354,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
     if (s) s = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
     if (!s) {
-        if (withKeys && !indexes_.empty()) {
-            std::vector<KeyMove> moves;
-            for (const auto& [path, slot] : indexes_)
-                moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
-            undoKeys(recno, moves, moves.size());
-        }
+        undoKeys(recno, moves, moves.size());
         return s;
     }
     return recno;

@@ -109,7 +109,8 @@ private:
     Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count);
     Status settleIndex(NtxIndex& index);
-    Status insertKeys(std::uint32_t recno, const std::string& bytes);
+    // Every index's keys for a record that has none yet.
+    std::vector<KeyMove> keysOf(const std::string& bytes) const;
     // Gives record `recno`, appended by another process, its keys where it has none.
     Status keyAppended(std::uint32_t recno);
     // With `mark`, notes that record as appended without keys yet.
