@@ -214,7 +214,7 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
                         header_.recordLength);
         else
             (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
-        undoKeys(recno, moves, moves.size());
+        undoKeys(recno, moves);
         return s;
     }
     return Status::ok();
@@ -246,36 +246,34 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
 
 Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
 {
-    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-        if (Status s = moves[i].index->change(recno, moves[i].from, moves[i].to, recordOf); !s) {
+    for (const KeyMove& move : moves) {
+        if (Status s = move.index->change(recno, move.from, move.to, recordOf()); !s) {
             // All of them: an appended record gets its blank keys in every index.
-            undoKeys(recno, moves, moves.size());
+            undoKeys(recno, moves);
             return s;
         }
     }
     return Status::ok();
 }
 
-void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count)
+void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
 {
     // A failure here leaves the marks of the change in the headers, which the
     // next change or open plays as after a killed process.
-    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
-    for (std::size_t i = 0; i < count; ++i) (void)moves[i].index->change(recno, moves[i].to, moves[i].from, recordOf);
+    for (const KeyMove& move : moves) (void)move.index->change(recno, move.to, move.from, recordOf());
+}
+
+NtxIndex::RecordOf SharedFile::recordOf()
+{
+    return [this](std::uint32_t recno) { return recordOnDisk(recno); };
 }
 
 Status SharedFile::settleIndex(NtxIndex& index)
 {
     AppendLock lock(fd_.get(), true);
-    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
-    if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf); !s) return s;
+    if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
     if (Status s = refresh(); !s) return s;
-    if (appendMark_ == 0 || appendMark_ > count_) return Status::ok();
-    auto record = recordOnDisk(appendMark_);
-    if (!record) return record.status();
-    if (!*record) return Status::ok();
-    return index.change(appendMark_, std::nullopt, index.expression().evaluate(**record), recordOf, false);
+    return appendMark_ != 0 ? keyAppended(appendMark_, &index) : Status::ok();
 }
 
 std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const
@@ -286,14 +284,15 @@ std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) co
     return moves;
 }
 
-Status SharedFile::keyAppended(std::uint32_t recno)
+Status SharedFile::keyAppended(std::uint32_t recno, NtxIndex* only)
 {
     auto record = recordOnDisk(recno);
     if (!record) return record.status();
     if (!*record) return Status::ok();
-    const NtxIndex::RecordOf recordOf = [this](std::uint32_t r) { return recordOnDisk(r); };
+    if (only) return only->change(recno, std::nullopt, only->expression().evaluate(**record), recordOf(), false);
     for (const auto& [path, slot] : indexes_) {
-        if (Status s = slot.index->change(recno, std::nullopt, slot.index->expression().evaluate(**record), recordOf, false); !s)
+        NtxIndex& index = *slot.index;
+        if (Status s = index.change(recno, std::nullopt, index.expression().evaluate(**record), recordOf(), false); !s)
             return s;
     }
     ownMark_ = recno;  // seen to
@@ -322,7 +321,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
             Status s = moveKeys(recno, moves);
             if (s) {
                 s = writePending();
-                if (!s) undoKeys(recno, moves, moves.size());
+                if (!s) undoKeys(recno, moves);
             }
             if (!s) {
                 pending_.resize(pending_.size() - bytes.size());
@@ -354,7 +353,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
     if (s) s = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
     if (!s) {
-        undoKeys(recno, moves, moves.size());
+        undoKeys(recno, moves);
         return s;
     }
     return recno;

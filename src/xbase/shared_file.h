@@ -107,12 +107,14 @@ private:
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
     // Makes every move or, when one fails, none (as far as writes still succeed).
     Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
-    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t count);
+    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    NtxIndex::RecordOf recordOf();
     Status settleIndex(NtxIndex& index);
     // Every index's keys for a record that has none yet.
     std::vector<KeyMove> keysOf(const std::string& bytes) const;
-    // Gives record `recno`, appended by another process, its keys where it has none.
-    Status keyAppended(std::uint32_t recno);
+    // Gives record `recno`, appended by another process, its keys where it has
+    // none: in every index, or in `only`.
+    Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
     // With `mark`, notes that record as appended without keys yet.
     Status writeCount(std::uint32_t count, std::uint32_t mark = 0);
     // The mark of the last record appended without keys: its number and that
