@@ -347,7 +347,7 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
 }
 
 Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& from,
-                        const std::optional<std::string>& to, const RecordOf& recordOf, bool note)
+                        const std::optional<std::string>& to, const RecordOf& recordOf, Part part)
 {
     if (from)
         if (Status s = impl_->keySizeCheck({*from, recno}); !s) return s;
@@ -380,11 +380,11 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
             if (Status s = takeOut(*left, marked); !s) return s;
         }
         if (recno == 0) return Status::ok();
-        if (from && from != to)
+        if (from && from != to && !(part == Part::FirstKeys && store.ownUnit()))
             if (Status s = takeOut(*from, recno); !s) return s;
         if (to)
             if (Status s = ntx::insertItem(store, {*to, recno}); !s) return s;
-        if (note) store.setUnit(recno, to);
+        if (part != Part::Settle) store.setUnit(recno, to);
         return Status::ok();
     });
 }

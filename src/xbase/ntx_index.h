@@ -71,9 +71,17 @@ public:
     // header. First, when the header names another record whose key the
     // table no longer gives there, that record's entries are made to agree
     // with the table: a process died between the two.
-    // Without `note` the header keeps the record it names.
+    enum class Part {
+        Change,  // as above
+        // A record's first keys: `from`, its blank key, can be there only when
+        // another process gave it, so it is not looked for while no one else
+        // changed the index.
+        FirstKeys,
+        // Keys for a record another process appended: the header keeps the record it names.
+        Settle,
+    };
     Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
-                  const RecordOf& recordOf, bool note = true);
+                  const RecordOf& recordOf, Part part = Part::Change);
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

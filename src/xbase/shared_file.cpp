@@ -200,7 +200,9 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         const KeyExpression& expr = slot.index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
-        if (oldKey != newKey || newKeys) moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey)});
+        if (oldKey != newKey || newKeys)
+            moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
+                             newKeys ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
     }
     if (moves.empty()) return writeRecord(recno, after);
     AppendLock lock(fd_.get(), true);
@@ -247,7 +249,7 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
 Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
 {
     for (const KeyMove& move : moves) {
-        if (Status s = move.index->change(recno, move.from, move.to, recordOf()); !s) {
+        if (Status s = move.index->change(recno, move.from, move.to, recordOf(), move.part); !s) {
             // All of them: an appended record gets its blank keys in every index.
             undoKeys(recno, moves);
             return s;
@@ -273,7 +275,8 @@ Status SharedFile::settleIndex(NtxIndex& index)
     AppendLock lock(fd_.get(), true);
     if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
     if (Status s = refresh(); !s) return s;
-    return appendMark_ != 0 ? keyAppended(appendMark_, &index) : Status::ok();
+    // A record this process appended gets its keys from the instance that appended it.
+    return appendMark_ != 0 && appendMark_ != ownMark_ ? keyAppended(appendMark_, &index) : Status::ok();
 }
 
 std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const
@@ -289,10 +292,10 @@ Status SharedFile::keyAppended(std::uint32_t recno, NtxIndex* only)
     auto record = recordOnDisk(recno);
     if (!record) return record.status();
     if (!*record) return Status::ok();
-    if (only) return only->change(recno, std::nullopt, only->expression().evaluate(**record), recordOf(), false);
+    if (only) return only->change(recno, std::nullopt, only->expression().evaluate(**record), recordOf(), NtxIndex::Part::Settle);
     for (const auto& [path, slot] : indexes_) {
         NtxIndex& index = *slot.index;
-        if (Status s = index.change(recno, std::nullopt, index.expression().evaluate(**record), recordOf(), false); !s)
+        if (Status s = index.change(recno, std::nullopt, index.expression().evaluate(**record), recordOf(), NtxIndex::Part::Settle); !s)
             return s;
     }
     ownMark_ = recno;  // seen to

@@ -101,6 +101,7 @@ private:
         NtxIndex* index;
         std::optional<std::string> from;
         std::optional<std::string> to;
+        NtxIndex::Part part = NtxIndex::Part::Change;
     };
     Status writeRecord(std::uint32_t recno, const std::string& bytes);
     // The record as the file holds it (not as held here), for the marks of the indexes.
