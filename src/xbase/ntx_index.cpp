@@ -359,23 +359,24 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
         return s || s.code() == StatusCode::NotFound ? Status::ok() : s;
     };
     return impl_->write([&]() -> Status {
+        // Read before setUnit() changes them.
         const ntx::Header& h = store.header();
         const std::uint32_t marked = h.unitRecno;
-        const std::optional<std::string> left = h.unitHasKey ? std::optional<std::string>(h.unitKey) : std::nullopt;
+        const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
         // A mark this process left is one of a change it finished or undid.
         if (marked != 0 && marked != recno && !store.ownUnit()) {
             auto record = recordOf(marked);
             if (!record) return record.status();
             std::optional<std::string> now;
             if (*record) now = impl_->expression.evaluate(**record);
-            if (now != left) {
+            if (left ? now != *left : now.has_value()) {
                 if (left)
                     if (Status s = takeOut(*left, marked); !s) return s;
                 if (now)
                     if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
                 store.setUnit(marked, now);
             }
-        } else if (marked != 0 && marked == recno && left && left != from && left != to) {
+        } else if (marked != 0 && marked == recno && left && from != *left && to != *left) {
             // This record's own change left half done: its key goes with the one being replaced.
             if (Status s = takeOut(*left, marked); !s) return s;
         }

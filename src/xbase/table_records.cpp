@@ -18,7 +18,6 @@ Status Table::append()
     auto recno = m.file->append(blank, !m.options.shared, false);
     if (!recno) return m.note(recno.status());
     m.record = blank;
-    m.before = blank;
     m.dirty = false;
     m.keysPending = true;
     m.standOn(Place{*recno, m.currentKey()});
