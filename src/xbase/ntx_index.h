@@ -70,18 +70,21 @@ public:
     // and puts `to` in (none: no key), noting the record and `to` in the
     // header. First, when the header names another record whose key the
     // table no longer gives there, that record's entries are made to agree
-    // with the table: a process died between the two.
+    // with the table: a process died between the two. `then`, the rest of
+    // the record change, runs while the index is still locked, so that no
+    // other process takes the change for one whose writer died.
     enum class Part {
         Change,  // as above
         // A record's first keys: `from`, its blank key, can be there only when
         // another process gave it, so it is not looked for while no one else
         // changed the index.
         FirstKeys,
-        // Keys for a record another process appended: the header keeps the record it names.
+        // A record another process appended gets the key the table holds for
+        // it now (`to` is not used); the header keeps the record it names.
         Settle,
     };
     Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
-                  const RecordOf& recordOf, Part part = Part::Change);
+                  const RecordOf& recordOf, Part part = Part::Change, const std::function<Status()>& then = {});
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

@@ -205,11 +205,15 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
                              newKeys ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
     }
     if (moves.empty()) return writeRecord(recno, after);
-    AppendLock lock(fd_.get(), true);
-    // Keys first, record last: until the record is written, a process that
-    // dies leaves marks that make the indexes agree with the old record again.
-    if (Status s = moveKeys(recno, moves); !s) return s;
-    if (Status s = writeRecord(recno, after); !s) {
+    // Keys first, record last, every index locked until the record is
+    // written: a process that dies before leaves marks that make the indexes
+    // agree with the old record again.
+    bool recordTried = false;
+    const Status s = moveKeys(recno, moves, [&] {
+        recordTried = true;
+        return writeRecord(recno, after);
+    });
+    if (!s && recordTried) {
         // Put back what a write cut short may have left.
         if (isPending(recno))
             std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
@@ -217,9 +221,8 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         else
             (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
         undoKeys(recno, moves);
-        return s;
     }
-    return Status::ok();
+    return s;
 }
 
 Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
@@ -246,16 +249,22 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
     return std::optional<std::string>(std::move(bytes));
 }
 
-Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
+Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then)
 {
-    for (const KeyMove& move : moves) {
-        if (Status s = move.index->change(recno, move.from, move.to, recordOf(), move.part); !s) {
-            // All of them: an appended record gets its blank keys in every index.
-            undoKeys(recno, moves);
-            return s;
+    bool moved = false;
+    // Each index's change runs the next one, the last one `then`, under its lock.
+    std::function<Status(std::size_t)> from = [&](std::size_t i) -> Status {
+        if (i == moves.size()) {
+            moved = true;
+            return then ? then() : Status::ok();
         }
-    }
-    return Status::ok();
+        const KeyMove& move = moves[i];
+        return move.index->change(recno, move.from, move.to, recordOf(), move.part, [&] { return from(i + 1); });
+    };
+    const Status s = from(0);
+    // All of them: an appended record gets its blank keys in every index.
+    if (!s && !moved) undoKeys(recno, moves);
+    return s;
 }
 
 void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
@@ -289,13 +298,9 @@ std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) co
 
 Status SharedFile::keyAppended(std::uint32_t recno, NtxIndex* only)
 {
-    auto record = recordOnDisk(recno);
-    if (!record) return record.status();
-    if (!*record) return Status::ok();
-    if (only) return only->change(recno, std::nullopt, only->expression().evaluate(**record), recordOf(), NtxIndex::Part::Settle);
+    if (only) return only->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle);
     for (const auto& [path, slot] : indexes_) {
-        NtxIndex& index = *slot.index;
-        if (Status s = index.change(recno, std::nullopt, index.expression().evaluate(**record), recordOf(), NtxIndex::Part::Settle); !s)
+        if (Status s = slot.index->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle); !s)
             return s;
     }
     ownMark_ = recno;  // seen to
@@ -321,11 +326,12 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         header_.recordCount = recno;
         if (withKeys && !indexes_.empty()) {
             const std::vector<KeyMove> moves = keysOf(bytes);
-            Status s = moveKeys(recno, moves);
-            if (s) {
-                s = writePending();
-                if (!s) undoKeys(recno, moves);
-            }
+            bool recordTried = false;
+            const Status s = moveKeys(recno, moves, [&] {
+                recordTried = true;
+                return writePending();
+            });
+            if (!s && recordTried) undoKeys(recno, moves);
             if (!s) {
                 pending_.resize(pending_.size() - bytes.size());
                 count_ = header_.recordCount = recno - 1;
@@ -348,15 +354,19 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     // without, the header names it, so that the next appender or open gives
     // it its keys should this process die before it does.
     const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
-    if (Status s = moveKeys(recno, moves); !s) return s;
-    // Record first, count second: a reader or a crash in between sees the old
-    // count and ignores the bytes past it.
-    std::string tail = bytes;
-    tail.push_back(kEndMark);
-    Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
-    if (s) s = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
+    bool recordTried = false;
+    const Status s = moveKeys(recno, moves, [&] {
+        recordTried = true;
+        // Record first, count second: a reader or a crash in between sees the
+        // old count and ignores the bytes past it.
+        std::string tail = bytes;
+        tail.push_back(kEndMark);
+        Status written = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
+        if (written) written = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
+        return written;
+    });
     if (!s) {
-        undoKeys(recno, moves);
+        if (recordTried) undoKeys(recno, moves);
         return s;
     }
     return recno;

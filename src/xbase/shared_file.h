@@ -5,6 +5,7 @@
 // descriptors for their open-mode locks; this one carries the process's locks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,8 +107,9 @@ private:
     Status writeRecord(std::uint32_t recno, const std::string& bytes);
     // The record as the file holds it (not as held here), for the marks of the indexes.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
-    // Makes every move or, when one fails, none (as far as writes still succeed).
-    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    // Makes every move and then runs `then` with every index still locked or,
+    // when a move fails, none (as far as writes still succeed).
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then = {});
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
     NtxIndex::RecordOf recordOf();
     Status settleIndex(NtxIndex& index);
