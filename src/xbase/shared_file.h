@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
 #include <time.h>
+#include <vector>
 
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
@@ -65,12 +65,18 @@ public:
         // which then drops every call to it.
         asm volatile("" : : "r"(at));
     }
-    // Writes a changed record and moves its keys in every attached index; with
-    // `newKeys` the record has no keys yet and gets them (`before` is not used).
+    // Writes a changed record and moves its keys in every attached index, as
+    // one change: the keys first, the record last, so that after a process
+    // died at any write the next open finds all of it or none (see
+    // NtxIndex::change). With `newKeys` the record has no keys yet and gets
+    // them (`before` is the blank record). A failure leaves the file's record
+    // and the keys as before it, as far as writes still succeed.
     Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys = false);
     // Adds `bytes` after the last record on disk (re-read under the append lock
     // unless `sole` says no other process can write) and gives its number.
-    // Without `withKeys` the record's keys are left to a later write(..., newKeys).
+    // Without `withKeys` the record's keys are left to a later write(..., newKeys);
+    // meanwhile the header names the record, so that, should this process die
+    // first, the next appender or open gives it its blank keys.
     // A sole user's records are held and written in batches: by writePending(),
     // when the batch is full, before any index change and at the end.
     Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
@@ -120,8 +126,9 @@ private:
     Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
     // With `mark`, notes that record as appended without keys yet.
     Status writeCount(std::uint32_t count, std::uint32_t mark = 0);
-    // The mark of the last record appended without keys: its number and that
-    // number's bits turned, in header bytes other programs keep zero.
+    // The mark of the last record appended without keys, in header bytes other
+    // programs keep zero: its number, then the number mixed with a sign, so
+    // that other bytes there are not taken for a mark.
     static constexpr std::size_t kMarkOffset = 16;
     static constexpr std::size_t kMarkEnd = kMarkOffset + 8;
     static constexpr std::uint32_t kMarkSign = 0x4B59454Bu;
