@@ -265,7 +265,8 @@ std::string unitProblem(const std::string& dbf, const std::string& dir, bool sha
     return "";
 }
 
-class RecordUnit : public ::testing::TestWithParam<bool> {
+// A table with both indexes after the first kUnitReady changes, kept to start again from.
+class UnitTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -286,12 +287,15 @@ protected:
         testing::writeBytes(dir.file("keys.ntx"), ready[1]);
         testing::writeBytes(dir.file("values.ntx"), ready[2]);
     }
-    OpenOptions options() const { return {.shared = GetParam(), .readOnly = false}; }
-
     testing::ScratchDir dir{"unit"};
     const std::string dbf = dir.file("items.dbf");
     const std::vector<Change> ops = unitScript();
     std::vector<std::string> ready;
+};
+
+class RecordUnit : public UnitTable, public ::testing::WithParamInterface<bool> {
+protected:
+    OpenOptions options() const { return {.shared = GetParam(), .readOnly = false}; }
 };
 
 TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
@@ -381,6 +385,38 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
             else EXPECT_EQ(fileAfter, fileBefore);
             EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
         }
+    }
+}
+
+// A process killed between its append and the commit leaves a blank record
+// that another process, open all along, gives its keys at its own next append.
+TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
+{
+    auto table = Table::open(dbf);
+    ASSERT_TRUE(table);
+    Table& t = **table;
+    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+    Child child([&](int out) {
+        auto other = Table::open(dbf);
+        if (!other || !(*other)->attachIndex("keys.ntx") || !(*other)->attachIndex("values.ntx") || !(*other)->append())
+            return 1;
+        tabletest::sendNumber(out, (*other)->recNo());
+        for (;;) ::pause();
+    });
+    ASSERT_TRUE(child.started());
+    std::uint32_t blank = 0;
+    ASSERT_TRUE(child.readNumber(&blank));
+    child.kill();
+    child.wait();
+    ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit());
+    ASSERT_EQ(t.recNo(), blank + 1);
+    for (const char* name : {"keys.ntx", "values.ntx"}) {
+        auto index = NtxIndex::open(dir.file(name), kUnitFields, true);
+        ASSERT_TRUE(index);
+        auto entries = testing::walk(**index);
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), blank + 1) << name;
+        EXPECT_EQ(entries->front().recno, blank) << name << ": the blank key sorts first";
     }
 }
 
