@@ -208,11 +208,10 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
     // Keys first, record last, every index locked until the record is
     // written: a process that dies before leaves marks that make the indexes
     // agree with the old record again.
+    const RecordWrite write{this, recno, after};
     bool recordTried = false;
-    const Status s = moveKeys(recno, moves, [&] {
-        recordTried = true;
-        return writeRecord(recno, after);
-    });
+    const Status s = moveKeys(recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); },
+                              &recordTried);
     if (!s && recordTried) {
         // Put back what a write cut short may have left.
         if (isPending(recno))
@@ -249,22 +248,26 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
     return std::optional<std::string>(std::move(bytes));
 }
 
-Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then)
+Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                            bool* thenRan)
 {
-    bool moved = false;
-    // Each index's change runs the next one, the last one `then`, under its lock.
-    std::function<Status(std::size_t)> from = [&](std::size_t i) -> Status {
-        if (i == moves.size()) {
-            moved = true;
-            return then ? then() : Status::ok();
-        }
-        const KeyMove& move = moves[i];
-        return move.index->change(recno, move.from, move.to, recordOf(), move.part, [&] { return from(i + 1); });
-    };
-    const Status s = from(0);
+    MoveChain chain{this, recno, moves, then};
+    const Status s = chain.from(0);
+    if (thenRan) *thenRan = chain.moved;
     // All of them: an appended record gets its blank keys in every index.
-    if (!s && !moved) undoKeys(recno, moves);
+    if (!s && !chain.moved) undoKeys(recno, moves);
     return s;
+}
+
+Status SharedFile::MoveChain::from(std::size_t i)
+{
+    if (i == moves.size()) {
+        moved = true;
+        return then ? then() : Status::ok();
+    }
+    const KeyMove& move = moves[i];
+    // Small enough a capture for std::function to hold without allocating.
+    return move.index->change(recno, move.from, move.to, self->recordOf(), move.part, [this, i] { return from(i + 1); });
 }
 
 void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
@@ -327,10 +330,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         if (withKeys && !indexes_.empty()) {
             const std::vector<KeyMove> moves = keysOf(bytes);
             bool recordTried = false;
-            const Status s = moveKeys(recno, moves, [&] {
-                recordTried = true;
-                return writePending();
-            });
+            const Status s = moveKeys(recno, moves, [this] { return writePending(); }, &recordTried);
             if (!s && recordTried) undoKeys(recno, moves);
             if (!s) {
                 pending_.resize(pending_.size() - bytes.size());
@@ -353,10 +353,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     // With keys, the indexes learn of the record before the file holds it;
     // without, the header names it, so that the next appender or open gives
     // it its keys should this process die before it does.
-    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
-    bool recordTried = false;
-    const Status s = moveKeys(recno, moves, [&] {
-        recordTried = true;
+    const auto writeTail = [&] {
         // Record first, count second: a reader or a crash in between sees the
         // old count and ignores the bytes past it.
         std::string tail = bytes;
@@ -364,7 +361,10 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         Status written = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
         if (written) written = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
         return written;
-    });
+    };
+    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
+    bool recordTried = moves.empty();
+    const Status s = moves.empty() ? writeTail() : moveKeys(recno, moves, writeTail, &recordTried);
     if (!s) {
         if (recordTried) undoKeys(recno, moves);
         return s;

@@ -114,8 +114,24 @@ private:
     // The record as the file holds it (not as held here), for the marks of the indexes.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
     // Makes every move and then runs `then` with every index still locked or,
-    // when a move fails, none (as far as writes still succeed).
-    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then = {});
+    // when a move fails, none (as far as writes still succeed). `thenRan`
+    // tells whether it got as far as `then`.
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                    bool* thenRan);
+    // Each index's change runs the next one's, the last one `then`, under its lock.
+    struct MoveChain {
+        SharedFile* self;
+        std::uint32_t recno;
+        const std::vector<KeyMove>& moves;
+        const std::function<Status()>& then;
+        bool moved = false;
+        Status from(std::size_t i);
+    };
+    struct RecordWrite {
+        SharedFile* self;
+        std::uint32_t recno;
+        const std::string& bytes;
+    };
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
     NtxIndex::RecordOf recordOf();
     Status settleIndex(NtxIndex& index);
