@@ -83,8 +83,19 @@ TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
 
   window->cancelButton();
   EXPECT_FALSE(registered(window));
-  EXPECT_TRUE(browser_->server().close().isOk());
   EXPECT_EQ(readFile(aratmzFile()), before);
+
+  // Once the disk takes writes again, OK writes the values kept.
+  browser_->editButton();
+  window = lastWindow<RecordEditWindow>();
+  window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+  xbase::failFileChange = [] { return ENOSPC; };
+  window->okButton();
+  xbase::failFileChange = nullptr;
+  ASSERT_TRUE(registered(window));
+  window->okButton();
+  EXPECT_FALSE(registered(window));
+  EXPECT_NE(readFile(aratmzFile()).find("CHANGED"), std::string::npos);
 }
 
 // A value its field cannot hold although the field specification's check
