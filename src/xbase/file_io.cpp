@@ -99,7 +99,7 @@ Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, cons
 
 Status writeAt(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
 {
-    announceFileChange();
+    if (const int err = announceFileChange()) return osError(StatusCode::IoError, path, "write failed", err);
     const auto* in = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {

@@ -34,9 +34,14 @@ private:
 // engine makes to its table, index and journal files, so that a test can stop
 // a process just before any one of them.
 inline void (*beforeFileChange)() = nullptr;
-inline void announceFileChange()
+// Tests only: when set, asked before every such change; an errno it gives
+// makes that change fail with it, nothing written.
+inline int (*failFileChange)() = nullptr;
+// The errno a test asks the coming change to fail with; 0 to go on.
+inline int announceFileChange()
 {
     if (beforeFileChange) beforeFileChange();
+    return failFileChange ? failFileChange() : 0;
 }
 
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);

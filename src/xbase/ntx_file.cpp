@@ -78,7 +78,8 @@ Status File::readPage(std::uint32_t offset, PageBytes& out) const
 Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
-    announceFileChange();
+    if (const int err = announceFileChange())
+        return Status::error(StatusCode::IoError, name_, "cannot write page " + std::to_string(offset) + ": " + errorText(err));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
@@ -95,7 +96,8 @@ Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 Status File::truncate(std::uint64_t size)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
-    announceFileChange();
+    if (const int err = announceFileChange())
+        return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(err));
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
         return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(errno));
     return Status::ok();

@@ -23,6 +23,13 @@ constexpr std::size_t kOffChangeCount = 1008;
 constexpr std::size_t kOffChangeMark = 1016;
 // Eight bytes no builder writes by chance: anything else there is no mark.
 constexpr std::array<unsigned char, 8> kChangeMark = {'N', 'T', 'X', 'U', 'N', 'D', 'O', 1};
+// The record of the last change: seven bytes of sign, one telling whether a
+// key follows, the record number and the key.
+constexpr std::size_t kOffUnit = 552;
+constexpr std::array<unsigned char, 7> kUnitSign = {'N', 'T', 'X', 'U', 'N', 'I', 'T'};
+constexpr std::size_t kOffUnitRecno = kOffUnit + 8;
+constexpr std::size_t kOffUnitKey = kOffUnit + 12;
+static_assert(kOffUnitKey + kMaxKeySize <= kOffChangeCount);
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -68,6 +75,11 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
     h.tag = textAt(page, kOffTag, kTagBytes);
     h.changeCount = std::uint64_t{get32(&page[kOffChangeCount])} | (std::uint64_t{get32(&page[kOffChangeCount + 4])} << 32);
     h.changing = std::equal(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
+    if (std::equal(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit]) && h.keySize <= kMaxKeySize) {
+        h.unitRecno = get32(&page[kOffUnitRecno]);
+        h.unitHasKey = page[kOffUnit + kUnitSign.size()] == 'K';
+        if (h.unitHasKey) h.unitKey.assign(reinterpret_cast<const char*>(&page[kOffUnitKey]), h.keySize);
+    }
 
     if (h.signature != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
@@ -112,6 +124,16 @@ void patchHeader(PageBytes& page, const Header& h)
     put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
     if (h.changing) std::copy(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
     else std::fill_n(&page[kOffChangeMark], kChangeMark.size(), 0);
+    if (h.unitRecno != 0) {
+        std::copy(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit]);
+        page[kOffUnit + kUnitSign.size()] = h.unitHasKey ? 'K' : 'N';
+        put32(&page[kOffUnitRecno], h.unitRecno);
+        const std::size_t n = std::min(h.unitKey.size(), kMaxKeySize);
+        std::memcpy(&page[kOffUnitKey], h.unitKey.data(), n);
+        std::fill_n(&page[kOffUnitKey + n], kMaxKeySize - n, 0);
+    } else if (std::equal(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit])) {
+        std::fill_n(&page[kOffUnit], kOffUnitKey + kMaxKeySize - kOffUnit, 0);
+    }
 }
 
 PageBytes encodeHeader(const Header& h)

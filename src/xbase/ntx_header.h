@@ -37,6 +37,19 @@ struct Header {
     // played back before the pages can be trusted.
     std::uint64_t changeCount = 0;
     bool changing = false;
+    // In bytes of the same kind: the record that this engine's last change of
+    // the index was about (0: none) and the key it left for it (none: no key).
+    // A record change writes its indexes before the table, so a process that
+    // died between them leaves the next change, or open, this record to make
+    // the index agree with the table again.
+    std::uint32_t unitRecno = 0;
+    bool unitHasKey = false;
+    std::string unitKey;
+
+    bool sameUnit(const Header& other) const
+    {
+        return unitRecno == other.unitRecno && unitHasKey == other.unitHasKey && unitKey == other.unitKey;
+    }
 
     // A fresh header for keys of `keySize` bytes, sized as other xBase programs expect.
     static Header forKeySize(std::size_t keySize, std::string expression, std::string tag);

@@ -246,8 +246,9 @@ struct NtxIndex::Impl {
         return found;
     }
 
+    // Runs `then`, when given, after the change is written and before the lock goes.
     template <class Change>
-    Status write(Change change)
+    Status write(Change change, const std::function<Status()>& then = {})
     {
         std::lock_guard guard(mutex);
         if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
@@ -256,8 +257,11 @@ struct NtxIndex::Impl {
         hint = {};
         Status s = change();
         if (s) s = store.commit();
-        if (!s) store.invalidate();
-        return s;
+        if (!s) {
+            store.invalidate();
+            return s;
+        }
+        return then ? then() : s;
     }
 
     // Takes the file's lock and refreshes the store, first undoing a change
@@ -344,6 +348,59 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
         if (Status s = ntx::removeItem(impl_->store, from); !s) return s;
         return ntx::insertItem(impl_->store, to);
     });
+}
+
+Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& from,
+                        const std::optional<std::string>& to, const RecordOf& recordOf, Part part,
+                        const std::function<Status()>& then)
+{
+    if (from)
+        if (Status s = impl_->keySizeCheck({*from, recno}); !s) return s;
+    if (to)
+        if (Status s = impl_->keySizeCheck({*to, recno}); !s) return s;
+    ntx::PageStore& store = impl_->store;
+    auto takeOut = [&](const std::string& key, std::uint32_t r) {
+        Status s = ntx::removeItem(store, {key, r});
+        return s || s.code() == StatusCode::NotFound ? Status::ok() : s;
+    };
+    return impl_->write([&]() -> Status {
+        std::optional<std::string> target = to;
+        if (part == Part::Settle) {
+            // Read under the lock: the record's writer holds it until the record is written.
+            auto record = recordOf(recno);
+            if (!record) return record.status();
+            if (!*record) return Status::ok();
+            target = impl_->expression.evaluate(**record);
+        }
+        // Read before setUnit() changes them.
+        const ntx::Header& h = store.header();
+        const std::uint32_t marked = h.unitRecno;
+        const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
+        // A mark this process left is one of a change it finished or undid.
+        if (marked != 0 && marked != recno && !store.ownUnit()) {
+            auto record = recordOf(marked);
+            if (!record) return record.status();
+            std::optional<std::string> now;
+            if (*record) now = impl_->expression.evaluate(**record);
+            if (left ? now != *left : now.has_value()) {
+                if (left)
+                    if (Status s = takeOut(*left, marked); !s) return s;
+                if (now)
+                    if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
+                store.setUnit(marked, now);
+            }
+        } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
+            // This record's own change left half done: its key goes with the one being replaced.
+            if (Status s = takeOut(*left, marked); !s) return s;
+        }
+        if (recno == 0) return Status::ok();
+        if (from && from != target && !(part == Part::FirstKeys && store.ownUnit()))
+            if (Status s = takeOut(*from, recno); !s) return s;
+        if (target)
+            if (Status s = ntx::insertItem(store, {*target, recno}); !s) return s;
+        if (part != Part::Settle) store.setUnit(recno, target);
+        return Status::ok();
+    }, then);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)

@@ -4,6 +4,7 @@
 // an instance's position stays meaningful while other instances change the tree.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,29 @@ public:
     Status remove(const NtxEntry& entry);
     // Both in one change: a process killed during it leaves one entry or the other.
     Status replace(const NtxEntry& from, const NtxEntry& to);
+
+    // The bytes of a record as the table file holds it; none when it holds no such record.
+    using RecordOf = std::function<Result<std::optional<std::string>>(std::uint32_t recno)>;
+    // The index's part of a change of record `recno` (0: none), made before
+    // the table is written: takes its entry of key `from` out, when there,
+    // and puts `to` in (none: no key), noting the record and `to` in the
+    // header. First, when the header names another record whose key the
+    // table no longer gives there, that record's entries are made to agree
+    // with the table: a process died between the two. `then`, the rest of
+    // the record change, runs while the index is still locked, so that no
+    // other process takes the change for one whose writer died.
+    enum class Part {
+        Change,  // as above
+        // A record's first keys: `from`, its blank key, can be there only when
+        // another process gave it, so it is not looked for while no one else
+        // changed the index.
+        FirstKeys,
+        // A record another process appended gets the key the table holds for
+        // it now (`to` is not used); the header keeps the record it names.
+        Settle,
+    };
+    Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
+                  const RecordOf& recordOf, Part part = Part::Change, const std::function<Status()>& then = {});
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry

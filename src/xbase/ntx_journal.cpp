@@ -74,7 +74,8 @@ Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journa
     struct stat st {};
     if (fd.valid() && (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)) fd.reset();
     if (!fd.valid()) {
-        announceFileChange();
+        if (const int err = announceFileChange())
+            return osError(StatusCode::IoError, name, "cannot write the journal of an index change", err);
         fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
         if (!fd.valid()) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
     }
@@ -117,7 +118,7 @@ Result<Journal> readJournal(const std::string& path)
 
 void removeJournal(const std::string& path)
 {
-    announceFileChange();
+    (void)announceFileChange();
     ::unlink(path.c_str());
 }
 

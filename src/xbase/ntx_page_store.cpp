@@ -104,6 +104,7 @@ void PageStore::invalidate()
     knownSize_.reset();
     forgetChange();
     haveHeader_ = false;
+    ownUnit_ = false;
     ++generation_;
 }
 
@@ -137,10 +138,14 @@ Status PageStore::refresh()
         header_.freeList = disk_.freeList;
         header_.updateCounter = disk_.updateCounter;
         header_.changeCount = disk_.changeCount;
+        header_.unitRecno = disk_.unitRecno;
+        header_.unitHasKey = disk_.unitHasKey;
+        header_.unitKey = disk_.unitKey;
         return Status::ok();
     }
     Header fresh;
     std::string reason;
+    ownUnit_ = false;
     cache_.clear();
     knownSize_.reset();
     ++generation_;
@@ -278,14 +283,17 @@ Status PageStore::writeHeader(const Header& header, PageBytes& bytes)
 
 Status PageStore::commit()
 {
-    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) return Status::ok();
+    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList && header_.sameUnit(disk_))
+        return Status::ok();
     ++generation_;
     header_.updateCounter = static_cast<std::uint16_t>(disk_.updateCounter + 1);
     header_.changeCount = disk_.changeCount + 1;
     header_.changing = false;
     PageBytes bytes = headerBytes_;
 
-    if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root && header_.freeList == disk_.freeList) {
+    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
+        if (Status s = writeHeader(header_, bytes); !s) return s;
+    } else if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root && header_.freeList == disk_.freeList) {
         // One page in place: the header first, so that no cache elsewhere
         // outlives the page, which a kill between the two leaves unchanged.
         if (Status s = writeHeader(header_, bytes); !s) return s;
@@ -311,6 +319,7 @@ Status PageStore::commit()
     }
     headerBytes_ = bytes;
     disk_ = header_;
+    ownUnit_ = true;
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();

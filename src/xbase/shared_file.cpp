@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -104,6 +105,9 @@ Status SharedFile::load(int instanceFd)
     if (!header) return header.status();
     header_ = std::move(*header);
     stamp_ = bytes.substr(1, 3);
+    front.resize(kHeaderFixed, '\0');
+    std::memcpy(head_, front.data(), kHeaderFixed);
+    appendMark_ = decodeAppendMark(head_);
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
@@ -131,9 +135,10 @@ Status SharedFile::refresh()
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
-    char raw[4];
-    if (Status s = readAt(fd_.get(), raw, sizeof raw, kCountOffset, path_); !s) return s;
-    header_.recordCount = getLittle32(raw);
+    // The count and the mark of the last append, in one read.
+    if (Status s = readAt(fd_.get(), head_ + kCountOffset, kMarkEnd - kCountOffset, kCountOffset, path_); !s) return s;
+    header_.recordCount = getLittle32(head_ + kCountOffset);
+    appendMark_ = decodeAppendMark(head_);
     count_ = header_.wholeRecords(*size);
     // Between an appender's record write and its count write the size and the
     // count disagree: such a look is not remembered, so the next one reads again.
@@ -190,44 +195,118 @@ Status SharedFile::stampDate()
 Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    if (isPending(recno)) {
-        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, after.data(),
-                    header_.recordLength);
-        // Keys never point at a record that the file does not hold yet.
-        if (indexes_.empty()) return Status::ok();
-        if (Status s = writePending(); !s) return s;
-    } else {
-        if (Status s = writeAt(fd_.get(), after.data(), after.size(), header_.recordOffset(recno), path_); !s) return s;
-        if (Status s = stampDate(); !s) return s;
-    }
-    if (indexes_.empty()) return Status::ok();
-    if (newKeys) {
-        AppendLock lock(fd_.get(), true);
-        return insertKeys(recno, after);
-    }
-
-    bool moved = false;
-    for (const auto& [path, slot] : indexes_) {
-        const KeyExpression& expr = slot.index->expression();
-        if (expr.evaluate(after) != expr.evaluate(before)) moved = true;
-    }
-    if (!moved) return Status::ok();
-    AppendLock lock(fd_.get(), true);
+    std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
-        if (oldKey == newKey) continue;
-        if (Status s = slot.index->replace({std::move(oldKey), recno}, {std::move(newKey), recno}); !s) return s;
+        if (oldKey != newKey || newKeys)
+            moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
+                             newKeys ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
     }
-    return Status::ok();
+    if (moves.empty()) return writeRecord(recno, after);
+    // Keys first, record last, every index locked until the record is
+    // written: a process that dies before leaves marks that make the indexes
+    // agree with the old record again.
+    const RecordWrite write{this, recno, after};
+    bool recordTried = false;
+    const Status s = moveKeys(recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); },
+                              &recordTried);
+    if (!s && recordTried) {
+        // Put back what a write cut short may have left.
+        if (isPending(recno))
+            std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
+                        header_.recordLength);
+        else
+            (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
+        undoKeys(recno, moves);
+    }
+    return s;
 }
 
-Status SharedFile::insertKeys(std::uint32_t recno, const std::string& bytes)
+Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
 {
-    for (const auto& [path, slot] : indexes_) {
-        if (Status s = slot.index->insert({slot.index->expression().evaluate(bytes), recno}); !s) return s;
+    if (isPending(recno)) {
+        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, bytes.data(),
+                    header_.recordLength);
+        // Keys never point at a record that the file does not hold yet.
+        return indexes_.empty() ? Status::ok() : writePending();
     }
+    if (Status s = stampDate(); !s) return s;
+    return writeAt(fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
+}
+
+Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
+{
+    if (recno > count_ || isPending(recno)) {
+        if (!pending_.empty()) return std::optional<std::string>();
+        if (Status s = refresh(); !s) return s;
+        if (recno > count_) return std::optional<std::string>();
+    }
+    std::string bytes(header_.recordLength, ' ');
+    if (Status s = read(recno, bytes.data()); !s) return s;
+    return std::optional<std::string>(std::move(bytes));
+}
+
+Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                            bool* thenRan)
+{
+    MoveChain chain{this, recno, moves, then};
+    const Status s = chain.from(0);
+    if (thenRan) *thenRan = chain.moved;
+    // All of them: an appended record gets its blank keys in every index.
+    if (!s && !chain.moved) undoKeys(recno, moves);
+    return s;
+}
+
+Status SharedFile::MoveChain::from(std::size_t i)
+{
+    if (i == moves.size()) {
+        moved = true;
+        return then ? then() : Status::ok();
+    }
+    const KeyMove& move = moves[i];
+    // Small enough a capture for std::function to hold without allocating.
+    return move.index->change(recno, move.from, move.to, self->recordOf(), move.part, [this, i] { return from(i + 1); });
+}
+
+void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
+{
+    // A failure here leaves the marks of the change in the headers, which the
+    // next change or open plays as after a killed process.
+    for (const KeyMove& move : moves) (void)move.index->change(recno, move.to, move.from, recordOf());
+}
+
+NtxIndex::RecordOf SharedFile::recordOf()
+{
+    return [this](std::uint32_t recno) { return recordOnDisk(recno); };
+}
+
+Status SharedFile::settleIndex(NtxIndex& index)
+{
+    AppendLock lock(fd_.get(), true);
+    if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
+    if (Status s = refresh(); !s) return s;
+    // A record this process appended gets its keys from the instance that appended it.
+    return appendMark_ != 0 && appendMark_ != ownMark_ ? keyAppended(appendMark_, &index) : Status::ok();
+}
+
+std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const
+{
+    std::vector<KeyMove> moves;
+    for (const auto& [path, slot] : indexes_)
+        moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
+    return moves;
+}
+
+Status SharedFile::keyAppended(std::uint32_t recno, NtxIndex* only)
+{
+    if (only) return only->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle);
+    for (const auto& [path, slot] : indexes_) {
+        if (Status s = slot.index->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle); !s)
+            return s;
+    }
+    ownMark_ = recno;  // seen to
     return Status::ok();
 }
 
@@ -241,13 +320,23 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
             if (Status s = writePending(); !s) return s;
         }
         if (count_ == UINT32_MAX) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+        if (withKeys && !indexes_.empty()) {
+            if (Status s = writePending(); !s) return s;
+        }
         if (pending_.empty()) pendingFirst_ = count_ + 1;
         pending_ += bytes;
         const std::uint32_t recno = ++count_;
         header_.recordCount = recno;
         if (withKeys && !indexes_.empty()) {
-            if (Status s = writePending(); !s) return s;
-            if (Status s = insertKeys(recno, bytes); !s) return s;
+            const std::vector<KeyMove> moves = keysOf(bytes);
+            bool recordTried = false;
+            const Status s = moveKeys(recno, moves, [this] { return writePending(); }, &recordTried);
+            if (!s && recordTried) undoKeys(recno, moves);
+            if (!s) {
+                pending_.resize(pending_.size() - bytes.size());
+                count_ = header_.recordCount = recno - 1;
+                return s;
+            }
         }
         return recno;
     }
@@ -258,14 +347,27 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     if (Status s = refresh(); !s) return s;
     const std::uint32_t recno = count_ + 1;
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
-    // Record first, count second: a reader or a crash in between sees the old
-    // count and ignores the bytes past it.
-    std::string tail = bytes;
-    tail.push_back(kEndMark);
-    if (Status s = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_); !s) return s;
-    if (Status s = writeCount(recno); !s) return s;
-    if (withKeys) {
-        if (Status s = insertKeys(recno, bytes); !s) return s;
+    // The record another process appended last may be one whose keys never came.
+    if (!indexes_.empty() && appendMark_ != 0 && appendMark_ != ownMark_ && appendMark_ < recno)
+        if (Status s = keyAppended(appendMark_); !s) return s;
+    // With keys, the indexes learn of the record before the file holds it;
+    // without, the header names it, so that the next appender or open gives
+    // it its keys should this process die before it does.
+    const auto writeTail = [&] {
+        // Record first, count second: a reader or a crash in between sees the
+        // old count and ignores the bytes past it.
+        std::string tail = bytes;
+        tail.push_back(kEndMark);
+        Status written = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
+        if (written) written = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
+        return written;
+    };
+    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
+    bool recordTried = moves.empty();
+    const Status s = moves.empty() ? writeTail() : moveKeys(recno, moves, writeTail, &recordTried);
+    if (!s) {
+        if (recordTried) undoKeys(recno, moves);
+        return s;
     }
     return recno;
 }
@@ -283,13 +385,21 @@ Status SharedFile::writePending()
     return Status::ok();
 }
 
-Status SharedFile::writeCount(std::uint32_t count)
+Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
 {
-    char head[7];
+    // From the date to the mark, keeping the bytes between as the file has them.
+    char head[kHeaderFixed];
+    std::memcpy(head, head_, sizeof head);
     std::string today = todayStamp();
-    std::memcpy(head, today.data(), 3);
-    putLittle32(head + 3, count);
-    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    std::memcpy(head + 1, today.data(), 3);
+    putLittle32(head + kCountOffset, count);
+    if (mark != 0) {
+        putLittle32(head + kMarkOffset, mark);
+        putLittle32(head + kMarkOffset + 4, mark ^ kMarkSign);
+    }
+    if (Status s = writeAt(fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
+    std::memcpy(head_, head, sizeof head);
+    if (mark != 0) appendMark_ = ownMark_ = mark;
     stamp_ = std::move(today);
     header_.recordCount = count;
     count_ = count;
@@ -310,7 +420,7 @@ Status SharedFile::zap()
     const char mark = kEndMark;
     if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
-    announceFileChange();
+    if (const int err = announceFileChange()) return osError(StatusCode::IoError, path_, "cannot shorten the file", err);
     if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
         return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;
@@ -340,8 +450,13 @@ Status SharedFile::attachIndex(const std::string& path, bool readOnly)
         // Opened for writing whenever the table can be written, since the slot
         // serves every instance, also ones that open later for writing.
         auto opened = NtxIndex::open(path, header_.fields, !writable_);
+        const bool canWrite = opened && writable_;
         if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
         if (!opened) return opened.status();
+        // A process that died within a record change may have left this index
+        // apart from the table.
+        if (canWrite)
+            if (Status s = settleIndex(**opened); !s) return s;
         it = indexes_.emplace(path, IndexSlot{*opened, 0}).first;
     }
     ++it->second.users;

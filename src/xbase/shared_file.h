@@ -5,10 +5,13 @@
 // descriptors for their open-mode locks; this one carries the process's locks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <time.h>
+#include <vector>
 
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
@@ -62,12 +65,18 @@ public:
         // which then drops every call to it.
         asm volatile("" : : "r"(at));
     }
-    // Writes a changed record and moves its keys in every attached index; with
-    // `newKeys` the record has no keys yet and gets them (`before` is not used).
+    // Writes a changed record and moves its keys in every attached index, as
+    // one change: the keys first, the record last, so that after a process
+    // died at any write the next open finds all of it or none (see
+    // NtxIndex::change). With `newKeys` the record has no keys yet and gets
+    // them (`before` is the blank record). A failure leaves the file's record
+    // and the keys as before it, as far as writes still succeed.
     Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys = false);
     // Adds `bytes` after the last record on disk (re-read under the append lock
     // unless `sole` says no other process can write) and gives its number.
-    // Without `withKeys` the record's keys are left to a later write(..., newKeys).
+    // Without `withKeys` the record's keys are left to a later write(..., newKeys);
+    // meanwhile the header names the record, so that, should this process die
+    // first, the next appender or open gives it its blank keys.
     // A sole user's records are held and written in batches: by writePending(),
     // when the batch is full, before any index change and at the end.
     Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
@@ -94,8 +103,56 @@ private:
     Status stampDate();
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
-    Status insertKeys(std::uint32_t recno, const std::string& bytes);
-    Status writeCount(std::uint32_t count);
+    // One index's part of a record change.
+    struct KeyMove {
+        NtxIndex* index;
+        std::optional<std::string> from;
+        std::optional<std::string> to;
+        NtxIndex::Part part = NtxIndex::Part::Change;
+    };
+    Status writeRecord(std::uint32_t recno, const std::string& bytes);
+    // The record as the file holds it (not as held here), for the marks of the indexes.
+    Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
+    // Makes every move and then runs `then` with every index still locked or,
+    // when a move fails, none (as far as writes still succeed). `thenRan`
+    // tells whether it got as far as `then`.
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                    bool* thenRan);
+    // Each index's change runs the next one's, the last one `then`, under its lock.
+    struct MoveChain {
+        SharedFile* self;
+        std::uint32_t recno;
+        const std::vector<KeyMove>& moves;
+        const std::function<Status()>& then;
+        bool moved = false;
+        Status from(std::size_t i);
+    };
+    struct RecordWrite {
+        SharedFile* self;
+        std::uint32_t recno;
+        const std::string& bytes;
+    };
+    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    NtxIndex::RecordOf recordOf();
+    Status settleIndex(NtxIndex& index);
+    // Every index's keys for a record that has none yet.
+    std::vector<KeyMove> keysOf(const std::string& bytes) const;
+    // Gives record `recno`, appended by another process, its keys where it has
+    // none: in every index, or in `only`.
+    Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
+    // With `mark`, notes that record as appended without keys yet.
+    Status writeCount(std::uint32_t count, std::uint32_t mark = 0);
+    // The mark of the last record appended without keys, in header bytes other
+    // programs keep zero: its number, then the number mixed with a sign, so
+    // that other bytes there are not taken for a mark.
+    static constexpr std::size_t kMarkOffset = 16;
+    static constexpr std::size_t kMarkEnd = kMarkOffset + 8;
+    static constexpr std::uint32_t kMarkSign = 0x4B59454Bu;
+    static std::uint32_t decodeAppendMark(const char* head)
+    {
+        const std::uint32_t mark = getLittle32(head + kMarkOffset);
+        return (mark ^ kMarkSign) == getLittle32(head + kMarkOffset + 4) ? mark : 0;
+    }
 
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
@@ -120,6 +177,9 @@ private:
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
     std::pair<std::uint64_t, std::uint64_t> key_{};
+    char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
+    std::uint32_t appendMark_ = 0;
+    std::uint32_t ownMark_ = 0;  // the last mark this process wrote or saw to
 };
 
 }  // namespace vldx::xbase

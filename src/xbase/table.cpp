@@ -254,7 +254,15 @@ Status Table::Impl::checkWritable() const
 Status Table::Impl::flush()
 {
     if ((!dirty && !keysPending) || closed()) return Status::ok();
-    if (Status s = file->write(place.recno, record, before, keysPending); !s) return s;
+    if (!dirty) before = record;  // an appended record left blank
+    if (Status s = file->write(place.recno, record, before, keysPending); !s) {
+        // The change is given up, not left for a later write: the file holds
+        // the record as before it, and an appended record has its blank keys.
+        record = before;
+        dirty = false;
+        keysPending = false;
+        return s;
+    }
     dirty = false;
     keysPending = false;
     if (order > 0) place.key = currentKey();

@@ -3,6 +3,7 @@
 
 #include "windows_fixture.h"
 #include "tables/table_server.h"
+#include "xbase/file_io.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -62,6 +63,39 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
   EXPECT_TRUE(registered(window));
   EXPECT_EQ(window->form().edit("DESCRIP")->text(), QStringLiteral("changed"));
   EXPECT_EQ(records(), before);
+}
+
+// The disk refuses every write of the commit: the record stays as it was in
+// the table, nothing of it is left pending, and OK can be tried again.
+TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
+{
+  browser_->editButton();
+  RecordEditWindow* window = lastWindow<RecordEditWindow>();
+  window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+  const std::string before = readFile(aratmzFile());
+  xbase::failFileChange = [] { return ENOSPC; };
+  window->okButton();
+  xbase::failFileChange = nullptr;
+  expectReported();
+  EXPECT_TRUE(registered(window));
+  EXPECT_EQ(window->form().edit("ACCNAME")->text(), QStringLiteral("CHANGED"));
+  EXPECT_EQ(readFile(aratmzFile()), before);
+
+  window->cancelButton();
+  EXPECT_FALSE(registered(window));
+  EXPECT_EQ(readFile(aratmzFile()), before);
+
+  // Once the disk takes writes again, OK writes the values kept.
+  browser_->editButton();
+  window = lastWindow<RecordEditWindow>();
+  window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+  xbase::failFileChange = [] { return ENOSPC; };
+  window->okButton();
+  xbase::failFileChange = nullptr;
+  ASSERT_TRUE(registered(window));
+  window->okButton();
+  EXPECT_FALSE(registered(window));
+  EXPECT_NE(readFile(aratmzFile()).find("CHANGED"), std::string::npos);
 }
 
 // A value its field cannot hold although the field specification's check

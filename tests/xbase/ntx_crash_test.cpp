@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "table_process_support.h"
 #include "xbase/file_io.h"
@@ -159,6 +163,265 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         ASSERT_EQ(testing::checkTree(ntx).problem, "");
     }
 }
+
+}  // namespace
+}  // namespace vldx::xbase
+
+namespace vldx::xbase {
+namespace {
+
+// A record change is one unit across the table and both its indexes: after a
+// stop before any write, or a failed write, the next open finds the table as
+// before the change (an append may leave its record blank) or after it, and
+// each index holds exactly the keys of the records the table holds.
+
+const std::vector<FieldInfo> kUnitFields = {{"K", FieldType::Character, 100, 0}, {"V", FieldType::Character, 60, 0}};
+
+struct Change {
+    char what;             // 'a' append, 'k' key K only, 'b' both keys, 'd' delete mark and key V
+    std::uint32_t recno;   // the record changed (0 for an append)
+    std::string k, v;
+};
+
+constexpr std::size_t kUnitReady = 40;
+
+std::vector<Change> unitScript()
+{
+    std::mt19937 rng(25);
+    auto key = [&] { return "K" + std::to_string(rng() % 100000); };
+    std::vector<Change> ops;
+    std::uint32_t records = 0;
+    for (std::size_t i = 0; i < kUnitReady; ++i) ops.push_back({'a', 0, key(), key()}), ++records;
+    const char kinds[] = {'a', 'k', 'b', 'd'};
+    for (int i = 0; i < 32; ++i) {
+        const char what = kinds[i % 4];
+        if (what == 'a') ++records;
+        ops.push_back({what, what == 'a' ? 0 : 1 + static_cast<std::uint32_t>(rng() % records), key(), key()});
+    }
+    return ops;
+}
+
+std::string padded(std::string s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
+
+// The records after the first `done` changes, deletion flag first.
+std::vector<std::string> recordsAfter(const std::vector<Change>& ops, std::size_t done)
+{
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < done; ++i) {
+        const Change& c = ops[i];
+        if (c.what == 'a') records.push_back(" " + padded(c.k, 100) + padded(c.v, 60));
+        std::string& r = c.what == 'a' ? records.back() : records.at(c.recno - 1);
+        if (c.what != 'd') r.replace(1, 100, padded(c.k, 100));
+        if (c.what != 'k') r.replace(101, 60, padded(c.v, 60));
+        if (c.what == 'd') r[0] = '*';
+    }
+    return records;
+}
+
+Status runChanges(const std::string& dbf, const std::vector<Change>& ops, std::size_t from, std::size_t to,
+                  OpenOptions options, const std::function<void(std::size_t)>& done)
+{
+    auto table = Table::open(dbf, options);
+    if (!table) return table.status();
+    Table& t = **table;
+    if (Status s = t.attachIndex("keys.ntx"); !s) return s;
+    if (Status s = t.attachIndex("values.ntx"); !s) return s;
+    for (std::size_t i = from; i < to; ++i) {
+        const Change& c = ops[i];
+        Status s = c.what == 'a' ? t.append() : t.goTo(c.recno);
+        if (s && c.what != 'd') s = t.putString(1, c.k);
+        if (s && c.what != 'k') s = t.putString(2, c.v);
+        if (s && c.what == 'd') s = t.deleteRecord();
+        if (s) s = t.commit();
+        if (!s) return s;
+        done(i + 1);
+    }
+    return t.close();
+}
+
+// Opens the table with both indexes as the program does, which settles what a
+// stopped process left, and tells how its records and indexes disagree ("" when they agree).
+std::string unitProblem(const std::string& dbf, const std::string& dir, bool shared)
+{
+    {
+        auto table = Table::open(dbf, {.shared = shared, .readOnly = false});
+        if (!table) return "open: " + table.status().toString();
+        if (Status s = (*table)->attachIndex("keys.ntx"); !s) return s.toString();
+        if (Status s = (*table)->attachIndex("values.ntx"); !s) return s.toString();
+    }
+    const testing::DbfFile file = testing::readDbf(dbf);
+    for (const auto& [name, offset, width] : {std::tuple{"keys.ntx", 1, 100}, std::tuple{"values.ntx", 101, 60}}) {
+        auto index = NtxIndex::open(dir + "/" + name, kUnitFields, true);
+        if (!index) return index.status().toString();
+        auto entries = testing::walk(**index);
+        if (!entries) return entries.status().toString();
+        std::set<std::pair<std::string, std::uint32_t>> got, want;
+        for (const NtxEntry& e : *entries) got.insert({e.key, e.recno});
+        for (std::uint32_t r = 1; r <= file.records.size(); ++r) want.insert({file.records[r - 1].substr(offset, width), r});
+        if (got != want || got.size() != entries->size())
+            return std::string(name) + " holds " + std::to_string(entries->size()) + " entries for " +
+                   std::to_string(file.records.size()) + " records, or other keys";
+    }
+    return "";
+}
+
+// A table with both indexes after the first kUnitReady changes, kept to start again from.
+class UnitTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Table::create(dbf, kUnitFields));
+        {
+            auto table = Table::open(dbf);
+            ASSERT_TRUE(table);
+            ASSERT_TRUE((*table)->createIndex("keys", "k"));
+            ASSERT_TRUE((*table)->createIndex("values", "v"));
+        }
+        ASSERT_TRUE(runChanges(dbf, ops, 0, kUnitReady, {}, [](std::size_t) {}));
+        ready = {testing::readBytes(dbf), testing::readBytes(dir.file("keys.ntx")), testing::readBytes(dir.file("values.ntx"))};
+    }
+    void restore()
+    {
+        for (const char* journal : {".keys.ntx.undo", ".values.ntx.undo"}) std::filesystem::remove(dir.file(journal));
+        testing::writeBytes(dbf, ready[0]);
+        testing::writeBytes(dir.file("keys.ntx"), ready[1]);
+        testing::writeBytes(dir.file("values.ntx"), ready[2]);
+    }
+    testing::ScratchDir dir{"unit"};
+    const std::string dbf = dir.file("items.dbf");
+    const std::vector<Change> ops = unitScript();
+    std::vector<std::string> ready;
+};
+
+class RecordUnit : public UnitTable, public ::testing::WithParamInterface<bool> {
+protected:
+    OpenOptions options() const { return {.shared = GetParam(), .readOnly = false}; }
+};
+
+TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
+{
+    writesSeen = 0;
+    stopAt = 0;
+    beforeFileChange = countWrite;
+    ASSERT_TRUE(runChanges(dbf, ops, kUnitReady, ops.size(), options(), [](std::size_t) {}));
+    beforeFileChange = nullptr;
+    const long total = writesSeen;
+    ASSERT_EQ(unitProblem(dbf, dir.file(""), true), "");
+
+    for (long n = 1; n <= total; ++n) {
+        SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
+        restore();
+        Child child([&](int out) {
+            writesSeen = 0;
+            stopAt = n;
+            beforeFileChange = countWrite;
+            return runChanges(dbf, ops, kUnitReady, ops.size(), options(),
+                              [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
+                       ? 0
+                       : 1;
+        });
+        ASSERT_TRUE(child.started());
+        std::uint32_t done = kUnitReady;
+        for (std::uint32_t d = 0; child.readNumber(&d);) done = d;
+        ASSERT_EQ(child.wait(), kStopped);
+
+        ASSERT_EQ(unitProblem(dbf, dir.file(""), n % 2 == 0), "");
+        const std::vector<std::string> records = testing::readDbf(dbf).records;
+        std::vector<std::vector<std::string>> whole = {recordsAfter(ops, done)};
+        if (done < ops.size()) {
+            whole.push_back(recordsAfter(ops, done + 1));
+            if (ops[done].what == 'a') {
+                whole.push_back(whole[0]);
+                whole.back().push_back(std::string(161, ' '));
+            }
+        }
+        ASSERT_NE(std::find(whole.begin(), whole.end(), records), whole.end()) << "after " << done << " changes";
+    }
+}
+
+int failAt = 0;
+int changesSeen = 0;
+int failChange() { return ++changesSeen == failAt ? ENOSPC : 0; }
+
+TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
+{
+    // Each kind of change, failed at each write its commit makes.
+    for (const std::size_t at : {kUnitReady, kUnitReady + 1, kUnitReady + 2, kUnitReady + 3}) {
+        const Change& c = ops[at];
+        for (int n = 1;; ++n) {
+            SCOPED_TRACE(std::string("change ") + c.what + ", write " + std::to_string(n) + " failed");
+            restore();
+            auto table = Table::open(dbf, options());
+            ASSERT_TRUE(table);
+            Table& t = **table;
+            ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+            ASSERT_TRUE(c.what == 'a' ? t.append() : t.goTo(c.recno));
+            const std::string before = t.getString(1) + t.getString(2);
+            const bool deletedBefore = t.isDeleted();
+            const std::string fileBefore = testing::readBytes(dbf);
+            Status changed = Status::ok();
+            if (c.what != 'd') changed = t.putString(1, c.k);
+            if (changed && c.what != 'k') changed = t.putString(2, c.v);
+            if (changed && c.what == 'd') changed = t.deleteRecord();
+            ASSERT_TRUE(changed);
+
+            changesSeen = 0;
+            failAt = n;
+            failFileChange = failChange;
+            const Status committed = t.commit();
+            failFileChange = nullptr;
+            if (committed) {
+                ASSERT_GT(n, 2) << "a commit makes writes";
+                break;
+            }
+            EXPECT_EQ(committed.code(), StatusCode::IoError);
+            EXPECT_NE(committed.reason().find(std::strerror(ENOSPC)), std::string::npos) << committed.toString();
+            EXPECT_EQ(t.getString(1) + t.getString(2), before);
+            EXPECT_EQ(t.isDeleted(), deletedBefore);
+            ASSERT_TRUE(t.close());
+            std::string fileAfter = testing::readBytes(dbf);
+            // An exclusive open holds its appended record until the close, which writes it blank.
+            if (!GetParam() && c.what == 'a') EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
+            else EXPECT_EQ(fileAfter, fileBefore);
+            EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+        }
+    }
+}
+
+// A process killed between its append and the commit leaves a blank record
+// that another process, open all along, gives its keys at its own next append.
+TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
+{
+    auto table = Table::open(dbf);
+    ASSERT_TRUE(table);
+    Table& t = **table;
+    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+    Child child([&](int out) {
+        auto other = Table::open(dbf);
+        if (!other || !(*other)->attachIndex("keys.ntx") || !(*other)->attachIndex("values.ntx") || !(*other)->append())
+            return 1;
+        tabletest::sendNumber(out, (*other)->recNo());
+        for (;;) ::pause();
+    });
+    ASSERT_TRUE(child.started());
+    std::uint32_t blank = 0;
+    ASSERT_TRUE(child.readNumber(&blank));
+    child.kill();
+    child.wait();
+    ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit());
+    ASSERT_EQ(t.recNo(), blank + 1);
+    for (const char* name : {"keys.ntx", "values.ntx"}) {
+        auto index = NtxIndex::open(dir.file(name), kUnitFields, true);
+        ASSERT_TRUE(index);
+        auto entries = testing::walk(**index);
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(entries->size(), blank + 1) << name;
+        EXPECT_EQ(entries->front().recno, blank) << name << ": the blank key sorts first";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RecordUnit, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "shared" : "exclusive"); });
 
 }  // namespace
 }  // namespace vldx::xbase
