@@ -10,8 +10,6 @@
 namespace vldx::shell {
 
 namespace {
-using xbase::Status;
-using xbase::StatusCode;
 using xbase::Table;
 
 constexpr const char* kWorkName = "MAINUPGR.DBF";

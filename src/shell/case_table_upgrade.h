@@ -9,13 +9,13 @@
 
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::shell {
 
 struct UpgradeResult {
   bool upgraded = false;  // Main.dbf now has the current layout
-  xbase::Status status;   // why it failed; ok otherwise (also when nothing was to do)
+  Status status;   // why it failed; ok otherwise (also when nothing was to do)
 };
 
 constexpr int kOlderCaseFieldCount = 24;

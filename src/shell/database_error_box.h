@@ -4,7 +4,7 @@
 #include <QString>
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 class QWidget;
 
@@ -16,12 +16,12 @@ namespace vldx::shell {
 
 // "<file>: <reason>", the file decoded as the file system names it and the
 // reason from UTF-8: as one text either would be garbled.
-QString statusText(const xbase::Status& status);
+QString statusText(const Status& status);
 // Every box of a table failure is this one: `lead`, when given, on a line of
 // its own, the status, and for a damaged index the advice to run Reindex.
-void showDatabaseError(QWidget* owner, const xbase::Status& status, const QString& lead = {});
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {});
 // True when `status` is ok; else shows its box and gives false.
-bool databaseOk(QWidget* owner, const xbase::Status& status);
+bool databaseOk(QWidget* owner, const Status& status);
 // Shows each failure of the view's reads and moves, one already met included.
 void reportBrowseFailures(QWidget* owner, ui::BrowseView& view);
 

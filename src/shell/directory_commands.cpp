@@ -63,7 +63,7 @@ bool changeDatabaseDirectory(QWidget* shell, int openChildren)
   applySearchPath();
   settings.setDbfPath(candidate);
   settings.close();
-  if (xbase::Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+  if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
   return true;
 }
 

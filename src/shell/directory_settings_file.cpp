@@ -17,7 +17,7 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
   options.file = path;
   server_ = tables::createServer("WHATPATH", options);
   if (!isOpen()) return;
-  xbase::Status st = server_->goTop();
+  Status st = server_->goTop();
   if (st && server_->eof()) {
     st = server_->append();
     if (st) st = server_->commit();

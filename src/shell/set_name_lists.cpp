@@ -29,7 +29,7 @@ SetNames buildSetNameList(const char* className, const char* field)
   return list;
 }
 
-xbase::Status rebuildCaseLists()
+Status rebuildCaseLists()
 {
   CaseLists& lists = caseLists();
   SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::shell {
 
 struct SetNames {
   std::vector<std::string> names;  // empty when status is not ok
-  xbase::Status status;            // why the table could not be read; a table that cannot be opened is no error
+  Status status;            // why the table could not be read; a table that cannot be opened is no error
 };
 
 // Reads `field` of every record of the table class `className`.
@@ -21,6 +21,6 @@ SetNames buildSetNameList(const char* className, const char* field);
 
 // Rebuilds both set-name lists from PASQUILL and NORMAL; gives the first
 // table that could not be read, its list left empty.
-[[nodiscard]] xbase::Status rebuildCaseLists();
+[[nodiscard]] Status rebuildCaseLists();
 
 }  // namespace vldx::shell

@@ -80,7 +80,7 @@ void runStartupSettings(QWidget* shell)
   }
 
   // A damaged index must not keep the user from the shell, where Reindex mends it.
-  if (xbase::Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+  if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
 }
 
 }  // namespace vldx::shell

@@ -29,17 +29,17 @@ class TableRecordCursor : public ui::RecordCursor {
     return std::make_unique<tables::FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
   }
 
-  xbase::Status goTop() override { return server_.goTop(); }
-  xbase::Status goBottom() override { return server_.goBottom(); }
-  xbase::Status skip(long count) override { return server_.skip(count); }
-  xbase::Status goTo(std::uint32_t recno) override { return server_.goTo(recno); }
+  Status goTop() override { return server_.goTop(); }
+  Status goBottom() override { return server_.goBottom(); }
+  Status skip(long count) override { return server_.skip(count); }
+  Status goTo(std::uint32_t recno) override { return server_.goTo(recno); }
   std::uint32_t recNo() const override { return server_.recNo(); }
   bool eof() const override { return server_.eof(); }
   bool bof() const override { return server_.bof(); }
 
   std::string getString(int pos) const override { return server_.getStringAt(pos); }
-  xbase::Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }
-  xbase::Status commit() override { return server_.commit(); }
+  Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }
+  Status commit() override { return server_.commit(); }
 
  private:
   tables::TableServer& server_;

@@ -4,19 +4,19 @@
 
 namespace vldx::tables {
 
-bool isDamagedIndex(const xbase::Status& status)
+bool isDamagedIndex(const Status& status)
 {
-    if (status.code() != xbase::StatusCode::Corrupt) return false;
+    if (status.code() != StatusCode::Corrupt) return false;
     const std::string file = text::upper1252(status.file());
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
 }
 
-std::string reindexAdvice(const xbase::Status& status)
+std::string reindexAdvice(const Status& status)
 {
     return isDamagedIndex(status) ? "\nThe index file is damaged: run Reindex All Files (menu: System) to rebuild it."
                                   : std::string();
 }
 
-std::string databaseErrorText(const xbase::Status& status) { return status.toString() + reindexAdvice(status); }
+std::string databaseErrorText(const Status& status) { return status.toString() + reindexAdvice(status); }
 
 }  // namespace vldx::tables

@@ -5,19 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::tables {
 
 inline constexpr std::string_view kDatabaseErrorTitle = "Database Error!";
 
 // A damaged index file, which Reindex rebuilds from its table.
-bool isDamagedIndex(const xbase::Status& status);
+bool isDamagedIndex(const Status& status);
 // "<file>: <reason>", then for a damaged index the advice to run Reindex;
 // the file's bytes and the reason as they are. A box decodes each part by its
 // own encoding (shell::showDatabaseError).
-std::string databaseErrorText(const xbase::Status& status);
+std::string databaseErrorText(const Status& status);
 // That advice on a line of its own for a damaged index; "" otherwise.
-std::string reindexAdvice(const xbase::Status& status);
+std::string reindexAdvice(const Status& status);
 
 }  // namespace vldx::tables

@@ -49,11 +49,9 @@ const ReportSlot* findReportSlot(std::string_view className)
     return nullptr;
 }
 
-xbase::Status printRecords(int slot, std::string_view reportName, std::string_view masterFile,
+Status printRecords(int slot, std::string_view reportName, std::string_view masterFile,
                            std::string_view indexFile, process::ProcessLauncher& launcher)
 {
-    using xbase::Status;
-    using xbase::StatusCode;
     auto opened = openServer("RRWRUNTABLE");
     if (!opened) return opened.status();
     auto& server = opened.value();
@@ -98,7 +96,7 @@ xbase::Status printRecords(int slot, std::string_view reportName, std::string_vi
     return Status::ok();
 }
 
-xbase::Status printRecords(const ReportSlot& slot, process::ProcessLauncher& launcher)
+Status printRecords(const ReportSlot& slot, process::ProcessLauncher& launcher)
 {
     return printRecords(slot.slot, slot.reportName, slot.masterFile, slot.indexFile, launcher);
 }

@@ -43,7 +43,7 @@ TableServer::TableServer(const TableDescription& description, Held)
 
 TableServer::~TableServer() = default;
 
-xbase::Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
+Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
                                                                   const std::string& path, bool readOnly)
 {
     auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly});
@@ -106,7 +106,7 @@ void TableServer::open(const ServerOptions& options)
     }
 
     if (text::upper1252(driver_) != "DBFNTX") {
-        status_ = xbase::Status::error(xbase::StatusCode::InvalidArgument, name_,
+        status_ = Status::error(StatusCode::InvalidArgument, name_,
                                        "driver " + driver_ + " is not known");
         return;
     }
@@ -148,7 +148,7 @@ void TableServer::attachIndexes(bool flag)
         }
         auto found = files::findInDir(dir, entry.fileName);
         if (!found) continue;  // a missing index file is no error
-        xbase::Status st = table_->attachIndex(*found);
+        Status st = table_->attachIndex(*found);
         flag = st.isOk();
         if (flag)
             attached_.push_back(*found);
@@ -159,7 +159,7 @@ void TableServer::attachIndexes(bool flag)
     // argument named the declared file); without an attached order it is not
     // asked for at all.
     if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order) {
-        if (xbase::Status st = table_->setOrder(desc_->order); !st) indexStatus_ = st;
+        if (Status st = table_->setOrder(desc_->order); !st) indexStatus_ = st;
     }
     // A first record that cannot be read is met again, and reported, by the
     // caller's first move; the open itself stands.
@@ -192,36 +192,36 @@ bool TableServer::getLogical(std::string_view symbol) const
     return pos != 0 ? table_->getLogical(pos) : false;
 }
 
-xbase::Status TableServer::unbound(std::string_view symbol) const
+Status TableServer::unbound(std::string_view symbol) const
 {
     if (!isOpen()) return notOpen();
     std::string what = desc_->findField(symbol) ? " is not in the file" : " is not a field of " +
                                                                                desc_->className;
-    return xbase::Status::error(xbase::StatusCode::NotFound, table_->path(),
+    return Status::error(StatusCode::NotFound, table_->path(),
                                 "field " + std::string(symbol) + what);
 }
 
-xbase::Status TableServer::putString(std::string_view symbol, std::string_view value)
+Status TableServer::putString(std::string_view symbol, std::string_view value)
 {
     int pos = isOpen() ? fieldPos(symbol) : 0;
     return pos != 0 ? table_->putString(pos, value) : unbound(symbol);
 }
 
-xbase::Status TableServer::putNumber(std::string_view symbol, double value)
+Status TableServer::putNumber(std::string_view symbol, double value)
 {
     int pos = isOpen() ? fieldPos(symbol) : 0;
     return pos != 0 ? table_->putNumber(pos, value) : unbound(symbol);
 }
 
-xbase::Status TableServer::putLogical(std::string_view symbol, bool value)
+Status TableServer::putLogical(std::string_view symbol, bool value)
 {
     int pos = isOpen() ? fieldPos(symbol) : 0;
     return pos != 0 ? table_->putLogical(pos, value) : unbound(symbol);
 }
 
-xbase::Status TableServer::notOpen() const
+Status TableServer::notOpen() const
 {
-    return status_.isOk() ? xbase::Status::error(xbase::StatusCode::InvalidArgument, name_, "the table is closed")
+    return status_.isOk() ? Status::error(StatusCode::InvalidArgument, name_, "the table is closed")
                           : status_;
 }
 
@@ -238,16 +238,16 @@ const xbase::FieldInfo& TableServer::fileField(int pos) const
 int TableServer::filePos(std::string_view name) const { return table_ ? table_->fieldPos(name) : 0; }
 std::string TableServer::getStringAt(int pos) const { return table_ ? table_->getString(pos) : std::string(); }
 
-xbase::Status TableServer::putStringAt(int pos, std::string_view value)
+Status TableServer::putStringAt(int pos, std::string_view value)
 {
     return table_ ? table_->putString(pos, value) : notOpen();
 }
 
-xbase::Status TableServer::goTop() { return table_ ? table_->goTop() : notOpen(); }
-xbase::Status TableServer::goBottom() { return table_ ? table_->goBottom() : notOpen(); }
-xbase::Status TableServer::skip(long count) { return table_ ? table_->skip(count) : notOpen(); }
-xbase::Status TableServer::goTo(std::uint32_t recno) { return table_ ? table_->goTo(recno) : notOpen(); }
-xbase::Status TableServer::seek(std::string_view key) { return table_ ? table_->seek(key) : notOpen(); }
+Status TableServer::goTop() { return table_ ? table_->goTop() : notOpen(); }
+Status TableServer::goBottom() { return table_ ? table_->goBottom() : notOpen(); }
+Status TableServer::skip(long count) { return table_ ? table_->skip(count) : notOpen(); }
+Status TableServer::goTo(std::uint32_t recno) { return table_ ? table_->goTo(recno) : notOpen(); }
+Status TableServer::seek(std::string_view key) { return table_ ? table_->seek(key) : notOpen(); }
 bool TableServer::found() const { return table_ && table_->found(); }
 bool TableServer::eof() const { return !table_ || table_->eof(); }
 bool TableServer::bof() const { return !table_ || table_->bof(); }
@@ -255,49 +255,49 @@ std::uint32_t TableServer::recNo() const { return table_ ? table_->recNo() : 0; 
 std::uint32_t TableServer::recCount() const { return table_ ? table_->recCount() : 0; }
 bool TableServer::isDeleted() const { return table_ && table_->isDeleted(); }
 
-xbase::Status TableServer::walk(const std::function<bool()>& visit, WalkFrom from)
+Status TableServer::walk(const std::function<bool()>& visit, WalkFrom from)
 {
     if (!table_) return notOpen();
     if (from == WalkFrom::Top) {
-        if (xbase::Status st = table_->goTop(); !st) return st;
+        if (Status st = table_->goTop(); !st) return st;
     }
     while (!table_->eof()) {
-        if (!visit()) return xbase::Status::ok();
-        if (xbase::Status st = table_->skip(1); !st) return st;
+        if (!visit()) return Status::ok();
+        if (Status st = table_->skip(1); !st) return st;
     }
-    return xbase::Status::ok();
+    return Status::ok();
 }
 
-xbase::Status TableServer::setFilter(Filter filter)
+Status TableServer::setFilter(Filter filter)
 {
     if (!table_) return notOpen();
     if (!filter) return table_->setFilter(nullptr);
     return table_->setFilter([this, f = std::move(filter)](const xbase::Table&) { return f(*this); });
 }
 
-xbase::Status TableServer::clearFilter() { return table_ ? table_->clearFilter() : notOpen(); }
+Status TableServer::clearFilter() { return table_ ? table_->clearFilter() : notOpen(); }
 int TableServer::orderCount() const { return table_ ? table_->orderCount() : 0; }
 int TableServer::order() const { return table_ ? table_->order() : 0; }
-xbase::Status TableServer::setOrder(int order) { return table_ ? table_->setOrder(order) : notOpen(); }
+Status TableServer::setOrder(int order) { return table_ ? table_->setOrder(order) : notOpen(); }
 
-xbase::Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression,
+Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression,
                                        std::function<void(std::uint32_t)> progress)
 {
     if (!table_) return notOpen();
     return table_->createIndex(baseName, keyExpression, std::move(progress));
 }
 
-xbase::Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
-xbase::Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
-xbase::Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
-xbase::Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
-xbase::Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
-xbase::Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
+Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
+Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
+Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
+Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
+Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
+Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
 
-xbase::Status TableServer::moveFile(const std::string& newPath)
+Status TableServer::moveFile(const std::string& newPath)
 {
     if (!table_) return notOpen();
-    xbase::Status moved = table_->moveFile(newPath);
+    Status moved = table_->moveFile(newPath);
     if (moved) {
         dbfPath_ = files::withSlash(files::directoryOf(newPath));
         name_ = files::fileNameOf(newPath);
@@ -305,10 +305,10 @@ xbase::Status TableServer::moveFile(const std::string& newPath)
     return moved;
 }
 
-xbase::Status TableServer::close()
+Status TableServer::close()
 {
-    if (!table_) return xbase::Status::ok();
-    xbase::Status st = table_->close();
+    if (!table_) return Status::ok();
+    Status st = table_->close();
     table_.reset();
     return st;
 }
@@ -320,21 +320,21 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     return std::make_unique<TableServer>(*d, options);
 }
 
-xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
                                                        const ServerOptions& options)
 {
     auto server = createServer(className, options);
-    if (!server) return xbase::Status::error(xbase::StatusCode::NotFound, std::string(className), "unknown table");
+    if (!server) return Status::error(StatusCode::NotFound, std::string(className), "unknown table");
     if (!server->isOpen()) return server->status();
     return server;
 }
 
-xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
+Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
                                                    const std::function<void()>& visited)
 {
     std::vector<std::string> lines;
     lines.reserve(server.recCount());
-    const xbase::Status read = server.walk([&] {
+    const Status read = server.walk([&] {
         lines.push_back(server.getString(symbol));
         if (visited) visited();
         return true;
@@ -343,7 +343,7 @@ xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::str
     return lines;
 }
 
-xbase::Status emptyTable(std::string_view className)
+Status emptyTable(std::string_view className)
 {
     ServerOptions exclusive;
     exclusive.shared = false;
@@ -351,9 +351,9 @@ xbase::Status emptyTable(std::string_view className)
     auto opened = openServer(className, exclusive);
     if (!opened) return opened.status();
     TableServer& server = *opened.value();
-    xbase::Status emptied = server.lockFile();
+    Status emptied = server.lockFile();
     if (emptied) emptied = server.zap();
-    const xbase::Status closed = server.close();
+    const Status closed = server.close();
     return emptied ? closed : emptied;
 }
 

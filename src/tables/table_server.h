@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "tables/table_description.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 #include "xbase/table.h"
 
 namespace vldx::tables {
@@ -42,7 +42,7 @@ public:
     // what a restore holds while it moves the file, so that no other program
     // opens it in between, and what its indexes are then built on. Fails with
     // InUse while another open holds the file.
-    static xbase::Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description,
+    static Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description,
                                                                 const std::string& path, bool readOnly);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
@@ -51,9 +51,9 @@ public:
     bool isOpen() const { return table_ != nullptr; }
     // Why the open failed; ok once open. A failed index attachment does not
     // count here (see indexStatus()).
-    const xbase::Status& status() const { return status_; }
+    const Status& status() const { return status_; }
     // The last index file that existed but could not be attached; ok otherwise.
-    const xbase::Status& indexStatus() const { return indexStatus_; }
+    const Status& indexStatus() const { return indexStatus_; }
 
     // The table file actually opened; "" when not open.
     std::string path() const;
@@ -77,9 +77,9 @@ public:
     std::string getString(std::string_view symbol) const;
     double getNumber(std::string_view symbol) const;
     bool getLogical(std::string_view symbol) const;
-    xbase::Status putString(std::string_view symbol, std::string_view value);
-    xbase::Status putNumber(std::string_view symbol, double value);
-    xbase::Status putLogical(std::string_view symbol, bool value);
+    Status putString(std::string_view symbol, std::string_view value);
+    Status putNumber(std::string_view symbol, double value);
+    Status putLogical(std::string_view symbol, bool value);
 
     // The file's own fields by 1-based position, for views that show every
     // field of the file; names are case-blind, aliases included.
@@ -87,16 +87,16 @@ public:
     const xbase::FieldInfo& fileField(int pos) const;
     int filePos(std::string_view name) const;
     std::string getStringAt(int pos) const;
-    xbase::Status putStringAt(int pos, std::string_view value);
+    Status putStringAt(int pos, std::string_view value);
 
     // Navigation in the selected order. A move or seek that cannot read stands
     // at end of file (and beginning for a move backwards) with the reason.
-    xbase::Status goTop();
-    xbase::Status goBottom();
-    xbase::Status skip(long count = 1);
-    xbase::Status goTo(std::uint32_t recno);
+    Status goTop();
+    Status goBottom();
+    Status skip(long count = 1);
+    Status goTo(std::uint32_t recno);
     // Not found is ok, with found() false and the server at end of file.
-    xbase::Status seek(std::string_view key);
+    Status seek(std::string_view key);
     bool found() const;
     bool eof() const;
     bool bof() const;
@@ -108,33 +108,33 @@ public:
     // current record with WalkFrom::Here) while it returns true. Ok at the end
     // or when `visit` stops; else the status of the move that failed.
     enum class WalkFrom { Top, Here };
-    xbase::Status walk(const std::function<bool()>& visit, WalkFrom from = WalkFrom::Top);
+    Status walk(const std::function<bool()>& visit, WalkFrom from = WalkFrom::Top);
 
     // A predicate over the current record, read through this server's symbols;
     // the server stands on the first record that passes.
     using Filter = std::function<bool(const TableServer&)>;
-    xbase::Status setFilter(Filter filter);
-    xbase::Status clearFilter();
+    Status setFilter(Filter filter);
+    Status clearFilter();
     int orderCount() const;
     int order() const;
-    xbase::Status setOrder(int order);
+    Status setOrder(int order);
     // Builds `<table folder>/<baseName>.ntx` and attaches it.
-    xbase::Status createIndex(const std::string& baseName, std::string_view keyExpression,
+    Status createIndex(const std::string& baseName, std::string_view keyExpression,
                               std::function<void(std::uint32_t)> progress = {});
 
-    xbase::Status append();
-    xbase::Status deleteRecord();
-    xbase::Status commit();
-    xbase::Status zap();
-    xbase::Status lockFile();
-    xbase::Status importLines(const std::string& path);
+    Status append();
+    Status deleteRecord();
+    Status commit();
+    Status zap();
+    Status lockFile();
+    Status importLines(const std::string& path);
 
     // Closes the table; the server stays, not open. Closing writes a pending change.
-    xbase::Status close();
+    Status close();
 
     // Renames the file of a held open (see holdFile()) on the same file
     // system, never over an existing file; the open follows the file.
-    xbase::Status moveFile(const std::string& newPath);
+    Status moveFile(const std::string& newPath);
 
 private:
     struct Held {};
@@ -142,13 +142,13 @@ private:
     void open(const ServerOptions& options);
     void bindFields();
     void attachIndexes(bool defaultFile);
-    xbase::Status unbound(std::string_view symbol) const;
-    xbase::Status notOpen() const;
+    Status unbound(std::string_view symbol) const;
+    Status notOpen() const;
 
     const TableDescription* desc_;
     std::unique_ptr<xbase::Table> table_;
-    xbase::Status status_;
-    xbase::Status indexStatus_;
+    Status status_;
+    Status indexStatus_;
     std::string dbfPath_;
     std::string name_;
     bool shared_ = true;
@@ -166,17 +166,17 @@ std::unique_ptr<TableServer> createServer(std::string_view className,
 
 // The open server of a table class, or why there is none: the open's own
 // status, or NotFound naming the class when no table has that name.
-xbase::Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
+Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
                                                        const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.
-xbase::Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
+Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
                                                    const std::function<void()>& visited = {});
 
 // Empties a table of a class through an exclusive, locked open, found through
 // the search path. Fails with InUse while any other instance holds the table;
 // every other failure (a damaged file, a failed write) keeps its own reason.
-xbase::Status emptyTable(std::string_view className);
+Status emptyTable(std::string_view className);
 
 }  // namespace vldx::tables

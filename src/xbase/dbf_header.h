@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "xbase/field.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

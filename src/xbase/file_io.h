@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

@@ -8,7 +8,7 @@
 
 #include "xbase/key_expression.h"
 #include "xbase/ntx_index.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "xbase/ntx_header.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

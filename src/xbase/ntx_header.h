@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

@@ -13,7 +13,7 @@
 
 #include "xbase/field.h"
 #include "xbase/key_expression.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

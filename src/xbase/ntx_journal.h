@@ -13,7 +13,7 @@
 
 #include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

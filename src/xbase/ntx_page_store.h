@@ -21,7 +21,7 @@
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

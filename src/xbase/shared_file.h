@@ -16,7 +16,7 @@
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_index.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

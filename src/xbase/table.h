@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "xbase/field.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

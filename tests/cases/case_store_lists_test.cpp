@@ -217,7 +217,7 @@ TEST_F(CaseLoadTest, DeletedOrMissingRecordIsNoCase)
     for (std::uint32_t r : {recno, 99u}) {
         auto c = loadCase(*main, r);
         EXPECT_FALSE(c.isOk());
-        EXPECT_EQ(c.status().code(), xbase::StatusCode::NotFound);
+        EXPECT_EQ(c.status().code(), StatusCode::NotFound);
     }
 }
 

@@ -62,7 +62,7 @@ public:
             for (const auto& [symbol, v] : r) {
                 const tables::FieldDescription* f = s->description().findField(symbol);
                 ASSERT_NE(f, nullptr) << symbol;
-                xbase::Status st = f->type == xbase::FieldType::Numeric
+                Status st = f->type == xbase::FieldType::Numeric
                                        ? s->putNumber(symbol, std::stod(v))
                                        : s->putString(symbol, v);
                 ASSERT_TRUE(st.isOk()) << st.toString();

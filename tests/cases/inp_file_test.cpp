@@ -65,7 +65,7 @@ TEST(InpFileTest, AFailedWriteKeepsThePreviousDeck)
     rlimit small = limit;
     small.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const xbase::Status st = saveInpFile(std::vector<std::string>(10, "LINE"), dir / "run.INP");
+    const Status st = saveInpFile(std::vector<std::string>(10, "LINE"), dir / "run.INP");
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previousSignal);
 

@@ -167,13 +167,13 @@ class TestSystem : public RestoreSystem {
   std::optional<std::uint64_t> freeSpace(const std::string& dir) override {
     return free ? free : RestoreSystem::freeSpace(dir);
   }
-  xbase::Status moveTable(const std::string& from, const std::string& to,
+  Status moveTable(const std::string& from, const std::string& to,
                           tables::TableServer* held) override {
     ++moves_;
     if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
     if (moves_ == failingMove || moves_ == failingMoveBack) {
       if (failedTarget.empty()) failedTarget = to;
-      return xbase::Status::error(xbase::StatusCode::IoError, to, "no room in the directory");
+      return Status::error(StatusCode::IoError, to, "no room in the directory");
     }
     return RestoreSystem::moveTable(from, to, held);
   }

@@ -33,17 +33,17 @@ inline std::vector<const tables::TableDescription*> backupTables() {
 
 // Two records; every text field holds the seed and record number, every number
 // field the record number where it fits.
-inline xbase::Status writeTable(const tables::TableDescription& table, const std::string& path,
+inline Status writeTable(const tables::TableDescription& table, const std::string& path,
                                 int seed) {
-  if (xbase::Status created = xbase::Table::create(path, table.layout()); !created) return created;
+  if (Status created = xbase::Table::create(path, table.layout()); !created) return created;
   auto opened = xbase::Table::open(path, {.shared = false, .readOnly = false});
   if (!opened) return opened.status();
   xbase::Table& t = *opened.value();
   for (int n = 1; n <= 2; ++n) {
-    if (xbase::Status appended = t.append(); !appended) return appended;
+    if (Status appended = t.append(); !appended) return appended;
     for (int pos = 1; pos <= t.fieldCount(); ++pos) {
       const xbase::FieldInfo& field = t.field(pos);
-      xbase::Status put;
+      Status put;
       if (field.type == xbase::FieldType::Character) {
         put = t.putString(pos, "S" + std::to_string(seed) + "R" + std::to_string(n));
       } else if (field.type == xbase::FieldType::Logical) {
@@ -59,7 +59,7 @@ inline xbase::Status writeTable(const tables::TableDescription& table, const std
 
 inline void writeDatabase(const std::string& dir, int seed) {
   for (const tables::TableDescription* table : backupTables()) {
-    const xbase::Status written = writeTable(*table, dir + "/" + table->fileName, seed);
+    const Status written = writeTable(*table, dir + "/" + table->fileName, seed);
     ASSERT_TRUE(written.isOk()) << written.toString();
   }
 }

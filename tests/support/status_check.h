@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::testing {
 
-inline void expectOk(const xbase::Status& status) { EXPECT_TRUE(status.isOk()) << status.toString(); }
+inline void expectOk(const Status& status) { EXPECT_TRUE(status.isOk()) << status.toString(); }
 
 }  // namespace vldx::testing

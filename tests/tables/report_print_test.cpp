@@ -113,20 +113,20 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsWrittenOrStarted)
         const char* what;
         std::function<void()> arrange;
         int slot;
-        xbase::StatusCode code;
+        StatusCode code;
     };
     const Case cases[] = {
         {"path longer than its field",
          [&] { directories::setProgramDirectory("/" + std::string(80, 'p')); }, 2,
-         xbase::StatusCode::InvalidArgument},
-        {"slot past the last record", [] {}, 16, xbase::StatusCode::NotFound},
+         StatusCode::InvalidArgument},
+        {"slot past the last record", [] {}, 16, StatusCode::NotFound},
         {"no run-table", [&] { files::erase(program / "RRWRUNIN.DBF"); }, 2,
-         xbase::StatusCode::NotFound},
+         StatusCode::NotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        xbase::Status st = printRecords(c.slot, "Aratmz", "Aratmz.DBF", "Aratmz.NTX", launcher);
+        Status st = printRecords(c.slot, "Aratmz", "Aratmz.DBF", "Aratmz.NTX", launcher);
         EXPECT_EQ(st.code(), c.code) << st.toString();
         EXPECT_TRUE(launcher.calls().empty());
         if (files::exists(program / "RRWRUNIN.DBF")) {
@@ -139,7 +139,7 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsWrittenOrStarted)
 TEST_F(PrintTest, AFailedStartIsReportedAfterTheSlotWasWritten)
 {
     launcher.setOutcome(process::Outcome{.starts = false, .error = "no such program"});
-    xbase::Status st = printRecords(*findReportSlot("RADIST"), launcher);
+    Status st = printRecords(*findReportSlot("RADIST"), launcher);
     EXPECT_FALSE(st.isOk());
     EXPECT_NE(st.toString().find("no such program"), std::string::npos);
     EXPECT_FALSE(program.read("RRWRUNIN.DBF") == before);

@@ -21,20 +21,20 @@ namespace vldx::tables::testing {
 using SeedRecord = std::vector<std::pair<std::string, std::string>>;
 
 // Creates `path` with the layout of `table` and appends `records`.
-inline xbase::Status writeTable(const TableDescription& table, const std::string& path,
+inline Status writeTable(const TableDescription& table, const std::string& path,
                                 const std::vector<SeedRecord>& records)
 {
-    if (xbase::Status st = xbase::Table::create(path, table.layout()); !st) return st;
+    if (Status st = xbase::Table::create(path, table.layout()); !st) return st;
     auto opened = xbase::Table::open(path, {false, false});
     if (!opened) return opened.status();
     xbase::Table& t = *opened.value();
     for (const SeedRecord& r : records) {
-        if (xbase::Status st = t.append(); !st) return st;
+        if (Status st = t.append(); !st) return st;
         for (const auto& [symbol, value] : r) {
             const FieldDescription* f = table.findField(symbol);
-            if (!f) return xbase::Status::error(xbase::StatusCode::InvalidArgument, path, symbol);
+            if (!f) return Status::error(StatusCode::InvalidArgument, path, symbol);
             int pos = t.fieldPos(f->dbfName);
-            xbase::Status st = f->type == xbase::FieldType::Numeric ? t.putNumber(pos, std::stod(value))
+            Status st = f->type == xbase::FieldType::Numeric ? t.putNumber(pos, std::stod(value))
                                : f->type == xbase::FieldType::Logical ? t.putLogical(pos, value == "T")
                                                                        : t.putString(pos, value);
             if (!st) return st;
@@ -75,7 +75,7 @@ protected:
         for (const IndexEntry& e : d->indexes) {
             std::string base = e.reindexBaseName.empty() ? e.tag : e.reindexBaseName;
             std::string key = e.reindexKey.empty() ? e.keyText : e.reindexKey;
-            xbase::Status st = t.value()->createIndex(base, key);
+            Status st = t.value()->createIndex(base, key);
             ASSERT_TRUE(st.isOk()) << cls << ": " << st.toString();
         }
     }

@@ -97,8 +97,8 @@ TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
         SCOPED_TRACE(missing);
         EXPECT_FALSE(s->isBound(missing));
         EXPECT_EQ(s->getString(missing), " ");
-        xbase::Status st = s->putString(missing, "Y");
-        EXPECT_EQ(st.code(), xbase::StatusCode::NotFound);
+        Status st = s->putString(missing, "Y");
+        EXPECT_EQ(st.code(), StatusCode::NotFound);
         EXPECT_NE(st.reason().find(missing), std::string::npos);
     }
     EXPECT_EQ(s->getString("TITLE").substr(0, 8), "CASE ONE");
@@ -140,7 +140,7 @@ TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
     auto s = createServer("PACKAGE");
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->isOpen());
-    EXPECT_EQ(s->status().code(), xbase::StatusCode::NotFound);
+    EXPECT_EQ(s->status().code(), StatusCode::NotFound);
     EXPECT_NE(s->status().toString().find("Package.dbf"), std::string::npos);
     EXPECT_EQ(s->getString("PACKAGE"), std::string(12, ' '));
     EXPECT_FALSE(s->putString("PACKAGE", "X").isOk());
@@ -152,7 +152,7 @@ TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
     EXPECT_EQ(missing.status().toString(), s->status().toString());
     const auto unknown = openServer("NOSUCHTABLE");
     ASSERT_FALSE(unknown.isOk());
-    EXPECT_EQ(unknown.status().code(), xbase::StatusCode::NotFound);
+    EXPECT_EQ(unknown.status().code(), StatusCode::NotFound);
     EXPECT_EQ(unknown.status().toString(), "NOSUCHTABLE: unknown table");
     makeTable("PACKAGE");
     const auto opened = openServer("PACKAGE");
@@ -210,7 +210,7 @@ TEST_F(ServerTest, UnknownDriverIsRefused)
     makeTable("FORM");
     auto s = createServer("FORM", {.driver = "DBFCDX"});
     EXPECT_FALSE(s->isOpen());
-    EXPECT_EQ(s->status().code(), xbase::StatusCode::InvalidArgument);
+    EXPECT_EQ(s->status().code(), StatusCode::InvalidArgument);
     EXPECT_TRUE(createServer("FORM", {.driver = "dbfntx"})->isOpen());
 }
 

@@ -20,6 +20,7 @@
 #include "xbase/table.h"
 
 using namespace vldx::xbase;
+using vldx::Status;
 
 namespace {
 

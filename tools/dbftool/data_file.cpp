@@ -24,18 +24,18 @@ std::vector<std::string> splitCells(const std::string& line)
     }
 }
 
-xbase::Status lineError(const std::string& path, int line, const std::string& reason)
+Status lineError(const std::string& path, int line, const std::string& reason)
 {
-    return xbase::Status::error(xbase::StatusCode::InvalidArgument, path,
+    return Status::error(StatusCode::InvalidArgument, path,
                                 "line " + std::to_string(line) + ": " + reason);
 }
 
 }  // namespace
 
-xbase::Result<DataFile> readDataFile(const std::string& path)
+Result<DataFile> readDataFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return xbase::Status::error(xbase::StatusCode::NotFound, path, "cannot be read");
+    if (!in) return Status::error(StatusCode::NotFound, path, "cannot be read");
 
     DataFile data;
     data.path = path;
@@ -65,7 +65,7 @@ xbase::Result<DataFile> readDataFile(const std::string& path)
         data.rows.push_back({lineNo, std::move(cells)});
     }
     if (!haveHeader)
-        return xbase::Status::error(xbase::StatusCode::InvalidArgument, path,
+        return Status::error(StatusCode::InvalidArgument, path,
                                     "no header line naming the fields");
     return data;
 }

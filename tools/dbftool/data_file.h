@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::dbftool {
 
@@ -28,6 +28,6 @@ struct DataFile {
 
 // Fails on an unreadable file, a missing header, a row whose cell count
 // differs from the header's, and text that Windows-1252 cannot hold.
-xbase::Result<DataFile> readDataFile(const std::string& path);
+Result<DataFile> readDataFile(const std::string& path);
 
 }  // namespace vldx::dbftool

@@ -22,8 +22,9 @@
 
 namespace {
 
-using vldx::xbase::Status;
-using vldx::xbase::StatusCode;
+using vldx::Status;
+using vldx::Result;
+using vldx::StatusCode;
 namespace dbftool = vldx::dbftool;
 namespace files = vldx::files;
 
@@ -56,7 +57,7 @@ Status writeStaged(const std::string& outPath, const std::function<Status(const 
     return dbftool::moveInto(staged, dir, name);
 }
 
-vldx::xbase::Result<const vldx::tables::TableDescription*> tableNamed(const std::string& className)
+Result<const vldx::tables::TableDescription*> tableNamed(const std::string& className)
 {
     const auto* table = vldx::tables::findTable(className);
     if (!table)

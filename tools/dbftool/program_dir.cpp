@@ -14,8 +14,8 @@
 namespace vldx::dbftool {
 
 namespace fs = std::filesystem;
-using xbase::Status;
-using xbase::StatusCode;
+using vldx::Status;
+using vldx::StatusCode;
 
 namespace {
 

@@ -11,10 +11,10 @@
 
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::dbftool {
 
-xbase::Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir);
+Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir);
 
 }  // namespace vldx::dbftool

@@ -15,8 +15,8 @@
 namespace vldx::dbftool {
 
 namespace fs = std::filesystem;
-using xbase::Status;
-using xbase::StatusCode;
+using vldx::Status;
+using vldx::StatusCode;
 
 namespace {
 
@@ -42,7 +42,7 @@ void removeAbandoned(const std::string& parent)
 
 }  // namespace
 
-xbase::Result<StagingDir> StagingDir::create(const std::string& parent)
+Result<StagingDir> StagingDir::create(const std::string& parent)
 {
     std::error_code ec;
     fs::create_directories(parent, ec);

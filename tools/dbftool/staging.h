@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::dbftool {
 
 class StagingDir {
 public:
     // A fresh, empty directory inside `parent` (created when missing).
-    static xbase::Result<StagingDir> create(const std::string& parent);
+    static Result<StagingDir> create(const std::string& parent);
 
     StagingDir(StagingDir&& other) noexcept;
     StagingDir& operator=(StagingDir&&) = delete;
@@ -27,9 +27,9 @@ private:
 
 // Renames `staged` to `name` in `dir`, onto the spelling of an existing file
 // of that name in any letter case, so that no second spelling appears.
-xbase::Status moveInto(const std::string& staged, const std::string& dir, const std::string& name);
+Status moveInto(const std::string& staged, const std::string& dir, const std::string& name);
 
 // Replaces the directory `target` (and all it holds) by `stagedDir`.
-xbase::Status replaceDirectory(const std::string& stagedDir, const std::string& target);
+Status replaceDirectory(const std::string& stagedDir, const std::string& target);
 
 }  // namespace vldx::dbftool

@@ -11,8 +11,8 @@ namespace vldx::dbftool {
 namespace {
 
 using xbase::FieldType;
-using xbase::Status;
-using xbase::StatusCode;
+using vldx::Status;
+using vldx::StatusCode;
 
 Status cellError(const DataFile& data, int line, const std::string& field, const std::string& reason)
 {
@@ -71,7 +71,7 @@ Status putCell(xbase::Table& table, int pos, const xbase::FieldInfo& field, cons
 }
 
 // Field positions (1-based) of the header's names, found by DBF name.
-xbase::Result<std::vector<int>> headerPositions(const tables::TableDescription& table,
+Result<std::vector<int>> headerPositions(const tables::TableDescription& table,
                                                 const DataFile& data)
 {
     std::vector<int> positions;

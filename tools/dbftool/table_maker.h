@@ -6,7 +6,7 @@
 
 #include "data_file.h"
 #include "tables/table_description.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::dbftool {
 
@@ -14,13 +14,13 @@ namespace vldx::dbftool {
 // of `data` (nullptr: an empty table). Every value must fit its field: a text
 // longer than its field or a number the field cannot hold is an error, never
 // cut, so that a mistake in a data file stops the build.
-xbase::Status writeTable(const tables::TableDescription& table, const DataFile* data,
+Status writeTable(const tables::TableDescription& table, const DataFile* data,
                          const std::string& path);
 
 // Builds, beside the table at `path`, every index file that the reindex
 // command builds for it, named as the table's class names the file
 // ("Aratmz.ntx", "Main.ntx").
-xbase::Status buildIndexes(const tables::TableDescription& table, const std::string& path);
+Status buildIndexes(const tables::TableDescription& table, const std::string& path);
 
 // The file name without its extension: "Sevfrc2.ntx" -> "Sevfrc2".
 std::string baseNameOf(const std::string& fileName);

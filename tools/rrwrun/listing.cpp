@@ -8,7 +8,7 @@
 
 namespace vldx::rrwrun {
 
-using xbase::Status;
+using vldx::Status;
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string titleOf(const std::string& report, const std::string& table)
 
 }  // namespace
 
-xbase::Result<Listing> readListing(const RunSlot& slot)
+Result<Listing> readListing(const RunSlot& slot)
 {
     auto opened = xbase::Table::open(slot.master, {.shared = true, .readOnly = true});
     if (!opened) return opened.status();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "run_slot.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::rrwrun {
 
@@ -27,6 +27,6 @@ struct Listing {
 // case), selects the named index and reads every record the engine shows:
 // deleted ones are left out while the engine's deleted-hiding setting is on.
 // A missing table or index is an error that names the file.
-xbase::Result<Listing> readListing(const RunSlot& slot);
+Result<Listing> readListing(const RunSlot& slot);
 
 }  // namespace vldx::rrwrun

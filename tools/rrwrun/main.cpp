@@ -22,6 +22,7 @@ namespace {
 
 using vldx::rrwrun::Arguments;
 using vldx::rrwrun::Listing;
+using vldx::Result;
 
 // In PDF mode the message goes to stderr and the exit code is non-zero; in
 // window mode the user sees it in a message box.
@@ -34,7 +35,7 @@ int fail(bool windowMode, const std::string& message)
     return 1;
 }
 
-vldx::xbase::Result<Listing> load(const Arguments& args)
+Result<Listing> load(const Arguments& args)
 {
     auto slot = vldx::rrwrun::readRunSlot(args.runTable, args.slot);
     if (!slot) return slot.status();

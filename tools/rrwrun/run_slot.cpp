@@ -7,8 +7,8 @@
 
 namespace vldx::rrwrun {
 
-using xbase::Status;
-using xbase::StatusCode;
+using vldx::Status;
+using vldx::StatusCode;
 
 int parseSlot(const std::string& argument)
 {
@@ -21,7 +21,7 @@ int parseSlot(const std::string& argument)
     return value;
 }
 
-xbase::Result<RunSlot> readRunSlot(const std::string& runTable, int slot)
+Result<RunSlot> readRunSlot(const std::string& runTable, int slot)
 {
     auto opened = xbase::Table::open(runTable, {.shared = true, .readOnly = true});
     if (!opened) return opened.status();

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::rrwrun {
 
@@ -18,7 +18,7 @@ struct RunSlot {
 // Reads record `slot` of the run-table at `runTable` (last component matched
 // without regard to case). A slot outside the table, or one whose master is
 // blank, is an error that says so.
-xbase::Result<RunSlot> readRunSlot(const std::string& runTable, int slot);
+Result<RunSlot> readRunSlot(const std::string& runTable, int slot);
 
 // The slot number of a command-line argument: decimal digits only, 1 or more;
 // 0 when it is not one.

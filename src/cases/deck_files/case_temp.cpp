@@ -6,16 +6,16 @@
 
 namespace vldx::cases::deckfiles {
 
-xbase::Status appendToCaseTemp(const std::vector<std::string>& lines)
+Status appendToCaseTemp(const std::vector<std::string>& lines)
 {
     auto opened = tables::openServer("CASETEMP");
     if (!opened) return opened.status();
     auto& server = opened.value();
     for (const std::string& line : lines) {
-        if (xbase::Status s = server->append(); !s) return s;
-        if (xbase::Status s = server->putString("TEXTFLD", line); !s) return s;
+        if (Status s = server->append(); !s) return s;
+        if (Status s = server->putString("TEXTFLD", line); !s) return s;
     }
-    if (xbase::Status s = server->commit(); !s) return s;
+    if (Status s = server->commit(); !s) return s;
     return server->close();
 }
 
@@ -28,16 +28,16 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::Data
         if (!n.whileWriting) run.notices.push_back(n);
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
-    if (xbase::Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
+    if (Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
         run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
-                                          emptied.code() == xbase::StatusCode::InUse
+                                          emptied.code() == StatusCode::InUse
                                               ? "The File: CASETEMP is open! Close windows and try again!"
                                               : tables::databaseErrorText(emptied)));
         return run;
     }
     for (const generator::Notice& n : deck.notices)
         if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
-    if (xbase::Status s = appendToCaseTemp(deck.lines); !s) {
+    if (Status s = appendToCaseTemp(deck.lines); !s) {
         run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
                                           "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
                                               tables::reindexAdvice(s),

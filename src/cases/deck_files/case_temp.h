@@ -12,12 +12,12 @@
 #include "cases/case_state.h"
 #include "cases/generator/data_source.h"
 #include "cases/generator/deck_result.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::cases::deckfiles {
 
 // Appends one record per line to CASETEMP, in order, and commits.
-xbase::Status appendToCaseTemp(const std::vector<std::string>& lines);
+Status appendToCaseTemp(const std::vector<std::string>& lines);
 
 struct GenerationRun {
     // The message boxes to show, in this order; an error box ends the run.

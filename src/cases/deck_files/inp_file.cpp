@@ -36,14 +36,14 @@ bool isHiddenName(std::string_view chosen)
     return !name.empty() && name.front() == '.';
 }
 
-xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
+Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
 {
     const std::string target = inpFileName(path);
     files::Replacement out(target);
     if (out.ok()) out.write(inpFileBytes(lines));
     if (!out.ok() || !out.commit())
-        return xbase::Status::error(xbase::StatusCode::IoError, target, std::strerror(out.error()));
-    return xbase::Status::ok();
+        return Status::error(StatusCode::IoError, target, std::strerror(out.error()));
+    return Status::ok();
 }
 
 }  // namespace vldx::cases::deckfiles

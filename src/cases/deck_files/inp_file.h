@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::cases::deckfiles {
 
@@ -29,6 +29,6 @@ bool isHiddenName(std::string_view chosen);
 
 // Writes the deck to `path` (through inpFileName()), replacing a file there
 // only once the whole deck is written: a failed write leaves it as it was.
-xbase::Status saveInpFile(const std::vector<std::string>& lines, std::string_view path);
+Status saveInpFile(const std::vector<std::string>& lines, std::string_view path);
 
 }  // namespace vldx::cases::deckfiles

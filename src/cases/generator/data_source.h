@@ -12,7 +12,7 @@
 namespace vldx::cases::generator {
 
 struct DataSource {
-    using Opener = std::function<xbase::Result<std::unique_ptr<tables::TableServer>>(std::string_view className)>;
+    using Opener = std::function<Result<std::unique_ptr<tables::TableServer>>(std::string_view className)>;
     Opener open = [](std::string_view className) { return tables::openServer(className); };
 };
 

@@ -14,7 +14,7 @@ namespace {
 [[noreturn]] void missingIndex(const tables::TableServer& server, std::string_view indexFile)
 {
     // An index that is there but could not be attached is damaged, not missing.
-    const xbase::Status& attach = server.indexStatus();
+    const Status& attach = server.indexStatus();
     if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
         stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(attach));
     stopRun(std::string(tables::kDatabaseErrorTitle),
@@ -34,7 +34,7 @@ Server openTable(const DataSource& source, std::string_view className)
 {
     auto opened = source.open(className);
     if (!opened) {
-        const xbase::Status why = opened.status();
+        const Status why = opened.status();
         stopRun(std::string(tables::kDatabaseErrorTitle), "The File: " + std::string(className) +
                                                               " can NOT be opened! (" + why.toString() + ")" +
                                                               tables::reindexAdvice(why));
@@ -42,7 +42,7 @@ Server openTable(const DataSource& source, std::string_view className)
     return std::move(opened.value());
 }
 
-void checked(const xbase::Status& status)
+void checked(const Status& status)
 {
     if (!status) stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(status));
 }

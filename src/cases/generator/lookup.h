@@ -19,7 +19,7 @@ Server openTable(const DataSource& source, std::string_view className);
 
 // Stops the run with "Database Error!", the file and the reason, when a
 // table or index could not be read: the deck is never built on what was not read.
-void checked(const xbase::Status& status);
+void checked(const Status& status);
 // The server's checked walk; stops the run when a move fails.
 void walkChecked(tables::TableServer& server, const std::function<bool()>& visit,
                  tables::TableServer::WalkFrom from = tables::TableServer::WalkFrom::Top);

@@ -9,14 +9,14 @@ namespace vldx::cases::store {
 
 namespace {
 
-xbase::Status markRows(const char* className, const std::string& title)
+Status markRows(const char* className, const std::string& title)
 {
     auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
-    xbase::Status st = forEachCaseRow(server, title,
+    Status st = forEachCaseRow(server, title,
                                       [](tables::TableServer& row) { return row.deleteRecord(); });
-    xbase::Status closed = server.close();
+    Status closed = server.close();
     return st ? closed : st;
 }
 
@@ -37,9 +37,9 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     if (!ask || !ask(deleteQuestion(title))) return {DeleteOutcome::Declined, {}};
 
     for (const char* child : {"MAINPACK", "MAINNORM", "MAINLINK"}) {
-        if (xbase::Status st = markRows(child, title); !st) return {DeleteOutcome::Failed, st};
+        if (Status st = markRows(child, title); !st) return {DeleteOutcome::Failed, st};
     }
-    xbase::Status st = main.deleteRecord();
+    Status st = main.deleteRecord();
     if (st) st = main.commit();
     if (st) st = main.skip(-1);
     if (!st) return {DeleteOutcome::Failed, st};

@@ -7,7 +7,7 @@
 
 #include "cases/store/case_message.h"
 #include "tables/table_server.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::cases::store {
 
@@ -20,7 +20,7 @@ enum class DeleteOutcome {
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Deleted;
-    xbase::Status status;
+    Status status;
 
     bool broadcastFixCase() const { return outcome == DeleteOutcome::Deleted; }
 };

@@ -14,17 +14,17 @@ namespace {
 bool isYes(const tables::TableServer& s, const char* field) { return s.getString(field) == "Y"; }
 
 // Reads the case's rows of one child table, in its index order.
-xbase::Status readRows(const char* className, const std::string& title,
+Status readRows(const char* className, const std::string& title,
                        const std::function<void(const tables::TableServer&)>& take)
 {
     auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
-    xbase::Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
+    Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
         take(row);
-        return xbase::Status::ok();
+        return Status::ok();
     });
-    const xbase::Status closed = server.close();
+    const Status closed = server.close();
     return st ? closed : st;
 }
 
@@ -70,19 +70,19 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
 
 }  // namespace
 
-xbase::Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
+Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
 {
     if (!main.isOpen()) return main.status();
-    if (xbase::Status st = main.goTo(recno); !st) return st;
+    if (Status st = main.goTo(recno); !st) return st;
     if (main.eof() || main.isDeleted())
-        return xbase::Status::error(xbase::StatusCode::NotFound, main.fileName(),
+        return Status::error(StatusCode::NotFound, main.fileName(),
                                     "no case at record " + std::to_string(recno));
     CaseState c;
     c.window = CaseWindow::Edit;
     loadOptions(main, c);
     const std::string title = c.title;
 
-    xbase::Status st;
+    Status st;
     if (c.aggregateData) {
         st = readRows("MAINNORM", title, [&](const tables::TableServer& row) {
             appendMode(c, row.getString("NM"), row.getString("DISTKM"));

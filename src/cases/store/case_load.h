@@ -7,7 +7,7 @@
 
 #include "cases/case_state.h"
 #include "tables/table_server.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::cases::store {
 
@@ -15,7 +15,7 @@ namespace vldx::cases::store {
 // case type and its packages; the other type's lists are empty. Leaves
 // `main` on that record. NotFound when the record is not there or is marked
 // deleted (a case deleted in a browser after the window was asked for).
-xbase::Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno);
+Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno);
 
 // A new case: link data, incident free only, default Pasquill data, no
 // options ticked and empty lists.

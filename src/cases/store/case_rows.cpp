@@ -6,9 +6,9 @@ namespace vldx::cases::store {
 
 namespace {
 
-xbase::Status missingField(const tables::TableServer& server, std::string_view field)
+Status missingField(const tables::TableServer& server, std::string_view field)
 {
-    return xbase::Status::error(xbase::StatusCode::NotFound, server.fileName(),
+    return Status::error(StatusCode::NotFound, server.fileName(),
                                 "no field " + std::string(field));
 }
 
@@ -27,20 +27,20 @@ int fieldWidth(const tables::TableServer& server, std::string_view field)
     return f ? f->length : 0;
 }
 
-xbase::Status forEachCaseRow(tables::TableServer& server, const std::string& title,
-                             const std::function<xbase::Status(tables::TableServer&)>& visit)
+Status forEachCaseRow(tables::TableServer& server, const std::string& title,
+                             const std::function<Status(tables::TableServer&)>& visit)
 {
     if (server.fieldPos("TITLE") == 0) return missingField(server, "TITLE");
-    xbase::Status st =
+    Status st =
         server.setFilter([&title](const tables::TableServer& row) { return row.getString("TITLE") == title; });
-    xbase::Status visited;
+    Status visited;
     if (st) st = server.walk([&] { return (visited = visit(server)).isOk(); }, tables::TableServer::WalkFrom::Here);
-    const xbase::Status cleared = server.clearFilter();
+    const Status cleared = server.clearFilter();
     if (!visited) return visited;
     return st ? cleared : st;
 }
 
-xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
+Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
                                 std::string_view field, std::string_view element)
 {
     const int titlePos = server.fieldPos("TITLE");
@@ -52,14 +52,14 @@ xbase::Result<bool> findCaseRow(tables::TableServer& server, const std::string& 
         return row.getString("TITLE") == title && (elementPos == 0 || row.getString(field) == padded);
     };
     if (server.order() > 0) {
-        if (xbase::Status st = server.seek(title + padded); !st) return st;
+        if (Status st = server.seek(title + padded); !st) return st;
         // The key is the whole title and element, so a find is the row; the
         // check only guards against an index built over another expression.
         return server.found() && !server.eof() && isRow(server);
     }
-    xbase::Status st = server.setFilter(isRow);
+    Status st = server.setFilter(isRow);
     const bool found = st && !server.eof();
-    if (const xbase::Status cleared = server.clearFilter(); st && !cleared) st = cleared;
+    if (const Status cleared = server.clearFilter(); st && !cleared) st = cleared;
     if (!st) return st;
     return found;
 }

@@ -19,11 +19,11 @@ public:
     explicit Writer(tables::TableServer& s) : s_(s) {}
     void text(const char* field, std::string_view value) { keep(s_.putString(field, value)); }
     void number(const char* field, double value) { keep(s_.putNumber(field, value)); }
-    void keep(xbase::Status st)
+    void keep(Status st)
     {
         if (status.isOk() && !st.isOk()) status = std::move(st);
     }
-    xbase::Status status;
+    Status status;
 
 private:
     tables::TableServer& s_;
@@ -63,7 +63,7 @@ void writeMainFields(Writer& w, const std::string& title, const CaseState& c)
 // is not listed are marked deleted, listed elements without a row get one.
 // For MAINNORM, `distances` runs parallel to `list` and a found row takes the
 // listed distance. Blank entries are skipped, never stored.
-xbase::Status replaceRows(const char* className, const char* field, const std::string& title,
+Status replaceRows(const char* className, const char* field, const std::string& title,
                           const std::vector<std::string>& list,
                           const std::vector<std::string>* distances)
 {
@@ -74,9 +74,9 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
     std::vector<std::string> wanted;
     for (const std::string& e : list) wanted.push_back(text::padRight(e, width));
 
-    xbase::Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
+    Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
         const std::string element = row.getString(field);
-        if (std::find(wanted.begin(), wanted.end(), element) != wanted.end()) return xbase::Status::ok();
+        if (std::find(wanted.begin(), wanted.end(), element) != wanted.end()) return Status::ok();
         return row.deleteRecord();
     });
 
@@ -102,11 +102,11 @@ xbase::Status replaceRows(const char* className, const char* field, const std::s
         w.keep(server.commit());
         st = w.status;
     }
-    xbase::Status closed = server.close();
+    Status closed = server.close();
     return st ? closed : st;
 }
 
-SaveResult failed(xbase::Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st)}; }
+SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st)}; }
 
 SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}}; }
 
@@ -141,7 +141,7 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     w.keep(main.commit());
     if (!w.status) return failed(w.status);
 
-    xbase::Status st = replaceRows("MAINPACK", "PACKAGE", title, c.packages, nullptr);
+    Status st = replaceRows("MAINPACK", "PACKAGE", title, c.packages, nullptr);
     if (st) {
         st = c.aggregateData ? replaceRows("MAINNORM", "NM", title, c.modes, &c.distances)
                              : replaceRows("MAINLINK", "LINKNAME", title, c.links, nullptr);

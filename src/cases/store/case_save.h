@@ -10,7 +10,7 @@
 #include "cases/case_state.h"
 #include "cases/store/case_message.h"
 #include "tables/table_server.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 #include <optional>
 
@@ -26,7 +26,7 @@ enum class SaveOutcome {
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Message> message;
-    xbase::Status status;
+    Status status;
 
     bool broadcastFixCase() const { return outcome == SaveOutcome::Saved; }
 };

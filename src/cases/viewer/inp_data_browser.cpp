@@ -92,7 +92,7 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
 
 InpDataBrowser::~InpDataBrowser() { releaseCaseTemp(); }
 
-const xbase::Status& InpDataBrowser::status() const { return server_ ? server_->status() : failure_; }
+const Status& InpDataBrowser::status() const { return server_ ? server_->status() : failure_; }
 
 void InpDataBrowser::releaseCaseTemp()
 {
@@ -133,13 +133,13 @@ void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
     view_->refresh();
 }
 
-xbase::Result<std::vector<std::string>> InpDataBrowser::deckLines()
+Result<std::vector<std::string>> InpDataBrowser::deckLines()
 {
   if (!server_ || !server_->isOpen()) return std::vector<std::string>();
   const std::uint32_t shown = server_->recNo();
   auto lines = tables::fieldLines(*server_, kTextField);
   if (!lines) return lines;
-  if (xbase::Status back = server_->goTo(shown); !back) return back;
+  if (Status back = server_->goTo(shown); !back) return back;
   return lines;
 }
 
@@ -173,7 +173,7 @@ void InpDataBrowser::inpFileButton()
   // Part of a deck would pass for all of it: nothing is written then.
   auto lines = deckLines();
   if (!shell::databaseOk(this, lines.status())) return;
-  if (xbase::Status saved = deckfiles::saveInpFile(*lines, target); !saved)
+  if (Status saved = deckfiles::saveInpFile(*lines, target); !saved)
     ui::showMessage(this, {"", "The File: " + target + " can NOT be written! (" + saved.reason() + ")", BoxKind::Error});
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/ui/child_window.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::tables {
 class TableServer;
@@ -47,9 +47,9 @@ class InpDataBrowser : public ui::ChildWindow {
 
   // Every line of CASETEMP in record order at its stored width; the shown
   // line stays current.
-  xbase::Result<std::vector<std::string>> deckLines();
+  Result<std::vector<std::string>> deckLines();
   // Why CASETEMP could not be opened; ok when it is open.
-  const xbase::Status& status() const;
+  const Status& status() const;
   ui::BrowseView* browseView() const { return view_; }
 
  private:
@@ -58,7 +58,7 @@ class InpDataBrowser : public ui::ChildWindow {
   ui::BrowseView* openView() const;
 
   std::unique_ptr<tables::TableServer> server_;
-  xbase::Status failure_;  // why CASETEMP did not open
+  Status failure_;  // why CASETEMP did not open
   std::unique_ptr<shell::TableRecordCursor> cursor_;
   ui::BrowseView* view_ = nullptr;
 };

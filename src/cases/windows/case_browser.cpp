@@ -37,7 +37,7 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
         // the deleted record itself: the view stands on the first case then.
         view_->setSettle([this](ui::RecordCursor& cursor) {
             const bool off = server_->bof() || (!server_->eof() && server_->isDeleted());
-            return off ? cursor.goTop() : xbase::Status::ok();
+            return off ? cursor.goTop() : Status::ok();
         });
     }
     setForm(form);

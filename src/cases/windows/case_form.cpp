@@ -256,7 +256,7 @@ void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* 
     if (!opened) return;
     auto& server = opened.value();
     // Descriptions are shown without the blanks that fill their field.
-    const xbase::Status read = server->walk([&] {
+    const Status read = server->walk([&] {
         combo->addValueItem(ui::fromTable(text::trimRight(server->getString("DESCRIP"))),
                             ui::fromTable(server->getString(keyField)));
         return true;

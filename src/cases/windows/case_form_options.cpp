@@ -183,7 +183,7 @@ void CaseFormWindow::buttonClick(const QString& name)
 
 CaseEditWindow::CaseEditWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::Edit) {}
 
-xbase::Status CaseEditWindow::setup(std::uint32_t recno)
+Status CaseEditWindow::setup(std::uint32_t recno)
 {
     auto loaded = store::loadCase(mainServer(), recno);
     if (!loaded) return loaded.status();
@@ -193,7 +193,7 @@ xbase::Status CaseEditWindow::setup(std::uint32_t recno)
     // a link case.
     const std::string flag = mainServer().getString("LUSERAGG");
     if (flag != "Y" && flag != "N" && loaded.value().normalData) enable("AGGREGATECOMBOBOX", true);
-    return xbase::Status::ok();
+    return Status::ok();
 }
 
 CaseNewWindow::CaseNewWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::New) {}

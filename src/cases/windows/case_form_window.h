@@ -18,7 +18,7 @@
 #include "cases/case_state.h"
 #include "cases/windows/case_form.h"
 #include "platform/ui/child_window.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 class QAbstractButton;
 class QLabel;
@@ -113,7 +113,7 @@ public:
     // Loads the case of MAIN record `recno`. Not ok when there is none (a
     // deleted case or the end of the table) or a table of the case cannot be
     // opened or read: the window is not to be shown.
-    xbase::Status setup(std::uint32_t recno);
+    Status setup(std::uint32_t recno);
 };
 
 class CaseNewWindow : public CaseFormWindow {

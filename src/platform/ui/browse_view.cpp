@@ -16,7 +16,7 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     : QTableView(parent),
       cursor_(cursor),
       model_(cursor, std::move(columns), this),
-      settle_([](RecordCursor& c) { return c.bof() ? c.goTop() : xbase::Status::ok(); })
+      settle_([](RecordCursor& c) { return c.bof() ? c.goTop() : Status::ok(); })
 {
   setObjectName(QStringLiteral("BROWSER"));
   setModel(&model_);
@@ -107,7 +107,7 @@ void BrowseView::restoreUpdate()
   if (suspended_ > 0 && --suspended_ == 0) setUpdatesEnabled(true);
 }
 
-bool BrowseView::moved(const xbase::Status& status)
+bool BrowseView::moved(const Status& status)
 {
   failure_ = status;
   if (status) return true;

@@ -46,12 +46,12 @@ class BrowseView : public QTableView {
   void skipNext();
   // What a step back must not leave the server on: by default the position
   // before the first record. `settle` moves it to where the browse stands then.
-  void setSettle(std::function<xbase::Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
+  void setSettle(std::function<Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
   void settle();
 
   bool hasRows() const { return model_.rowCount() > 0; }
   // Why the last read of rows or move failed; ok after a move that succeeded.
-  const xbase::Status& failure() const { return failure_; }
+  const Status& failure() const { return failure_; }
 
  signals:
   // The rows were read again, or more of them were loaded.
@@ -64,14 +64,14 @@ class BrowseView : public QTableView {
   void fitColumns();
   void changeEvent(QEvent* event) override;
   // Keeps a failure and reports it; true when `status` is ok.
-  bool moved(const xbase::Status& status);
+  bool moved(const Status& status);
 
   RecordCursor& cursor_;
   CursorModel model_;
   int suspended_ = 0;
   bool following_ = false;
-  std::function<xbase::Status(RecordCursor&)> settle_;
-  xbase::Status failure_;
+  std::function<Status(RecordCursor&)> settle_;
+  Status failure_;
 };
 
 // GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;

@@ -58,7 +58,7 @@ void CursorModel::load(int count)
   if (complete_ || count <= 0) return;
   const std::uint32_t standing = cursor_.recNo();
   const bool standingEof = cursor_.eof();
-  xbase::Status read = records_.empty() ? cursor_.goTop() : cursor_.goTo(records_.back());
+  Status read = records_.empty() ? cursor_.goTop() : cursor_.goTo(records_.back());
   if (read && !records_.empty()) read = cursor_.skip(1);
   std::vector<std::uint32_t> records;
   std::vector<std::vector<QString>> values;
@@ -75,7 +75,7 @@ void CursorModel::load(int count)
   }
   // A read that failed ends the rows: those read are shown, none is asked for again.
   if (!read || cursor_.eof()) complete_ = true;
-  xbase::Status back = standingEof ? cursor_.goBottom() : cursor_.goTo(standing);
+  Status back = standingEof ? cursor_.goBottom() : cursor_.goTo(standing);
   if (standingEof && back) back = cursor_.skip(1);
   if (read && !back) read = back;
   if (!records.empty()) {
@@ -116,7 +116,7 @@ void CursorModel::refresh()
   records_.clear();
   values_.clear();
   complete_ = false;
-  readStatus_ = xbase::Status::ok();
+  readStatus_ = Status::ok();
   endResetModel();
   load(wanted);
 }

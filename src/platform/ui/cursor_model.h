@@ -48,7 +48,7 @@ class CursorModel : public QAbstractTableModel {
   void refresh();
   // Why the last load stopped short; ok when it did not. The rows read before
   // the failure stay and no more are asked for.
-  const xbase::Status& readStatus() const { return readStatus_; }
+  const Status& readStatus() const { return readStatus_; }
 
  signals:
   void readFailed();
@@ -62,7 +62,7 @@ class CursorModel : public QAbstractTableModel {
   std::vector<std::uint32_t> records_;
   std::vector<std::vector<QString>> values_;
   bool complete_ = false;
-  xbase::Status readStatus_;
+  Status readStatus_;
 };
 
 }  // namespace vldx::ui

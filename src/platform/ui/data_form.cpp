@@ -76,7 +76,7 @@ bool DataForm::checkAll()
 
 bool DataForm::writeRecord()
 {
-  writeStatus_ = xbase::Status::ok();
+  writeStatus_ = Status::ok();
   if (!checkAll()) return false;
   if (cursor_.eof()) return false;
   // What the record held, to take back the values already put when a later
@@ -99,7 +99,7 @@ bool DataForm::writeRecord()
 
 bool DataForm::putValues()
 {
-  writeStatus_ = xbase::Status::ok();
+  writeStatus_ = Status::ok();
   for (const Binding& b : bindings_) {
     if (!b.pos) continue;
     writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));

@@ -64,7 +64,7 @@ class DataForm : public QObject {
   bool writeRecord();
   // Why the table refused the value or the commit at the last putValues or
   // writeRecord; ok when it did not.
-  const xbase::Status& writeStatus() const { return writeStatus_; }
+  const Status& writeStatus() const { return writeStatus_; }
   // Whether an edit differs from the record it shows.
   bool isModified() const;
 
@@ -92,7 +92,7 @@ class DataForm : public QObject {
   QWidget* owner_;
   std::vector<Binding> bindings_;
   bool checking_ = false;
-  xbase::Status writeStatus_;
+  Status writeStatus_;
   bool stopped_ = false;
 };
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/runtime/field_rules.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::ui {
 
@@ -28,17 +28,17 @@ class RecordCursor {
   // no limits; the specification's picture and checks still apply.
   virtual std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const = 0;
 
-  virtual xbase::Status goTop() = 0;
-  virtual xbase::Status goBottom() = 0;
-  virtual xbase::Status skip(long count) = 0;
-  virtual xbase::Status goTo(std::uint32_t recno) = 0;
+  virtual Status goTop() = 0;
+  virtual Status goBottom() = 0;
+  virtual Status skip(long count) = 0;
+  virtual Status goTo(std::uint32_t recno) = 0;
   virtual std::uint32_t recNo() const = 0;
   virtual bool eof() const = 0;
   virtual bool bof() const = 0;
 
   virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
-  virtual xbase::Status putString(int pos, std::string_view value) = 0;
-  virtual xbase::Status commit() = 0;
+  virtual Status putString(int pos, std::string_view value) = 0;
+  virtual Status commit() = 0;
 };
 
 }  // namespace vldx::ui

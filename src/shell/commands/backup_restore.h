@@ -56,7 +56,7 @@ class RestoreSystem {
   // Moves a table file within the database directory's file system, never
   // over an existing file. `held` is the restore's exclusive open of it, when
   // it has one; the open follows the file.
-  virtual xbase::Status moveTable(const std::string& from, const std::string& to,
+  virtual Status moveTable(const std::string& from, const std::string& to,
                                   tables::TableServer* held);
 };
 RestoreSystem& defaultRestoreSystem();

@@ -85,8 +85,8 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
     const auto advance = [&](std::uint32_t) {
       if (progress.advance) progress.advance();
     };
-    const xbase::Status built = server->createIndex(std::string(step->baseName), step->key, advance);
-    if (built.code() == xbase::StatusCode::InUse) {
+    const Status built = server->createIndex(std::string(step->baseName), step->key, advance);
+    if (built.code() == StatusCode::InUse) {
       failures.push_back({step->tableFile, "in use"});
       break;
     }
@@ -96,7 +96,7 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last,
     }
   }
   if (!owned) return;
-  if (const xbase::Status closed = owned->close(); !closed)
+  if (const Status closed = owned->close(); !closed)
     failures.push_back({first->tableFile, closed.toString()});
 }
 

@@ -15,8 +15,6 @@
 namespace vldx::shell {
 namespace {
 
-using xbase::Status;
-using xbase::StatusCode;
 
 Message twiceError(const std::string& archivePath, const std::string& name) {
   const bool table = !tableOfEntry(name).empty();

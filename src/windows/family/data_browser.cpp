@@ -76,7 +76,7 @@ DataBrowser::~DataBrowser()
 
 void DataBrowser::setup()
 {
-  xbase::Status st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
+  Status st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
   if (!st) shell::showDatabaseError(this, st);
   // A first record that cannot be read is told of by the view, which shows the rows it can read.
   if (st) (void)server_->goTop();
@@ -157,7 +157,7 @@ bool DataBrowser::markForDeletion()
   } else {
     std::vector<std::string> key;
     for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
-    const xbase::Status walked = server_->walk([&] {
+    const Status walked = server_->walk([&] {
       bool same = true;
       for (std::size_t i = 0; i < key.size() && same; ++i) same = server_->getString(d_->deleteKeyFields[i]) == key[i];
       if (same) marks.push_back(server_->recNo());
@@ -170,7 +170,7 @@ bool DataBrowser::markForDeletion()
     }
   }
   for (const std::uint32_t recno : marks) {
-    xbase::Status st = server_->goTo(recno);
+    Status st = server_->goTo(recno);
     if (st.isOk()) st = server_->deleteRecord();
     if (st.isOk()) st = server_->commit();
     if (!st.isOk()) {
@@ -178,7 +178,7 @@ bool DataBrowser::markForDeletion()
       return recno != marks.front();
     }
   }
-  xbase::Status moved;
+  Status moved;
   if (d_->afterDelete == AfterDelete::NextRecord) {
     moved = server_->goTo(marks.back());
     if (moved) moved = server_->skip(1);
@@ -201,7 +201,7 @@ void DataBrowser::printButton()
       if (s.slot == d_->reportSlot) slot = &s;
   }
   if (!slot) return;
-  const xbase::Status st = tables::printRecords(*slot, process::launcher());
+  const Status st = tables::printRecords(*slot, process::launcher());
   if (!st.isOk())
     ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
 }

@@ -30,7 +30,7 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
 
 void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner)
 {
-  if (const xbase::Status st = server.close(); !st)
+  if (const Status st = server.close(); !st)
     reportTableFailure(owner, d, QStringLiteral("The table %1 could not be closed."), st);
 }
 
@@ -74,7 +74,7 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
 }
 
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
-                        const xbase::Status& failure)
+                        const Status& failure)
 {
   shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
 }

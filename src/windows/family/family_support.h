@@ -40,7 +40,7 @@ void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QS
                         const std::string& reason);
 // The same with the failure's own text (and the reindex advice it calls for).
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
-                        const xbase::Status& failure);
+                        const Status& failure);
 
 // A fresh child menu with these items greyed and the tool bar as asked.
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar);

@@ -59,8 +59,8 @@ RecordEditWindow::~RecordEditWindow() = default;
 
 void RecordEditWindow::setup(std::uint32_t recno)
 {
-  xbase::Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1)
-                                                                                 : xbase::Status::ok();
+  Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1)
+                                                                                 : Status::ok();
   if (st) st = server_->goTo(recno);
   // Without its record the window shows blanks, and a write is refused at end of file.
   if (!st) shell::showDatabaseError(this, st);
@@ -110,7 +110,7 @@ bool RecordEditWindow::recordGone()
   // Another window may have deleted the record since it was shown: what is
   // saved into it would reach no view. A fresh read of it tells.
   if (!server_->isOpen() || server_->eof()) return false;
-  const xbase::Status read = server_->skip(0);
+  const Status read = server_->skip(0);
   if (read && !server_->isDeleted()) return false;
   if (read)
     reportTableFailure(this, *d_,
@@ -132,7 +132,7 @@ template <class Move>
 void RecordEditWindow::move(Move step)
 {
   if (!server_->isOpen() || !writeIfChanged()) return;
-  xbase::Status moved = step(*server_);
+  Status moved = step(*server_);
   if (moved && server_->eof()) moved = server_->goBottom();
   if (moved && server_->bof()) moved = server_->goTop();
   if (!moved) shell::showDatabaseError(this, moved);

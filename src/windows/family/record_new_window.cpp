@@ -61,9 +61,9 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
                  {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom, menuid::kNew,
                   menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                  ToolBar::Off);
-  xbase::Status st;
+  Status st;
   if (recno) {
-    st = server_->attachedIndexes().empty() ? xbase::Status::ok() : server_->setOrder(1);
+    st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
     if (st) st = server_->goTo(*recno);
     // A copy of a record that could not be read would be a copy of blanks.
     if (!st) shell::showDatabaseError(this, st);
@@ -117,14 +117,14 @@ void RecordNewWindow::okButton()
 // or half-filled record stays.
 bool RecordNewWindow::appendRecord()
 {
-  xbase::Status st = server_->append();
+  Status st = server_->append();
   const bool appended = st.isOk();
   if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
   if (st.isOk()) st = server_->commit();
   if (st.isOk()) return true;
   std::string reason = tables::databaseErrorText(st);
   if (appended && !server_->eof()) {
-    xbase::Status undone = server_->deleteRecord();
+    Status undone = server_->deleteRecord();
     if (undone) undone = server_->commit();
     if (!undone) reason += "\nThe record added could not be taken back: " + undone.toString();
   }

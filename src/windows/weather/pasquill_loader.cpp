@@ -9,7 +9,7 @@
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
-#include "xbase/status.h"
+#include "platform/runtime/status.h"
 
 namespace vldx::windows::weather {
 
@@ -23,7 +23,7 @@ LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::titl
     return {0, {std::string(title), std::move(text), BoxKind::Error}, false, false};
 }
 
-LoadOutcome databaseError(std::string_view file, std::string_view what, const xbase::Status& why)
+LoadOutcome databaseError(std::string_view file, std::string_view what, const Status& why)
 {
     return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" +
                        why.toString() + ")" + tables::reindexAdvice(why),
@@ -32,10 +32,10 @@ LoadOutcome databaseError(std::string_view file, std::string_view what, const xb
 
 // Whether a record the run shows carries the name, all twelve characters;
 // records marked deleted are hidden, so their names count as free.
-xbase::Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
+Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
 {
     bool taken = false;
-    const xbase::Status read = pasquill.walk([&] {
+    const Status read = pasquill.walk([&] {
         taken = pasquill.getString("PASQNAME") == name;
         return !taken;
     });
@@ -44,9 +44,9 @@ xbase::Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& 
 }
 
 // PASQTEMP held by another instance, or failing for a reason of its own.
-LoadOutcome pasqTempFailure(std::string_view what, const xbase::Status& why)
+LoadOutcome pasqTempFailure(std::string_view what, const Status& why)
 {
-    if (why.code() == xbase::StatusCode::InUse)
+    if (why.code() == StatusCode::InUse)
         return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
     return databaseError("PASQTEMP", what, why);
 }
@@ -64,11 +64,11 @@ std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer&
     return std::move(*lines);
 }
 
-xbase::Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category,
+Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category,
                            const ResultBlock& block, const std::string& areaLine,
                            std::vector<std::uint32_t>& added)
 {
-    if (xbase::Status s = pasquill.append(); !s) return s;
+    if (Status s = pasquill.append(); !s) return s;
     added.push_back(pasquill.recNo());
     const int k = category - 'A' + 1;
     const std::pair<std::string_view, std::string> values[] = {
@@ -79,19 +79,19 @@ xbase::Status appendRecord(tables::TableServer& pasquill, const std::string& nam
         {"DFLEV", concentrationOf(areaLine, k)},
     };
     for (const auto& [symbol, value] : values)
-        if (xbase::Status s = pasquill.putString(symbol, value); !s) return s;
+        if (Status s = pasquill.putString(symbol, value); !s) return s;
     return pasquill.putNumber("NAREAS", static_cast<double>(block.areaLines.size()));
 }
 
 // All records of all blocks, committed; on a failure `added` names the
 // records appended so far.
-xbase::Status appendBlocks(tables::TableServer& pasquill, const std::string& name,
+Status appendBlocks(tables::TableServer& pasquill, const std::string& name,
                            const std::vector<ResultBlock>& blocks, std::vector<std::uint32_t>& added)
 {
     for (const ResultBlock& block : blocks)
         for (const std::string& line : block.areaLines)
             for (const char* c = kCategories; *c; ++c)
-                if (xbase::Status s = appendRecord(pasquill, name, *c, block, line, added); !s) return s;
+                if (Status s = appendRecord(pasquill, name, *c, block, line, added); !s) return s;
     return pasquill.commit();
 }
 
@@ -132,7 +132,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
     // Every check counts: an emptying that did not happen would leave the
     // last listing's lines in front of the new ones.
-    if (xbase::Status emptied = tables::emptyTable("PASQTEMP"); !emptied)
+    if (Status emptied = tables::emptyTable("PASQTEMP"); !emptied)
         return pasqTempFailure("emptied", emptied);
     auto openedPasqTemp = tables::openServer("PASQTEMP");
     if (!openedPasqTemp) return pasqTempFailure("opened", openedPasqTemp.status());
@@ -150,12 +150,12 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
     std::vector<std::uint32_t> added;
-    if (xbase::Status s = appendBlocks(*pasquill, name, blocks, added); !s) {
+    if (Status s = appendBlocks(*pasquill, name, blocks, added); !s) {
         LoadOutcome failed = databaseError("PASQUILL", "written", s);
         failed.broadcastPasquill = !withdraw(*pasquill, added);
         return failed;
     }
-    if (xbase::Status s = pasquill->close(); !s) {
+    if (Status s = pasquill->close(); !s) {
         LoadOutcome failed = databaseError("PASQUILL", "written", s);
         failed.broadcastPasquill = true;  // what reached the file is not known
         return failed;

@@ -97,7 +97,7 @@ TEST(BrowseViewTest, AReadFailureShowsTheRowsReadAndIsToldOnce)
   BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
   int told = 0;
   QObject::connect(&view, &BrowseView::failed, [&] { ++told; });
-  EXPECT_EQ(view.failure().code(), xbase::StatusCode::Corrupt);
+  EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
   while (view.model().canFetchMore({})) view.model().fetchMore({});
   EXPECT_EQ(view.model().rowCount(), 50);
   view.refresh();
@@ -110,7 +110,7 @@ TEST(BrowseViewTest, AReadFailureShowsTheRowsReadAndIsToldOnce)
   view.follow();
   view.skipNext();
   EXPECT_EQ(told, 2);
-  EXPECT_EQ(view.failure().code(), xbase::StatusCode::Corrupt);
+  EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
 }
 
 class DataFormTest : public ::testing::Test {

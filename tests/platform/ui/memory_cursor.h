@@ -61,28 +61,28 @@ class MemoryCursor : public vldx::ui::RecordCursor {
   // index page: a move onto one stands at end of file with a Corrupt status.
   void failFrom(std::uint32_t recno) { failFrom_ = recno; }
 
-  xbase::Status goTop() override
+  Status goTop() override
   {
     settle(1, +1);
     return landed();
   }
-  xbase::Status goBottom() override
+  Status goBottom() override
   {
     settle(count(), -1);
     return landed();
   }
-  xbase::Status skip(long n) override
+  Status skip(long n) override
   {
     const int step = n >= 0 ? 1 : -1;
     for (long i = 0; i < std::labs(n); ++i) {
-      if (step > 0 && eof()) return xbase::Status::ok();
+      if (step > 0 && eof()) return Status::ok();
       settle(recno_ + step, step);
-      if (xbase::Status s = landed(); !s) return s;
+      if (Status s = landed(); !s) return s;
       if (step < 0 && recno_ == 0) return goTop();
     }
-    return xbase::Status::ok();
+    return Status::ok();
   }
-  xbase::Status goTo(std::uint32_t recno) override
+  Status goTo(std::uint32_t recno) override
   {
     // As the engine: a record out of range is end of file, not a failure.
     recno_ = recno;
@@ -98,16 +98,16 @@ class MemoryCursor : public vldx::ui::RecordCursor {
     if (pretend_) return "R" + std::to_string(recno_);
     return rows_[recno_ - 1].values[static_cast<std::size_t>(pos - 1)];
   }
-  xbase::Status putString(int pos, std::string_view value) override
+  Status putString(int pos, std::string_view value) override
   {
     if (eof() || pretend_) return answer(false);
     rows_[recno_ - 1].values[static_cast<std::size_t>(pos - 1)] = std::string(value);
-    return xbase::Status::ok();
+    return Status::ok();
   }
-  xbase::Status commit() override
+  Status commit() override
   {
     ++commits;
-    return xbase::Status::ok();
+    return Status::ok();
   }
 
   std::vector<Row>& rows() { return rows_; }
@@ -137,15 +137,15 @@ class MemoryCursor : public vldx::ui::RecordCursor {
     int& checks_;
   };
 
-  xbase::Status landed()
+  Status landed()
   {
-    if (failFrom_ == 0 || recno_ < failFrom_ || recno_ > count()) return xbase::Status::ok();
+    if (failFrom_ == 0 || recno_ < failFrom_ || recno_ > count()) return Status::ok();
     recno_ = count() + 1;
-    return xbase::Status::error(xbase::StatusCode::Corrupt, "memory.ntx", "damaged page");
+    return Status::error(StatusCode::Corrupt, "memory.ntx", "damaged page");
   }
-  static xbase::Status answer(bool ok)
+  static Status answer(bool ok)
   {
-    return ok ? xbase::Status::ok() : xbase::Status::error(xbase::StatusCode::InvalidArgument, "memory", "refused");
+    return ok ? Status::ok() : Status::error(StatusCode::InvalidArgument, "memory", "refused");
   }
   std::uint32_t count() const { return pretend_ ? pretend_ : static_cast<std::uint32_t>(rows_.size()); }
   bool deleted(std::uint32_t r) const { return !pretend_ && rows_[r - 1].deleted; }

@@ -1,13 +1,14 @@
 #pragma once
-// What every engine call that can fail returns. Nothing throws across the
-// engine's border; a failure names the file and the reason in words. Both types
-// are nodiscard: a dropped status is how a damaged file passes for data.
+// What every call that can fail returns, in every layer from the engine up.
+// Nothing throws across a library's border; a failure names the file and the
+// reason in words. Both types are nodiscard: a dropped status is how a damaged
+// file passes for data.
 
 #include <string>
 #include <utility>
 #include <variant>
 
-namespace vldx::xbase {
+namespace vldx {
 
 enum class StatusCode {
     Ok,
@@ -35,6 +36,7 @@ public:
     }
 
     bool isOk() const { return code_ == StatusCode::Ok; }
+    bool failed() const { return !isOk(); }
     explicit operator bool() const { return isOk(); }
     StatusCode code() const { return code_; }
     const std::string& file() const { return file_; }
@@ -71,4 +73,4 @@ private:
     std::variant<T, Status> v_;
 };
 
-}  // namespace vldx::xbase
+}  // namespace vldx
