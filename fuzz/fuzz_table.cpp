@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include "xbase/settings.h"
 #include "xbase/table.h"
 
 namespace {
@@ -48,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = scratchPath();
     const RemovedAtEnd removed{path};
     writeInput(path, data, size);
-    setDeletedHidden(size % 2 == 0);
+    const bool hideDeleted = size % 2 == 0;
     {
-        auto opened = Table::open(path, {.shared = true, .readOnly = true});
+        auto opened = Table::open(path, {.shared = true, .readOnly = true, .hideDeleted = hideDeleted});
         if (!opened) return 0;
         Table& table = **opened;
         // Whatever each call answers, the run goes on; the count bounds every
@@ -71,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readAll(table);
     }
     {
-        auto opened = Table::open(path, {.shared = false, .readOnly = false});
+        auto opened = Table::open(path, {.shared = false, .readOnly = false, .hideDeleted = hideDeleted});
         if (!opened) return 0;
         Table& table = **opened;
         if (table.append()) {
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             readAll(table);
         }
     }
-    auto again = Table::open(path, {.shared = true, .readOnly = true});
+    auto again = Table::open(path, {.shared = true, .readOnly = true, .hideDeleted = hideDeleted});
     if (again) readAll(**again);
     return 0;
 }

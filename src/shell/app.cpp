@@ -8,15 +8,15 @@
 #include "shell/opening_dialog.h"
 #include "shell/vldx_icon.h"
 #include "shell/vldx_shell_window.h"
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 
 namespace vldx::shell {
 
 std::unique_ptr<VldxShellWindow> App::openShell()
 {
   QApplication::setWindowIcon(vldxIcon());
-  vldx::xbase::setDeletedHidden(true);
-  vldx::xbase::setExclusive(false);
+  vldx::tables::setDeletedHidden(true);
+  vldx::tables::setExclusive(false);
   {
     OpeningDialog opening;
     ui::userDialogs().runModal(opening);

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/files.h"
 #include "tables/registry.h"
+#include "tables/run_settings.h"
 #include "xbase/table.h"
 
 namespace vldx::shell {
@@ -53,7 +54,7 @@ std::uint32_t liveRecords(Table& table)
 Status buildNewTable(Table& old, const std::string& templatePath, const std::string& workPath)
 {
   if (!vldx::files::copy(templatePath, workPath)) return fail(workPath, "cannot copy the Resource template");
-  auto opened = Table::open(workPath, {false, false});
+  auto opened = Table::open(workPath, {false, false, vldx::tables::deletedHidden()});
   if (!opened) return opened.status();
   Table& fresh = *opened.value();
   if (fresh.fieldCount() <= kOlderCaseFieldCount)
@@ -76,7 +77,7 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
   if (!mainPath) return result;
   std::string finalPath = *mainPath;
   {
-    auto opened = Table::open(*mainPath, {true, true});
+    auto opened = Table::open(*mainPath, {true, true, vldx::tables::deletedHidden()});
     if (!opened) {
       result.status = opened.status();
       return result;
@@ -113,7 +114,7 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
 
   // The old index points at records of the old file; it is rebuilt in its place.
   if (auto oldIndex = vldx::files::findInDir(databaseDirectory, "Main.ntx")) vldx::files::erase(*oldIndex);
-  auto opened = Table::open(finalPath, {false, false});
+  auto opened = Table::open(finalPath, {false, false, vldx::tables::deletedHidden()});
   if (!opened) {
     result.status = opened.status();
     return result;

@@ -6,7 +6,7 @@
 #include "platform/runtime/text.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 
 namespace vldx::tables {
 
@@ -46,7 +46,7 @@ TableServer::~TableServer() = default;
 Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
                                                                   const std::string& path, bool readOnly)
 {
-    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly});
+    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly, .hideDeleted = deletedHidden()});
     if (!opened) return opened.status();
     std::unique_ptr<TableServer> server(new TableServer(description, Held{}));
     server->table_ = std::move(opened.value());
@@ -68,7 +68,7 @@ void TableServer::open(const ServerOptions& options)
     else if (desc_->sharedMode)
         shared_ = *desc_->sharedMode;
     else
-        shared_ = !xbase::exclusive();
+        shared_ = !exclusive();
     readOnly_ = options.readOnly.value_or(desc_->readOnly);
     driver_ = options.driver.value_or(desc_->driver);
     dbfPath_ = desc_->dbfPath;
@@ -110,7 +110,7 @@ void TableServer::open(const ServerOptions& options)
                                        "driver " + driver_ + " is not known");
         return;
     }
-    xbase::OpenOptions how{shared_, readOnly_};
+    xbase::OpenOptions how{shared_, readOnly_, deletedHidden()};
     auto result = path.empty() ? (dbfPath_.empty()
                                       ? xbase::Table::openOnSearchPath(name_, how)
                                       : xbase::Table::open(dbfPath_ + name_, how))

@@ -12,7 +12,6 @@
 #include "platform/runtime/search_path.h"
 #include "xbase/field_value.h"
 #include "xbase/file_locks.h"
-#include "xbase/settings.h"
 #include "xbase/table_impl.h"
 
 namespace vldx::xbase {
@@ -282,7 +281,7 @@ Status Table::Impl::load(std::uint32_t recno)
 
 bool Table::Impl::visible() const
 {
-    if (record[0] == kDeletedFlag && deletedHidden()) return false;
+    if (record[0] == kDeletedFlag && options.hideDeleted) return false;
     return !filter || filter(*self);
 }
 

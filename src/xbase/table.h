@@ -18,6 +18,8 @@ namespace vldx::xbase {
 struct OpenOptions {
     bool shared = true;
     bool readOnly = false;
+    // Records marked deleted are skipped by every move, seek and filter while on.
+    bool hideDeleted = true;
 };
 
 class Table {
@@ -71,12 +73,10 @@ public:
     // Records
     Status append();        // a blank record, made current
     Status deleteRecord();  // marks the current record
-    Status recall();        // unmarks it
     Status commit();        // writes a pending change and any records still held
     Status close();
     Status zap();           // exclusive opens only
     Status lockFile();
-    Status unlockFile();
     // Renames the file of an exclusive open to `newPath` on the same file
     // system, never over an existing file; the instance keeps the file and
     // its hold on it, so no other program can open it in between. Refused
@@ -104,9 +104,6 @@ public:
     Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress = {});
 
     // Text files
-    // Every record in record order (deleted ones left out while hidden), fields
-    // at full width, CR LF after each; the position does not move.
-    Status exportSdf(const std::string& path);
     // One record per line (LF or CR LF), its bytes in the first field, cut at
     // the field's width; the instance stands on the last record added.
     Status importLines(const std::string& path);

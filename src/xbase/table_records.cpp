@@ -35,16 +35,6 @@ Status Table::deleteRecord()
     return m.note(Status::ok());
 }
 
-Status Table::recall()
-{
-    Impl& m = *impl_;
-    if (Status s = m.checkWritable(); !s) return m.note(s);
-    if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
-    m.touch();
-    m.record[0] = kLiveFlag;
-    return m.note(Status::ok());
-}
-
 Status Table::commit()
 {
     Impl& m = *impl_;
@@ -81,16 +71,6 @@ Status Table::lockFile()
         return m.note(Status::error(StatusCode::IoError, m.path, "cannot lock the file"));
     }
     m.fileLocked = true;
-    return m.note(Status::ok());
-}
-
-Status Table::unlockFile()
-{
-    Impl& m = *impl_;
-    if (m.closed()) return m.note(m.closedStatus());
-    if (Status s = m.flush(); !s) return m.note(s);
-    if (m.fileLocked) unlock(m.fd.get(), LockByte::File);
-    m.fileLocked = false;
     return m.note(Status::ok());
 }
 

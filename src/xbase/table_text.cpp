@@ -1,9 +1,5 @@
-#include <cerrno>
-#include <fcntl.h>
-
 #include "platform/runtime/files.h"
 #include "xbase/file_locks.h"
-#include "xbase/settings.h"
 #include "xbase/table.h"
 #include "xbase/table_impl.h"
 
@@ -13,40 +9,6 @@ namespace {
 constexpr std::size_t kChunk = 1 << 16;
 
 }  // namespace
-
-// Every record in record order, each field at full width, CR LF after each
-// record and no end mark. The instance's position does not move.
-Status Table::exportSdf(const std::string& path)
-{
-    Impl& m = *impl_;
-    if (m.closed()) return m.note(m.closedStatus());
-    if (Status s = m.flush(); !s) return m.note(s);
-    if (Status s = m.file->refresh(); !s) return m.note(s);
-
-    const std::string target = files::pathForCreate(files::directoryOf(path), files::fileNameOf(path));
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return m.note(osError(StatusCode::IoError, target, "cannot create", errno));
-    UniqueFd out(fd);
-
-    const bool hideDeleted = deletedHidden();
-    std::string bytes(m.header().recordLength, ' ');
-    std::string pending;
-    std::uint64_t written = 0;
-    const std::uint32_t count = m.file->recordCount();
-    for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        if (Status s = m.file->read(recno, bytes.data()); !s) return m.note(s);
-        if (hideDeleted && bytes[0] == kDeletedFlag) continue;
-        pending.append(bytes, 1, std::string::npos);
-        pending += "\r\n";
-        if (pending.size() >= kChunk) {
-            if (Status s = writeAt(fd, pending.data(), pending.size(), written, target); !s) return m.note(s);
-            written += pending.size();
-            pending.clear();
-        }
-    }
-    if (Status s = writeAt(fd, pending.data(), pending.size(), written, target); !s) return m.note(s);
-    return m.note(Status::ok());
-}
 
 // Each line becomes one record whose first field holds the line's bytes as they
 // are, cut at the field's width. LF and CR LF end a line; a last line without an

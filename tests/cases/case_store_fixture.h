@@ -16,7 +16,6 @@
 #include "platform/runtime/text.h"
 #include "tables/directories.h"
 #include "tables/table_server.h"
-#include "xbase/settings.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
 

@@ -8,8 +8,8 @@
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/reindex.h"
 #include "tables/registry.h"
+#include "tables/run_settings.h"
 #include "tables/table_server.h"
-#include "xbase/settings.h"
 #include "xbase/table.h"
 #include "shell/commands_fixture.h"
 #include "support/example_sandbox.h"
@@ -35,14 +35,14 @@ class ReindexTest : public ::testing::Test {
 TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord) {
   std::vector<std::string> texts;
   std::uint32_t expectedAdvances = 0, advances = 0;
-  xbase::setExclusive(true);
+  tables::setExclusive(true);
   const auto failures = reindexAll({[&](const ReindexStep& step, std::uint32_t records) {
                                       texts.emplace_back(step.text);
                                       expectedAdvances += records;
                                     },
                                     [&] { ++advances; }});
   EXPECT_EQ(failures, std::vector<ReindexFailure>{});
-  EXPECT_FALSE(xbase::exclusive());
+  EXPECT_FALSE(tables::exclusive());
 
   ASSERT_EQ(texts.size(), 20u);
   EXPECT_EQ(texts.front(), "Reindexing SEVFRC.DBF Index 1 ...");

@@ -20,7 +20,7 @@
 #include "shell/run_globals.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 #include "xbase/table.h"
 #include "support/status_check.h"
 
@@ -40,8 +40,8 @@ class ShellFixture : public ::testing::Test {
     std::filesystem::create_directories(program_ + "Resource");
     previousDir_ = vldx::currentdir::get();
     vldx::currentdir::change(program_);
-    vldx::xbase::setDeletedHidden(true);
-    vldx::xbase::setExclusive(false);
+    vldx::tables::setDeletedHidden(true);
+    vldx::tables::setExclusive(false);
     // Run-wide values left by an earlier test.
     vldx::shell::setIoDirectory("");
     vldx::shell::caseLists() = {};

@@ -142,8 +142,8 @@ TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDir
   ASSERT_FALSE(dialogs_.requests().empty());
   EXPECT_EQ(dialogs_.requests().front().kind, vldx::ui::DialogRequest::Modal);
   EXPECT_EQ(dialogs_.requests().front().objectName, QStringLiteral("OPENINGDIALOG"));
-  EXPECT_TRUE(vldx::xbase::deletedHidden());
-  EXPECT_FALSE(vldx::xbase::exclusive());
+  EXPECT_TRUE(vldx::tables::deletedHidden());
+  EXPECT_FALSE(vldx::tables::exclusive());
   EXPECT_TRUE(shell->isVisible());
   EXPECT_FALSE(shell->isMaximized());
   EXPECT_FALSE(shell->isMinimized());

@@ -22,7 +22,7 @@
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "tables/directories.h"
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 
 namespace vldx::testing {
 
@@ -58,18 +58,18 @@ class ExampleSandbox {
     }
     searchpath::set(searchPath);
     directories::setDatabaseDirectory(database());
-    hidden_ = xbase::deletedHidden();
-    exclusive_ = xbase::exclusive();
-    xbase::setDeletedHidden(true);
-    xbase::setExclusive(false);
+    hidden_ = tables::deletedHidden();
+    exclusive_ = tables::exclusive();
+    tables::setDeletedHidden(true);
+    tables::setExclusive(false);
   }
   ~ExampleSandbox()
   {
     searchpath::set("");
     directories::setDatabaseDirectory("");
     if (!program_.empty()) directories::setProgramDirectory("");
-    xbase::setDeletedHidden(hidden_);
-    xbase::setExclusive(exclusive_);
+    tables::setDeletedHidden(hidden_);
+    tables::setExclusive(exclusive_);
   }
   ExampleSandbox(const ExampleSandbox&) = delete;
   ExampleSandbox& operator=(const ExampleSandbox&) = delete;

@@ -12,7 +12,7 @@
 #include "platform/runtime/temp_dir.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 #include "xbase/table.h"
 
 namespace vldx::tables::testing {
@@ -52,12 +52,12 @@ protected:
         searchpath::set(db.path() + ";" + program.path());
         directories::setDatabaseDirectory(db.path());
         directories::setProgramDirectory(program.path());
-        xbase::setExclusive(false);
+        tables::setExclusive(false);
     }
     ~TableFixture() override
     {
         searchpath::set("");
-        xbase::setExclusive(false);
+        tables::setExclusive(false);
     }
 
     // Writes `cls`'s table into `dir` with its own file name and builds every

@@ -107,7 +107,7 @@ TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
 TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
 {
     for (const char* cls : {"PASQTEMP", "WHATPATH", "CASETEMP", "RFRAC"}) makeTable(cls);
-    xbase::setExclusive(true);
+    tables::setExclusive(true);
     struct Want {
         const char* cls;
         bool shared;
@@ -119,7 +119,7 @@ TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
         ASSERT_TRUE(s->isOpen()) << s->status().toString();
         EXPECT_EQ(s->shared(), w.shared);
     }
-    xbase::setExclusive(false);
+    tables::setExclusive(false);
     EXPECT_TRUE(createServer("PASQTEMP")->shared());
     // An explicit argument wins over both.
     EXPECT_FALSE(createServer("RFRAC", {.shared = false})->shared());

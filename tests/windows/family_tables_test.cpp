@@ -359,11 +359,11 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
     // The other browser of the table heard of it.
     EXPECT_EQ(rows(*other), before - c.deletedByYes);
     // Only marked: the record is still in the file.
+    tables::setDeletedHidden(false);
     auto server = tables::createServer(c.serverClass);
-    xbase::setDeletedHidden(false);
+    tables::setDeletedHidden(true);
     ASSERT_TRUE(server->goTo(first).isOk());
     EXPECT_TRUE(server->isDeleted());
-    xbase::setDeletedHidden(true);
   });
 }
 

@@ -11,9 +11,9 @@
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "tables/registry.h"
+#include "tables/run_settings.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader.h"
-#include "xbase/settings.h"
 #include "xbase/table.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
@@ -152,7 +152,7 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
     EXPECT_EQ(pasqTemp(), stored) << "one record per line, cut at 140, no line ends";
     EXPECT_EQ(range, lines.size());
     EXPECT_EQ(advances, lines.size()) << "the bar counts every line once";
-    EXPECT_FALSE(xbase::exclusive());
+    EXPECT_FALSE(tables::exclusive());
     EXPECT_EQ(pasquill(1).size(), kExampleRecords + 12) << "the example set stays";
 }
 

@@ -95,7 +95,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
   EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
   EXPECT_EQ(browser->view().model().rowCount(), 36);
   EXPECT_TRUE(window->isEnded());
-  EXPECT_FALSE(xbase::exclusive());
+  EXPECT_FALSE(tables::exclusive());
 
   // Area line 1 gives categories A to F, then area line 2 the same.
   std::vector<std::string> expected;

@@ -31,12 +31,12 @@
 #include "shell/window_classes.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
+#include "tables/run_settings.h"
 #include "tables/table_server.h"
 #include "windows/data_windows.h"
 #include "windows/family/data_browser.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
-#include "xbase/settings.h"
 #include "xbase/table.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
@@ -296,18 +296,15 @@ class FamilyFixture : public WindowsFixture {
   std::vector<std::string> records() const
   {
     std::vector<std::string> out;
-    auto opened = xbase::Table::open(aratmzFile(), {true, true});
+    auto opened = xbase::Table::open(aratmzFile(), {true, true, false});
     if (!opened) return out;
     auto& table = *opened.value();
-    const bool hidden = xbase::deletedHidden();
-    xbase::setDeletedHidden(false);
     for (vldx::testing::expectOk(table.goTop()); !table.eof(); vldx::testing::expectOk(table.skip(1))) {
       std::string row = table.isDeleted() ? "*" : "";
       for (int pos = 1; pos <= table.fieldCount(); ++pos)
         row += (pos > 1 ? "|" : "") + text::trimRight(table.getString(pos));
       out.push_back(row);
     }
-    xbase::setDeletedHidden(hidden);
     return out;
   }
 };

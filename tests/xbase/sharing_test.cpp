@@ -29,7 +29,6 @@ protected:
     }
     Dir dir;
     std::string path;
-    tabletest::HiddenDeleted hidden{true};
 };
 
 TEST_F(Sharing, InstancesKeepTheirOwnPlaceAndSeeEachOthersCommits)
@@ -110,7 +109,7 @@ TEST_F(Sharing, FileLockKeepsOtherAppendsAndLocksOut)
     EXPECT_EQ(two->lockFile().code(), StatusCode::InUse);
     EXPECT_EQ(two->append().code(), StatusCode::InUse);
     ASSERT_TRUE(one->append());
-    ASSERT_TRUE(one->unlockFile());
+    ASSERT_TRUE(one->close());
     EXPECT_TRUE(two->append());
     EXPECT_EQ(two->recCount(), 5u);
 }

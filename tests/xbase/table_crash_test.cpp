@@ -33,7 +33,6 @@ TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
     Dir dir;
     const std::string path = dir / "items.dbf";
     ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
-    tabletest::HiddenDeleted shown(false);
 
     // Several rounds, each killing the child at a different moment of its loop.
     std::uint32_t before = 0;
@@ -65,7 +64,7 @@ TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
         child.wait();
         ASSERT_GT(committed, before) << "round " << round;
 
-        auto table = tabletest::openOrFail(path);
+        auto table = tabletest::openOrFail(path, {.hideDeleted = false});
         ASSERT_TRUE(table) << "round " << round;
         ASSERT_GE(table->recCount(), committed) << "round " << round;
         ASSERT_LE(table->recCount(), committed + mode.perCommit) << "at most the records being appended are extra";

@@ -57,8 +57,7 @@ class ReferenceTable : public ::testing::TestWithParam<Layout> {};
 TEST_P(ReferenceTable, LayoutCountAndEveryFieldMatchTheFileBytes)
 {
     const Layout& expected = GetParam();
-    tabletest::HiddenDeleted shown(false);
-    auto table = tabletest::openOrFail(fixturePath(expected.file), {.shared = true, .readOnly = true});
+    auto table = tabletest::openOrFail(fixturePath(expected.file), {.shared = true, .readOnly = true, .hideDeleted = false});
     ASSERT_TRUE(table);
     ASSERT_EQ(table->fieldCount(), static_cast<int>(expected.fields.size()));
     for (int i = 1; i <= table->fieldCount(); ++i) {
@@ -96,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceTable, ::testing::ValuesIn(layouts()
 
 TEST(ReferenceTableContent, AratmzHidesRecordFiveAndKeepsTheSuperscriptByte)
 {
-    tabletest::HiddenDeleted hidden(true);
-    auto table = tabletest::openOrFail(fixturePath("ARATMZ.DBF"), {.shared = true, .readOnly = true});
+    auto table = tabletest::openOrFail(fixturePath("ARATMZ.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
     ASSERT_TRUE(table);
     std::vector<std::uint32_t> visited;
     ASSERT_TRUE(table->goTop());
@@ -154,8 +152,7 @@ class ReferenceOrder : public ::testing::TestWithParam<OrderCase> {};
 TEST_P(ReferenceOrder, WalksTheIndexInTheEnginesOrder)
 {
     const OrderCase& c = GetParam();
-    tabletest::HiddenDeleted hidden(true);
-    auto table = tabletest::openOrFail(fixturePath(c.table), {.shared = true, .readOnly = true});
+    auto table = tabletest::openOrFail(fixturePath(c.table), {.shared = true, .readOnly = true, .hideDeleted = true});
     ASSERT_TRUE(table);
     for (const char* index : c.indexes) ASSERT_TRUE(table->attachIndex(index)) << table->status().toString();
     ASSERT_TRUE(table->setOrder(c.order));
@@ -196,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceOrder, ::testing::ValuesIn(kOrders),
 
 TEST(ReferenceSeek, LinkSeeksStopWhereTheEngineStopped)
 {
-    tabletest::HiddenDeleted hidden(true);
-    auto table = tabletest::openOrFail(fixturePath("LINK.DBF"), {.shared = true, .readOnly = true});
+    auto table = tabletest::openOrFail(fixturePath("LINK.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->attachIndex("Link.ntx")) << table->status().toString();
     ASSERT_TRUE(table->setOrder(1));

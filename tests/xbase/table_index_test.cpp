@@ -44,7 +44,6 @@ protected:
     Dir dir;
     std::string path;
     std::unique_ptr<Table> table;
-    tabletest::HiddenDeleted hidden{true};
 };
 
 TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressPerRecord)
@@ -360,7 +359,6 @@ TEST_F(TableIndex, DamagedIndexIsRefusedAndTheTableStaysUsable)
 // the reason in the status, so that even a walk looking only at the flags ends.
 TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
 {
-    tabletest::HiddenDeleted hidden{true};
     Dir dir;
     const std::string path = tabletest::copyFixture(dir, "PASQUILL.DBF");
     const std::string ntx = tabletest::copyFixture(dir, "Pasquill.ntx");

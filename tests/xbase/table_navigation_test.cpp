@@ -10,10 +10,7 @@ namespace {
 using tabletest::Dir;
 using Names = std::vector<std::string>;
 
-class TableNavigation : public tabletest::SmallTableTest {
-protected:
-    tabletest::HiddenDeleted hidden{true};
-};
+class TableNavigation : public tabletest::SmallTableTest {};
 
 TEST_F(TableNavigation, EmptyTableIsAtBothEnds)
 {
@@ -84,13 +81,11 @@ TEST_F(TableNavigation, DeletedRecordsAreHiddenWhileTheSettingIsOn)
     ASSERT_TRUE(table->goBottom());
     EXPECT_EQ(table->recNo(), 2u);
 
-    tabletest::HiddenDeleted shown(false);
-    EXPECT_EQ(tabletest::walkNames(*table), (Names{"a", "b", "c", "d"}));
-    ASSERT_TRUE(table->goTo(3));
-    ASSERT_TRUE(table->recall());
     ASSERT_TRUE(table->commit());
-    tabletest::HiddenDeleted hiddenAgain(true);
-    EXPECT_EQ(tabletest::walkNames(*table), (Names{"b", "c"}));
+    auto shown = tabletest::openOrFail(path, {.hideDeleted = false});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(tabletest::walkNames(*shown), (Names{"a", "b", "c", "d"}));
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"b"})) << "the setting belongs to the instance";
 }
 
 TEST_F(TableNavigation, FilterStandsOnTheFirstPassingRecordAtOnce)

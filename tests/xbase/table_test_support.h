@@ -100,22 +100,4 @@ inline std::vector<std::string> walkNames(Table& table)
     return names;
 }
 
-// Deleted-record hiding switched for one test and restored afterwards.
-class HiddenDeleted {
-public:
-    explicit HiddenDeleted(bool on);
-    ~HiddenDeleted();
-
-private:
-    bool saved_;
-};
-
 }  // namespace vldx::xbase::tabletest
-
-#include "xbase/settings.h"
-
-inline vldx::xbase::tabletest::HiddenDeleted::HiddenDeleted(bool on) : saved_(vldx::xbase::deletedHidden())
-{
-    vldx::xbase::setDeletedHidden(on);
-}
-inline vldx::xbase::tabletest::HiddenDeleted::~HiddenDeleted() { vldx::xbase::setDeletedHidden(saved_); }

@@ -1,4 +1,4 @@
-// Text files: SDF export of the records, and lines imported one per record.
+// Text files: lines imported one per record.
 
 #include <gtest/gtest.h>
 
@@ -8,33 +8,6 @@ namespace vldx::xbase {
 namespace {
 
 using tabletest::Dir;
-
-TEST(TableText, SdfExportWritesEveryVisibleRecordAtFullWidth)
-{
-    Dir dir;
-    const std::string path = dir / "items.dbf";
-    ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
-    auto table = tabletest::openOrFail(path);
-    tabletest::appendNames(*table, {"one", "gone", "thr\xB2"});
-    ASSERT_TRUE(table->goTo(1));
-    ASSERT_TRUE(table->putNumber(2, 1.5));
-    ASSERT_TRUE(table->putLogical(3, true));
-    ASSERT_TRUE(table->goTo(2));
-    ASSERT_TRUE(table->deleteRecord());
-    ASSERT_TRUE(table->goTo(3));
-    ASSERT_TRUE(table->putString(4, "x"));  // pending: the export writes it first
-
-    tabletest::HiddenDeleted hidden(true);
-    ASSERT_TRUE(table->exportSdf(dir / "out.txt"));
-    EXPECT_EQ(dir.read("out.txt"), "one         1.50T     \r\n"
-                                   "thr\xB2" "             x    \r\n");
-    EXPECT_EQ(table->recNo(), 3u) << "the export does not move the instance";
-
-    tabletest::HiddenDeleted shown(false);
-    ASSERT_TRUE(table->exportSdf(dir / "OUT.TXT"));
-    EXPECT_EQ(dir.read("out.txt").size(), 3u * 24) << "the existing file is replaced, deleted records included";
-    EXPECT_EQ(table->exportSdf(dir / "missing/out.txt").code(), StatusCode::IoError);
-}
 
 struct ImportCase {
     const char* what;

@@ -24,7 +24,8 @@ std::string titleOf(const std::string& report, const std::string& table)
 
 Result<Listing> readListing(const RunSlot& slot)
 {
-    auto opened = xbase::Table::open(slot.master, {.shared = true, .readOnly = true});
+    // As in the application: records marked deleted are not listed.
+    auto opened = xbase::Table::open(slot.master, {.shared = true, .readOnly = true, .hideDeleted = true});
     if (!opened) return opened.status();
     xbase::Table& t = *opened.value();
 

@@ -16,7 +16,6 @@
 #include "platform/runtime/dates.h"
 #include "preview.h"
 #include "run_slot.h"
-#include "xbase/settings.h"
 
 namespace {
 
@@ -54,8 +53,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     if (!args.error.empty()) return fail(windowMode, args.error);
-    // As in the application: records marked deleted are not listed.
-    vldx::xbase::setDeletedHidden(true);
     auto listing = load(args);
     if (!listing) return fail(windowMode, listing.status().toString());
 

@@ -23,7 +23,7 @@ int parseSlot(const std::string& argument)
 
 Result<RunSlot> readRunSlot(const std::string& runTable, int slot)
 {
-    auto opened = xbase::Table::open(runTable, {.shared = true, .readOnly = true});
+    auto opened = xbase::Table::open(runTable, {.shared = true, .readOnly = true, .hideDeleted = true});
     if (!opened) return opened.status();
     xbase::Table& t = *opened.value();
     const std::string& path = t.path();

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "tables/registry.h"
+#include "tables/run_settings.h"
 #include "tables/table_server.h"
-#include "xbase/settings.h"
 
 namespace vldx::shell {
 
@@ -110,7 +110,7 @@ std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const He
     while (last != steps.end() && last->tableClass == first->tableClass) ++last;
     reindexTable(first, last, progress, held, failures);
     // The rebuild leaves the setting off, whatever it was before.
-    xbase::setExclusive(false);
+    tables::setExclusive(false);
     first = last;
   }
   return failures;

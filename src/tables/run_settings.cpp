@@ -1,8 +1,8 @@
-#include "xbase/settings.h"
+#include "tables/run_settings.h"
 
 #include <atomic>
 
-namespace vldx::xbase {
+namespace vldx::tables {
 namespace {
 // Deleted-record hiding starts on: the application runs with it on from start-up
 // to exit, and a tool or test that forgets to switch it gets the same view.
@@ -15,4 +15,4 @@ bool deletedHidden() { return g_deletedHidden; }
 void setExclusive(bool on) { g_exclusive = on; }
 bool exclusive() { return g_exclusive; }
 
-}  // namespace vldx::xbase
+}  // namespace vldx::tables

@@ -1,9 +1,11 @@
 #pragma once
-// Run-wide settings of the engine, read at the moment a table is opened or moved.
+// Run-wide settings of the program, read at the moment a table server opens
+// its file.
 
-namespace vldx::xbase {
+namespace vldx::tables {
 
-// Records marked deleted are skipped by every move, seek and filter while on.
+// Records marked deleted are skipped by every move, seek and filter of a
+// server opened while on.
 void setDeletedHidden(bool on);
 bool deletedHidden();
 
@@ -12,4 +14,4 @@ bool deletedHidden();
 void setExclusive(bool on);
 bool exclusive();
 
-}  // namespace vldx::xbase
+}  // namespace vldx::tables
