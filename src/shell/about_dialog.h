@@ -10,23 +10,23 @@ class QPushButton;
 namespace vldx::shell {
 
 class AboutDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit AboutDialog(QWidget* owner);
+    Q_OBJECT
+public:
+    explicit AboutDialog(QWidget* owner);
 
-  void okButton() { accept(); }
+    void okButton() { accept(); }
 
-  QLabel* odcTheFixedIcon1;
-  QLabel* odcTheFixedText1;
-  QLabel* odcTheFixedText2;
-  QLabel* odcTheFixedText3;
-  QLabel* odcTheFixedText5;
-  QLabel* odcFreeMemoryText;
-  QLabel* odcTheFixedText4;
-  QLabel* odcFreeResourcesText;
-  QPushButton* occOkButton;
-  QLabel* odcFixedText7;
-  QLabel* odcFixedText8;
+    QLabel* odcTheFixedIcon1;
+    QLabel* odcTheFixedText1;
+    QLabel* odcTheFixedText2;
+    QLabel* odcTheFixedText3;
+    QLabel* odcTheFixedText5;
+    QLabel* odcFreeMemoryText;
+    QLabel* odcTheFixedText4;
+    QLabel* odcFreeResourcesText;
+    QPushButton* occOkButton;
+    QLabel* odcFixedText7;
+    QLabel* odcFixedText8;
 };
 
 }  // namespace vldx::shell

@@ -14,29 +14,29 @@ namespace vldx::shell {
 
 std::unique_ptr<VldxShellWindow> App::openShell()
 {
-  QApplication::setWindowIcon(vldxIcon());
-  vldx::tables::setDeletedHidden(true);
-  vldx::tables::setExclusive(false);
-  {
-    OpeningDialog opening;
-    ui::userDialogs().runModal(opening);
-  }
-  auto shell = std::make_unique<VldxShellWindow>();
-  shell->showNormal();
-  QCoreApplication::processEvents();
-  return shell;
+    QApplication::setWindowIcon(vldxIcon());
+    vldx::tables::setDeletedHidden(true);
+    vldx::tables::setExclusive(false);
+    {
+        OpeningDialog opening;
+        ui::userDialogs().runModal(opening);
+    }
+    auto shell = std::make_unique<VldxShellWindow>();
+    shell->showNormal();
+    QCoreApplication::processEvents();
+    return shell;
 }
 
 void App::useProgramDirectory(const QString& applicationDir)
 {
-  vldx::currentdir::change(QFile::encodeName(applicationDir).toStdString());
+    vldx::currentdir::change(QFile::encodeName(applicationDir).toStdString());
 }
 
 int App::start()
 {
-  useProgramDirectory(QCoreApplication::applicationDirPath());
-  const std::unique_ptr<VldxShellWindow> shell = openShell();
-  return QApplication::exec();
+    useProgramDirectory(QCoreApplication::applicationDirPath());
+    const std::unique_ptr<VldxShellWindow> shell = openShell();
+    return QApplication::exec();
 }
 
 }  // namespace vldx::shell

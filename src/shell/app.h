@@ -11,18 +11,18 @@ namespace vldx::shell {
 class VldxShellWindow;
 
 class App {
- public:
-  // Makes the executable's folder (`applicationDir`, as Qt gives it) the
-  // application's current directory, where PATH.DBF, the example database
-  // and the other programs are, whatever the working directory the program
-  // was started from.
-  static void useProgramDirectory(const QString& applicationDir);
-  // Everything of the start up to the message loop: settings, the opening
-  // dialog (modal), the shell built (with its start-up settings) and shown in
-  // the normal state, and the events already waiting run once.
-  std::unique_ptr<VldxShellWindow> openShell();
-  // openShell, then the message loop until the shell has closed; returns the loop's exit code.
-  int start();
+public:
+    // Makes the executable's folder (`applicationDir`, as Qt gives it) the
+    // application's current directory, where PATH.DBF, the example database
+    // and the other programs are, whatever the working directory the program
+    // was started from.
+    static void useProgramDirectory(const QString& applicationDir);
+    // Everything of the start up to the message loop: settings, the opening
+    // dialog (modal), the shell built (with its start-up settings) and shown in
+    // the normal state, and the events already waiting run once.
+    std::unique_ptr<VldxShellWindow> openShell();
+    // openShell, then the message loop until the shell has closed; returns the loop's exit code.
+    int start();
 };
 
 }  // namespace vldx::shell

@@ -4,8 +4,8 @@
 #include <QPushButton>
 
 #include "platform/ui/busy_pointer.h"
-#include "platform/ui/table_text.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/database_error_box.h"
@@ -17,71 +17,71 @@ namespace vldx::shell {
 
 BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
 {
-  using Texts = BackupWindowTexts;
-  setObjectName(QStringLiteral("BACKUPWINDOW"));
-  auto* content = new QWidget;
-  ui::FormBuilder form(content);
-  form.setFormSize(194, 70);
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {26, 12, 54, 12});
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::quit), {106, 12, 54, 12});
-  odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
-  // Empty until a backup runs; a screen reader reads the text as it stands.
-  odcInfoMess->setAccessibleName(QString());
-  setForm(content);
-  setWindowTitle(ui::fromUtf8(Texts::caption));
-  connect(occOkButton, &QPushButton::clicked, this, &BackupWindow::okButton);
-  connect(occCancelButton, &QPushButton::clicked, this, &BackupWindow::cancelButton);
+    using Texts = BackupWindowTexts;
+    setObjectName(QStringLiteral("BACKUPWINDOW"));
+    auto* content = new QWidget;
+    ui::FormBuilder form(content);
+    form.setFormSize(194, 70);
+    occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {26, 12, 54, 12});
+    occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::quit), {106, 12, 54, 12});
+    odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
+    // Empty until a backup runs; a screen reader reads the text as it stands.
+    odcInfoMess->setAccessibleName(QString());
+    setForm(content);
+    setWindowTitle(ui::fromUtf8(Texts::caption));
+    connect(occOkButton, &QPushButton::clicked, this, &BackupWindow::okButton);
+    connect(occCancelButton, &QPushButton::clicked, this, &BackupWindow::cancelButton);
 }
 
 void BackupWindow::pbarProg(const QString& text)
 {
-  // The texts break their lines with CR LF; a label breaks them at LF alone.
-  odcInfoMess->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  odcInfoMess->repaint();
+    // The texts break their lines with CR LF; a label breaks them at LF alone.
+    odcInfoMess->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    odcInfoMess->repaint();
 }
 
 void BackupWindow::okButton()
 {
-  const QString archive = ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
-                                                     QString::fromStdString(defaultArchiveNameToday()));
-  if (archive.isEmpty()) return;
-  const ui::BusyPointer busy(this);
-  const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),
-                                  [this](const std::string& info) { pbarProg(QString::fromStdString(info)); });
-  if (failure) {
-    ui::showMessage(this, *failure);
-    return;
-  }
-  pbarProg(QString::fromStdString(readyText(archive.toStdString())));
+    const QString archive = ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
+                                                       QString::fromStdString(defaultArchiveNameToday()));
+    if (archive.isEmpty()) return;
+    const ui::BusyPointer busy(this);
+    const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),
+                                    [this](const std::string& info) { pbarProg(QString::fromStdString(info)); });
+    if (failure) {
+        ui::showMessage(this, *failure);
+        return;
+    }
+    pbarProg(QString::fromStdString(readyText(archive.toStdString())));
 }
 
 void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
 {
-  if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
+    if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
 }
 
 void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
 {
-  if (const auto refusal = tablesInUseRefusal(openChildren)) {
-    ui::showMessage(&shell, *refusal);
-    return;
-  }
-  reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
-  const QString archive = ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()),
-                                                     QStringLiteral("*.ZIP"));
-  if (archive.isEmpty()) return;
-  RestoreOutcome outcome;
-  {
-    const ui::BusyPointer busy(&shell);
-    outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), openChildren);
-  }
-  if (outcome.failure) {
-    ui::showMessage(&shell, *outcome.failure);
-    return;
-  }
-  if (outcome.notice) ui::showMessage(&shell, *outcome.notice);
-  // The restored tables stay held until their indexes are rebuilt.
-  shell.reindexAll(true, outcome.held());
+    if (const auto refusal = tablesInUseRefusal(openChildren)) {
+        ui::showMessage(&shell, *refusal);
+        return;
+    }
+    reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
+    const QString archive =
+        ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.ZIP"));
+    if (archive.isEmpty()) return;
+    RestoreOutcome outcome;
+    {
+        const ui::BusyPointer busy(&shell);
+        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), openChildren);
+    }
+    if (outcome.failure) {
+        ui::showMessage(&shell, *outcome.failure);
+        return;
+    }
+    if (outcome.notice) ui::showMessage(&shell, *outcome.notice);
+    // The restored tables stay held until their indexes are rebuilt.
+    shell.reindexAll(true, outcome.held());
 }
 
 }  // namespace vldx::shell

@@ -17,20 +17,20 @@ namespace vldx::shell {
 class VldxShellWindow;
 
 class BackupWindow : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  explicit BackupWindow(QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit BackupWindow(QWidget* parent = nullptr);
 
-  // It opens the tables only while it writes an archive.
-  bool holdsTables() const override { return false; }
+    // It opens the tables only while it writes an archive.
+    bool holdsTables() const override { return false; }
 
-  void okButton();
-  void cancelButton() { endWindow(); }
-  void pbarProg(const QString& name);
+    void okButton();
+    void cancelButton() { endWindow(); }
+    void pbarProg(const QString& name);
 
-  QPushButton* occOkButton;
-  QPushButton* occCancelButton;
-  QLabel* odcInfoMess;
+    QPushButton* occOkButton;
+    QPushButton* occCancelButton;
+    QLabel* odcInfoMess;
 };
 
 // `openChildren`: windows of the shell's registry that hold tables now.

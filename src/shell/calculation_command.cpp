@@ -16,60 +16,60 @@ namespace vldx::shell {
 EngineBusyDialog::EngineBusyDialog(QWidget* owner, CalculationRun& run)
     : QDialog(owner), run_(run), timer_(new QTimer(this))
 {
-  setObjectName(QStringLiteral("ENGINEBUSYDIALOG"));
-  setModal(true);
-  ui::FormBuilder form(this);
-  form.setFormSize(160, 50);
-  odcText = form.fixedText(QStringLiteral("ENGINETEXT"), QStringLiteral("The calculation engine is running..."),
-                           {6, 8, 148, 12}, Qt::AlignHCenter);
-  occStopButton = form.pushButton(QStringLiteral("STOPBUTTON"), QStringLiteral("Stop"), {53, 28, 53, 13});
-  setWindowTitle(QStringLiteral("Perform Calculation"));
-  connect(occStopButton, &QPushButton::clicked, this, &EngineBusyDialog::stopButton);
-  connect(timer_, &QTimer::timeout, this, &EngineBusyDialog::poll);
-  timer_->start(200);
+    setObjectName(QStringLiteral("ENGINEBUSYDIALOG"));
+    setModal(true);
+    ui::FormBuilder form(this);
+    form.setFormSize(160, 50);
+    odcText = form.fixedText(QStringLiteral("ENGINETEXT"), QStringLiteral("The calculation engine is running..."),
+                             {6, 8, 148, 12}, Qt::AlignHCenter);
+    occStopButton = form.pushButton(QStringLiteral("STOPBUTTON"), QStringLiteral("Stop"), {53, 28, 53, 13});
+    setWindowTitle(QStringLiteral("Perform Calculation"));
+    connect(occStopButton, &QPushButton::clicked, this, &EngineBusyDialog::stopButton);
+    connect(timer_, &QTimer::timeout, this, &EngineBusyDialog::poll);
+    timer_->start(200);
 }
 
 void EngineBusyDialog::poll()
 {
-  if (run_.finished()) accept();
+    if (run_.finished()) accept();
 }
 
 void EngineBusyDialog::stopButton()
 {
-  run_.stop();
-  accept();
+    run_.stop();
+    accept();
 }
 
 void EngineBusyDialog::reject()
 {
-  if (run_.finished()) accept();
+    if (run_.finished()) accept();
 }
 
 void performCalculation(QWidget* shell)
 {
-  ui::setNormalPointer(shell);
-  const QString deck = ui::userDialogs().openFile(shell, QString(), QString::fromStdString(ioDirectory()),
-                                                  QStringLiteral("*.INP"));
-  if (deck.isEmpty()) return;
-  CalculationRun run(vldx::directories::programDirectory());
-  if (const auto failure = run.start(deck.toStdString())) {
-    ui::showMessage(shell, *failure);
-    return;
-  }
-  if (!run.finished()) {
-    EngineBusyDialog busy(shell, run);
-    ui::userDialogs().runModal(busy);
-  }
-  run.wait();
-  const CalculationRun::Outcome outcome = run.outcome();
-  if (outcome.failure) {
-    ui::showMessage(shell, *outcome.failure);
-    return;
-  }
-  const QString target =
-      ui::userDialogs().saveFile(shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput));
-  if (target.isEmpty()) return;
-  if (const auto failure = run.saveOutput(target.toStdString())) ui::showMessage(shell, *failure);
+    ui::setNormalPointer(shell);
+    const QString deck =
+        ui::userDialogs().openFile(shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.INP"));
+    if (deck.isEmpty()) return;
+    CalculationRun run(vldx::directories::programDirectory());
+    if (const auto failure = run.start(deck.toStdString())) {
+        ui::showMessage(shell, *failure);
+        return;
+    }
+    if (!run.finished()) {
+        EngineBusyDialog busy(shell, run);
+        ui::userDialogs().runModal(busy);
+    }
+    run.wait();
+    const CalculationRun::Outcome outcome = run.outcome();
+    if (outcome.failure) {
+        ui::showMessage(shell, *outcome.failure);
+        return;
+    }
+    const QString target =
+        ui::userDialogs().saveFile(shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput));
+    if (target.isEmpty()) return;
+    if (const auto failure = run.saveOutput(target.toStdString())) ui::showMessage(shell, *failure);
 }
 
 }  // namespace vldx::shell

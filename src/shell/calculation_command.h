@@ -15,23 +15,23 @@ namespace vldx::shell {
 class CalculationRun;
 
 class EngineBusyDialog : public QDialog {
-  Q_OBJECT
- public:
-  EngineBusyDialog(QWidget* owner, CalculationRun& run);
+    Q_OBJECT
+public:
+    EngineBusyDialog(QWidget* owner, CalculationRun& run);
 
-  void stopButton();
-  // Escape and the close box would leave the command waiting on an engine
-  // that nobody can stop any more: only Stop, or the engine's end, closes it.
-  void reject() override;
+    void stopButton();
+    // Escape and the close box would leave the command waiting on an engine
+    // that nobody can stop any more: only Stop, or the engine's end, closes it.
+    void reject() override;
 
-  QLabel* odcText;
-  QPushButton* occStopButton;
+    QLabel* odcText;
+    QPushButton* occStopButton;
 
- private:
-  void poll();
+private:
+    void poll();
 
-  CalculationRun& run_;
-  QTimer* timer_;
+    CalculationRun& run_;
+    QTimer* timer_;
 };
 
 void performCalculation(QWidget* shell);

@@ -17,111 +17,111 @@ constexpr const char* kWorkName = "MAINUPGR.DBF";
 
 Status fail(const std::string& file, const std::string& reason)
 {
-  return Status::error(StatusCode::IoError, file, reason);
+    return Status::error(StatusCode::IoError, file, reason);
 }
 
 // Appends every live record of `from` to `to`, copying each field of `to` from
 // the field of the same name in `from`; fields `from` lacks stay blank.
 Status copyRecords(Table& from, Table& to, std::uint32_t& copied)
 {
-  copied = 0;
-  if (Status s = from.goTop(); !s) return s;
-  while (!from.eof()) {
-    if (!from.isDeleted()) {
-      if (Status s = to.append(); !s) return s;
-      for (int pos = 1; pos <= to.fieldCount(); ++pos) {
-        const int source = from.fieldPos(to.field(pos).name);
-        if (source == 0) continue;
-        if (Status s = to.putString(pos, from.getString(source)); !s) return s;
-      }
-      ++copied;
+    copied = 0;
+    if (Status s = from.goTop(); !s) return s;
+    while (!from.eof()) {
+        if (!from.isDeleted()) {
+            if (Status s = to.append(); !s) return s;
+            for (int pos = 1; pos <= to.fieldCount(); ++pos) {
+                const int source = from.fieldPos(to.field(pos).name);
+                if (source == 0) continue;
+                if (Status s = to.putString(pos, from.getString(source)); !s) return s;
+            }
+            ++copied;
+        }
+        if (Status s = from.skip(1); !s) return s;
     }
-    if (Status s = from.skip(1); !s) return s;
-  }
-  return to.commit();
+    return to.commit();
 }
 
 std::uint32_t liveRecords(Table& table)
 {
-  std::uint32_t count = 0;
-  for (std::uint32_t r = 1; r <= table.recCount(); ++r) {
-    if (!table.goTo(r)) break;
-    if (!table.isDeleted()) ++count;
-  }
-  return count;
+    std::uint32_t count = 0;
+    for (std::uint32_t r = 1; r <= table.recCount(); ++r) {
+        if (!table.goTo(r)) break;
+        if (!table.isDeleted()) ++count;
+    }
+    return count;
 }
 
 Status buildNewTable(Table& old, const std::string& templatePath, const std::string& workPath)
 {
-  if (!vldx::files::copy(templatePath, workPath)) return fail(workPath, "cannot copy the Resource template");
-  auto opened = Table::open(workPath, {false, false, vldx::tables::deletedHidden()});
-  if (!opened) return opened.status();
-  Table& fresh = *opened.value();
-  if (fresh.fieldCount() <= kOlderCaseFieldCount)
-    return fail(templatePath, "the Resource template is not of the current layout");
-  if (Status s = fresh.zap(); !s) return s;
-  std::uint32_t copied = 0;
-  if (Status s = copyRecords(old, fresh, copied); !s) return s;
-  const std::uint32_t expected = liveRecords(old);
-  if (copied != expected || fresh.recCount() != expected)
-    return fail(workPath, "holds " + std::to_string(fresh.recCount()) + " records instead of " +
-                              std::to_string(expected));
-  return fresh.close();
+    if (!vldx::files::copy(templatePath, workPath)) return fail(workPath, "cannot copy the Resource template");
+    auto opened = Table::open(workPath, {false, false, vldx::tables::deletedHidden()});
+    if (!opened) return opened.status();
+    Table& fresh = *opened.value();
+    if (fresh.fieldCount() <= kOlderCaseFieldCount)
+        return fail(templatePath, "the Resource template is not of the current layout");
+    if (Status s = fresh.zap(); !s) return s;
+    std::uint32_t copied = 0;
+    if (Status s = copyRecords(old, fresh, copied); !s) return s;
+    const std::uint32_t expected = liveRecords(old);
+    if (copied != expected || fresh.recCount() != expected)
+        return fail(workPath,
+                    "holds " + std::to_string(fresh.recCount()) + " records instead of " + std::to_string(expected));
+    return fresh.close();
 }
 }  // namespace
 
 UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory)
 {
-  UpgradeResult result;
-  const auto mainPath = vldx::files::findInDir(databaseDirectory, "Main.dbf");
-  if (!mainPath) return result;
-  std::string finalPath = *mainPath;
-  {
-    auto opened = Table::open(*mainPath, {true, true, vldx::tables::deletedHidden()});
+    UpgradeResult result;
+    const auto mainPath = vldx::files::findInDir(databaseDirectory, "Main.dbf");
+    if (!mainPath) return result;
+    std::string finalPath = *mainPath;
+    {
+        auto opened = Table::open(*mainPath, {true, true, vldx::tables::deletedHidden()});
+        if (!opened) {
+            result.status = opened.status();
+            return result;
+        }
+        Table& old = *opened.value();
+        if (old.fieldCount() != kOlderCaseFieldCount) return result;
+
+        const auto templatePath = vldx::files::find(vldx::files::join(programDirectory, "Resource/MAIN.DBF"));
+        if (!templatePath) {
+            result.status = Status::error(StatusCode::NotFound, programDirectory + "Resource/MAIN.DBF",
+                                          "the Resource template is missing");
+            return result;
+        }
+        const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
+        result.status = buildNewTable(old, *templatePath, workPath);
+        if (!result.status) {
+            vldx::files::erase(workPath);
+            return result;
+        }
+        if (Status closed = old.close(); !closed) {
+            vldx::files::erase(workPath);
+            result.status = closed;
+            return result;
+        }
+        std::error_code ec;
+        std::filesystem::rename(workPath, finalPath, ec);
+        if (ec) {
+            vldx::files::erase(workPath);
+            result.status = fail(finalPath, "cannot be replaced: " + ec.message());
+            return result;
+        }
+    }
+    result.upgraded = true;
+
+    // The old index points at records of the old file; it is rebuilt in its place.
+    if (auto oldIndex = vldx::files::findInDir(databaseDirectory, "Main.ntx")) vldx::files::erase(*oldIndex);
+    auto opened = Table::open(finalPath, {false, false, vldx::tables::deletedHidden()});
     if (!opened) {
-      result.status = opened.status();
-      return result;
+        result.status = opened.status();
+        return result;
     }
-    Table& old = *opened.value();
-    if (old.fieldCount() != kOlderCaseFieldCount) return result;
-
-    const auto templatePath = vldx::files::find(vldx::files::join(programDirectory, "Resource/MAIN.DBF"));
-    if (!templatePath) {
-      result.status = Status::error(StatusCode::NotFound, programDirectory + "Resource/MAIN.DBF",
-                                    "the Resource template is missing");
-      return result;
-    }
-    const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
-    result.status = buildNewTable(old, *templatePath, workPath);
-    if (!result.status) {
-      vldx::files::erase(workPath);
-      return result;
-    }
-    if (Status closed = old.close(); !closed) {
-      vldx::files::erase(workPath);
-      result.status = closed;
-      return result;
-    }
-    std::error_code ec;
-    std::filesystem::rename(workPath, finalPath, ec);
-    if (ec) {
-      vldx::files::erase(workPath);
-      result.status = fail(finalPath, "cannot be replaced: " + ec.message());
-      return result;
-    }
-  }
-  result.upgraded = true;
-
-  // The old index points at records of the old file; it is rebuilt in its place.
-  if (auto oldIndex = vldx::files::findInDir(databaseDirectory, "Main.ntx")) vldx::files::erase(*oldIndex);
-  auto opened = Table::open(finalPath, {false, false, vldx::tables::deletedHidden()});
-  if (!opened) {
-    result.status = opened.status();
+    const tables::IndexEntry& index = tables::findTable("MAIN")->indexes.at(0);
+    result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
     return result;
-  }
-  const tables::IndexEntry& index = tables::findTable("MAIN")->indexes.at(0);
-  result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
-  return result;
 }
 
 }  // namespace vldx::shell

@@ -14,8 +14,8 @@
 namespace vldx::shell {
 
 struct UpgradeResult {
-  bool upgraded = false;  // Main.dbf now has the current layout
-  Status status;   // why it failed; ok otherwise (also when nothing was to do)
+    bool upgraded = false;  // Main.dbf now has the current layout
+    Status status;          // why it failed; ok otherwise (also when nothing was to do)
 };
 
 constexpr int kOlderCaseFieldCount = 24;

@@ -17,34 +17,34 @@
 namespace vldx::shell {
 
 class ChildWindowRegistry : public QObject {
-  Q_OBJECT
- public:
-  explicit ChildWindowRegistry(QObject* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit ChildWindowRegistry(QObject* parent = nullptr);
 
-  // Appends the window, also when it is registered already.
-  void add(ui::ChildWindow* window);
-  // Removes the first entry that is this window; nothing when there is none.
-  void remove(ui::ChildWindow* window);
-  // The registered windows in registration order.
-  std::vector<ui::ChildWindow*> windows() const;
-  int count() const;
-  // The registered windows that hold tables of the database.
-  int tableHolders() const;
+    // Appends the window, also when it is registered already.
+    void add(ui::ChildWindow* window);
+    // Removes the first entry that is this window; nothing when there is none.
+    void remove(ui::ChildWindow* window);
+    // The registered windows in registration order.
+    std::vector<ui::ChildWindow*> windows() const;
+    int count() const;
+    // The registered windows that hold tables of the database.
+    int tableHolders() const;
 
-  // Hands `symbol` to every registered window but the sender that answers
-  // broadcasts, in registration order; a window registered meanwhile is
-  // reached by the same broadcast.
-  void broadcast(const QObject* sender, const QString& symbol);
+    // Hands `symbol` to every registered window but the sender that answers
+    // broadcasts, in registration order; a window registered meanwhile is
+    // reached by the same broadcast.
+    void broadcast(const QObject* sender, const QString& symbol);
 
-  // Ends every registered window; true when none is left registered.
-  bool closeAll();
+    // Ends every registered window; true when none is left registered.
+    bool closeAll();
 
- private:
-  void removeAll(ui::ChildWindow* window);
-  void compact();
+private:
+    void removeAll(ui::ChildWindow* window);
+    void compact();
 
-  std::vector<QPointer<ui::ChildWindow>> entries_;
-  int broadcasting_ = 0;
+    std::vector<QPointer<ui::ChildWindow>> entries_;
+    int broadcasting_ = 0;
 };
 
 }  // namespace vldx::shell

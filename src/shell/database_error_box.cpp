@@ -10,28 +10,29 @@ namespace vldx::shell {
 
 QString statusText(const Status& status)
 {
-  if (status.isOk()) return {};
-  const QString reason = QString::fromStdString(status.reason());
-  return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
+    if (status.isOk()) return {};
+    const QString reason = QString::fromStdString(status.reason());
+    return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
 }
 
 void showDatabaseError(QWidget* owner, const Status& status, const QString& lead)
 {
-  const QString text = statusText(status) + QString::fromStdString(tables::reindexAdvice(status));
-  const QString whole = lead.isEmpty() ? text : text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
-  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), whole.toStdString(), BoxKind::Error});
+    const QString text = statusText(status) + QString::fromStdString(tables::reindexAdvice(status));
+    const QString whole = lead.isEmpty() ? text : text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
+    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), whole.toStdString(), BoxKind::Error});
 }
 
 bool databaseOk(QWidget* owner, const Status& status)
 {
-  if (!status) showDatabaseError(owner, status);
-  return status.isOk();
+    if (!status) showDatabaseError(owner, status);
+    return status.isOk();
 }
 
 void reportBrowseFailures(QWidget* owner, ui::BrowseView& view)
 {
-  QObject::connect(&view, &ui::BrowseView::failed, owner, [owner, &view] { showDatabaseError(owner, view.failure()); });
-  if (!view.failure()) showDatabaseError(owner, view.failure());
+    QObject::connect(&view, &ui::BrowseView::failed, owner,
+                     [owner, &view] { showDatabaseError(owner, view.failure()); });
+    if (!view.failure()) showDatabaseError(owner, view.failure());
 }
 
 }  // namespace vldx::shell

@@ -21,63 +21,64 @@ namespace {
 // The chosen folder as the file system's bytes, with its final "/".
 std::string chosenDirectory(const QString& folder)
 {
-  std::string dir = QFile::encodeName(folder).toStdString();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+    std::string dir = QFile::encodeName(folder).toStdString();
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
 }
 
 // A path PATH.DBF cannot hold is refused now: kept for this run only, it
 // would be gone at the next start without a word.
 bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 {
-  const int most = DirectorySettingsFile::maxPathLength();
-  if (static_cast<int>(dir.size()) <= most) return true;
-  const QString text =
-      QStringLiteral("The path %1 is %2 bytes long; PATH.DBF holds at most %3. Choose a folder with a shorter path!")
-          .arg(QFile::decodeName(dir.c_str()))
-          .arg(dir.size())
-          .arg(most);
-  ui::showMessage(shell, Message{title.toStdString(), text.toStdString(), BoxKind::Error});
-  return false;
+    const int most = DirectorySettingsFile::maxPathLength();
+    if (static_cast<int>(dir.size()) <= most) return true;
+    const QString text =
+        QStringLiteral("The path %1 is %2 bytes long; PATH.DBF holds at most %3. Choose a folder with a shorter path!")
+            .arg(QFile::decodeName(dir.c_str()))
+            .arg(dir.size())
+            .arg(most);
+    ui::showMessage(shell, Message{title.toStdString(), text.toStdString(), BoxKind::Error});
+    return false;
 }
 }  // namespace
 
 bool changeDatabaseDirectory(QWidget* shell, int openChildren)
 {
-  if (const auto refusal = tablesInUseRefusal(openChildren)) {
-    ui::showMessage(shell, *refusal);
-    return false;
-  }
-  DirectorySettingsFile settings(vldx::directories::programDirectory());
-  const QString title = QStringLiteral("Data Directory");
-  const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.dbfPath().c_str()));
-  if (folder.trimmed().isEmpty()) return false;
-  const std::string candidate = chosenDirectory(folder);
-  if (!fitsSettings(shell, title, candidate)) return false;
-  reportInterruptedRestore(shell, candidate);
-  if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
-    ui::showMessage(shell, Message{"Databases are Missing!", "Enter a valid directory for Databases!", BoxKind::Error});
-    return false;
-  }
-  vldx::directories::setDatabaseDirectory(candidate);
-  applySearchPath();
-  settings.setDbfPath(candidate);
-  settings.close();
-  if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
-  return true;
+    if (const auto refusal = tablesInUseRefusal(openChildren)) {
+        ui::showMessage(shell, *refusal);
+        return false;
+    }
+    DirectorySettingsFile settings(vldx::directories::programDirectory());
+    const QString title = QStringLiteral("Data Directory");
+    const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.dbfPath().c_str()));
+    if (folder.trimmed().isEmpty()) return false;
+    const std::string candidate = chosenDirectory(folder);
+    if (!fitsSettings(shell, title, candidate)) return false;
+    reportInterruptedRestore(shell, candidate);
+    if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
+        ui::showMessage(shell,
+                        Message{"Databases are Missing!", "Enter a valid directory for Databases!", BoxKind::Error});
+        return false;
+    }
+    vldx::directories::setDatabaseDirectory(candidate);
+    applySearchPath();
+    settings.setDbfPath(candidate);
+    settings.close();
+    if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+    return true;
 }
 
 bool changeIoDirectory(QWidget* shell)
 {
-  DirectorySettingsFile settings(vldx::directories::programDirectory());
-  const QString title = QStringLiteral("Default Input/Output Directory");
-  const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.ioPath().c_str()));
-  if (folder.trimmed().isEmpty()) return false;
-  const std::string dir = chosenDirectory(folder);
-  if (!fitsSettings(shell, title, dir)) return false;
-  settings.setIoPath(dir);
-  setIoDirectory(dir);
-  return true;
+    DirectorySettingsFile settings(vldx::directories::programDirectory());
+    const QString title = QStringLiteral("Default Input/Output Directory");
+    const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.ioPath().c_str()));
+    if (folder.trimmed().isEmpty()) return false;
+    const std::string dir = chosenDirectory(folder);
+    if (!fitsSettings(shell, title, dir)) return false;
+    settings.setIoPath(dir);
+    setIoDirectory(dir);
+    return true;
 }
 
 }  // namespace vldx::shell

@@ -11,21 +11,21 @@ namespace vldx::shell {
 
 DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory)
 {
-  const std::string path = vldx::files::find(vldx::files::join(programDirectory, "PATH.DBF"))
-                               .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
-  tables::ServerOptions options;
-  options.file = path;
-  server_ = tables::createServer("WHATPATH", options);
-  if (!isOpen()) return;
-  Status st = server_->goTop();
-  if (st && server_->eof()) {
-    st = server_->append();
-    if (st) st = server_->commit();
-    if (st) st = server_->goTop();
-  }
-  // A file that cannot be read is treated as no file: the stored paths are
-  // not taken from a record that is not there.
-  if (!st) (void)server_->close();
+    const std::string path = vldx::files::find(vldx::files::join(programDirectory, "PATH.DBF"))
+                                 .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
+    tables::ServerOptions options;
+    options.file = path;
+    server_ = tables::createServer("WHATPATH", options);
+    if (!isOpen()) return;
+    Status st = server_->goTop();
+    if (st && server_->eof()) {
+        st = server_->append();
+        if (st) st = server_->commit();
+        if (st) st = server_->goTop();
+    }
+    // A file that cannot be read is treated as no file: the stored paths are
+    // not taken from a record that is not there.
+    if (!st) (void)server_->close();
 }
 
 DirectorySettingsFile::~DirectorySettingsFile() { close(); }
@@ -34,23 +34,23 @@ bool DirectorySettingsFile::isOpen() const { return server_ && server_->isOpen()
 
 std::string DirectorySettingsFile::read(const char* symbol) const
 {
-  if (!isOpen()) return {};
-  return vldx::text::trim(server_->getString(symbol));
+    if (!isOpen()) return {};
+    return vldx::text::trim(server_->getString(symbol));
 }
 
 int DirectorySettingsFile::maxPathLength()
 {
-  const tables::TableDescription* table = tables::findTable("WHATPATH");
-  const tables::FieldDescription* dbf = table ? table->findField("DBFPATH") : nullptr;
-  const tables::FieldDescription* io = table ? table->findField("IOPATH") : nullptr;
-  return dbf && io ? std::min(dbf->length, io->length) : 0;
+    const tables::TableDescription* table = tables::findTable("WHATPATH");
+    const tables::FieldDescription* dbf = table ? table->findField("DBFPATH") : nullptr;
+    const tables::FieldDescription* io = table ? table->findField("IOPATH") : nullptr;
+    return dbf && io ? std::min(dbf->length, io->length) : 0;
 }
 
 bool DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
-  if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
-  if (!server_->putString(symbol, path)) return false;
-  return server_->commit().isOk();
+    if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
+    if (!server_->putString(symbol, path)) return false;
+    return server_->commit().isOk();
 }
 
 std::string DirectorySettingsFile::dbfPath() const { return read("DBFPATH"); }
@@ -60,8 +60,8 @@ bool DirectorySettingsFile::setIoPath(const std::string& path) { return write("I
 
 void DirectorySettingsFile::close()
 {
-  // Each write was committed when made; closing has nothing left to lose.
-  if (isOpen()) (void)server_->close();
+    // Each write was committed when made; closing has nothing left to lose.
+    if (isOpen()) (void)server_->close();
 }
 
 }  // namespace vldx::shell

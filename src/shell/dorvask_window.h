@@ -12,20 +12,20 @@ class QPushButton;
 namespace vldx::shell {
 
 class DorvaskWindow : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  explicit DorvaskWindow(QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit DorvaskWindow(QWidget* parent = nullptr);
 
-  DorvaskWindow* setup();
-  QString cParams() const;
-  void setCParams(const QString& value);
-  void okButton();
-  void cancelButton() { endWindow(); }
+    DorvaskWindow* setup();
+    QString cParams() const;
+    void setCParams(const QString& value);
+    void okButton();
+    void cancelButton() { endWindow(); }
 
-  QLabel* odcFixedText1;
-  QLineEdit* odcCParams;
-  QPushButton* occOkButton;
-  QPushButton* occCancelButton;
+    QLabel* odcFixedText1;
+    QLineEdit* odcCParams;
+    QPushButton* occOkButton;
+    QPushButton* occCancelButton;
 };
 
 }  // namespace vldx::shell

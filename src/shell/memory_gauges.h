@@ -9,8 +9,8 @@
 namespace vldx::shell {
 
 struct MemoryFigures {
-  std::uint32_t freeKb = 0;
-  std::uint32_t freePercent = 0;
+    std::uint32_t freeKb = 0;
+    std::uint32_t freePercent = 0;
 };
 
 // From the text of /proc/meminfo: MemAvailable (MemFree when the kernel gives
@@ -18,7 +18,7 @@ struct MemoryFigures {
 MemoryFigures memoryFigures(std::string_view meminfo);
 MemoryFigures currentMemoryFigures();
 
-QString freeMemoryText(std::uint32_t kb);         // "65536 Kb Free"
+QString freeMemoryText(std::uint32_t kb);          // "65536 Kb Free"
 QString freeResourcesText(std::uint32_t percent);  // "87% Free"
 QString freeMemory();
 QString freeResources();

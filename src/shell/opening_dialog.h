@@ -10,18 +10,18 @@ class QPushButton;
 namespace vldx::shell {
 
 class OpeningDialog : public QDialog {
-  Q_OBJECT
- public:
-  explicit OpeningDialog(QWidget* owner = nullptr);
+    Q_OBJECT
+public:
+    explicit OpeningDialog(QWidget* owner = nullptr);
 
-  void okButton() { accept(); }
-  // Without a title bar there is no close box; Escape does not end it either.
-  void reject() override {}
+    void okButton() { accept(); }
+    // Without a title bar there is no close box; Escape does not end it either.
+    void reject() override {}
 
-  QLabel* odcFixedText1;
-  QLabel* odcFixedText2;
-  QPushButton* occOkButton;
-  QLabel* odcFixedText3;
+    QLabel* odcFixedText1;
+    QLabel* odcFixedText2;
+    QPushButton* occOkButton;
+    QLabel* odcFixedText3;
 };
 
 }  // namespace vldx::shell

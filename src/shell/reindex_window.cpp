@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "platform/ui/busy_pointer.h"
-#include "platform/ui/table_text.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/reindex.h"
 
@@ -15,64 +15,65 @@ namespace vldx::shell {
 
 ReindexWindow::ReindexWindow(QWidget* owner) : QDialog(owner)
 {
-  using Texts = ReindexWindowTexts;
-  setObjectName(QStringLiteral("REINDEXWINDOW"));
-  setModal(true);
-  ui::FormBuilder form(this);
-  form.setFormSize(202, 68);
-  odcProgressBar = form.progressBar(QStringLiteral("PROGRESSBAR"), {6, 30, 187, 13});
-  odcVFileText = form.fixedText(QStringLiteral("VFILETEXT"), ui::fromUtf8(Texts::question), {6, 6, 187, 18}, Qt::AlignHCenter);
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {33, 49, 53, 12}, true);
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::cancel), {106, 49, 54, 12});
-  odcProgressBar->setAccessibleName(ui::fromUtf8(Texts::caption));
-  // The text changes while the work goes on: a screen reader reads it as it stands.
-  odcVFileText->setAccessibleName(QString());
-  setWindowTitle(ui::fromUtf8(Texts::caption));
-  if (owner) move(owner->mapToGlobal(ui::dialogunits::toPixels(QPoint(6, 6))));
-  connect(occOkButton, &QPushButton::clicked, this, &ReindexWindow::okButton);
-  connect(occCancelButton, &QPushButton::clicked, this, &ReindexWindow::cancelButton);
+    using Texts = ReindexWindowTexts;
+    setObjectName(QStringLiteral("REINDEXWINDOW"));
+    setModal(true);
+    ui::FormBuilder form(this);
+    form.setFormSize(202, 68);
+    odcProgressBar = form.progressBar(QStringLiteral("PROGRESSBAR"), {6, 30, 187, 13});
+    odcVFileText =
+        form.fixedText(QStringLiteral("VFILETEXT"), ui::fromUtf8(Texts::question), {6, 6, 187, 18}, Qt::AlignHCenter);
+    occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {33, 49, 53, 12}, true);
+    occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::cancel), {106, 49, 54, 12});
+    odcProgressBar->setAccessibleName(ui::fromUtf8(Texts::caption));
+    // The text changes while the work goes on: a screen reader reads it as it stands.
+    odcVFileText->setAccessibleName(QString());
+    setWindowTitle(ui::fromUtf8(Texts::caption));
+    if (owner) move(owner->mapToGlobal(ui::dialogunits::toPixels(QPoint(6, 6))));
+    connect(occOkButton, &QPushButton::clicked, this, &ReindexWindow::okButton);
+    connect(occCancelButton, &QPushButton::clicked, this, &ReindexWindow::cancelButton);
 }
 
 void ReindexWindow::okButton()
 {
-  std::vector<ReindexFailure> failures;
-  {
-    const ui::BusyPointer busy(this);
-    occCancelButton->setEnabled(false);
-    ReindexProgress progress;
-    progress.beginBuild = [this](const ReindexStep& step, std::uint32_t records) {
-      odcVFileText->setText(ui::fromUtf8(step.text));
-      odcProgressBar->setRange(1, std::max<int>(1, static_cast<int>(records)));
-      odcProgressBar->setValue(1);
-      repaint();
-    };
-    progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
-    failures = reindexAll(progress, held_);
-  }
-  if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
-  accept();
+    std::vector<ReindexFailure> failures;
+    {
+        const ui::BusyPointer busy(this);
+        occCancelButton->setEnabled(false);
+        ReindexProgress progress;
+        progress.beginBuild = [this](const ReindexStep& step, std::uint32_t records) {
+            odcVFileText->setText(ui::fromUtf8(step.text));
+            odcProgressBar->setRange(1, std::max<int>(1, static_cast<int>(records)));
+            odcProgressBar->setValue(1);
+            repaint();
+        };
+        progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
+        failures = reindexAll(progress, held_);
+    }
+    if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
+    accept();
 }
 
 void ReindexWindow::setCancellable(bool on)
 {
-  cancellable_ = on;
-  occCancelButton->setEnabled(on);
+    cancellable_ = on;
+    occCancelButton->setEnabled(on);
 }
 
 void ReindexWindow::reject()
 {
-  if (cancellable_) QDialog::reject();
+    if (cancellable_) QDialog::reject();
 }
 
 void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held)
 {
-  const Message question = reindexQuestion(forced);
-  const int answer = ui::showMessage(shell, question);
-  if (!forced && answer != ui::AnswerYes) return;
-  ReindexWindow window(shell);
-  window.setCancellable(reindexWindowOffersCancel(forced));
-  window.setHeldTables(held);
-  ui::userDialogs().runModal(window);
+    const Message question = reindexQuestion(forced);
+    const int answer = ui::showMessage(shell, question);
+    if (!forced && answer != ui::AnswerYes) return;
+    ReindexWindow window(shell);
+    window.setCancellable(reindexWindowOffersCancel(forced));
+    window.setHeldTables(held);
+    ui::userDialogs().runModal(window);
 }
 
 }  // namespace vldx::shell

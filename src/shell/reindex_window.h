@@ -13,25 +13,25 @@ class QPushButton;
 namespace vldx::shell {
 
 class ReindexWindow : public QDialog {
-  Q_OBJECT
- public:
-  explicit ReindexWindow(QWidget* owner);
+    Q_OBJECT
+public:
+    explicit ReindexWindow(QWidget* owner);
 
-  void okButton();
-  void cancelButton() { reject(); }
-  // After a restore the old indexes no longer fit: neither Cancel nor the close box end it.
-  void setCancellable(bool on);
-  void reject() override;
-  void setHeldTables(HeldTables held) { held_ = std::move(held); }
+    void okButton();
+    void cancelButton() { reject(); }
+    // After a restore the old indexes no longer fit: neither Cancel nor the close box end it.
+    void setCancellable(bool on);
+    void reject() override;
+    void setHeldTables(HeldTables held) { held_ = std::move(held); }
 
-  QProgressBar* odcProgressBar;
-  QLabel* odcVFileText;
-  QPushButton* occOkButton;
-  QPushButton* occCancelButton;
+    QProgressBar* odcProgressBar;
+    QLabel* odcVFileText;
+    QPushButton* occOkButton;
+    QPushButton* occCancelButton;
 
- private:
-  bool cancellable_ = true;
-  HeldTables held_;
+private:
+    bool cancellable_ = true;
+    HeldTables held_;
 };
 
 // "&Reindex All Files": asks (or, `forced` after a restore, announces) and opens the window.

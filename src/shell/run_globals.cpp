@@ -5,8 +5,8 @@ namespace vldx::shell {
 namespace {
 std::string& ioDir()
 {
-  static std::string dir;
-  return dir;
+    static std::string dir;
+    return dir;
 }
 }  // namespace
 
@@ -14,15 +14,15 @@ const std::string& ioDirectory() { return ioDir(); }
 
 void setIoDirectory(std::string_view dir)
 {
-  std::string value(dir);
-  if (!value.empty() && value.back() != '/') value += '/';
-  ioDir() = value;
+    std::string value(dir);
+    if (!value.empty() && value.back() != '/') value += '/';
+    ioDir() = value;
 }
 
 CaseLists& caseLists()
 {
-  static CaseLists lists;
-  return lists;
+    static CaseLists lists;
+    return lists;
 }
 
 }  // namespace vldx::shell

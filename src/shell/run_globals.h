@@ -16,8 +16,8 @@ void setIoDirectory(std::string_view dir);
 
 // Each case window keeps the lists of its own case; these are the run's.
 struct CaseLists {
-  std::vector<std::string> pasquillSetNames;  // 12 characters each, as stored
-  std::vector<std::string> normalSetNames;    // 12 characters each, as stored
+    std::vector<std::string> pasquillSetNames;  // 12 characters each, as stored
+    std::vector<std::string> normalSetNames;    // 12 characters each, as stored
 };
 
 CaseLists& caseLists();

@@ -9,34 +9,34 @@ namespace vldx::shell {
 
 SetNames buildSetNameList(const char* className, const char* field)
 {
-  SetNames list;
-  auto opened = tables::openServer(className);
-  if (!opened) return list;
-  auto& server = opened.value();
-  list.status = server->walk([&] {
-    std::string name = server->getString(field);
-    // A name beginning with a blank is skipped only before the first name is
-    // taken: in index order those come first and are no data-set names.
-    const bool leadingBlank = name.empty() || name.front() == ' ';
-    if (leadingBlank && list.names.empty()) return true;
-    if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
-      list.names.push_back(std::move(name));
-    return true;
-  });
-  if (list.status) list.status = server->close();
-  // Part of a list would pass for all of it.
-  if (!list.status) list.names.clear();
-  return list;
+    SetNames list;
+    auto opened = tables::openServer(className);
+    if (!opened) return list;
+    auto& server = opened.value();
+    list.status = server->walk([&] {
+        std::string name = server->getString(field);
+        // A name beginning with a blank is skipped only before the first name is
+        // taken: in index order those come first and are no data-set names.
+        const bool leadingBlank = name.empty() || name.front() == ' ';
+        if (leadingBlank && list.names.empty()) return true;
+        if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
+            list.names.push_back(std::move(name));
+        return true;
+    });
+    if (list.status) list.status = server->close();
+    // Part of a list would pass for all of it.
+    if (!list.status) list.names.clear();
+    return list;
 }
 
 Status rebuildCaseLists()
 {
-  CaseLists& lists = caseLists();
-  SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");
-  SetNames normal = buildSetNameList("NORMAL", "NORMNAME");
-  lists.pasquillSetNames = std::move(pasquill.names);
-  lists.normalSetNames = std::move(normal.names);
-  return pasquill.status ? normal.status : pasquill.status;
+    CaseLists& lists = caseLists();
+    SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");
+    SetNames normal = buildSetNameList("NORMAL", "NORMNAME");
+    lists.pasquillSetNames = std::move(pasquill.names);
+    lists.normalSetNames = std::move(normal.names);
+    return pasquill.status ? normal.status : pasquill.status;
 }
 
 }  // namespace vldx::shell

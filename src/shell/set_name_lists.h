@@ -12,8 +12,8 @@
 namespace vldx::shell {
 
 struct SetNames {
-  std::vector<std::string> names;  // empty when status is not ok
-  Status status;            // why the table could not be read; a table that cannot be opened is no error
+    std::vector<std::string> names;  // empty when status is not ok
+    Status status;                   // why the table could not be read; a table that cannot be opened is no error
 };
 
 // Reads `field` of every record of the table class `className`.

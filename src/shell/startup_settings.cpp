@@ -24,63 +24,62 @@ namespace {
 // is joined as it stands, so one without its final "/" names no such file.
 bool holdsAerosolTable(const std::string& directory)
 {
-  return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
+    return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
 }
 }  // namespace
 
 void applySearchPath()
 {
-  vldx::searchpath::set(vldx::directories::databaseDirectory() + ";" + vldx::directories::programDirectory());
+    vldx::searchpath::set(vldx::directories::databaseDirectory() + ";" + vldx::directories::programDirectory());
 }
 
 void runStartupSettings(QWidget* shell)
 {
-  vldx::dates::setEpoch(1990);
-  // Dates as year.month.day and "." as the decimal point are the runtime's fixed forms.
+    vldx::dates::setEpoch(1990);
+    // Dates as year.month.day and "." as the decimal point are the runtime's fixed forms.
 
-  const std::string programDirectory = vldx::files::withSlash(vldx::currentdir::get());
-  vldx::directories::setProgramDirectory(programDirectory);
-  const std::string example = programDirectory + "Example/";
+    const std::string programDirectory = vldx::files::withSlash(vldx::currentdir::get());
+    vldx::directories::setProgramDirectory(programDirectory);
+    const std::string example = programDirectory + "Example/";
 
-  DirectorySettingsFile settings(programDirectory);
-  bool useExample = false;
-  const std::string stored = settings.dbfPath();
-  if (stored.empty()) {
-    useExample = true;
-  } else {
-    setIoDirectory(settings.ioPath());
-    // Before the check: a killed restore may have left the aerosol table aside.
-    reportInterruptedRestore(shell, stored);
-    if (holdsAerosolTable(stored)) {
-      vldx::directories::setDatabaseDirectory(stored);
+    DirectorySettingsFile settings(programDirectory);
+    bool useExample = false;
+    const std::string stored = settings.dbfPath();
+    if (stored.empty()) {
+        useExample = true;
     } else {
-      ui::showMessage(nullptr, Message{"Default Example database is selected..",
-                                       "You can select another database directory! (Menu: System) ", BoxKind::Error});
-      useExample = true;
+        setIoDirectory(settings.ioPath());
+        // Before the check: a killed restore may have left the aerosol table aside.
+        reportInterruptedRestore(shell, stored);
+        if (holdsAerosolTable(stored)) {
+            vldx::directories::setDatabaseDirectory(stored);
+        } else {
+            ui::showMessage(nullptr,
+                            Message{"Default Example database is selected..",
+                                    "You can select another database directory! (Menu: System) ", BoxKind::Error});
+            useExample = true;
+        }
     }
-  }
-  if (useExample) {
-    reportInterruptedRestore(shell, example);
-    settings.setDbfPath(example);
-    vldx::directories::setDatabaseDirectory(example);
-  }
-  settings.close();
-  applySearchPath();
+    if (useExample) {
+        reportInterruptedRestore(shell, example);
+        settings.setDbfPath(example);
+        vldx::directories::setDatabaseDirectory(example);
+    }
+    settings.close();
+    applySearchPath();
 
-  const UpgradeResult upgrade =
-      upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
-  if (!upgrade.status) {
-    const QString text =
-        upgrade.upgraded
-            ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
-                             "Reindex all files from the System menu.")
-            : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
-    ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
-                                   text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
-  }
+    const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
+    if (!upgrade.status) {
+        const QString text = upgrade.upgraded
+                                 ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
+                                                  "Reindex all files from the System menu.")
+                                 : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
+        ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
+                                       text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
+    }
 
-  // A damaged index must not keep the user from the shell, where Reindex mends it.
-  if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+    // A damaged index must not keep the user from the shell, where Reindex mends it.
+    if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
 }
 
 }  // namespace vldx::shell

@@ -9,18 +9,18 @@ class QPushButton;
 namespace vldx::shell {
 
 class SupportWindow : public QDialog {
-  Q_OBJECT
- public:
-  explicit SupportWindow(QWidget* owner);
+    Q_OBJECT
+public:
+    explicit SupportWindow(QWidget* owner);
 
-  void okButton() { accept(); }
+    void okButton() { accept(); }
 
-  QLabel* odcFixedText1;
-  QLabel* odcFixedText5;
-  QLabel* odcFixedText2;
-  QLabel* odcFixedText3;
-  QLabel* odcFixedText4;
-  QPushButton* occOkButton;
+    QLabel* odcFixedText1;
+    QLabel* odcFixedText5;
+    QLabel* odcFixedText2;
+    QLabel* odcFixedText3;
+    QLabel* odcFixedText4;
+    QPushButton* occOkButton;
 };
 
 }  // namespace vldx::shell

@@ -9,40 +9,40 @@
 namespace vldx::shell {
 
 class TableRecordCursor : public ui::RecordCursor {
- public:
-  explicit TableRecordCursor(tables::TableServer& server) : server_(server) {}
+public:
+    explicit TableRecordCursor(tables::TableServer& server) : server_(server) {}
 
-  int fieldCount() const override { return server_.fileFieldCount(); }
-  std::string fieldName(int pos) const override { return server_.fileField(pos).name; }
-  int fieldPos(std::string_view name) const override { return server_.filePos(name); }
-  bool isNumeric(int pos) const override
-  {
-    return pos >= 1 && pos <= server_.fileFieldCount() && server_.fileField(pos).type == xbase::FieldType::Numeric;
-  }
-  std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
-  {
-    FieldShape shape;
-    if (const int pos = server_.filePos(name)) {
-      const xbase::FieldInfo& f = server_.fileField(pos);
-      shape = {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+    int fieldCount() const override { return server_.fileFieldCount(); }
+    std::string fieldName(int pos) const override { return server_.fileField(pos).name; }
+    int fieldPos(std::string_view name) const override { return server_.filePos(name); }
+    bool isNumeric(int pos) const override
+    {
+        return pos >= 1 && pos <= server_.fileFieldCount() && server_.fileField(pos).type == xbase::FieldType::Numeric;
     }
-    return std::make_unique<tables::FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
-  }
+    std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
+    {
+        FieldShape shape;
+        if (const int pos = server_.filePos(name)) {
+            const xbase::FieldInfo& f = server_.fileField(pos);
+            shape = {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
+        }
+        return std::make_unique<tables::FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
+    }
 
-  Status goTop() override { return server_.goTop(); }
-  Status goBottom() override { return server_.goBottom(); }
-  Status skip(long count) override { return server_.skip(count); }
-  Status goTo(std::uint32_t recno) override { return server_.goTo(recno); }
-  std::uint32_t recNo() const override { return server_.recNo(); }
-  bool eof() const override { return server_.eof(); }
-  bool bof() const override { return server_.bof(); }
+    Status goTop() override { return server_.goTop(); }
+    Status goBottom() override { return server_.goBottom(); }
+    Status skip(long count) override { return server_.skip(count); }
+    Status goTo(std::uint32_t recno) override { return server_.goTo(recno); }
+    std::uint32_t recNo() const override { return server_.recNo(); }
+    bool eof() const override { return server_.eof(); }
+    bool bof() const override { return server_.bof(); }
 
-  std::string getString(int pos) const override { return server_.getStringAt(pos); }
-  Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }
-  Status commit() override { return server_.commit(); }
+    std::string getString(int pos) const override { return server_.getStringAt(pos); }
+    Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }
+    Status commit() override { return server_.commit(); }
 
- private:
-  tables::TableServer& server_;
+private:
+    tables::TableServer& server_;
 };
 
 }  // namespace vldx::shell

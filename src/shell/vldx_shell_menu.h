@@ -11,15 +11,15 @@ const ui::MenuTable& vldxShellMenuTable();
 const ui::MenuTable& vldxChildMenuTable();
 
 class VldxShellMenu : public ui::CommandMenu {
-  Q_OBJECT
- public:
-  explicit VldxShellMenu(QObject* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit VldxShellMenu(QObject* parent = nullptr);
 };
 
 class VldxChildMenu : public ui::CommandMenu {
-  Q_OBJECT
- public:
-  explicit VldxChildMenu(QObject* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit VldxChildMenu(QObject* parent = nullptr);
 };
 
 // Item ids the windows disable.

@@ -15,59 +15,59 @@
 namespace vldx::shell {
 
 class VldxShellWindow : public ui::ShellFrame {
-  Q_OBJECT
- public:
-  // SkipSettings leaves the directories and lists as they are (for tests).
-  enum class Startup { ReadSettings, SkipSettings };
+    Q_OBJECT
+public:
+    // SkipSettings leaves the directories and lists as they are (for tests).
+    enum class Startup { ReadSettings, SkipSettings };
 
-  explicit VldxShellWindow(Startup startup = Startup::ReadSettings);
-  ~VldxShellWindow() override;
+    explicit VldxShellWindow(Startup startup = Startup::ReadSettings);
+    ~VldxShellWindow() override;
 
-  static QString captionFor(const std::string& databaseDirectory);
-  // Every menu on one line, and a browser in full inside the work area.
-  QSize startSize();
+    static QString captionFor(const std::string& databaseDirectory);
+    // Every menu on one line, and a browser in full inside the work area.
+    QSize startSize();
 
-  // Registry and broadcast.
-  void addChildWindow(ui::ChildWindow* window);  // puts it in the frame, shows and registers it
-  void deleteChildWindow(ui::ChildWindow* window);
-  std::vector<ui::ChildWindow*> getChildWindows() const { return registry_.windows(); }
-  bool closeAllChildren() { return registry_.closeAll(); }
-  void broadcastMessage(const QObject* sender, const QString& symbol);
-  ChildWindowRegistry& registry() { return registry_; }
+    // Registry and broadcast.
+    void addChildWindow(ui::ChildWindow* window);  // puts it in the frame, shows and registers it
+    void deleteChildWindow(ui::ChildWindow* window);
+    std::vector<ui::ChildWindow*> getChildWindows() const { return registry_.windows(); }
+    bool closeAllChildren() { return registry_.closeAll(); }
+    void broadcastMessage(const QObject* sender, const QString& symbol);
+    ChildWindowRegistry& registry() { return registry_; }
 
-  // Opens the browser of a window class as the table commands do; nullptr when
-  // the class is not registered.
-  ui::ChildWindow* openBrowser(const QString& className);
+    // Opens the browser of a window class as the table commands do; nullptr when
+    // the class is not registered.
+    ui::ChildWindow* openBrowser(const QString& className);
 
-  void helpIndex();
-  void helpContents();
-  void helpUsingHelp();
-  bool reportNotification() { return true; }
-  void windowArrangeIcons() { arrangeChildren(0); }
-  void windowCascade() { arrangeChildren(1); }
-  void windowTile() { arrangeChildren(2); }
+    void helpIndex();
+    void helpContents();
+    void helpUsingHelp();
+    bool reportNotification() { return true; }
+    void windowArrangeIcons() { arrangeChildren(0); }
+    void windowCascade() { arrangeChildren(1); }
+    void windowTile() { arrangeChildren(2); }
 
-  void initParams();
-  void setDbfDir();
-  void setIoDir();
-  void km4Calc();
-  void dorvaskCalc();
-  void dorvLoad();
-  // `held`: tables a restore holds open exclusively until their indexes are rebuilt.
-  void reindexAll(bool forced, const HeldTables& held = {});
-  void backup();
-  void restore();
+    void initParams();
+    void setDbfDir();
+    void setIoDir();
+    void km4Calc();
+    void dorvaskCalc();
+    void dorvLoad();
+    // `held`: tables a restore holds open exclusively until their indexes are rebuilt.
+    void reindexAll(bool forced, const HeldTables& held = {});
+    void backup();
+    void restore();
 
-  ui::HelpDisplay& helpDisplay() { return help_; }
+    ui::HelpDisplay& helpDisplay() { return help_; }
 
- protected:
-  bool queryClose() override;
+protected:
+    bool queryClose() override;
 
- private:
-  void declareCommands();
+private:
+    void declareCommands();
 
-  ChildWindowRegistry registry_;
-  ui::HelpDisplay help_;
+    ChildWindowRegistry registry_;
+    ui::HelpDisplay help_;
 };
 
 }  // namespace vldx::shell

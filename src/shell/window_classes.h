@@ -17,32 +17,32 @@ namespace vldx::shell {
 class VldxShellWindow;
 
 class WindowClasses {
- public:
-  // Creates the window with the shell as owner and sets it up; the shell shows
-  // and registers it.
-  using Factory = std::function<ui::ChildWindow*(VldxShellWindow& shell)>;
+public:
+    // Creates the window with the shell as owner and sets it up; the shell shows
+    // and registers it.
+    using Factory = std::function<ui::ChildWindow*(VldxShellWindow& shell)>;
 
-  void add(const QString& className, Factory factory);
-  bool has(const QString& className) const;
-  // nullptr when the class is not registered.
-  ui::ChildWindow* create(const QString& className, VldxShellWindow& shell) const;
-  void clear()
-  {
-    factories_.clear();
-    recordFactories_.clear();
-  }
+    void add(const QString& className, Factory factory);
+    bool has(const QString& className) const;
+    // nullptr when the class is not registered.
+    ui::ChildWindow* create(const QString& className, VldxShellWindow& shell) const;
+    void clear()
+    {
+        factories_.clear();
+        recordFactories_.clear();
+    }
 
-  // Windows opened on one record of their table ("PACKAGEEDITWINDOW"), for
-  // windows of other groups that open them, as the pickers' Edit does.
-  using RecordFactory = std::function<ui::ChildWindow*(VldxShellWindow& shell, std::uint32_t recno)>;
-  void addRecordWindow(const QString& className, RecordFactory factory);
-  bool hasRecordWindow(const QString& className) const;
-  // nullptr when the class is not registered.
-  ui::ChildWindow* createOnRecord(const QString& className, VldxShellWindow& shell, std::uint32_t recno) const;
+    // Windows opened on one record of their table ("PACKAGEEDITWINDOW"), for
+    // windows of other groups that open them, as the pickers' Edit does.
+    using RecordFactory = std::function<ui::ChildWindow*(VldxShellWindow& shell, std::uint32_t recno)>;
+    void addRecordWindow(const QString& className, RecordFactory factory);
+    bool hasRecordWindow(const QString& className) const;
+    // nullptr when the class is not registered.
+    ui::ChildWindow* createOnRecord(const QString& className, VldxShellWindow& shell, std::uint32_t recno) const;
 
- private:
-  std::map<QString, Factory> factories_;
-  std::map<QString, RecordFactory> recordFactories_;
+private:
+    std::map<QString, Factory> factories_;
+    std::map<QString, RecordFactory> recordFactories_;
 };
 
 // The process-wide set.

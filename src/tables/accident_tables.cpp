@@ -33,15 +33,12 @@ std::unique_ptr<TableDescription> pasquill()
 {
     TableBuilder b("PASQUILL", "Pasquill.dbf", "PASQUILL");
     b.order(1);
-    b.own(required(charSpec("PASQUILL_PASQNAME", "PASQNAME", "Name", "Name of PASQUILL data set",
-                            12, kTwelve),
+    b.own(required(charSpec("PASQUILL_PASQNAME", "PASQNAME", "Name", "Name of PASQUILL data set", 12, kTwelve),
                    "Name of data set must be entered!"));
     b.own(charSpec("PASQUILL_PASQKAT", "PASQKAT", "PASQKAT", "PASQUILL category.", 1, "!"));
-    b.own(charSpec("PASQUILL_RELHEIGH", "RELHEIGH", "Release height", "The release height, (m).",
-                   5, "!!!!!"));
+    b.own(charSpec("PASQUILL_RELHEIGH", "RELHEIGH", "Release height", "The release height, (m).", 5, "!!!!!"));
     b.field(DBPARAM_NAREAS);
-    b.own(charSpec("PASQUILL_AREADA", "AREADA", "AREADA",
-                   "The dispersal accident isopleth area, (m\xB2)", 10, kTen));
+    b.own(charSpec("PASQUILL_AREADA", "AREADA", "AREADA", "The dispersal accident isopleth area, (m\xB2)", 10, kTen));
     b.own(charSpec("PASQUILL_DFLEV", "DFLEV", "DFLEV",
                    "The time-integrated conc. of radionuclides in an annular area normalized to "
                    "the initial release, (Bq\xB7sec/m^3/Bq released).",
@@ -55,8 +52,7 @@ std::unique_ptr<TableDescription> radist()
     TableBuilder b("RADIST", "Radist.dbf", "RADIST");
     b.order(1);
     b.own(numSpec("RADIST_NORAD", "NORAD", "NRAD",
-                  "The nuber of radial areas used for nondispersal accident analysis, (Maximum 15).",
-                  2));
+                  "The nuber of radial areas used for nondispersal accident analysis, (Maximum 15).", 2));
     b.field(RADIST_NPOP);
     for (int n = 1; n <= 15; ++n) {
         std::string f = "RADIST" + std::to_string(n);
@@ -85,8 +81,7 @@ std::unique_ptr<TableDescription> sevfrc()
                        10, kTen));
     }
     b.index("Sevfrc.ntx", "Sevfrc", padKey("accname+nm+npop"), "Sevfrc", "accname+nm+npop");
-    b.index("Sevfrc2.ntx", "Sevfrc2", "ACCNAME+NM+STR(NSEV,2,0)+NPOP", "Sevfrc2",
-            "accname+nm+Str(Nsev,2,0)+npop");
+    b.index("Sevfrc2.ntx", "Sevfrc2", "ACCNAME+NM+STR(NSEV,2,0)+NPOP", "Sevfrc2", "accname+nm+Str(Nsev,2,0)+npop");
     return b.done();
 }
 

@@ -12,8 +12,7 @@ std::unique_ptr<TableDescription> mainTable()
 {
     TableBuilder b("MAIN", "Main.dbf", "MAIN");
     b.order(1).newerInit();
-    auto c = [&](const char* f, int len, const char* caption, const char* descr,
-                 const char* picture = "") {
+    auto c = [&](const char* f, int len, const char* caption, const char* descr, const char* picture = "") {
         b.own(charSpec(std::string("MAIN_") + f, f, caption, descr, len, picture));
     };
     auto n = [&](const char* f, int len, const char* caption, const char* descr) {
@@ -53,8 +52,8 @@ std::unique_ptr<TableDescription> mainTable()
 // A child table: the case title, then its own fields, all character fields
 // without description.
 std::unique_ptr<TableDescription> childTable(const char* cls, const char* file, bool emptyDescr,
-                                             std::vector<std::pair<const char*, int>> fields,
-                                             const char* key, const char* reindexKey)
+                                             std::vector<std::pair<const char*, int>> fields, const char* key,
+                                             const char* reindexKey)
 {
     TableBuilder b(cls, file, cls, emptyDescr);
     b.order(1);
@@ -71,9 +70,8 @@ std::unique_ptr<TableDescription> childTable(const char* cls, const char* file, 
     return b.done();
 }
 
-std::unique_ptr<TableDescription> textTable(const char* cls, const char* file, int width,
-                                            const char* caption, std::optional<bool> shared,
-                                            bool emptyDescr)
+std::unique_ptr<TableDescription> textTable(const char* cls, const char* file, int width, const char* caption,
+                                            std::optional<bool> shared, bool emptyDescr)
 {
     TableBuilder b(cls, file, cls, emptyDescr);
     b.sharedMode(shared);
@@ -95,12 +93,10 @@ std::unique_ptr<TableDescription> whatPath()
 void addFoundationTables(Descriptions& out)
 {
     out.push_back(mainTable());
-    out.push_back(childTable("MAINLINK", "Mainlink.dbf", false, {{"LINKNAME", 12}},
-                             "title+linkname", "Title+Linkname"));
-    out.push_back(childTable("MAINNORM", "Mainnorm.dbf", false, {{"NM", 2}, {"DISTKM", 10}},
-                             "title+nm", "Title+Nm"));
-    out.push_back(childTable("MAINPACK", "Mainpack.dbf", true, {{"PACKAGE", 12}},
-                             "title+package", "Title+Package"));
+    out.push_back(
+        childTable("MAINLINK", "Mainlink.dbf", false, {{"LINKNAME", 12}}, "title+linkname", "Title+Linkname"));
+    out.push_back(childTable("MAINNORM", "Mainnorm.dbf", false, {{"NM", 2}, {"DISTKM", 10}}, "title+nm", "Title+Nm"));
+    out.push_back(childTable("MAINPACK", "Mainpack.dbf", true, {{"PACKAGE", 12}}, "title+package", "Title+Package"));
     out.push_back(textTable("CASETEMP", "Casetemp.dbf", 88, "", true, false));
     out.push_back(textTable("PASQTEMP", "Pasqtemp.dbf", 140, "Textfld", std::nullopt, true));
     out.push_back(whatPath());

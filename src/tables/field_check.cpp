@@ -16,8 +16,7 @@ std::string rangeText(const FieldSpec& spec)
 {
     if (!spec.rangeMessage.empty()) return spec.rangeMessage;
     if (spec.rangeMin && spec.rangeMax)
-        return spec.symbol + " must be between " + boundText(*spec.rangeMin) + " and " +
-               boundText(*spec.rangeMax);
+        return spec.symbol + " must be between " + boundText(*spec.rangeMin) + " and " + boundText(*spec.rangeMax);
     if (spec.rangeMin) return spec.symbol + " must be at least " + boundText(*spec.rangeMin);
     return spec.symbol + " must be at most " + boundText(*spec.rangeMax);
 }
@@ -61,8 +60,8 @@ std::optional<std::string> check(const FieldSpec& spec, std::string_view edited)
     if (numeric && !number) return spec.symbol + " must be a number";
 
     if (spec.minLength >= 0 && static_cast<int>(text::trimRight(value).size()) < spec.minLength)
-        return message(spec.minLengthMessage, spec.symbol + " must have at least " +
-                                                  std::to_string(spec.minLength) + " characters");
+        return message(spec.minLengthMessage,
+                       spec.symbol + " must have at least " + std::to_string(spec.minLength) + " characters");
 
     if (spec.hasRange()) {
         std::optional<double> v = number;

@@ -12,8 +12,8 @@ const char* const kTen = "!!!!!!!!!!";
 
 // `prefix` names the fields ("AERSOL" gives AERSOL1..20), `specPrefix` the
 // classes, `caption` and `description` the texts that the number follows.
-void fractions(TableBuilder& b, const std::string& prefix, const std::string& specPrefix,
-               const std::string& caption, const std::string& description, bool aerosolHelp)
+void fractions(TableBuilder& b, const std::string& prefix, const std::string& specPrefix, const std::string& caption,
+               const std::string& description, bool aerosolHelp)
 {
     for (int n = 1; n <= 20; ++n) {
         std::string num = std::to_string(n);
@@ -48,8 +48,7 @@ std::unique_ptr<TableDescription> ridude()
               "Fraction of the material in the IDISP group released in areosol form in an accident "
               "with sev. cat. ",
               true);
-    b.index("Aersol.ntx", "Aersol", padKey("str(idisp,2,0)+str(nsev,2,0)"), "Aersol",
-            "str(idisp,2,0)+str(nsev,2,0)");
+    b.index("Aersol.ntx", "Aersol", padKey("str(idisp,2,0)+str(nsev,2,0)"), "Aersol", "str(idisp,2,0)+str(nsev,2,0)");
     return b.done();
 }
 
@@ -63,8 +62,7 @@ std::unique_ptr<TableDescription> resp()
               "The fraction of aerosolized material for this dispersibility group that is "
               "respirable in an accident of severity category ",
               false);
-    b.index("Resp.ntx", "Resp", padKey("str(idisp,2,0)+str(nsev,2,0)"), "Resp",
-            "str(idisp,2,0)+str(nsev,2,0)");
+    b.index("Resp.ntx", "Resp", padKey("str(idisp,2,0)+str(nsev,2,0)"), "Resp", "str(idisp,2,0)+str(nsev,2,0)");
     return b.done();
 }
 

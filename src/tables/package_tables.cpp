@@ -28,7 +28,7 @@ std::unique_ptr<TableDescription> material()
                    10, kTen));
     b.field(AERSOL_IDISP);
     static const char* const organs[] = {
-        "lung '1-year'", "marrow '1-year'", "gonads",  "large lower intestine",
+        "lung '1-year'", "marrow '1-year'", "gonads",         "large lower intestine",
         "thyroid",       "bone '50-year'",  "lung '50-year'", "marrow '50-year'",
     };
     for (int n = 1; n <= 8; ++n) {
@@ -43,8 +43,8 @@ std::unique_ptr<TableDescription> material()
     for (int n = 1; n <= 8; ++n) {
         std::string num = std::to_string(n);
         b.own(charSpec("MATERIAL_INGVAL" + num, "INGVAL" + num, "INGVAL(" + num + ")",
-                       std::string("Rems/Ci ingested for this isotope that gives dose to ") +
-                           organs[n - 1] + ", (Sv/Bq ingested).",
+                       std::string("Rems/Ci ingested for this isotope that gives dose to ") + organs[n - 1] +
+                           ", (Sv/Bq ingested).",
                        10, kTen));
     }
     b.index("Material.ntx", "Material", padKey("labmat+ipcgrp"), "Material", "labmat+ipcgrp");
@@ -55,9 +55,9 @@ std::unique_ptr<TableDescription> package()
 {
     TableBuilder b("PACKAGE", "Package.dbf", "PACKAGE");
     b.order(1);
-    b.own(required(charSpec("PACKAGE_PACKAGE", "PACKAGE", "Package",
-                            "The user-defined name of this package.", 12, kTwelve),
-                   "Package name must be entered!"));
+    b.own(required(
+        charSpec("PACKAGE_PACKAGE", "PACKAGE", "Package", "The user-defined name of this package.", 12, kTwelve),
+        "Package name must be entered!"));
     b.field(MATERIAL_LABMAT);
     b.field(ARATMZ_DESCRIP);
     auto num = [&](const char* f, const char* caption, const char* descr) {
@@ -78,9 +78,9 @@ std::unique_ptr<TableDescription> dbdefine()
 {
     TableBuilder b("DBDEFINE", "Define.dbf", "DBDEFINE");
     b.order(1);
-    b.own(required(charSpec("DBDEFINE_ISONAM", "ISONAM", "ISONAM",
-                            "Name of the user defined isotopic data set.", 10, kTen),
-                   "Name of data set must be entered!"));
+    b.own(required(
+        charSpec("DBDEFINE_ISONAM", "ISONAM", "ISONAM", "Name of the user defined isotopic data set.", 10, kTen),
+        "Name of data set must be entered!"));
     static const char* const descr[] = {
         "The half-life of the isotope, (days).",
         "The photon energy of the isotope, (MeV).",
@@ -96,8 +96,7 @@ std::unique_ptr<TableDescription> dbdefine()
     };
     for (int n = 1; n <= 11; ++n) {
         std::string num = std::to_string(n);
-        b.own(charSpec("DBDEFINE_ACCDNT" + num, "ACCDNT" + num, "ACCDNT(" + num + ")",
-                       descr[n - 1], 10, kTen));
+        b.own(charSpec("DBDEFINE_ACCDNT" + num, "ACCDNT" + num, "ACCDNT(" + num + ")", descr[n - 1], 10, kTen));
     }
     b.index("Define.ntx", "Define", padKey("isonam"), "Define", "isonam");
     return b.done();

@@ -28,10 +28,10 @@ const Registry& registry()
         detail::addFractionTables(reg.owned);
         // The order of the server list of the table foundation.
         static const char* const order[] = {
-            "ARATMZ", "RIDUDE", "CASETEMP", "PASQTEMP", "COUNTRY", "DBDEFINE", "ECONOMIC",
-            "LINK", "MAIN", "MAINLINK", "MAINNORM", "MAINPACK", "MATERIAL", "NORMAL",
-            "PACKAGE", "DBPARAM", "PASQUILL", "RADIST", "RESP", "RFRAC", "SEVFRC",
-            "FORM", "IDISP", "ISOTOPES", "IANA", "MODE", "WHATPATH", "RRWRUNTABLE",
+            "ARATMZ",  "RIDUDE",  "CASETEMP", "PASQTEMP", "COUNTRY",  "DBDEFINE", "ECONOMIC",
+            "LINK",    "MAIN",    "MAINLINK", "MAINNORM", "MAINPACK", "MATERIAL", "NORMAL",
+            "PACKAGE", "DBPARAM", "PASQUILL", "RADIST",   "RESP",     "RFRAC",    "SEVFRC",
+            "FORM",    "IDISP",   "ISOTOPES", "IANA",     "MODE",     "WHATPATH", "RRWRUNTABLE",
         };
         for (const char* name : order)
             for (const auto& d : reg.owned)
@@ -55,10 +55,7 @@ const TableDescription* findTable(std::string_view className)
     return nullptr;
 }
 
-const std::vector<const TableDescription*>& allTables()
-{
-    return registry().ordered;
-}
+const std::vector<const TableDescription*>& allTables() { return registry().ordered; }
 
 const FieldSpec* findFieldSpec(std::string_view className)
 {
@@ -68,10 +65,7 @@ const FieldSpec* findFieldSpec(std::string_view className)
     return nullptr;
 }
 
-const std::string& aerosolFileName()
-{
-    return findTable("RIDUDE")->fileName;
-}
+const std::string& aerosolFileName() { return findTable("RIDUDE")->fileName; }
 
 const std::vector<DatabaseTable>& databaseTables()
 {

@@ -49,8 +49,8 @@ const ReportSlot* findReportSlot(std::string_view className)
     return nullptr;
 }
 
-Status printRecords(int slot, std::string_view reportName, std::string_view masterFile,
-                           std::string_view indexFile, process::ProcessLauncher& launcher)
+Status printRecords(int slot, std::string_view reportName, std::string_view masterFile, std::string_view indexFile,
+                    process::ProcessLauncher& launcher)
 {
     auto opened = openServer("RRWRUNTABLE");
     if (!opened) return opened.status();
@@ -76,9 +76,8 @@ Status printRecords(int slot, std::string_view reportName, std::string_view mast
         const FieldDescription* f = server->description().findField(v.field);
         if (static_cast<int>(v.text.size()) > f->length)
             return Status::error(StatusCode::InvalidArgument, runTable,
-                                 std::string(v.field) + " cannot hold the " +
-                                     std::to_string(v.text.size()) + " characters of " + v.text +
-                                     " (at most " + std::to_string(f->length) + ")");
+                                 std::string(v.field) + " cannot hold the " + std::to_string(v.text.size()) +
+                                     " characters of " + v.text + " (at most " + std::to_string(f->length) + ")");
     }
 
     if (Status st = server->goTo(static_cast<std::uint32_t>(slot)); !st) return st;
@@ -87,12 +86,11 @@ Status printRecords(int slot, std::string_view reportName, std::string_view mast
     if (Status st = server->commit(); !st) return st;
     if (Status st = server->close(); !st) return st;
 
-    process::LaunchResult started = launcher.startDetached(
-        programDir + "rrwrun", {runTable, std::to_string(slot), "/R", "/WY"}, programDir);
+    process::LaunchResult started =
+        launcher.startDetached(programDir + "rrwrun", {runTable, std::to_string(slot), "/R", "/WY"}, programDir);
     if (!started.ok)
         return Status::error(StatusCode::IoError, programDir + "rrwrun",
-                             started.error.empty() ? "the report program did not start"
-                                                   : started.error);
+                             started.error.empty() ? "the report program did not start" : started.error);
     return Status::ok();
 }
 

@@ -38,8 +38,8 @@ const ReportSlot* findReportSlot(std::string_view className);
 // A run-table that cannot be opened, a slot it lacks, or a path longer than its
 // field is reported and nothing is written or started; a failed start is
 // reported after the slot was written.
-Status printRecords(int slot, std::string_view reportName, std::string_view masterFile,
-                           std::string_view indexFile, process::ProcessLauncher& launcher);
+Status printRecords(int slot, std::string_view reportName, std::string_view masterFile, std::string_view indexFile,
+                    process::ProcessLauncher& launcher);
 Status printRecords(const ReportSlot& slot, process::ProcessLauncher& launcher);
 
 }  // namespace vldx::tables

@@ -22,12 +22,10 @@ std::unique_ptr<TableDescription> dbparam()
 {
     TableBuilder b("DBPARAM", "Param.dbf", "DBPARAM");
     b.order(1);
-    b.own(required(charSpec("DBPARAM_PARANAME", "PARANAME", "Name", "Name of parameter data set.",
-                            12, kTwelve),
+    b.own(required(charSpec("DBPARAM_PARANAME", "PARANAME", "Name", "Name of parameter data set.", 12, kTwelve),
                    "Name of parameter set must be entered!"));
     b.field(ARATMZ_DESCRIP);
-    b.own(numSpec("DBPARAM_IRNKC", "IRNKC", "IRNKC",
-                  "Flag to place data on file 6. (1- yes 'Default', other-no)", 2));
+    b.own(numSpec("DBPARAM_IRNKC", "IRNKC", "IRNKC", "Flag to place data on file 6. (1- yes 'Default', other-no)", 2));
     b.own(numSpec("DBPARAM_IUOPT", "IUOPT", "IUOPT",
                   "The shielding option flag, (1-fully shielded, 2-exposed at reduced level, "
                   "3-no shielding).",
@@ -52,13 +50,12 @@ std::unique_ptr<TableDescription> link()
 {
     TableBuilder b("LINK", "Link.dbf", "LINK");
     b.order(1);
-    b.own(required(charSpec("LINK_LINKNAME", "LINKNAME", "Name", "Name of the LINK data set.", 12,
-                            kTwelve),
+    b.own(required(charSpec("LINK_LINKNAME", "LINKNAME", "Name", "Name of the LINK data set.", 12, kTwelve),
                    "Name of data set must be entered!"));
     b.field(ARATMZ_DESCRIP);
-    FieldSpec mode = required(charSpec("LINK_LMODE", "LMODE", "LMODE",
-                                       "The transportation mode forthis link segment.", 2, "99"),
-                              "NMODE must be entered!");
+    FieldSpec mode =
+        required(charSpec("LINK_LMODE", "LMODE", "LMODE", "The transportation mode forthis link segment.", 2, "99"),
+                 "NMODE must be entered!");
     mode.validation = linkModeListed;
     mode.validationMessage = "Only numbers 1 to 11!";
     b.own(std::move(mode));
@@ -113,8 +110,7 @@ std::unique_ptr<TableDescription> normal()
     };
     // All 25 alike: the picture of ten "!" and nothing else, FTZNR included
     // (no stored label, no check).
-    for (auto [f, descr] : params)
-        b.own(charSpec(std::string("NORMAL_") + f, f, f, descr, 10, kTen));
+    for (auto [f, descr] : params) b.own(charSpec(std::string("NORMAL_") + f, f, f, descr, 10, kTen));
     b.field(NORMAL_NORMNAME);
     b.index("Normal.ntx", "Normal", "NormName+NM", "Normal", "NormName+NM");
     return b.done();
@@ -139,15 +135,15 @@ std::unique_ptr<TableDescription> country()
         {"ITRAIN", "ITRAIN", "Flag to select railcrew exposure factor."},
         {"PKGSIZ1", "PKGSIZ1", "Treshold dimension for packages handled by forklifts."},
         {"PKGSIZ2", "PKGSIZ2", "Treshold dimension for packages handled by cranes."},
-        {"BDF", "BDF", "Building dose factor, (measure of air filtration by "
-                       "heating/cooling/ventilation systems)."},
+        {"BDF", "BDF",
+         "Building dose factor, (measure of air filtration by "
+         "heating/cooling/ventilation systems)."},
         {"XFARM", "XFARM", "Fraction of rural land under cultivation."},
         {"CULVL", "CULVL", "Clean-up level, (Bq/m\xB2)."},
         {"BRATE", "BRATE", "Breathing rate of persons exposed to aersol releases, (m^3/min)."},
         {"EVAC", "EVACUATION", "Evacution time (days)"},
     };
-    for (const auto& p : params)
-        b.own(charSpec(std::string("COUNTRY_") + p[0], p[0], p[1], p[2], 10, kTen));
+    for (const auto& p : params) b.own(charSpec(std::string("COUNTRY_") + p[0], p[0], p[1], p[2], 10, kTen));
     b.index("Country.ntx", "Country", padKey("counname"), "Country", "counname");
     return b.done();
 }
@@ -156,13 +152,11 @@ std::unique_ptr<TableDescription> economic()
 {
     TableBuilder b("ECONOMIC", "Economic.dbf", "ECONOMIC");
     b.order(1);
-    b.own(required(charSpec("ECONOMIC_ECONNAME", "ECONNAME", "Name", "Name of the economic data set.",
-                            12, kTwelve),
+    b.own(required(charSpec("ECONOMIC_ECONNAME", "ECONNAME", "Name", "Name of the economic data set.", 12, kTwelve),
                    "Name of data set must be entered!"));
     b.field(ARATMZ_DESCRIP);
     b.field(VIRIVI_ZADU);
-    b.own(charSpec("ECONOMIC_ECONF", "ECONF", "ECONF", "Economic factor to account for inflation.",
-                   10, kTen));
+    b.own(charSpec("ECONOMIC_ECONF", "ECONF", "ECONF", "Economic factor to account for inflation.", 10, kTen));
     static const char* const onscene[] = {
         "On-scene clean-up cost for the release fraction range: RF=0, (U.S. dollasrs).",
         "On-scene clean-up costs for the release fraction range: 0 < RF <= 0.01 , (U.S. dollars).",
@@ -171,19 +165,15 @@ std::unique_ptr<TableDescription> economic()
     };
     for (int n = 1; n <= 4; ++n) {
         std::string f = "ONSCST" + std::to_string(n);
-        b.own(charSpec("ECONOMIC_" + f, f, "ONSCST(" + std::to_string(n) + ")", onscene[n - 1], 10,
-                       kTen));
+        b.own(charSpec("ECONOMIC_" + f, f, "ONSCST(" + std::to_string(n) + ")", onscene[n - 1], 10, kTen));
     }
     for (int n = 1; n <= 20; ++n) {
         std::string num = std::to_string(n);
         std::string f = "EMRCST" + num;
         b.own(charSpec("ECONOMIC_" + f, f, "EMRCST-Sev.Cat:" + num,
-                       "The emergency clean-up cost for severity category " + num +
-                           ", (U.S. dollars).",
-                       10, kTen));
+                       "The emergency clean-up cost for severity category " + num + ", (U.S. dollars).", 10, kTen));
     }
-    b.index("Economic.ntx", "Economic", padKey("econname+str(nsev,2,0)"), "Economic",
-            "econname+str(nsev,2,0)");
+    b.index("Economic.ntx", "Economic", padKey("econname+str(nsev,2,0)"), "Economic", "econname+str(nsev,2,0)");
     return b.done();
 }
 

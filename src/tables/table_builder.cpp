@@ -47,9 +47,8 @@ namespace detail {
 
 namespace {
 
-FieldSpec makeSpec(std::string className, std::string symbol, std::string caption,
-                   std::string description, xbase::FieldType type, int length,
-                   std::string picture, std::string helpContext)
+FieldSpec makeSpec(std::string className, std::string symbol, std::string caption, std::string description,
+                   xbase::FieldType type, int length, std::string picture, std::string helpContext)
 {
     FieldSpec s;
     s.helpContext = helpContext.empty() ? className : std::move(helpContext);
@@ -65,28 +64,24 @@ FieldSpec makeSpec(std::string className, std::string symbol, std::string captio
 
 }  // namespace
 
-FieldSpec charSpec(std::string className, std::string symbol, std::string caption,
-                   std::string description, int length, std::string picture,
-                   std::string helpContext)
+FieldSpec charSpec(std::string className, std::string symbol, std::string caption, std::string description, int length,
+                   std::string picture, std::string helpContext)
 {
-    return makeSpec(std::move(className), std::move(symbol), std::move(caption),
-                    std::move(description), xbase::FieldType::Character, length,
-                    std::move(picture), std::move(helpContext));
+    return makeSpec(std::move(className), std::move(symbol), std::move(caption), std::move(description),
+                    xbase::FieldType::Character, length, std::move(picture), std::move(helpContext));
 }
 
-FieldSpec numSpec(std::string className, std::string symbol, std::string caption,
-                  std::string description, int length, std::string picture,
-                  std::string helpContext)
+FieldSpec numSpec(std::string className, std::string symbol, std::string caption, std::string description, int length,
+                  std::string picture, std::string helpContext)
 {
-    return makeSpec(std::move(className), std::move(symbol), std::move(caption),
-                    std::move(description), xbase::FieldType::Numeric, length,
-                    std::move(picture), std::move(helpContext));
+    return makeSpec(std::move(className), std::move(symbol), std::move(caption), std::move(description),
+                    xbase::FieldType::Numeric, length, std::move(picture), std::move(helpContext));
 }
 
 FieldSpec logicalSpec(std::string className, std::string symbol, std::string caption)
 {
-    return makeSpec(std::move(className), std::move(symbol), std::move(caption), {},
-                    xbase::FieldType::Logical, 1, {}, {});
+    return makeSpec(std::move(className), std::move(symbol), std::move(caption), {}, xbase::FieldType::Logical, 1, {},
+                    {});
 }
 
 FieldSpec required(FieldSpec spec, std::string message)
@@ -96,8 +91,7 @@ FieldSpec required(FieldSpec spec, std::string message)
     return spec;
 }
 
-FieldSpec ranged(FieldSpec spec, std::optional<double> min, std::optional<double> max,
-                 std::string message)
+FieldSpec ranged(FieldSpec spec, std::optional<double> min, std::optional<double> max, std::string message)
 {
     spec.rangeMin = min;
     spec.rangeMax = max;
@@ -112,8 +106,7 @@ std::string padKey(std::string_view key)
     return s;
 }
 
-TableBuilder::TableBuilder(std::string className, std::string fileName, std::string labelText,
-                           bool emptyDescription)
+TableBuilder::TableBuilder(std::string className, std::string fileName, std::string labelText, bool emptyDescription)
     : d_(std::make_unique<TableDescription>())
 {
     d_->label = {className, labelText, emptyDescription ? std::string() : labelText, labelText};
@@ -160,19 +153,14 @@ TableBuilder& TableBuilder::own(FieldSpec spec, std::string dbfName)
 }
 
 TableBuilder& TableBuilder::index(std::string fileName, std::string tag, std::string keyText,
-                                  std::string reindexBaseName, std::string reindexKey,
-                                  std::string declaredDirectory)
+                                  std::string reindexBaseName, std::string reindexKey, std::string declaredDirectory)
 {
-    d_->indexes.push_back({std::move(fileName), std::move(declaredDirectory), std::move(tag),
-                           std::move(keyText), std::move(reindexBaseName),
-                           std::move(reindexKey)});
+    d_->indexes.push_back({std::move(fileName), std::move(declaredDirectory), std::move(tag), std::move(keyText),
+                           std::move(reindexBaseName), std::move(reindexKey)});
     return *this;
 }
 
-std::unique_ptr<TableDescription> TableBuilder::done()
-{
-    return std::move(d_);
-}
+std::unique_ptr<TableDescription> TableBuilder::done() { return std::move(d_); }
 
 }  // namespace detail
 }  // namespace vldx::tables

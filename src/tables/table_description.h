@@ -53,9 +53,9 @@ struct TableLabel {
 enum class InitForm { Older, Newer };
 
 struct TableDescription {
-    std::string className;  // "ARATMZ"
-    std::string fileName;   // as the class holds it: "Aratmz.dbf"
-    std::string dbfPath;    // declared directory; "" means the table search path
+    std::string className;                 // "ARATMZ"
+    std::string fileName;                  // as the class holds it: "Aratmz.dbf"
+    std::string dbfPath;                   // declared directory; "" means the table search path
     std::vector<FieldDescription> fields;  // file order
     std::vector<IndexEntry> indexes;
     std::optional<bool> sharedMode;  // nothing: the global exclusive setting decides

@@ -38,13 +38,12 @@ TableServer::TableServer(const TableDescription& description, const ServerOption
 
 TableServer::TableServer(const TableDescription& description, Held)
     : desc_(&description), positions_(description.fields.size(), 0)
-{
-}
+{}
 
 TableServer::~TableServer() = default;
 
-Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description,
-                                                                  const std::string& path, bool readOnly)
+Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description, const std::string& path,
+                                                           bool readOnly)
 {
     auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly, .hideDeleted = deletedHidden()});
     if (!opened) return opened.status();
@@ -81,9 +80,8 @@ void TableServer::open(const ServerOptions& options)
         std::string name = files::fileNameOf(arg);
         if (name.empty()) name = name_;
         if (name.find('.') == std::string::npos) name += ".dbf";
-        std::string dir = arg.find('/') == std::string::npos
-                              ? currentdir::get()
-                              : currentdir::absolute(files::directoryOf(arg));
+        std::string dir =
+            arg.find('/') == std::string::npos ? currentdir::get() : currentdir::absolute(files::directoryOf(arg));
         dir = files::withSlash(dir);
         std::string given = dir + name;
         std::string reference;
@@ -106,14 +104,12 @@ void TableServer::open(const ServerOptions& options)
     }
 
     if (text::upper1252(driver_) != "DBFNTX") {
-        status_ = Status::error(StatusCode::InvalidArgument, name_,
-                                       "driver " + driver_ + " is not known");
+        status_ = Status::error(StatusCode::InvalidArgument, name_, "driver " + driver_ + " is not known");
         return;
     }
     xbase::OpenOptions how{shared_, readOnly_, deletedHidden()};
-    auto result = path.empty() ? (dbfPath_.empty()
-                                      ? xbase::Table::openOnSearchPath(name_, how)
-                                      : xbase::Table::open(dbfPath_ + name_, how))
+    auto result = path.empty() ? (dbfPath_.empty() ? xbase::Table::openOnSearchPath(name_, how)
+                                                   : xbase::Table::open(dbfPath_ + name_, how))
                                : xbase::Table::open(path, how);
     if (!result) {
         status_ = result.status();
@@ -195,10 +191,8 @@ bool TableServer::getLogical(std::string_view symbol) const
 Status TableServer::unbound(std::string_view symbol) const
 {
     if (!isOpen()) return notOpen();
-    std::string what = desc_->findField(symbol) ? " is not in the file" : " is not a field of " +
-                                                                               desc_->className;
-    return Status::error(StatusCode::NotFound, table_->path(),
-                                "field " + std::string(symbol) + what);
+    std::string what = desc_->findField(symbol) ? " is not in the file" : " is not a field of " + desc_->className;
+    return Status::error(StatusCode::NotFound, table_->path(), "field " + std::string(symbol) + what);
 }
 
 Status TableServer::putString(std::string_view symbol, std::string_view value)
@@ -221,8 +215,7 @@ Status TableServer::putLogical(std::string_view symbol, bool value)
 
 Status TableServer::notOpen() const
 {
-    return status_.isOk() ? Status::error(StatusCode::InvalidArgument, name_, "the table is closed")
-                          : status_;
+    return status_.isOk() ? Status::error(StatusCode::InvalidArgument, name_, "the table is closed") : status_;
 }
 
 std::string TableServer::path() const { return table_ ? table_->path() : std::string(); }
@@ -281,7 +274,7 @@ int TableServer::order() const { return table_ ? table_->order() : 0; }
 Status TableServer::setOrder(int order) { return table_ ? table_->setOrder(order) : notOpen(); }
 
 Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression,
-                                       std::function<void(std::uint32_t)> progress)
+                                std::function<void(std::uint32_t)> progress)
 {
     if (!table_) return notOpen();
     return table_->createIndex(baseName, keyExpression, std::move(progress));
@@ -320,8 +313,7 @@ std::unique_ptr<TableServer> createServer(std::string_view className, const Serv
     return std::make_unique<TableServer>(*d, options);
 }
 
-Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
-                                                       const ServerOptions& options)
+Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options)
 {
     auto server = createServer(className, options);
     if (!server) return Status::error(StatusCode::NotFound, std::string(className), "unknown table");
@@ -330,7 +322,7 @@ Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
 }
 
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
-                                                   const std::function<void()>& visited)
+                                            const std::function<void()>& visited)
 {
     std::vector<std::string> lines;
     lines.reserve(server.recCount());

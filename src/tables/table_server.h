@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/table_description.h"
 #include "platform/runtime/status.h"
+#include "tables/table_description.h"
 #include "xbase/table.h"
 
 namespace vldx::tables {
@@ -27,7 +27,7 @@ namespace vldx::tables {
 // The optional creation arguments: the directory settings file names its
 // file, and emptying a work table asks for an exclusive open.
 struct ServerOptions {
-    std::optional<std::string> file = std::nullopt;    // a file name or path
+    std::optional<std::string> file = std::nullopt;  // a file name or path
     std::optional<bool> shared = std::nullopt;
     std::optional<bool> readOnly = std::nullopt;
     std::optional<std::string> driver = std::nullopt;  // only "DBFNTX" is known
@@ -42,8 +42,8 @@ public:
     // what a restore holds while it moves the file, so that no other program
     // opens it in between, and what its indexes are then built on. Fails with
     // InUse while another open holds the file.
-    static Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description,
-                                                                const std::string& path, bool readOnly);
+    static Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description, const std::string& path,
+                                                         bool readOnly);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
@@ -120,7 +120,7 @@ public:
     Status setOrder(int order);
     // Builds `<table folder>/<baseName>.ntx` and attaches it.
     Status createIndex(const std::string& baseName, std::string_view keyExpression,
-                              std::function<void(std::uint32_t)> progress = {});
+                       std::function<void(std::uint32_t)> progress = {});
 
     Status append();
     Status deleteRecord();
@@ -161,18 +161,16 @@ private:
 // Creates the server of a table class by name (case-blind), with or without
 // the optional arguments; nullptr for an unknown class. For a server that is
 // kept whether or not its file opened; openServer() for one that must be open.
-std::unique_ptr<TableServer> createServer(std::string_view className,
-                                          const ServerOptions& options = {});
+std::unique_ptr<TableServer> createServer(std::string_view className, const ServerOptions& options = {});
 
 // The open server of a table class, or why there is none: the open's own
 // status, or NotFound naming the class when no table has that name.
-Result<std::unique_ptr<TableServer>> openServer(std::string_view className,
-                                                       const ServerOptions& options = {});
+Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
-                                                   const std::function<void()>& visited = {});
+                                            const std::function<void()>& visited = {});
 
 // Empties a table of a class through an exclusive, locked open, found through
 // the search path. Fails with InUse while any other instance holds the table;

@@ -44,10 +44,10 @@ std::string fieldProblem(const FieldInfo& f)
         return "field " + f.name + " has type '" + std::string(1, type) + "', which this engine does not read";
     if (type == 'C' && (f.length < 1 || f.length > kMaxCharWidth))
         return "field " + f.name + " has width " + std::to_string(f.length);
-    if (type == 'N' && (f.length < 1 || f.length > kMaxNumWidth || f.decimals < 0 ||
-                        (f.decimals > 0 && f.decimals > f.length - 2)))
-        return "field " + f.name + " has width " + std::to_string(f.length) + " with " +
-               std::to_string(f.decimals) + " decimals";
+    if (type == 'N' &&
+        (f.length < 1 || f.length > kMaxNumWidth || f.decimals < 0 || (f.decimals > 0 && f.decimals > f.length - 2)))
+        return "field " + f.name + " has width " + std::to_string(f.length) + " with " + std::to_string(f.decimals) +
+               " decimals";
     if (type == 'L' && f.length != 1) return "logical field " + f.name + " has width " + std::to_string(f.length);
     return {};
 }
@@ -69,7 +69,7 @@ std::uint32_t getLittle32(const char* in)
 std::string todayStamp()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     std::string out(3, '\0');
     out[0] = static_cast<char>(std::clamp(local.tm_year, 0, 255));
@@ -82,7 +82,8 @@ std::uint16_t DbfHeader::statedHeaderLength(std::string_view front) { return lit
 
 Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSize, const std::string& path)
 {
-    if (bytes.size() < kHeaderFixed) return corrupt(path, "shorter than a table header (" + std::to_string(fileSize) + " bytes)");
+    if (bytes.size() < kHeaderFixed)
+        return corrupt(path, "shorter than a table header (" + std::to_string(fileSize) + " bytes)");
     const auto version = static_cast<unsigned char>(bytes[0]);
     if (version != kVersionPlain && version != kVersionMemo) {
         char hex[8];

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/field.h"
 #include "platform/runtime/status.h"
+#include "xbase/field.h"
 
 namespace vldx::xbase {
 

@@ -39,7 +39,8 @@ Result<PageRef> Descent::enter(std::uint32_t offset)
         const auto high = high_.item();
         const bool aboveLow = !low || compare(p.item(0), low->key, low->recno) > 0;
         const bool belowHigh = !high || compare(p.item(p.size() - 1), high->key, high->recno) < 0;
-        if (!aboveLow || !belowHigh) return store_.corrupt("page " + std::to_string(offset) + " holds keys out of place");
+        if (!aboveLow || !belowHigh)
+            return store_.corrupt("page " + std::to_string(offset) + " holds keys out of place");
     }
     return page;
 }
@@ -97,7 +98,8 @@ Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
         if (forward) ++top.index;
         std::uint32_t child = p.child(top.index);
         for (;;) {
-            if (path.size() >= kMaxDepth) return store.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels");
+            if (path.size() >= kMaxDepth)
+                return store.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels");
             auto page = store.page(child);
             if (!page) return page.status();
             const PageImage& c = **page;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
@@ -59,8 +59,8 @@ std::vector<std::uint32_t> treeOrder(const EntryRows& rows)
             std::size_t hi = lo + 1;
             while (hi < n && items[hi].head == items[lo].head) ++hi;
             if (hi - lo > 1) {
-                std::sort(items.begin() + static_cast<std::ptrdiff_t>(lo), items.begin() + static_cast<std::ptrdiff_t>(hi),
-                          [&](const Sortable& a, const Sortable& b) {
+                std::sort(items.begin() + static_cast<std::ptrdiff_t>(lo),
+                          items.begin() + static_cast<std::ptrdiff_t>(hi), [&](const Sortable& a, const Sortable& b) {
                               return std::memcmp(rows.row(a.row) + headBytes, rows.row(b.row) + headBytes,
                                                  width - headBytes) < 0;
                           });
@@ -250,8 +250,12 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
     files::Replacement out(target);
     // The pages go out as they are made; the header, which names the root, last.
     bool ok = false;
-    const Header header = writeTree(expression, tagOf(files::fileNameOf(target)), rows,
-                                    [&](const char* bytes, std::size_t size) { return out.write({bytes, size}); }, &ok);
+    const Header header = writeTree(
+        expression, tagOf(files::fileNameOf(target)), rows,
+        [&](const char* bytes, std::size_t size) {
+            return out.write({bytes, size});
+        },
+        &ok);
     if (ok) {
         const PageBytes head = encodeHeader(header);
         if (Status s = writeAt(out.fd(), head.data(), head.size(), 0, target); !s) return s;

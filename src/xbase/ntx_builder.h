@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "xbase/key_expression.h"
 #include "xbase/ntx_index.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

@@ -79,14 +79,15 @@ Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
     if (const int err = announceFileChange())
-        return Status::error(StatusCode::IoError, name_, "cannot write page " + std::to_string(offset) + ": " + errorText(err));
+        return Status::error(StatusCode::IoError, name_,
+                             "cannot write page " + std::to_string(offset) + ": " + errorText(err));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return Status::error(StatusCode::IoError, name_, "cannot write page " + std::to_string(offset) + ": " +
-                                                                 errorText(errno));
+            return Status::error(StatusCode::IoError, name_,
+                                 "cannot write page " + std::to_string(offset) + ": " + errorText(errno));
         }
         done += static_cast<std::size_t>(put);
     }

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "xbase/ntx_header.h"
 #include "platform/runtime/status.h"
+#include "xbase/ntx_header.h"
 
 namespace vldx::xbase::ntx {
 

@@ -73,7 +73,8 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
     h.halfKeys = get16(&page[kOffHalfKeys]);
     h.expression = textAt(page, kOffExpression, kExpressionBytes);
     h.tag = textAt(page, kOffTag, kTagBytes);
-    h.changeCount = std::uint64_t{get32(&page[kOffChangeCount])} | (std::uint64_t{get32(&page[kOffChangeCount + 4])} << 32);
+    h.changeCount =
+        std::uint64_t{get32(&page[kOffChangeCount])} | (std::uint64_t{get32(&page[kOffChangeCount + 4])} << 32);
     h.changing = std::equal(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
     if (std::equal(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit]) && h.keySize <= kMaxKeySize) {
         h.unitRecno = get32(&page[kOffUnitRecno]);
@@ -122,8 +123,10 @@ void patchHeader(PageBytes& page, const Header& h)
     put32(&page[kOffFree], h.freeList);
     put32(&page[kOffChangeCount], static_cast<std::uint32_t>(h.changeCount));
     put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
-    if (h.changing) std::copy(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
-    else std::fill_n(&page[kOffChangeMark], kChangeMark.size(), 0);
+    if (h.changing)
+        std::copy(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
+    else
+        std::fill_n(&page[kOffChangeMark], kChangeMark.size(), 0);
     if (h.unitRecno != 0) {
         std::copy(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit]);
         page[kOffUnit + kUnitSign.size()] = h.unitHasKey ? 'K' : 'N';

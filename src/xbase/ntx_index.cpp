@@ -241,7 +241,8 @@ struct NtxIndex::Impl {
         if (found && *found) {
             const NtxEntry& to = (*found)->entry;
             const int c = ntx::compare(to.key, to.recno, from.key, from.recno);
-            if (forward ? c <= 0 : c >= 0) return store.corrupt("keys out of order near record " + std::to_string(from.recno));
+            if (forward ? c <= 0 : c >= 0)
+                return store.corrupt("keys out of order near record " + std::to_string(from.recno));
         }
         return found;
     }
@@ -306,8 +307,7 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
     }
     const ntx::Header& header = impl->store.header();
     auto expression = KeyExpression::parse(header.expression, fields);
-    if (!expression)
-        return Status::error(StatusCode::Corrupt, impl->file.name(), expression.status().reason());
+    if (!expression) return Status::error(StatusCode::Corrupt, impl->file.name(), expression.status().reason());
     if (expression->keySize() != header.keySize)
         return Status::error(StatusCode::Corrupt, impl->file.name(),
                              "key size " + std::to_string(header.keySize) + " disagrees with the key expression \"" +
@@ -320,7 +320,8 @@ Status NtxIndex::build(const std::string& path, std::string_view keyExpression, 
                        std::vector<NtxEntry> entries)
 {
     auto expression = KeyExpression::parse(keyExpression, fields);
-    if (!expression) return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path), expression.status().reason());
+    if (!expression)
+        return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path), expression.status().reason());
     return ntx::writeIndexFile(path, *expression, entries);
 }
 
@@ -363,44 +364,46 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
         Status s = ntx::removeItem(store, {key, r});
         return s || s.code() == StatusCode::NotFound ? Status::ok() : s;
     };
-    return impl_->write([&]() -> Status {
-        std::optional<std::string> target = to;
-        if (part == Part::Settle) {
-            // Read under the lock: the record's writer holds it until the record is written.
-            auto record = recordOf(recno);
-            if (!record) return record.status();
-            if (!*record) return Status::ok();
-            target = impl_->expression.evaluate(**record);
-        }
-        // Read before setUnit() changes them.
-        const ntx::Header& h = store.header();
-        const std::uint32_t marked = h.unitRecno;
-        const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
-        // A mark this process left is one of a change it finished or undid.
-        if (marked != 0 && marked != recno && !store.ownUnit()) {
-            auto record = recordOf(marked);
-            if (!record) return record.status();
-            std::optional<std::string> now;
-            if (*record) now = impl_->expression.evaluate(**record);
-            if (left ? now != *left : now.has_value()) {
-                if (left)
-                    if (Status s = takeOut(*left, marked); !s) return s;
-                if (now)
-                    if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
-                store.setUnit(marked, now);
+    return impl_->write(
+        [&]() -> Status {
+            std::optional<std::string> target = to;
+            if (part == Part::Settle) {
+                // Read under the lock: the record's writer holds it until the record is written.
+                auto record = recordOf(recno);
+                if (!record) return record.status();
+                if (!*record) return Status::ok();
+                target = impl_->expression.evaluate(**record);
             }
-        } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
-            // This record's own change left half done: its key goes with the one being replaced.
-            if (Status s = takeOut(*left, marked); !s) return s;
-        }
-        if (recno == 0) return Status::ok();
-        if (from && from != target && !(part == Part::FirstKeys && store.ownUnit()))
-            if (Status s = takeOut(*from, recno); !s) return s;
-        if (target)
-            if (Status s = ntx::insertItem(store, {*target, recno}); !s) return s;
-        if (part != Part::Settle) store.setUnit(recno, target);
-        return Status::ok();
-    }, then);
+            // Read before setUnit() changes them.
+            const ntx::Header& h = store.header();
+            const std::uint32_t marked = h.unitRecno;
+            const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
+            // A mark this process left is one of a change it finished or undid.
+            if (marked != 0 && marked != recno && !store.ownUnit()) {
+                auto record = recordOf(marked);
+                if (!record) return record.status();
+                std::optional<std::string> now;
+                if (*record) now = impl_->expression.evaluate(**record);
+                if (left ? now != *left : now.has_value()) {
+                    if (left)
+                        if (Status s = takeOut(*left, marked); !s) return s;
+                    if (now)
+                        if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
+                    store.setUnit(marked, now);
+                }
+            } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
+                // This record's own change left half done: its key goes with the one being replaced.
+                if (Status s = takeOut(*left, marked); !s) return s;
+            }
+            if (recno == 0) return Status::ok();
+            if (from && from != target && !(part == Part::FirstKeys && store.ownUnit()))
+                if (Status s = takeOut(*from, recno); !s) return s;
+            if (target)
+                if (Status s = ntx::insertItem(store, {*target, recno}); !s) return s;
+            if (part != Part::Settle) store.setUnit(recno, target);
+            return Status::ok();
+        },
+        then);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
@@ -415,34 +418,39 @@ Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
-    return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(after, true, leaf)) return impl_->checkedStep(after, std::move(*step), true);
-        auto found = ntx::firstNotBefore(impl_->store, [&](const ItemView& item) {
-            return ntx::compare(item, after.key, after.recno) <= 0;
-        });
-        return impl_->checkedStep(after, std::move(found), true);
-    }, leaf, 1);
+    return impl_->read(
+        [&]() -> Result<std::optional<Found>> {
+            if (auto step = impl_->hintedStep(after, true, leaf))
+                return impl_->checkedStep(after, std::move(*step), true);
+            auto found = ntx::firstNotBefore(
+                impl_->store, [&](const ItemView& item) { return ntx::compare(item, after.key, after.recno) <= 0; });
+            return impl_->checkedStep(after, std::move(found), true);
+        },
+        leaf, 1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
-    return impl_->read([&]() -> Result<std::optional<Found>> {
-        if (auto step = impl_->hintedStep(before, false, leaf)) return impl_->checkedStep(before, std::move(*step), false);
-        auto found = ntx::lastBefore(impl_->store, [&](const ItemView& item) {
-            return ntx::compare(item, before.key, before.recno) < 0;
-        });
-        return impl_->checkedStep(before, std::move(found), false);
-    }, leaf, -1);
+    return impl_->read(
+        [&]() -> Result<std::optional<Found>> {
+            if (auto step = impl_->hintedStep(before, false, leaf))
+                return impl_->checkedStep(before, std::move(*step), false);
+            auto found = ntx::lastBefore(
+                impl_->store, [&](const ItemView& item) { return ntx::compare(item, before.key, before.recno) < 0; });
+            return impl_->checkedStep(before, std::move(found), false);
+        },
+        leaf, -1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)
 {
     const std::string_view p = prefix.substr(0, std::min(prefix.size(), keySize()));
-    return impl_->read([&] {
-        return ntx::firstNotBefore(impl_->store, [&](const ItemView& item) {
-            return item.key.substr(0, p.size()).compare(p) < 0;
-        });
-    }, leaf);
+    return impl_->read(
+        [&] {
+            return ntx::firstNotBefore(
+                impl_->store, [&](const ItemView& item) { return item.key.substr(0, p.size()).compare(p) < 0; });
+        },
+        leaf);
 }
 
 bool NtxIndex::isCurrent(const NtxLeaf& leaf)

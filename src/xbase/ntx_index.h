@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "xbase/field.h"
 #include "xbase/key_expression.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 

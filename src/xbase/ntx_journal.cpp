@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +48,10 @@ void append64(std::string& out, std::uint64_t v)
 
 std::uint64_t get64(const unsigned char* p) { return std::uint64_t{get32(p)} | (std::uint64_t{get32(p + 4)} << 32); }
 
-const unsigned char* bytesAt(const std::string& s, std::size_t at) { return reinterpret_cast<const unsigned char*>(s.data() + at); }
+const unsigned char* bytesAt(const std::string& s, std::size_t at)
+{
+    return reinterpret_cast<const unsigned char*>(s.data() + at);
+}
 
 }  // namespace
 
@@ -77,7 +80,8 @@ Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journa
         if (const int err = announceFileChange())
             return osError(StatusCode::IoError, name, "cannot write the journal of an index change", err);
         fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd.valid()) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
+        if (!fd.valid())
+            return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
     }
     return writeAt(fd.get(), out.data(), out.size(), 0, name);
 }
@@ -88,8 +92,9 @@ Result<Journal> readJournal(const std::string& path)
     auto fd = openFile(path, false);
     if (!fd) {
         const Status& s = fd.status();
-        return s.code() == StatusCode::NotFound ? Status::error(StatusCode::NotFound, name, "no journal")
-                                                : Status::error(s.code(), name, "cannot read the journal: " + s.reason());
+        return s.code() == StatusCode::NotFound
+                   ? Status::error(StatusCode::NotFound, name, "no journal")
+                   : Status::error(s.code(), name, "cannot read the journal: " + s.reason());
     }
     auto size = fileSize(fd->get(), name);
     if (!size) return size.status();
@@ -126,7 +131,8 @@ Status undoInterruptedChange(const std::string& indexPath)
 {
     File file;
     if (Status s = file.open(indexPath, false); !s)
-        return Status::error(s.code(), s.file(), "a change to this index was interrupted and cannot be undone: " + s.reason());
+        return Status::error(s.code(), s.file(),
+                             "a change to this index was interrupted and cannot be undone: " + s.reason());
     FileLock lock(file, true);
     if (!lock.status()) return lock.status();
     PageBytes bytes;
@@ -145,7 +151,8 @@ Status undoInterruptedChange(const std::string& indexPath)
                              "the index must be rebuilt");
     for (const auto& [offset, page] : journal->pages) {
         if (offset == 0 || offset % kPageSize != 0 || offset >= journal->fileSize)
-            return Status::error(StatusCode::Corrupt, files::fileNameOf(path), "journal names page " + std::to_string(offset));
+            return Status::error(StatusCode::Corrupt, files::fileNameOf(path),
+                                 "journal names page " + std::to_string(offset));
         if (Status s = file.writePage(offset, page); !s) return s;
     }
     std::uint64_t size = 0;

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

@@ -63,8 +63,8 @@ bool decodePage(const PageBytes& bytes, const Header& h, Page& out, std::string&
     return true;
 }
 
-bool appendLeafEntries(const unsigned char* bytes, const Header& h, std::string& keys, std::vector<std::uint32_t>& recnos,
-                       std::string& reason)
+bool appendLeafEntries(const unsigned char* bytes, const Header& h, std::string& keys,
+                       std::vector<std::uint32_t>& recnos, std::string& reason)
 {
     const std::size_t n = get16(&bytes[0]);
     if (n > h.maxKeys) {
@@ -94,7 +94,8 @@ std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& h)
 {
     put16(&bytes[0], static_cast<std::uint16_t>(count));
     const std::size_t base = firstItemOffset(h);
-    for (std::size_t i = 0; i <= h.maxKeys; ++i) put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
+    for (std::size_t i = 0; i <= h.maxKeys; ++i)
+        put16(&bytes[2 + 2 * i], static_cast<std::uint16_t>(base + i * h.itemSize));
     return base;
 }
 

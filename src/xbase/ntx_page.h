@@ -28,8 +28,10 @@ struct Page {
     std::uint32_t child(std::size_t i) const { return i < items.size() ? items[i].child : lastChild; }
     void setChild(std::size_t i, std::uint32_t page)
     {
-        if (i < items.size()) items[i].child = page;
-        else lastChild = page;
+        if (i < items.size())
+            items[i].child = page;
+        else
+            lastChild = page;
     }
 };
 
@@ -81,8 +83,10 @@ std::size_t countBefore(const PageImage& page, const IsBefore& before)
     std::size_t lo = 0, hi = page.size();
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (before(page.item(mid))) lo = mid + 1;
-        else hi = mid;
+        if (before(page.item(mid)))
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }

@@ -234,7 +234,8 @@ Result<std::uint32_t> PageStore::nextFree(std::uint32_t offset, const PageBytes&
 {
     std::uint32_t next = 0;
     std::string reason;
-    if (!decodeFreePage(bytes, header_, next, reason)) return corrupt("free page " + std::to_string(offset) + ": " + reason);
+    if (!decodeFreePage(bytes, header_, next, reason))
+        return corrupt("free page " + std::to_string(offset) + ": " + reason);
     // A page in use is never taken, whatever the free list says.
     if (get16(bytes.data()) != 0 || offset == header_.root)
         return corrupt("the free list names page " + std::to_string(offset) + ", which is in use");
@@ -293,7 +294,8 @@ Status PageStore::commit()
 
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
         if (Status s = writeHeader(header_, bytes); !s) return s;
-    } else if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root && header_.freeList == disk_.freeList) {
+    } else if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root &&
+               header_.freeList == disk_.freeList) {
         // One page in place: the header first, so that no cache elsewhere
         // outlives the page, which a kill between the two leaves unchanged.
         if (Status s = writeHeader(header_, bytes); !s) return s;

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::xbase::ntx {
 

@@ -152,7 +152,8 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
         if (i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0) return Status::ok();
         if (p.leaf()) {
             Page changed = p.decode();
-            changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i), Item{0, entry.recno, entry.key});
+            changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i),
+                                 Item{0, entry.recno, entry.key});
             return storeWithSplits(store, path, offset, std::move(changed));
         }
         path.push_back({offset, i});

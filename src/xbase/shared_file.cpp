@@ -1,13 +1,13 @@
 #include "xbase/shared_file.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "xbase/file_locks.h"
 
@@ -150,7 +150,8 @@ Status SharedFile::refresh()
 Status SharedFile::read(std::uint32_t recno, char* out)
 {
     if (isPending(recno)) {
-        std::memcpy(out, pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, header_.recordLength);
+        std::memcpy(out, pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength,
+                    header_.recordLength);
         return Status::ok();
     }
     const std::uint64_t offset = header_.recordOffset(recno);
@@ -169,7 +170,8 @@ Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* o
 {
     const std::size_t length = header_.recordLength;
     std::uint32_t fromFile = count;
-    if (!pending_.empty() && first + count > pendingFirst_) fromFile = first >= pendingFirst_ ? 0 : pendingFirst_ - first;
+    if (!pending_.empty() && first + count > pendingFirst_)
+        fromFile = first >= pendingFirst_ ? 0 : pendingFirst_ - first;
     if (fromFile > 0) {
         if (Status s = readAt(fd_.get(), out, std::size_t{fromFile} * length, header_.recordOffset(first), path_); !s)
             return s;
@@ -210,8 +212,8 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
     // agree with the old record again.
     const RecordWrite write{this, recno, after};
     bool recordTried = false;
-    const Status s = moveKeys(recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); },
-                              &recordTried);
+    const Status s = moveKeys(
+        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); }, &recordTried);
     if (!s && recordTried) {
         // Put back what a write cut short may have left.
         if (isPending(recno))
@@ -267,7 +269,8 @@ Status SharedFile::MoveChain::from(std::size_t i)
     }
     const KeyMove& move = moves[i];
     // Small enough a capture for std::function to hold without allocating.
-    return move.index->change(recno, move.from, move.to, self->recordOf(), move.part, [this, i] { return from(i + 1); });
+    return move.index->change(recno, move.from, move.to, self->recordOf(), move.part,
+                              [this, i] { return from(i + 1); });
 }
 
 void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
@@ -330,7 +333,8 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         if (withKeys && !indexes_.empty()) {
             const std::vector<KeyMove> moves = keysOf(bytes);
             bool recordTried = false;
-            const Status s = moveKeys(recno, moves, [this] { return writePending(); }, &recordTried);
+            const Status s = moveKeys(
+                recno, moves, [this] { return writePending(); }, &recordTried);
             if (!s && recordTried) undoKeys(recno, moves);
             if (!s) {
                 pending_.resize(pending_.size() - bytes.size());
@@ -420,7 +424,8 @@ Status SharedFile::zap()
     const char mark = kEndMark;
     if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
-    if (const int err = announceFileChange()) return osError(StatusCode::IoError, path_, "cannot shorten the file", err);
+    if (const int err = announceFileChange())
+        return osError(StatusCode::IoError, path_, "cannot shorten the file", err);
     if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
         return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;

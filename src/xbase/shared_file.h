@@ -13,10 +13,10 @@
 #include <time.h>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_index.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::xbase {
 
@@ -170,7 +170,7 @@ private:
     // order is then a copy, not a system call on a random offset.
     const char* map_ = nullptr;
     std::uint64_t mapSize_ = 0;
-    std::string stamp_;            // the date bytes last written
+    std::string stamp_;  // the date bytes last written
     time_t stampChecked_ = 0;
     std::map<std::string, IndexSlot> indexes_;
     // Records pendingFirst_..count_, appended by a sole user and not yet written.

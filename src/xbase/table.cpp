@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
-#include "platform/runtime/replacement.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/replacement.h"
 #include "platform/runtime/search_path.h"
 #include "xbase/field_value.h"
 #include "xbase/file_locks.h"
@@ -162,8 +162,10 @@ Status Table::putString(int pos, std::string_view value)
 {
     if (Status s = impl_->checkWritable(); !s) return impl_->note(s);
     if (pos < 1 || pos > fieldCount())
-        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "no field at position " + std::to_string(pos)));
-    if (impl_->eof) return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "no current record (end of file)"));
+        return impl_->note(
+            Status::error(StatusCode::InvalidArgument, path(), "no field at position " + std::to_string(pos)));
+    if (impl_->eof)
+        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "no current record (end of file)"));
     const std::size_t i = static_cast<std::size_t>(pos) - 1;
     const FieldInfo& f = impl_->header().fields[i];
     const auto width = static_cast<std::size_t>(f.length);
@@ -174,8 +176,8 @@ Status Table::putString(int pos, std::string_view value)
         const auto last = text.find_last_not_of(' ');
         text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
         if (text.size() > width)
-            return impl_->note(Status::error(StatusCode::InvalidArgument, path(),
-                                             "'" + text + "' does not fit field " + f.name));
+            return impl_->note(
+                Status::error(StatusCode::InvalidArgument, path(), "'" + text + "' does not fit field " + f.name));
         text.insert(0, width - text.size(), ' ');
     }
     text.resize(width, ' ');
@@ -194,8 +196,8 @@ Status Table::putNumber(int pos, double value)
         std::string shown = numbers::str(value, 60, f.decimals);
         shown.erase(0, shown.find_first_not_of(' '));
         return impl_->note(Status::error(StatusCode::InvalidArgument, path(),
-                                         shown + " does not fit field " + f.name + " (N " +
-                                             std::to_string(f.length) + "." + std::to_string(f.decimals) + ")"));
+                                         shown + " does not fit field " + f.name + " (N " + std::to_string(f.length) +
+                                             "." + std::to_string(f.decimals) + ")"));
     }
     return putString(pos, text.value_or(std::string()));
 }
@@ -203,7 +205,8 @@ Status Table::putNumber(int pos, double value)
 Status Table::putLogical(int pos, bool value)
 {
     if (!impl_->closed() && pos >= 1 && pos <= fieldCount() && field(pos).type != FieldType::Logical)
-        return impl_->note(Status::error(StatusCode::InvalidArgument, path(), "field " + field(pos).name + " is not logical"));
+        return impl_->note(
+            Status::error(StatusCode::InvalidArgument, path(), "field " + field(pos).name + " is not logical"));
     return putString(pos, value ? "T" : "F");
 }
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/field.h"
 #include "platform/runtime/status.h"
+#include "xbase/field.h"
 
 namespace vldx::xbase {
 
@@ -46,7 +46,7 @@ public:
 
     // Fields
     int fieldCount() const;
-    const FieldInfo& field(int pos) const;  // REQUIRES: 1 <= pos <= fieldCount()
+    const FieldInfo& field(int pos) const;      // REQUIRES: 1 <= pos <= fieldCount()
     int fieldPos(std::string_view name) const;  // case-blind, aliases included; 0 when absent
     void setAlias(std::string_view alias, int pos);
     std::uint16_t recordLength() const;
@@ -75,7 +75,7 @@ public:
     Status deleteRecord();  // marks the current record
     Status commit();        // writes a pending change and any records still held
     Status close();
-    Status zap();           // exclusive opens only
+    Status zap();  // exclusive opens only
     Status lockFile();
     // Renames the file of an exclusive open to `newPath` on the same file
     // system, never over an existing file; the instance keeps the file and

@@ -12,15 +12,11 @@ namespace {
 using testing::DeckFixture;
 using testing::SeedRecord;
 
-std::string sp(int n)
-{
-    return std::string(static_cast<size_t>(n), ' ');
-}
+std::string sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
 // The lines from the first that begins with `from` up to, not including,
 // the next one that begins with `to`; trailing blanks removed.
-std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& from,
-                                 const std::string& to)
+std::vector<std::string> section(const std::vector<std::string>& lines, const std::string& from, const std::string& to)
 {
     std::vector<std::string> out;
     bool in = false;
@@ -52,8 +48,7 @@ protected:
                             {"LIBSAV", "I" + std::to_string(std::min(i, isotopes))},
                             {"IPCGRP", "G" + std::to_string(std::min(i, groups))},
                             {"IDISP", "2"}});
-        for (int g = 1; g <= groups; ++g)
-            rfrac.push_back({{"IPCGRP", "G" + std::to_string(g)}, {"NSEV", "8"}});
+        for (int g = 1; g <= groups; ++g) rfrac.push_back({{"IPCGRP", "G" + std::to_string(g)}, {"NSEV", "8"}});
         addRecords("PACKAGE", {{{"PACKAGE", "PACKX"}, {"LABMAT", "MIXX"}}});
         addRecords("MATERIAL", rows);
         addRecords("RFRAC", rfrac);

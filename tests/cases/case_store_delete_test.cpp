@@ -26,8 +26,7 @@ const std::vector<std::string> kNeighbours = {"ABC", "ABCD", "AB\"C", "AB\"C\" .
 
 TEST_F(CaseDeleteTest, EachCaseTakesOnlyItsOwnRows)
 {
-    for (const std::string& t : kNeighbours)
-        seedCase(t, {"P-" + t.substr(0, 4)}, {"L1", "L2"}, {{"1", "100"}});
+    for (const std::string& t : kNeighbours) seedCase(t, {"P-" + t.substr(0, 4)}, {"L1", "L2"}, {{"1", "100"}});
     std::map<std::string, CaseRows> before;
     for (const std::string& t : kNeighbours) before[t] = rowsOf(t);
     const CaseRows linkRows = rowsOf(testing::kLinkCase);

@@ -14,16 +14,15 @@
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "platform/runtime/text.h"
-#include "tables/directories.h"
-#include "tables/table_server.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
+#include "tables/directories.h"
+#include "tables/table_server.h"
 
 namespace vldx::cases::store::testing {
 
 inline const std::string kLinkCase = "EXAMPLE LINK CASE: CS-137 AND CO-60 SOURCES BY ROAD AND RAIL";
-inline const std::string kAggregateCase =
-    "EXAMPLE AGGREGATE CASE: AM-241 AND CS-137 BY ROAD, RAIL AND FERRY";
+inline const std::string kAggregateCase = "EXAMPLE AGGREGATE CASE: AM-241 AND CS-137 BY ROAD, RAIL AND FERRY";
 
 // A case's visible child rows: elements by child class; MAINNORM as "NM|DISTKM".
 using CaseRows = std::map<std::string, std::vector<std::string>>;

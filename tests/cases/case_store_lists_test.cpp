@@ -24,10 +24,10 @@ TEST(CaseListsTest, PackagePickerRefusesListedAndBlankNames)
     addPackage(a, "P1");
     std::vector<CaseState*> windows = {&a, &b};
     const std::vector<Row> rows = {
-        {"P1          ", {1}},     // a lists it already
-        {"P1", {}},                // now both do
-        {"p1", {0, 1}},            // letter case counts
-        {"            ", {}},      // Select on an empty table
+        {"P1          ", {1}},  // a lists it already
+        {"P1", {}},             // now both do
+        {"p1", {0, 1}},         // letter case counts
+        {"            ", {}},   // Select on an empty table
         {"", {}},
         {"P2          ", {0, 1}},
     };
@@ -66,11 +66,11 @@ TEST(CaseListsTest, ModePickerMessages)
         {std::nullopt, "    ", missing},  // a fresh picker
         {std::nullopt, "250", missing},
         {"1 ", "    ", missing},
-        {"  ", "250", missing},           // a blank MODE row
+        {"  ", "250", missing},  // a blank MODE row
         {"1 ", " 250 ", std::nullopt},
         {"1 ", " 250 ", included},
-        {"1", "900", included},           // the distance plays no part
-        {"1 ", "", missing},              // the input is checked before the list
+        {"1", "900", included},  // the distance plays no part
+        {"1 ", "", missing},     // the input is checked before the list
         {"10", "60", std::nullopt},
     };
     for (const Row& r : rows) {

@@ -66,9 +66,8 @@ TEST_F(CaseSaveTest, NewCaseIsStoredAndLoadsAsItWasShown)
     SaveResult r = save(c);
     ASSERT_EQ(r.outcome, SaveOutcome::Saved) << r.status.toString();
     EXPECT_TRUE(r.broadcastFixCase());
-    EXPECT_EQ(rowsOf("NEW CASE"), (CaseRows{{"MAINPACK", {"AM241DRUMS"}},
-                                            {"MAINLINK", {}},
-                                            {"MAINNORM", {"1|250", "10|60"}}}));
+    EXPECT_EQ(rowsOf("NEW CASE"),
+              (CaseRows{{"MAINPACK", {"AM241DRUMS"}}, {"MAINLINK", {}}, {"MAINNORM", {"1|250", "10|60"}}}));
 
     CaseState back = loaded("NEW CASE");
     EXPECT_EQ(back.window, CaseWindow::Edit);
@@ -85,9 +84,8 @@ TEST_F(CaseSaveTest, NewCaseIsStoredAndLoadsAsItWasShown)
     int asked = 0;
     ASSERT_EQ(save(back, answer(true, &asked)).outcome, SaveOutcome::Saved);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(rowsOf("NEW CASE"), (CaseRows{{"MAINPACK", {"AM241DRUMS"}},
-                                            {"MAINLINK", {}},
-                                            {"MAINNORM", {"1|250", "10|60"}}}));
+    EXPECT_EQ(rowsOf("NEW CASE"),
+              (CaseRows{{"MAINPACK", {"AM241DRUMS"}}, {"MAINLINK", {}}, {"MAINNORM", {"1|250", "10|60"}}}));
 }
 
 TEST_F(CaseSaveTest, ExistingTitleIsRefusedInTheNewWindowAndAskedInTheEditWindow)
@@ -184,9 +182,8 @@ TEST_F(CaseSaveTest, BlankListEntriesAreSkipped)
     c.packages = {"CS137SOURCE", "            ", "CO60SOURCE"};
     c.links = {"", "RAIL-MAIN"};
     ASSERT_EQ(save(c).outcome, SaveOutcome::Saved);
-    EXPECT_EQ(rowsOf("GAPS"), (CaseRows{{"MAINPACK", {"CO60SOURCE", "CS137SOURCE"}},
-                                        {"MAINLINK", {"RAIL-MAIN"}},
-                                        {"MAINNORM", {}}}));
+    EXPECT_EQ(rowsOf("GAPS"),
+              (CaseRows{{"MAINPACK", {"CO60SOURCE", "CS137SOURCE"}}, {"MAINLINK", {"RAIL-MAIN"}}, {"MAINNORM", {}}}));
 }
 
 // Every option is written from the window at the save, also those the

@@ -33,8 +33,7 @@ std::vector<std::string> padded(const std::vector<std::string>& lines)
     return out;
 }
 
-const Notice kInUse{{"Database Error!", "The File: CASETEMP is open! Close windows and try again!",
-                     BoxKind::Error},
+const Notice kInUse{{"Database Error!", "The File: CASETEMP is open! Close windows and try again!", BoxKind::Error},
                     false};
 
 TEST_F(CaseTempTest, CompleteRunFillsCaseTempAndOpensTheViewer)
@@ -92,8 +91,7 @@ TEST_F(CaseTempTest, StopWhileWritingLeavesTheLinesBeforeIt)
     EXPECT_EQ(run.notices[0].kind, BoxKind::Warning);
     EXPECT_EQ(run.notices[0].title, "NORMAL: NORM3 - Mode: 1 NOT found!");
     EXPECT_EQ(run.notices[1],
-              (Notice{{"", "Please Check for inconsistencies in PASQUILL Database!", BoxKind::Error},
-                      true}));
+              (Notice{{"", "Please Check for inconsistencies in PASQUILL Database!", BoxKind::Error}, true}));
     EXPECT_EQ(caseTemp(), padded(generateDeck(s).lines));
     EXPECT_FALSE(caseTemp().empty());
 }

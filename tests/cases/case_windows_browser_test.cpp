@@ -8,10 +8,10 @@
 
 #include "case_windows_fixture.h"
 #include "platform/runtime/files.h"
-#include "tables/registry.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
+#include "tables/registry.h"
 
 namespace vldx::cases {
 namespace {
@@ -129,7 +129,9 @@ TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
         const std::string file = *files::find(db.path() + "/" + tables::findTable(child)->fileName);
         const std::string saved = file + ".saved";
         std::filesystem::rename(file, saved);
-        { std::ofstream(file) << "not a table"; }
+        {
+            std::ofstream(file) << "not a table";
+        }
         CaseBrowser* b = openBrowser();
         standOn(*b, kLinkCase);
         const std::size_t windows = shell_->getChildWindows().size();
@@ -137,8 +139,8 @@ TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
         EXPECT_EQ(shell_->getChildWindows().size(), windows);
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
-        EXPECT_TRUE(boxes()[0].text.contains(QString::fromStdString(tables::findTable(child)->fileName),
-                                             Qt::CaseInsensitive))
+        EXPECT_TRUE(
+            boxes()[0].text.contains(QString::fromStdString(tables::findTable(child)->fileName), Qt::CaseInsensitive))
             << boxes()[0].text.toStdString();
         EXPECT_EQ(boxes()[0].type, ui::ErrorBox);
         shell_->closeAllChildren();
@@ -150,8 +152,8 @@ TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
 TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)
 {
     CaseBrowser* b = openBrowser();
-    for (int id : {shell::menuid::kCopyRecord, shell::menuid::kPrintRecords, shell::menuid::kSaveCase,
-                   shell::menuid::kCut})
+    for (int id :
+         {shell::menuid::kCopyRecord, shell::menuid::kPrintRecords, shell::menuid::kSaveCase, shell::menuid::kCut})
         EXPECT_FALSE(b->childMenu()->isEnabled(id)) << id;
     EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kDelete));
 

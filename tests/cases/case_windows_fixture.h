@@ -96,7 +96,8 @@ public:
     // Moves the package or link picker to the row of `name`.
     static void goToName(NamePicker& picker, const char* field, const std::string& name)
     {
-        for (vldx::testing::expectOk(picker.server().goTop()); !picker.server().eof(); vldx::testing::expectOk(picker.server().skip(1)))
+        for (vldx::testing::expectOk(picker.server().goTop()); !picker.server().eof();
+             vldx::testing::expectOk(picker.server().skip(1)))
             if (text::trimRight(picker.server().getString(field)) == name) return;
         ADD_FAILURE() << "no row " << name;
     }

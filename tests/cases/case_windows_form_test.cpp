@@ -51,9 +51,9 @@ TEST_F(CaseWindowsFormTest, ControlsInTheWindowsOwnOrder)
         const char* name;
         const char* text;
     };
-    for (const Caption& c : {Caption{"IPSQB2RADIOBUTTON", "User suplied data"},
-                             Caption{"AGGREGATECHECKBOX", "'Normal' Mode data"},
-                             Caption{"OKBUTTON", "Save Case"}, Caption{"CASEBUTTON", "Generate Inputfile"}})
+    for (const Caption& c :
+         {Caption{"IPSQB2RADIOBUTTON", "User suplied data"}, Caption{"AGGREGATECHECKBOX", "'Normal' Mode data"},
+          Caption{"OKBUTTON", "Save Case"}, Caption{"CASEBUTTON", "Generate Inputfile"}})
         EXPECT_EQ(find<QAbstractButton>(created, c.name)->text(), QLatin1String(c.text));
     EXPECT_EQ(find<QLabel>(created, "FIXEDTEXT3")->text(), QStringLiteral("Selected non-identical packages:"));
     EXPECT_EQ(find<QGroupBox>(created, "PASQUILLPROBGROUPBOX")->title(),
@@ -76,10 +76,10 @@ TEST_F(CaseWindowsFormTest, LoadedAggregateCase)
         const char* name;
         bool on;
     };
-    for (const Enabled& e : {Enabled{"NPASQPRCA", true}, Enabled{"CPASQKAT", false},
-                             Enabled{"PASQUILLCOMBOBOX", false}, Enabled{"ACCIDENTCOMBOBOX", true},
-                             Enabled{"COUNTRYCOMBOBOX", false}, Enabled{"ECONOMYCOMBOBOX", false},
-                             Enabled{"AGGREGATECOMBOBOX", true}, Enabled{"PARAMBUTTON", false}})
+    for (const Enabled& e :
+         {Enabled{"NPASQPRCA", true}, Enabled{"CPASQKAT", false}, Enabled{"PASQUILLCOMBOBOX", false},
+          Enabled{"ACCIDENTCOMBOBOX", true}, Enabled{"COUNTRYCOMBOBOX", false}, Enabled{"ECONOMYCOMBOBOX", false},
+          Enabled{"AGGREGATECOMBOBOX", true}, Enabled{"PARAMBUTTON", false}})
         EXPECT_EQ(enabled(w, e.name), e.on) << e.name;
 
     const CaseState s = w->state();
@@ -188,8 +188,10 @@ TEST_F(CaseWindowsFormTest, NormalModeComboOfALoadedLinkCase)
         const char* set;
         bool ticked;
         bool comboOn;
-    } cases[] = {{"Y", "EXAMPLE", true, false}, {" ", "EXAMPLE", true, true},
-                 {" ", "", false, false},       {"N", "EXAMPLE", false, false}};
+    } cases[] = {{"Y", "EXAMPLE", true, false},
+                 {" ", "EXAMPLE", true, true},
+                 {" ", "", false, false},
+                 {"N", "EXAMPLE", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("[") + c.flag + "] " + c.set);
         {

@@ -20,8 +20,8 @@ namespace vldx::cases::generator {
 
 inline void PrintTo(const Notice& n, std::ostream* os)
 {
-    *os << (n.kind == BoxKind::Error ? "Error" : "Warning") << " [" << n.title << "] \""
-        << n.text << "\"" << (n.whileWriting ? " while writing" : "") << (n.fallback ? " fallback" : "");
+    *os << (n.kind == BoxKind::Error ? "Error" : "Warning") << " [" << n.title << "] \"" << n.text << "\""
+        << (n.whileWriting ? " while writing" : "") << (n.fallback ? " fallback" : "");
 }
 
 }  // namespace vldx::cases::generator
@@ -31,8 +31,8 @@ namespace vldx::cases::testing {
 using tables::testing::SeedRecord;
 
 // Fields `prefix`1.. filled from `values`.
-inline SeedRecord numbered(SeedRecord base, const std::string& prefix,
-                           const std::vector<std::string>& values, int first = 1)
+inline SeedRecord numbered(SeedRecord base, const std::string& prefix, const std::vector<std::string>& values,
+                           int first = 1)
 {
     for (size_t i = 0; i < values.size(); ++i)
         base.emplace_back(prefix + std::to_string(first + static_cast<int>(i)), values[i]);
@@ -62,9 +62,8 @@ public:
             for (const auto& [symbol, v] : r) {
                 const tables::FieldDescription* f = s->description().findField(symbol);
                 ASSERT_NE(f, nullptr) << symbol;
-                Status st = f->type == xbase::FieldType::Numeric
-                                       ? s->putNumber(symbol, std::stod(v))
-                                       : s->putString(symbol, v);
+                Status st =
+                    f->type == xbase::FieldType::Numeric ? s->putNumber(symbol, std::stod(v)) : s->putString(symbol, v);
                 ASSERT_TRUE(st.isOk()) << st.toString();
             }
         }
@@ -75,9 +74,8 @@ protected:
     void SetUp() override
     {
         makeTable("CASETEMP");
-        makeTable("DBPARAM", {parameterSet("DEMO", 8, 2), parameterSet("SEV6", 6, 0),
-                              parameterSet("SEV13", 13, 0), parameterSet("SEV19", 19, 0),
-                              parameterSet("NOSEV", 0, 0), parameterSet("DEMO10", 8, 0)});
+        makeTable("DBPARAM", {parameterSet("DEMO", 8, 2), parameterSet("SEV6", 6, 0), parameterSet("SEV13", 13, 0),
+                              parameterSet("SEV19", 19, 0), parameterSet("NOSEV", 0, 0), parameterSet("DEMO10", 8, 0)});
         makeTable("COUNTRY", {{{"COUNNAME", "LAND"},
                                {"POPDEN1", "6"},
                                {"POPDEN2", "719"},
@@ -92,10 +90,10 @@ protected:
                                {"PKGSIZ1", "9"}}});
         std::vector<SeedRecord> economic;
         for (int nsev : {6, 8, 13, 19})
-            economic.push_back(numbered(
-                numbered({{"ECONNAME", "ECO"}, {"NSEV", std::to_string(nsev)}, {"ECONF", "1.2"}},
-                         "ONSCST", {"1.0E4", "2.0E4", "3.0E4", "4.0E4"}),
-                "EMRCST", series("E", nsev)));
+            economic.push_back(
+                numbered(numbered({{"ECONNAME", "ECO"}, {"NSEV", std::to_string(nsev)}, {"ECONF", "1.2"}}, "ONSCST",
+                                  {"1.0E4", "2.0E4", "3.0E4", "4.0E4"}),
+                         "EMRCST", series("E", nsev)));
         makeTable("ECONOMIC", economic);
         makeTable("NORMAL", {normalRecord("NORM", "1 "), normalRecord("NORM3", "3 ")});
         makeTable("ARATMZ", {{{"ACCNAME", "ACC"},
@@ -105,13 +103,11 @@ protected:
                               {"ARATMZ3", "3.0E-07"}}});
         std::vector<SeedRecord> sevfrc;
         for (int nsev : {6, 8, 13, 19})
-            for (const char* npop : {"1", "2", "3"})
-                sevfrc.push_back(severityRecord("ACC", "1 ", nsev, npop));
+            for (const char* npop : {"1", "2", "3"}) sevfrc.push_back(severityRecord("ACC", "1 ", nsev, npop));
         makeTable("SEVFRC", sevfrc);
         makeTable("PASQUILL", pasquillSet("PSET", "C", 3));
         makeTable("RADIST",
-                  {numbered({{"NORAD", "2"}, {"NPOP", "1"}}, "RADIST",
-                            {"100", "200", "300", "400", "500", "600"}),
+                  {numbered({{"NORAD", "2"}, {"NPOP", "1"}}, "RADIST", {"100", "200", "300", "400", "500", "600"}),
                    numbered({{"NORAD", "2"}, {"NPOP", "2"}}, "RADIST", {"150", "250", "350"}),
                    numbered({{"NORAD", "2"}, {"NPOP", "3"}}, "RADIST", {"200", "300", "400"}),
                    numbered({{"NORAD", "3"}, {"NPOP", "1"}}, "RADIST", {"9", "9", "9"})});
@@ -140,20 +136,19 @@ protected:
                                {"FRNEUT", "0.1"},
                                {"PKGSIZ", "2.5"}}});
         makeTable("MATERIAL", materials());
-        makeTable("DBDEFINE", {numbered({{"ISONAM", "CS137"}}, "ACCDNT",
-                                        {"1.1E+04", "0.66", "0", "1.2E-08", "1.4E-08", "0.6",
-                                         "0.01", "0.01", "0", "0", "0"})});
+        makeTable("DBDEFINE",
+                  {numbered({{"ISONAM", "CS137"}}, "ACCDNT",
+                            {"1.1E+04", "0.66", "0", "1.2E-08", "1.4E-08", "0.6", "0.01", "0.01", "0", "0", "0"})});
         std::vector<SeedRecord> rfrac, aersol, resp;
         for (int nsev : {6, 8, 13, 19}) {
             std::string n = std::to_string(nsev);
             for (const char* g : {"GRPA", "GRPB", "GRPC"})
-                rfrac.push_back(numbered({{"IPCGRP", g}, {"NSEV", n}}, "RFRAC",
-                                         series(std::string(g).substr(3) + "R", nsev)));
+                rfrac.push_back(
+                    numbered({{"IPCGRP", g}, {"NSEV", n}}, "RFRAC", series(std::string(g).substr(3) + "R", nsev)));
             for (const char* d : {"2", "5", "11"}) {
-                aersol.push_back(numbered({{"IDISP", d}, {"NSEV", n}}, "AERSOL",
-                                          series("A" + std::string(d) + "-", nsev)));
-                resp.push_back(numbered({{"IDISP", d}, {"NSEV", n}}, "RESP",
-                                        series("R" + std::string(d) + "-", nsev)));
+                aersol.push_back(
+                    numbered({{"IDISP", d}, {"NSEV", n}}, "AERSOL", series("A" + std::string(d) + "-", nsev)));
+                resp.push_back(numbered({{"IDISP", d}, {"NSEV", n}}, "RESP", series("R" + std::string(d) + "-", nsev)));
             }
         }
         makeTable("RFRAC", rfrac);
@@ -175,36 +170,32 @@ public:
 
     static SeedRecord normalRecord(const std::string& set, const std::string& mode)
     {
-        static const char* const f[] = {
-            "FTZNR",   "FTZNS", "FTZNU", "VELR",   "VELS",   "VELU",   "CREWNO", "ADSTCW", "HANDNO",
-            "STOPTIM", "MINST", "TIMZR", "FMINCL", "PDST",   "RST",    "DTSTOR", "PDSTOR", "RSTOR",
-            "PPV",     "FRSHR", "FCTST", "FTLFWY", "TCNTPR", "TCNTPS", "TCNTPU"};
-        static const char* const v[] = {"0.90", "0.05", "0.05",  "88.49", "40.25", "24.14", "2",
-                                        "10",   "1",    "0.011", "0.011", "0",     "0",     "50",
-                                        "20",   "4",    "100",   "20",    "2",     "0.08",  "1",
-                                        "0.85", "470",  "780",   "2800"};
+        static const char* const f[] = {"FTZNR",  "FTZNS",  "FTZNU",   "VELR",  "VELS",  "VELU",   "CREWNO",
+                                        "ADSTCW", "HANDNO", "STOPTIM", "MINST", "TIMZR", "FMINCL", "PDST",
+                                        "RST",    "DTSTOR", "PDSTOR",  "RSTOR", "PPV",   "FRSHR",  "FCTST",
+                                        "FTLFWY", "TCNTPR", "TCNTPS",  "TCNTPU"};
+        static const char* const v[] = {"0.90",  "0.05",  "0.05", "88.49", "40.25", "24.14", "2",   "10",  "1",
+                                        "0.011", "0.011", "0",    "0",     "50",    "20",    "4",   "100", "20",
+                                        "2",     "0.08",  "1",    "0.85",  "470",   "780",   "2800"};
         SeedRecord r{{"NORMNAME", set}, {"NM", mode}};
         for (int i = 0; i < 25; ++i) r.emplace_back(f[i], v[i]);
         return r;
     }
 
-    static SeedRecord severityRecord(const std::string& set, const std::string& mode, int nsev,
-                                     const std::string& npop)
+    static SeedRecord severityRecord(const std::string& set, const std::string& mode, int nsev, const std::string& npop)
     {
         std::vector<std::string> values =
             npop == "1"
-                ? std::vector<std::string>{"5.50E-01", "3.60E-01", "7.00E-02",
-                                           "1.60E-02", "2.80E-03", "1.10E-03"}
+                ? std::vector<std::string>{"5.50E-01", "3.60E-01", "7.00E-02", "1.60E-02", "2.80E-03", "1.10E-03"}
                 : std::vector<std::string>{"0.55", "0.36", "0.07", "0.016", "0.0028", "0.0011"};
         for (int i = 7; i <= nsev; ++i) values.push_back("S" + npop + "-" + std::to_string(i));
-        return numbered(
-            {{"ACCNAME", set}, {"NM", mode}, {"NSEV", std::to_string(nsev)}, {"NPOP", npop}},
-            "SEVFRC", values);
+        return numbered({{"ACCNAME", set}, {"NM", mode}, {"NSEV", std::to_string(nsev)}, {"NPOP", npop}}, "SEVFRC",
+                        values);
     }
 
     // `count` area records of one set and category, NAREAS = `nareas`.
-    static std::vector<SeedRecord> pasquillSet(const std::string& set, const std::string& cat,
-                                               int count, int nareas = -1)
+    static std::vector<SeedRecord> pasquillSet(const std::string& set, const std::string& cat, int count,
+                                               int nareas = -1)
     {
         std::vector<SeedRecord> r;
         for (int i = 1; i <= count; ++i)
@@ -216,26 +207,21 @@ public:
         return r;
     }
 
-    static SeedRecord materialRow(const std::string& labmat, const std::string& iso,
-                                  const std::string& group, const std::string& idisp)
+    static SeedRecord materialRow(const std::string& labmat, const std::string& iso, const std::string& group,
+                                  const std::string& idisp)
     {
-        return {{"LABMAT", labmat},
-                {"LIBSAV", iso},
-                {"IPCGRP", group},
-                {"CIPKG", "1.0E12"},
-                {"IDISP", idisp}};
+        return {{"LABMAT", labmat}, {"LIBSAV", iso}, {"IPCGRP", group}, {"CIPKG", "1.0E12"}, {"IDISP", idisp}};
     }
 
     static std::vector<SeedRecord> materials()
     {
-        return {numbered(numbered(materialRow("MIX1", "CS137", "GRPA", "2"), "RPCVAL",
-                                  {"1.2E-08", "1.1E-08", "1.1E-08", "1.2E-08", "1.1E-08", "1.2E-08",
-                                   "1.1E-08", "1.1E-08"}),
-                         "INGVAL", {}),
-                numbered(materialRow("MIX2", "CO60", "GRPC", "11"), "INGVAL",
-                         {"2.0E-09", "1.9E-09", "2.0E-09", "2.1E-09", "2.0E-09", "2.0E-09",
-                          "2.0E-09", "2.0E-09"}),
-                materialRow("MIX1", "SR90", "GRPB", "5")};
+        return {
+            numbered(numbered(materialRow("MIX1", "CS137", "GRPA", "2"), "RPCVAL",
+                              {"1.2E-08", "1.1E-08", "1.1E-08", "1.2E-08", "1.1E-08", "1.2E-08", "1.1E-08", "1.1E-08"}),
+                     "INGVAL", {}),
+            numbered(materialRow("MIX2", "CO60", "GRPC", "11"), "INGVAL",
+                     {"2.0E-09", "1.9E-09", "2.0E-09", "2.1E-09", "2.0E-09", "2.0E-09", "2.0E-09", "2.0E-09"}),
+            materialRow("MIX1", "SR90", "GRPB", "5")};
     }
 
     // A link case from the edit window that uses every option.

@@ -7,9 +7,9 @@
 
 #include "cases/store/number_text.h"
 #include "platform/runtime/text.h"
-#include "tables/table_server.h"
-#include "tables/table_fixture.h"
 #include "support/status_check.h"
+#include "tables/table_fixture.h"
+#include "tables/table_server.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -50,7 +50,7 @@ TEST(NumberTextTest, Unefix)
         {999.99, "999.99"},
         {999.996, "1.00E+03"},  // rounds to 1000.00 first
         {1234.5, "1.23E+03"},
-        {12999, "1.29E+04"},    // digits are cut, not rounded
+        {12999, "1.29E+04"},  // digits are cut, not rounded
         {1.5e10, "1.50E+10"},
         {0.5, "0.500"},
         {0.1234, "0.123"},

@@ -56,7 +56,8 @@ TEST_F(GenerateDeckTest, PasquillFallbackWritesDefaultFrequencies)
     ASSERT_EQ(r.notices.size(), 1u);
     EXPECT_EQ(r.notices[0], (Notice{{"Inconsistency in Pasquill Database!",
                                      "DEFAULT Pasquill Data for Cat. D will be used.", BoxKind::Warning},
-                                    false, true}));
+                                    false,
+                                    true}));
     ASSERT_TRUE(r.fallbackPercent.has_value());
     EXPECT_EQ(*r.fallbackPercent, (std::array<double, 6>{0, 0, 0, 100, 0, 0}));
     testing::expectGolden("pasquill_fallback", r.lines);

@@ -17,8 +17,8 @@ TEST(InpFileTest, LinesAreEightyEightCharactersEndedByCrLf)
 {
     const std::string full(88, 'F');
     const std::string bytes = inpFileBytes({"EOF", full, full + "CUT", ""});
-    EXPECT_EQ(bytes, "EOF" + std::string(85, ' ') + "\r\n" + full + "\r\n" + full + "\r\n" +
-                         std::string(88, ' ') + "\r\n");
+    EXPECT_EQ(bytes,
+              "EOF" + std::string(85, ' ') + "\r\n" + full + "\r\n" + full + "\r\n" + std::string(88, ' ') + "\r\n");
     EXPECT_EQ(inpFileBytes({}), "");
 }
 
@@ -28,9 +28,8 @@ TEST(InpFileTest, NameWithoutExtensionGetsInp)
         const char* chosen;
         const char* saved;
     } cases[] = {
-        {"/io/deck", "/io/deck.INP"},     {"/io/deck.inp", "/io/deck.inp"},
-        {"/io/deck.dat", "/io/deck.dat"}, {"/io/v1.2/deck", "/io/v1.2/deck.INP"},
-        {"deck  ", "deck.INP"},
+        {"/io/deck", "/io/deck.INP"},           {"/io/deck.inp", "/io/deck.inp"}, {"/io/deck.dat", "/io/deck.dat"},
+        {"/io/v1.2/deck", "/io/v1.2/deck.INP"}, {"deck  ", "deck.INP"},
     };
     for (const Case& c : cases) EXPECT_EQ(inpFileName(c.chosen), c.saved) << c.chosen;
 }
@@ -92,8 +91,7 @@ TEST(InpFileTest, SavedFileHoldsExactlyTheDeckBytes)
 TEST(InpFileTest, GoldenDeckSavedByteForByte)
 {
     // The aggregate deck of the new-case window, as the engine will read it.
-    std::ifstream in(std::string(VLDX_SOURCE_DIR) +
-                     "/tests/cases/golden/aggregate_new_window.deck");
+    std::ifstream in(std::string(VLDX_SOURCE_DIR) + "/tests/cases/golden/aggregate_new_window.deck");
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     ASSERT_FALSE(lines.empty());

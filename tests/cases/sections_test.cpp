@@ -12,8 +12,7 @@ using testing::DeckFixture;
 using testing::SeedRecord;
 using SectionTest = DeckFixture;
 
-std::vector<std::string> linesBeginning(const std::vector<std::string>& lines,
-                                        const std::string& head)
+std::vector<std::string> linesBeginning(const std::vector<std::string>& lines, const std::string& head)
 {
     std::vector<std::string> out;
     for (const std::string& l : lines)
@@ -28,8 +27,7 @@ std::vector<std::string> economicLines(const std::vector<std::string>& lines)
     bool in = false;
     for (const std::string& l : lines) {
         if (l.rfind("EOF", 0) == 0) break;
-        if (l.rfind("ECONOMIC", 0) == 0 || l.rfind("          ONSCST", 0) == 0 ||
-            l.rfind("          EMRCST", 0) == 0)
+        if (l.rfind("ECONOMIC", 0) == 0 || l.rfind("          ONSCST", 0) == 0 || l.rfind("          EMRCST", 0) == 0)
             in = true;
         if (in) out.push_back(text::trimRight(l));
     }
@@ -44,14 +42,13 @@ TEST_F(SectionTest, EconomicLinesFollowTheirFirstFields)
                           {"ONSCST1", onscst1}, {"ONSCST2", "O2"}, {"EMRCST1", emrcst1},
                           {"EMRCST2", "M2"},    {"EMRCST3", "M3"}, {"EMRCST4", "M4"}};
     };
-    addRecords("ECONOMIC", {record("NOECONF", "", "O1", "M1"), record("ONLYEMR", "", "", "M1"),
-                            record("NOEMR", "1.1", "O1", "")});
+    addRecords("ECONOMIC",
+               {record("NOECONF", "", "O1", "M1"), record("ONLYEMR", "", "", "M1"), record("NOEMR", "1.1", "O1", "")});
     struct Case {
         const char* set;
         std::vector<std::string> lines;
     } cases[] = {
-        {"NOECONF",
-         {"ECONOMIC  ONSCST  O1  O2", "          EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
+        {"NOECONF", {"ECONOMIC  ONSCST  O1  O2", "          EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
         {"ONLYEMR", {"ECONOMIC  EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
         {"NOEMR", {"ECONOMIC  ECONF  1.1", "          ONSCST  O1  O2"}},
     };
@@ -79,13 +76,11 @@ TEST_F(SectionTest, RadialTripleNeedsItsFirstField)
     s.countryData = false;
     DeckResult r = generateDeck(s);
     ASSERT_FALSE(r.stopped) << r.stop()->text;
-    EXPECT_EQ(linesBeginning(r.lines, "OTHER"),
-              std::vector<std::string>{"OTHER   RADIST   NPOP=1  1"});
+    EXPECT_EQ(linesBeginning(r.lines, "OTHER"), std::vector<std::string>{"OTHER   RADIST   NPOP=1  1"});
     std::vector<std::string> triples;  // 25 blanks, then a value
     for (const std::string& l : linesBeginning(r.lines, std::string(25, ' ')))
         if (l[25] != ' ') triples.push_back(l);
-    EXPECT_EQ(triples, (std::vector<std::string>{std::string(25, ' ') + "7",
-                                                 std::string(25, ' ') + "13    15"}));
+    EXPECT_EQ(triples, (std::vector<std::string>{std::string(25, ' ') + "7", std::string(25, ' ') + "13    15"}));
 }
 
 TEST_F(SectionTest, EmptyLinkEntryEndsTheRouteButNotTheModes)
@@ -94,8 +89,7 @@ TEST_F(SectionTest, EmptyLinkEntryEndsTheRouteButNotTheModes)
     s.links = {"L1", "", "L3"};
     DeckResult r = generateDeck(s);
     ASSERT_FALSE(r.stopped) << r.stop()->text;
-    EXPECT_EQ(linesBeginning(r.lines, "LINK"),
-              std::vector<std::string>{"LINK  1  100  80  10  500  1.0E-6  R  1"});
+    EXPECT_EQ(linesBeginning(r.lines, "LINK"), std::vector<std::string>{"LINK  1  100  80  10  500  1.0E-6  R  1"});
     // Mode 3 still has its shipment rows.
     EXPECT_EQ(linesBeginning(r.lines, "ISOTOPES  -3").size(), 2u);
 }

@@ -29,8 +29,8 @@ std::vector<SeedRecord> links(int modes)
 {
     std::vector<SeedRecord> r;
     for (int m = 1; m <= modes; ++m)
-        r.push_back({{"LINKNAME", "M" + std::to_string(m)},
-                     {"LMODE", m < 10 ? std::to_string(m) + " " : std::to_string(m)}});
+        r.push_back(
+            {{"LINKNAME", "M" + std::to_string(m)}, {"LMODE", m < 10 ? std::to_string(m) + " " : std::to_string(m)}});
     return r;
 }
 
@@ -57,8 +57,7 @@ std::vector<SeedRecord> rows(int isotopes, int groups)
 {
     std::vector<SeedRecord> r;
     for (int i = 1; i <= std::max(isotopes, groups); ++i)
-        r.push_back(row("I" + std::to_string(std::min(i, isotopes)),
-                        "G" + std::to_string(std::min(i, groups)), "2"));
+        r.push_back(row("I" + std::to_string(std::min(i, isotopes)), "G" + std::to_string(std::min(i, groups)), "2"));
     return r;
 }
 
@@ -79,8 +78,7 @@ const StopCase kStops[] = {
      "Selected Parameter Set Do NOT Exist!"},
     {"PartialParameterName", [](CaseState& s) { s.parameterSet = "DEM"; }, none,
      "Selected Parameter Set Do NOT Exist!"},
-    {"EmptyParameterSet", [](CaseState& s) { s.parameterSet = ""; }, none,
-     "Selected Parameter Set Do NOT Exist!"},
+    {"EmptyParameterSet", [](CaseState& s) { s.parameterSet = ""; }, none, "Selected Parameter Set Do NOT Exist!"},
     {"NoSeverityCategories", [](CaseState& s) { s.parameterSet = "NOSEV"; }, none,
      "No.of Severity Categories is NOT Specified in the Parameter Set!"},
     // Incident-free passes the severity check and meets the release check.
@@ -104,10 +102,8 @@ const StopCase kStops[] = {
     {"CountryMissing", [](CaseState& s) { s.countrySet = "NOLAND"; }, none,
      "Data Set for NOLAND DO NOT Exist in COUNTRY!"},
     {"ElevenLinkModes", [](CaseState& s) { s.links = linkNames(11); },
-     [](DeckFixture& f) { f.addRecords("LINK", links(11)); },
-     "10 Different Modes is Maximum for the Different Links"},
-    {"UnknownLink", [](CaseState& s) { s.links = {"NOLINK"}; }, none,
-     "Data Set: NOLINK DO NOT Exist in LINK!"},
+     [](DeckFixture& f) { f.addRecords("LINK", links(11)); }, "10 Different Modes is Maximum for the Different Links"},
+    {"UnknownLink", [](CaseState& s) { s.links = {"NOLINK"}; }, none, "Data Set: NOLINK DO NOT Exist in LINK!"},
     {"ElevenAggregateModes",
      [](CaseState& s) {
          s.aggregateData = true;
@@ -125,11 +121,9 @@ const StopCase kStops[] = {
      },
      none, "Data Set: NOPACK DO NOT Exist in PACKAGE!"},
     {"TwentyOneGroups", [](CaseState& s) { s.packages = {"PACKX"}; },
-     [](DeckFixture& f) { packageWith(f, rows(1, 21)); },
-     "20 Different Groups is Maximum for the Case generator!"},
+     [](DeckFixture& f) { packageWith(f, rows(1, 21)); }, "20 Different Groups is Maximum for the Case generator!"},
     {"SixtySixIsotopes", [](CaseState& s) { s.packages = {"PACKX"}; },
-     [](DeckFixture& f) { packageWith(f, rows(66, 1)); },
-     "65 Different Isotopes is Maximum for the Case generator!"},
+     [](DeckFixture& f) { packageWith(f, rows(66, 1)); }, "65 Different Isotopes is Maximum for the Case generator!"},
     {"DispersalCategoryTwelve", [](CaseState& s) { s.packages = {"PACKX"}; },
      [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPA", "12")}); },
      "Disp. Cat. 12 of Isotope: CS137 in Material: MIXX is NOT Valid! (1 to 11)"},
@@ -141,8 +135,7 @@ const StopCase kStops[] = {
      [](DeckFixture& f) {
          f.addRecords("LINK", links(3));
          std::vector<SeedRecord> p;
-         for (const std::string& n : linkNames(14))
-             p.push_back({{"PACKAGE", n}, {"LABMAT", "MIX1"}});
+         for (const std::string& n : linkNames(14)) p.push_back({{"PACKAGE", n}, {"LABMAT", "MIX1"}});
          f.addRecords("PACKAGE", p);
      },
      "40 Shipments (Modes x Packages) is Maximum for the Case generator!"},
@@ -160,13 +153,10 @@ const StopCase kStops[] = {
      [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPX", "2")}); },
      "Data Set for Group: GRPX and  8 Severity Cat. DO NOT Exist in RFRAC!"},
     {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
-     "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false,
-     "Database Error!"},
+     "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false, "Database Error!"},
     // Stops while the deck is written.
-    {"SeverityIndexMissing", [](CaseState&) {},
-     [](DeckFixture& f) { f.removeIndex("Sevfrc2.ntx"); },
-     "The Index File: Sevfrc2.ntx of SEVFRC DO NOT Exist! Please Reindex the Database!", true,
-     "Database Error!"},
+    {"SeverityIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Sevfrc2.ntx"); },
+     "The Index File: Sevfrc2.ntx of SEVFRC DO NOT Exist! Please Reindex the Database!", true, "Database Error!"},
     {"NoPasquillButtonPressed",
      [](CaseState& s) {
          s.pasquillButton.reset();
@@ -191,8 +181,7 @@ const StopCase kStops[] = {
     {"LongIsotopeNames", [](CaseState& s) { s.packages = {"PACKX"}; },
      [](DeckFixture& f) {
          std::vector<SeedRecord> r;
-         for (int i = 1; i <= 8; ++i)
-             r.push_back(row("ISOTOPE00" + std::to_string(i), "GRPA", "2"));
+         for (int i = 1; i <= 8; ++i) r.push_back(row("ISOTOPE00" + std::to_string(i), "GRPA", "2"));
          packageWith(f, r);
      },
      "Line in Section: SHIPMENT LABISO is longer than 88 Characters at Value: ISOTOPE007!", true},
@@ -218,10 +207,7 @@ TEST_P(StopTest, EndsWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(Generator, StopTest, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
-void PrintTo(const StopCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 // A stop while writing keeps the lines before it.
 TEST_F(DeckFixture, StopWhileWritingKeepsTheLinesBefore)

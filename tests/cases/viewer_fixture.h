@@ -23,8 +23,7 @@ protected:
     {
         DeckFixture::SetUp();
         shell::setIoDirectory(io.path() + "/");
-        shellWindow = std::make_unique<shell::VldxShellWindow>(
-            shell::VldxShellWindow::Startup::SkipSettings);
+        shellWindow = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::SkipSettings);
     }
     void TearDown() override
     {

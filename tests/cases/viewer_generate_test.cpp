@@ -137,7 +137,8 @@ TEST_F(ViewerGenerateTest, TheDeckIsShownInTheSystemsFixedPitchFontSoItsColumnsL
     const QFontMetrics metrics(shown);
     for (const char* same : {"          ", "0000000000", "..........", "MMMMMMMMMM"})
         EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii")),
-                  metrics.horizontalAdvance(QString::fromLatin1(same))) << same;
+                  metrics.horizontalAdvance(QString::fromLatin1(same)))
+            << same;
     // The column holds a whole 88-character line.
     EXPECT_GE(viewer->browseView()->columnWidth(0), metrics.horizontalAdvance(QString(88, QLatin1Char('M'))));
 }

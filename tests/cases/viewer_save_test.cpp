@@ -128,8 +128,8 @@ TEST_F(ViewerSaveTest, FailedWriteIsReported)
     viewer->inpFileButton();
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].type, ui::ErrorBox);
-    EXPECT_TRUE(dialogs.boxes()[0].text.startsWith(
-        QString::fromStdString("The File: " + target + " can NOT be written! (")))
+    EXPECT_TRUE(
+        dialogs.boxes()[0].text.startsWith(QString::fromStdString("The File: " + target + " can NOT be written! (")))
         << dialogs.boxes()[0].text.toStdString();
 }
 

@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "cases/generator/generate_deck.h"
@@ -151,7 +151,7 @@ void withPasquillData(cases::CaseState& s)
 
 struct Damage {
     const char* what;
-    const char* file;     // as the example database spells it
+    const char* file;      // as the example database spells it
     std::uint64_t offset;  // the page (or header part) overwritten
     std::size_t length;
     std::function<Told(DamagedFiles&)> use;

@@ -13,87 +13,87 @@ namespace {
 using vldx::testing::ShellFixture;
 
 class CaseTableUpgradeTest : public ShellFixture {
- protected:
-  void SetUp() override
-  {
-    ShellFixture::SetUp();
-    data_ = root_ + "/data/";
-    makeDatabase(data_);
-    mainPath_ = data_ + vldx::tables::findTable("MAIN")->fileName;
-    // The older layout: the current one less its last three fields.
-    auto layout = vldx::tables::findTable("MAIN")->layout();
-    layout.resize(layout.size() - 3);
-    ASSERT_TRUE(vldx::xbase::Table::create(mainPath_, layout).isOk());
-    appendRecords(mainPath_, {{{"TITLE", "ZULU CASE"}, {"FORM", "1"}, {"LUSERACC", "Y"}},
-                              {{"TITLE", "ALPHA CASE"}, {"FORM", "2"}},
-                              {{"TITLE", "GONE CASE"}}});
-    auto opened = vldx::xbase::Table::open(mainPath_, {false, false});
-    ASSERT_TRUE(opened.isOk());
-    vldx::testing::expectOk(opened.value()->goTo(3));
-    vldx::testing::expectOk(opened.value()->deleteRecord());
-    vldx::testing::expectOk(opened.value()->close());
-    std::ofstream(data_ + "Main.ntx") << "an index of the older table";
-  }
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        data_ = root_ + "/data/";
+        makeDatabase(data_);
+        mainPath_ = data_ + vldx::tables::findTable("MAIN")->fileName;
+        // The older layout: the current one less its last three fields.
+        auto layout = vldx::tables::findTable("MAIN")->layout();
+        layout.resize(layout.size() - 3);
+        ASSERT_TRUE(vldx::xbase::Table::create(mainPath_, layout).isOk());
+        appendRecords(mainPath_, {{{"TITLE", "ZULU CASE"}, {"FORM", "1"}, {"LUSERACC", "Y"}},
+                                  {{"TITLE", "ALPHA CASE"}, {"FORM", "2"}},
+                                  {{"TITLE", "GONE CASE"}}});
+        auto opened = vldx::xbase::Table::open(mainPath_, {false, false});
+        ASSERT_TRUE(opened.isOk());
+        vldx::testing::expectOk(opened.value()->goTo(3));
+        vldx::testing::expectOk(opened.value()->deleteRecord());
+        vldx::testing::expectOk(opened.value()->close());
+        std::ofstream(data_ + "Main.ntx") << "an index of the older table";
+    }
 
-  std::string data_;
-  std::string mainPath_;
+    std::string data_;
+    std::string mainPath_;
 };
 
 TEST_F(CaseTableUpgradeTest, CopiesEveryLiveRecordAddsThreeBlankFieldsAndBuildsTheIndex)
 {
-  const UpgradeResult result = upgradeCaseTable(data_, program_);
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
 
-  ASSERT_TRUE(result.status.isOk()) << result.status.toString();
-  EXPECT_TRUE(result.upgraded);
-  auto opened = vldx::xbase::Table::open(mainPath_, {true, true});
-  ASSERT_TRUE(opened.isOk());
-  auto& table = *opened.value();
-  EXPECT_EQ(table.fieldCount(), 27);
-  EXPECT_EQ(table.recCount(), 2u);
-  EXPECT_EQ(column(mainPath_, "TITLE")[0].substr(0, 9), "ZULU CASE");
-  EXPECT_EQ(column(mainPath_, "FORM")[1].substr(0, 1), "2");
-  EXPECT_EQ(column(mainPath_, "LUSERACC")[0], "Y");
-  for (const char* added : {"LUSERAGG", "LUSERESP", "LUSERAER"})
-    for (const auto& value : column(mainPath_, added)) EXPECT_EQ(value, " ") << added;
+    ASSERT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_TRUE(result.upgraded);
+    auto opened = vldx::xbase::Table::open(mainPath_, {true, true});
+    ASSERT_TRUE(opened.isOk());
+    auto& table = *opened.value();
+    EXPECT_EQ(table.fieldCount(), 27);
+    EXPECT_EQ(table.recCount(), 2u);
+    EXPECT_EQ(column(mainPath_, "TITLE")[0].substr(0, 9), "ZULU CASE");
+    EXPECT_EQ(column(mainPath_, "FORM")[1].substr(0, 1), "2");
+    EXPECT_EQ(column(mainPath_, "LUSERACC")[0], "Y");
+    for (const char* added : {"LUSERAGG", "LUSERESP", "LUSERAER"})
+        for (const auto& value : column(mainPath_, added)) EXPECT_EQ(value, " ") << added;
 
-  const auto index = vldx::files::findInDir(data_, "Main.ntx");
-  ASSERT_TRUE(index.has_value());
-  ASSERT_TRUE(table.attachIndex(*index).isOk());
-  ASSERT_TRUE(table.setOrder(1).isOk());
-  vldx::testing::expectOk(table.goTop());
-  EXPECT_EQ(table.getString(table.fieldPos("TITLE")).substr(0, 10), "ALPHA CASE");
-  EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+    const auto index = vldx::files::findInDir(data_, "Main.ntx");
+    ASSERT_TRUE(index.has_value());
+    ASSERT_TRUE(table.attachIndex(*index).isOk());
+    ASSERT_TRUE(table.setOrder(1).isOk());
+    vldx::testing::expectOk(table.goTop());
+    EXPECT_EQ(table.getString(table.fieldPos("TITLE")).substr(0, 10), "ALPHA CASE");
+    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
 TEST_F(CaseTableUpgradeTest, CurrentLayoutIsLeftAlone)
 {
-  makeTable("MAIN", mainPath_, {{{"TITLE", "NEW"}}});
-  const std::string before = readFile(mainPath_);
-  const UpgradeResult result = upgradeCaseTable(data_, program_);
-  EXPECT_TRUE(result.status.isOk());
-  EXPECT_FALSE(result.upgraded);
-  EXPECT_EQ(readFile(mainPath_), before);
+    makeTable("MAIN", mainPath_, {{{"TITLE", "NEW"}}});
+    const std::string before = readFile(mainPath_);
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+    EXPECT_TRUE(result.status.isOk());
+    EXPECT_FALSE(result.upgraded);
+    EXPECT_EQ(readFile(mainPath_), before);
 }
 
 TEST_F(CaseTableUpgradeTest, FailureLeavesMainByteIdenticalSaysSoAndStartUpGoesOn)
 {
-  // A template of the older layout cannot take the upgrade.
-  auto layout = vldx::tables::findTable("MAIN")->layout();
-  layout.resize(layout.size() - 3);
-  ASSERT_TRUE(vldx::xbase::Table::create(program_ + "Resource/MAIN.DBF", layout).isOk());
-  appendRecords(pathDbf(), {{{"DBFPATH", data_}}});
-  appendRecords(data_ + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "WINTER"}}});
-  const std::string before = readFile(mainPath_);
+    // A template of the older layout cannot take the upgrade.
+    auto layout = vldx::tables::findTable("MAIN")->layout();
+    layout.resize(layout.size() - 3);
+    ASSERT_TRUE(vldx::xbase::Table::create(program_ + "Resource/MAIN.DBF", layout).isOk());
+    appendRecords(pathDbf(), {{{"DBFPATH", data_}}});
+    appendRecords(data_ + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "WINTER"}}});
+    const std::string before = readFile(mainPath_);
 
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  EXPECT_EQ(readFile(mainPath_), before);
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-  EXPECT_EQ(dialogs_.boxes()[0].type, 16);
-  EXPECT_EQ(vldx::searchpath::get(), data_ + ";" + program_);
-  EXPECT_EQ(caseLists().pasquillSetNames.size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+    EXPECT_EQ(readFile(mainPath_), before);
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_EQ(dialogs_.boxes()[0].type, 16);
+    EXPECT_EQ(vldx::searchpath::get(), data_ + ";" + program_);
+    EXPECT_EQ(caseLists().pasquillSetNames.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
 }  // namespace

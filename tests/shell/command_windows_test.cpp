@@ -23,219 +23,219 @@ namespace vldx::shell {
 namespace {
 
 class CommandWindowsTest : public vldx::testing::ShellFixture {
- protected:
-  void SetUp() override
-  {
-    ShellFixture::SetUp();
-    runStartupSettings(nullptr);
-    vldx::process::setLauncher(&launcher_);
-    shell_ = std::make_unique<VldxShellWindow>(VldxShellWindow::Startup::SkipSettings);
-    dialogs_.clear();
-  }
-  void TearDown() override
-  {
-    shell_.reset();
-    vldx::process::setLauncher(nullptr);
-    ShellFixture::TearDown();
-  }
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        runStartupSettings(nullptr);
+        vldx::process::setLauncher(&launcher_);
+        shell_ = std::make_unique<VldxShellWindow>(VldxShellWindow::Startup::SkipSettings);
+        dialogs_.clear();
+    }
+    void TearDown() override
+    {
+        shell_.reset();
+        vldx::process::setLauncher(nullptr);
+        ShellFixture::TearDown();
+    }
 
-  vldx::process::RecordingLauncher launcher_;
-  std::unique_ptr<VldxShellWindow> shell_;
+    vldx::process::RecordingLauncher launcher_;
+    std::unique_ptr<VldxShellWindow> shell_;
 };
 
 TEST_F(CommandWindowsTest, ReindexAsksFirstAndNoOpensNothing)
 {
-  EXPECT_TRUE(shell_->shellMenu()->isEnabled(26780));
-  dialogs_.answerBox(ui::AnswerNo);
-  shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
-  ASSERT_EQ(dialogs_.requests().size(), 1u);
-  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Reindex"));
-  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Do You want to Reindex Data?"));
-  EXPECT_EQ(dialogs_.requests()[0].type, 36);
+    EXPECT_TRUE(shell_->shellMenu()->isEnabled(26780));
+    dialogs_.answerBox(ui::AnswerNo);
+    shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
+    ASSERT_EQ(dialogs_.requests().size(), 1u);
+    EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Reindex"));
+    EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Do You want to Reindex Data?"));
+    EXPECT_EQ(dialogs_.requests()[0].type, 36);
 
-  dialogs_.answerBox(ui::AnswerYes);
-  shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
-  EXPECT_EQ(dialogs_.requests().back().objectName, QStringLiteral("REINDEXWINDOW"));
+    dialogs_.answerBox(ui::AnswerYes);
+    shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
+    EXPECT_EQ(dialogs_.requests().back().objectName, QStringLiteral("REINDEXWINDOW"));
 }
 
 TEST_F(CommandWindowsTest, ReindexWindowBuildsTheIndexesAndReportsWhatItCouldNot)
 {
-  ReindexWindow window(shell_.get());
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Reindexing All Files"));
-  EXPECT_EQ(window.odcVFileText->text(), QStringLiteral("Do You want to Reindex ALL Files?"));
-  window.okButton();
-  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Aersol.ntx").has_value());
-  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Main.ntx").has_value());
-  EXPECT_EQ(window.result(), QDialog::Accepted);
-  EXPECT_FALSE(vldx::tables::exclusive());
-  // The fixture's database lacks most tables.
-  EXPECT_EQ(dialogs_.boxes().size(), 1u);
+    ReindexWindow window(shell_.get());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Reindexing All Files"));
+    EXPECT_EQ(window.odcVFileText->text(), QStringLiteral("Do You want to Reindex ALL Files?"));
+    window.okButton();
+    EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Aersol.ntx").has_value());
+    EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Main.ntx").has_value());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(vldx::tables::exclusive());
+    // The fixture's database lacks most tables.
+    EXPECT_EQ(dialogs_.boxes().size(), 1u);
 
-  ReindexWindow forced(shell_.get());
-  forced.setCancellable(false);
-  forced.show();
-  forced.reject();
-  EXPECT_TRUE(forced.isVisible());
+    ReindexWindow forced(shell_.get());
+    forced.setCancellable(false);
+    forced.show();
+    forced.reject();
+    EXPECT_TRUE(forced.isVisible());
 }
 
 TEST_F(CommandWindowsTest, CalculationRunsTheEngineOnTheDeckAndKeepsItsOutput)
 {
-  std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
-  std::ofstream(root_ + "/case1.inp") << "deck";
-  launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "out"; });
-  dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
-  dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+    std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "out"; });
+    dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+    dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
 
-  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+    shell_->dispatchCommand(QStringLiteral("KM4CALC"));
 
-  ASSERT_EQ(launcher_.calls().size(), 1u);
-  EXPECT_EQ(readFile(program_ + "File2.DAT"), "deck");
-  const auto saves = std::count_if(dialogs_.requests().begin(), dialogs_.requests().end(),
-                                   [](const auto& r) { return r.kind == ui::DialogRequest::Save; });
-  EXPECT_EQ(saves, 1);
-  EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
+    ASSERT_EQ(launcher_.calls().size(), 1u);
+    EXPECT_EQ(readFile(program_ + "File2.DAT"), "deck");
+    const auto saves = std::count_if(dialogs_.requests().begin(), dialogs_.requests().end(),
+                                     [](const auto& r) { return r.kind == ui::DialogRequest::Save; });
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
 }
 
 TEST_F(CommandWindowsTest, AFailedCalculationIsReportedAndOffersNoSaveDialog)
 {
-  std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
-  std::ofstream(root_ + "/case1.inp") << "deck";
-  launcher_.setOutcome(vldx::process::Outcome::exits(3));
-  launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "half"; });
-  dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
-  dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+    std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    launcher_.setOutcome(vldx::process::Outcome::exits(3));
+    launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "half"; });
+    dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+    dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
 
-  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+    shell_->dispatchCommand(QStringLiteral("KM4CALC"));
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Calculation Error!"));
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("The engine ended with exit code 3."));
-  EXPECT_TRUE(std::none_of(dialogs_.requests().begin(), dialogs_.requests().end(),
-                           [](const auto& r) { return r.kind == ui::DialogRequest::Save; }));
-  EXPECT_FALSE(std::filesystem::exists(root_ + "/kept.out"));
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Calculation Error!"));
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("The engine ended with exit code 3."));
+    EXPECT_TRUE(std::none_of(dialogs_.requests().begin(), dialogs_.requests().end(),
+                             [](const auto& r) { return r.kind == ui::DialogRequest::Save; }));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/kept.out"));
 }
 
 TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
 {
-  const std::string engine = program_ + "VLX2KM4.EXE";
-  std::ofstream(engine) << "#!/bin/sh\nexec sleep 30\n";
-  ::chmod(engine.c_str(), 0755);
-  std::ofstream(root_ + "/case1.inp") << "deck";
-  vldx::process::PosixLauncher posix;
-  CalculationRun run(program_, posix);
-  ASSERT_EQ(run.start(root_ + "/case1.inp"), std::nullopt);
+    const std::string engine = program_ + "VLX2KM4.EXE";
+    std::ofstream(engine) << "#!/bin/sh\nexec sleep 30\n";
+    ::chmod(engine.c_str(), 0755);
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    vldx::process::PosixLauncher posix;
+    CalculationRun run(program_, posix);
+    ASSERT_EQ(run.start(root_ + "/case1.inp"), std::nullopt);
 
-  EngineBusyDialog busy(shell_.get(), run);
-  busy.show();
-  EXPECT_EQ(vldx::testing::cutCaptions(busy), std::vector<std::string>{});
-  busy.reject();  // Escape or the close box
-  EXPECT_TRUE(busy.isVisible());
-  EXPECT_FALSE(run.finished());
-  busy.occStopButton->click();
-  EXPECT_FALSE(busy.isVisible());
-  EXPECT_TRUE(run.finished());
-  ASSERT_TRUE(run.outcome().failure.has_value());
-  EXPECT_EQ(run.outcome().failure->text, "The calculation was stopped.");
+    EngineBusyDialog busy(shell_.get(), run);
+    busy.show();
+    EXPECT_EQ(vldx::testing::cutCaptions(busy), std::vector<std::string>{});
+    busy.reject();  // Escape or the close box
+    EXPECT_TRUE(busy.isVisible());
+    EXPECT_FALSE(run.finished());
+    busy.occStopButton->click();
+    EXPECT_FALSE(busy.isVisible());
+    EXPECT_TRUE(run.finished());
+    ASSERT_TRUE(run.outcome().failure.has_value());
+    EXPECT_EQ(run.outcome().failure->text, "The calculation was stopped.");
 }
 
 TEST_F(CommandWindowsTest, DatabaseDirectoryIsRefusedWhileAWindowHoldsTablesAndThenShownInTheCaption)
 {
-  const std::string data = root_ + "/data/";
-  makeDatabase(data);
-  auto* browser = new ui::ChildWindow;  // any window that says nothing else holds tables
-  shell_->addChildWindow(browser);
-  dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
-  shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
-  ASSERT_EQ(dialogs_.requests().size(), 1u);
-  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    auto* browser = new ui::ChildWindow;  // any window that says nothing else holds tables
+    shell_->addChildWindow(browser);
+    dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
+    shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
+    ASSERT_EQ(dialogs_.requests().size(), 1u);
+    EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
 
-  browser->close();
-  // The backup window holds no table.
-  shell_->dispatchCommand(QStringLiteral("BACKUP"));
-  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
-  EXPECT_EQ(shell_->getChildWindows().front()->pos(), ui::dialogunits::toPixels(QPoint(10, 9)));
-  shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
-  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
-  EXPECT_EQ(shell_->windowTitle(),
-            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(data));
+    browser->close();
+    // The backup window holds no table.
+    shell_->dispatchCommand(QStringLiteral("BACKUP"));
+    ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+    EXPECT_EQ(shell_->getChildWindows().front()->pos(), ui::dialogunits::toPixels(QPoint(10, 9)));
+    shell_->dispatchCommand(QStringLiteral("SETDBFDIR"));
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    EXPECT_EQ(shell_->windowTitle(),
+              QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(data));
 }
 
 TEST_F(CommandWindowsTest, CalculationCancelledInTheOpenDialogDoesNothing)
 {
-  shell_->dispatchCommand(QStringLiteral("KM4CALC"));
-  EXPECT_TRUE(launcher_.calls().empty());
-  EXPECT_EQ(dialogs_.requests().size(), 1u);
+    shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+    EXPECT_TRUE(launcher_.calls().empty());
+    EXPECT_EQ(dialogs_.requests().size(), 1u);
 }
 
 TEST_F(CommandWindowsTest, DispersionWindowStartsTheProgramWithTheTypedParametersAndCloses)
 {
-  std::ofstream(program_ + "dorvask.exe") << "program";
-  shell_->dispatchCommand(QStringLiteral("DORVASKCALC"));
-  auto* window = shell_->findChild<DorvaskWindow*>();
-  ASSERT_NE(window, nullptr);
-  EXPECT_TRUE(shell_->getChildWindows().empty());
-  EXPECT_EQ(window->pos(), ui::dialogunits::toPixels(QPoint(6, 6)));
-  EXPECT_EQ(window->odcCParams->maxLength(), 40);
-  window->odcCParams->insert(QStringLiteral("a 1"));
-  EXPECT_EQ(window->cParams(), QStringLiteral("A 1"));
-  window->occOkButton->click();
-  ASSERT_EQ(launcher_.calls().size(), 1u);
-  EXPECT_EQ(launcher_.calls()[0].args, (std::vector<std::string>{"A", "1"}));
-  EXPECT_TRUE(window->isEnded());
+    std::ofstream(program_ + "dorvask.exe") << "program";
+    shell_->dispatchCommand(QStringLiteral("DORVASKCALC"));
+    auto* window = shell_->findChild<DorvaskWindow*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(shell_->getChildWindows().empty());
+    EXPECT_EQ(window->pos(), ui::dialogunits::toPixels(QPoint(6, 6)));
+    EXPECT_EQ(window->odcCParams->maxLength(), 40);
+    window->odcCParams->insert(QStringLiteral("a 1"));
+    EXPECT_EQ(window->cParams(), QStringLiteral("A 1"));
+    window->occOkButton->click();
+    ASSERT_EQ(launcher_.calls().size(), 1u);
+    EXPECT_EQ(launcher_.calls()[0].args, (std::vector<std::string>{"A", "1"}));
+    EXPECT_TRUE(window->isEnded());
 }
 
 TEST_F(CommandWindowsTest, LoadingDispersionResultsWaitsForItsLoaderAndHandsItTheChosenFile)
 {
-  EXPECT_FALSE(shell_->shellMenu()->isEnabled(26760));
-  QString loaded;
-  setDispersionResultLoader([&loaded](VldxShellWindow&, const QString& file) { loaded = file; });
-  VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
-  EXPECT_TRUE(shell.shellMenu()->isEnabled(26760));
-  shell.dispatchCommand(QStringLiteral("DORVLOAD"));  // cancelled
-  EXPECT_TRUE(loaded.isEmpty());
-  dialogs_.answerPath(QStringLiteral("/data/result.txt"));
-  shell.dispatchCommand(QStringLiteral("DORVLOAD"));
-  EXPECT_EQ(loaded, QStringLiteral("/data/result.txt"));
-  EXPECT_EQ(dialogs_.requests().back().detail, QStringLiteral("*"));
-  setDispersionResultLoader({});
+    EXPECT_FALSE(shell_->shellMenu()->isEnabled(26760));
+    QString loaded;
+    setDispersionResultLoader([&loaded](VldxShellWindow&, const QString& file) { loaded = file; });
+    VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
+    EXPECT_TRUE(shell.shellMenu()->isEnabled(26760));
+    shell.dispatchCommand(QStringLiteral("DORVLOAD"));  // cancelled
+    EXPECT_TRUE(loaded.isEmpty());
+    dialogs_.answerPath(QStringLiteral("/data/result.txt"));
+    shell.dispatchCommand(QStringLiteral("DORVLOAD"));
+    EXPECT_EQ(loaded, QStringLiteral("/data/result.txt"));
+    EXPECT_EQ(dialogs_.requests().back().detail, QStringLiteral("*"));
+    setDispersionResultLoader({});
 }
 
 TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReindex)
 {
-  for (const auto* table : vldx::tables::allTables())
-    if (!vldx::files::findInDir(program_ + "Example/", table->fileName))
-      makeTable(table->className, program_ + "Example/" + table->fileName, {});
-  shell_->dispatchCommand(QStringLiteral("BACKUP"));
-  ASSERT_EQ(shell_->getChildWindows().size(), 1u);
-  auto* window = qobject_cast<BackupWindow*>(shell_->getChildWindows().front());
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Backup"));
-  const std::string archive = root_ + "/V2-TEST.ZIP";
-  dialogs_.answerPath(QString::fromStdString(archive));
-  window->occOkButton->click();
-  EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Save);
-  ASSERT_TRUE(std::filesystem::exists(archive)) << dialogs_.requests().back().text.toStdString();
-  EXPECT_TRUE(window->odcInfoMess->text().contains(QStringLiteral("Ready!")));
+    for (const auto* table : vldx::tables::allTables())
+        if (!vldx::files::findInDir(program_ + "Example/", table->fileName))
+            makeTable(table->className, program_ + "Example/" + table->fileName, {});
+    shell_->dispatchCommand(QStringLiteral("BACKUP"));
+    ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+    auto* window = qobject_cast<BackupWindow*>(shell_->getChildWindows().front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Create Backup"));
+    const std::string archive = root_ + "/V2-TEST.ZIP";
+    dialogs_.answerPath(QString::fromStdString(archive));
+    window->occOkButton->click();
+    EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Save);
+    ASSERT_TRUE(std::filesystem::exists(archive)) << dialogs_.requests().back().text.toStdString();
+    EXPECT_TRUE(window->odcInfoMess->text().contains(QStringLiteral("Ready!")));
 
-  // The backup window holds no table: the restore goes ahead while it is open.
-  dialogs_.clear();
-  dialogs_.answerPath(QString::fromStdString(archive));
-  // The forced reindex works on the tables the restore still holds.
-  dialogs_.onModal([](QDialog& dialog) {
-    if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
-  });
-  shell_->dispatchCommand(QStringLiteral("RESTORE"));
-  dialogs_.onModal({});
-  EXPECT_TRUE(dialogs_.boxes().size() == 1u) << "a report of tables not reindexed";
-  EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Link.ntx").has_value());
-  ASSERT_GE(dialogs_.requests().size(), 3u);
-  EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Open);
-  const auto& last = dialogs_.requests().back();
-  EXPECT_EQ(last.objectName, QStringLiteral("REINDEXWINDOW"));
-  const auto& forced = dialogs_.requests()[dialogs_.requests().size() - 2];
-  EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
-  window->occCancelButton->click();
-  EXPECT_TRUE(shell_->getChildWindows().empty());
+    // The backup window holds no table: the restore goes ahead while it is open.
+    dialogs_.clear();
+    dialogs_.answerPath(QString::fromStdString(archive));
+    // The forced reindex works on the tables the restore still holds.
+    dialogs_.onModal([](QDialog& dialog) {
+        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+    });
+    shell_->dispatchCommand(QStringLiteral("RESTORE"));
+    dialogs_.onModal({});
+    EXPECT_TRUE(dialogs_.boxes().size() == 1u) << "a report of tables not reindexed";
+    EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Link.ntx").has_value());
+    ASSERT_GE(dialogs_.requests().size(), 3u);
+    EXPECT_EQ(dialogs_.requests()[0].kind, ui::DialogRequest::Open);
+    const auto& last = dialogs_.requests().back();
+    EXPECT_EQ(last.objectName, QStringLiteral("REINDEXWINDOW"));
+    const auto& forced = dialogs_.requests()[dialogs_.requests().size() - 2];
+    EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
+    window->occCancelButton->click();
+    EXPECT_TRUE(shell_->getChildWindows().empty());
 }
 
 }  // namespace

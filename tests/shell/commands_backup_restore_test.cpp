@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <map>
 
 #include "platform/archive/et5.h"
@@ -27,453 +27,465 @@ namespace fs = std::filesystem;
 using testing::listDir;
 using vldx::testing::TempDir;
 
-std::vector<std::string> entriesOf(const std::string& zipPath) {
-  archive::Et5LibraryHandle library;
-  archive::et5Init(library);
-  archive::Et5ArchiveHandle zip;
-  std::vector<archive::Et5Entry> entries;
-  if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) {
-    EXPECT_TRUE(archive::et5ZipEntries(*zip, entries).ok());
-  }
-  std::vector<std::string> names;
-  for (const archive::Et5Entry& entry : entries) names.push_back(entry.name);
-  return names;
+std::vector<std::string> entriesOf(const std::string& zipPath)
+{
+    archive::Et5LibraryHandle library;
+    archive::et5Init(library);
+    archive::Et5ArchiveHandle zip;
+    std::vector<archive::Et5Entry> entries;
+    if (archive::et5ZipOpen(library.get(), zipPath, zip).ok()) {
+        EXPECT_TRUE(archive::et5ZipEntries(*zip, entries).ok());
+    }
+    std::vector<std::string> names;
+    for (const archive::Et5Entry& entry : entries) names.push_back(entry.name);
+    return names;
 }
 
-TEST(BackupTexts, NamesAndWindowTexts) {
-  EXPECT_EQ(defaultArchiveName(2024, 1, 2), "V2-20240102.ZIP");
-  EXPECT_EQ(compressingText("/db/RESP.DBF"), "\r\nKomprimerar:\r\n/db/RESP.DBF");
-  EXPECT_EQ(readyText("/io/V2-20240102.ZIP"), "\r\n/io/V2-20240102.ZIP Ready!\r\n");
-  EXPECT_EQ(backupTableFiles().size(), 19u);
-  EXPECT_EQ(backupTableFiles().front(), "AERSOL.DBF");
-  EXPECT_EQ(backupTableFiles().back(), "SEVFRC.DBF");
+TEST(BackupTexts, NamesAndWindowTexts)
+{
+    EXPECT_EQ(defaultArchiveName(2024, 1, 2), "V2-20240102.ZIP");
+    EXPECT_EQ(compressingText("/db/RESP.DBF"), "\r\nKomprimerar:\r\n/db/RESP.DBF");
+    EXPECT_EQ(readyText("/io/V2-20240102.ZIP"), "\r\n/io/V2-20240102.ZIP Ready!\r\n");
+    EXPECT_EQ(backupTableFiles().size(), 19u);
+    EXPECT_EQ(backupTableFiles().front(), "AERSOL.DBF");
+    EXPECT_EQ(backupTableFiles().back(), "SEVFRC.DBF");
 }
 
 class BackupRestoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(testing::backupTables().size(), 19u);
-    testing::writeDatabase(db_.path(), 1);
-  }
-  std::string backup(std::vector<std::string>* shown = nullptr) {
-    const std::string zipPath = io_ / "V2-20240102.ZIP";
-    const auto failure = makeBackup(db_.path(), zipPath, [&](const std::string& text) {
-      if (shown) shown->push_back(text);
-    });
-    EXPECT_EQ(failure, std::nullopt) << failure->text;
-    return zipPath;
-  }
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(testing::backupTables().size(), 19u);
+        testing::writeDatabase(db_.path(), 1);
+    }
+    std::string backup(std::vector<std::string>* shown = nullptr)
+    {
+        const std::string zipPath = io_ / "V2-20240102.ZIP";
+        const auto failure = makeBackup(db_.path(), zipPath, [&](const std::string& text) {
+            if (shown) shown->push_back(text);
+        });
+        EXPECT_EQ(failure, std::nullopt) << failure->text;
+        return zipPath;
+    }
 
-  TempDir db_;
-  TempDir io_;
+    TempDir db_;
+    TempDir io_;
 };
 
-TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte) {
-  std::vector<std::string> shown;
-  const std::string zipPath = backup(&shown);
-  EXPECT_EQ(entriesOf(zipPath), backupTableFiles());
-  ASSERT_EQ(shown.size(), 20u);
-  EXPECT_EQ(shown.front(), compressingText(db_ / "Aersol.dbf"));
-  EXPECT_EQ(shown.back(), readyText(zipPath));
+TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte)
+{
+    std::vector<std::string> shown;
+    const std::string zipPath = backup(&shown);
+    EXPECT_EQ(entriesOf(zipPath), backupTableFiles());
+    ASSERT_EQ(shown.size(), 20u);
+    EXPECT_EQ(shown.front(), compressingText(db_ / "Aersol.dbf"));
+    EXPECT_EQ(shown.back(), readyText(zipPath));
 
-  // Another database with other contents; one table spelled in lower case.
-  TempDir other;
-  testing::writeDatabase(other.path(), 2);
-  fs::rename(other / "Resp.dbf", other / "resp.dbf");
-  const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
-  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-  EXPECT_EQ(outcome.notice, std::nullopt);
-  for (const auto* table : testing::backupTables()) {
-    const std::string restored = table->fileName == "Resp.dbf" ? "resp.dbf" : table->fileName;
-    EXPECT_EQ(other.read(restored), db_.read(table->fileName)) << table->fileName;
-  }
-  EXPECT_EQ(listDir(other.path()).size(), 19u);  // no second spelling, no staging folder
+    // Another database with other contents; one table spelled in lower case.
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    fs::rename(other / "Resp.dbf", other / "resp.dbf");
+    const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(outcome.notice, std::nullopt);
+    for (const auto* table : testing::backupTables()) {
+        const std::string restored = table->fileName == "Resp.dbf" ? "resp.dbf" : table->fileName;
+        EXPECT_EQ(other.read(restored), db_.read(table->fileName)) << table->fileName;
+    }
+    EXPECT_EQ(listDir(other.path()).size(), 19u);  // no second spelling, no staging folder
 }
 
-TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive) {
-  const std::string zipPath = io_.write("V2-20240102.ZIP", "the archive of yesterday");
-  fs::remove(db_ / "Resp.dbf");
-  const auto failure = makeBackup(db_.path(), zipPath, [](const std::string&) {});
-  EXPECT_EQ(failure, (Message{"Zip Error!", "Can't find: " + (db_ / "RESP.DBF"), BoxKind::Error}));
-  EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday");
-  EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"});
+TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive)
+{
+    const std::string zipPath = io_.write("V2-20240102.ZIP", "the archive of yesterday");
+    fs::remove(db_ / "Resp.dbf");
+    const auto failure = makeBackup(db_.path(), zipPath, [](const std::string&) {});
+    EXPECT_EQ(failure, (Message{"Zip Error!", "Can't find: " + (db_ / "RESP.DBF"), BoxKind::Error}));
+    EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday");
+    EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"});
 }
 
-TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory) {
-  TempDir outer;  // stands around the database directory
-  const std::string dbDir = outer / "db";
-  fs::create_directory(dbDir);
-  const std::string resp = db_.read("Resp.dbf");
-  const std::string absolute = outer / "absolute.DBF";
-  const std::string zipPath = io_ / "crafted.zip";
-  vldx::testing::writeStoredZip(zipPath, {{"../x", "escaped"},
-                                          {absolute, "escaped"},
-                                          {"readme.txt", "hello"},
-                                          {"sub/RESP.DBF", resp},
-                                          {"resp.dbf", resp}});
+TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory)
+{
+    TempDir outer;  // stands around the database directory
+    const std::string dbDir = outer / "db";
+    fs::create_directory(dbDir);
+    const std::string resp = db_.read("Resp.dbf");
+    const std::string absolute = outer / "absolute.DBF";
+    const std::string zipPath = io_ / "crafted.zip";
+    vldx::testing::writeStoredZip(zipPath, {{"../x", "escaped"},
+                                            {absolute, "escaped"},
+                                            {"readme.txt", "hello"},
+                                            {"sub/RESP.DBF", resp},
+                                            {"resp.dbf", resp}});
 
-  const RestoreOutcome outcome = restoreBackup(zipPath, dbDir, 0);
-  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-  EXPECT_EQ(listDir(dbDir), std::vector<std::string>{"RESP.DBF"});
-  EXPECT_EQ(listDir(outer.path()), std::vector<std::string>{"db"});
-  ASSERT_TRUE(outcome.notice.has_value());
-  EXPECT_EQ(*outcome.notice, (Message{"Restore",
-                                      "These files of the Zip file were not restored:\r\n../x\r\n" +
-                                          absolute + "\r\nreadme.txt\r\nsub/RESP.DBF",
-                                      BoxKind::Warning}));
+    const RestoreOutcome outcome = restoreBackup(zipPath, dbDir, 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(listDir(dbDir), std::vector<std::string>{"RESP.DBF"});
+    EXPECT_EQ(listDir(outer.path()), std::vector<std::string>{"db"});
+    ASSERT_TRUE(outcome.notice.has_value());
+    EXPECT_EQ(*outcome.notice, (Message{"Restore",
+                                        "These files of the Zip file were not restored:\r\n../x\r\n" + absolute +
+                                            "\r\nreadme.txt\r\nsub/RESP.DBF",
+                                        BoxKind::Warning}));
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Every file and folder below `dir` with its bytes, by path relative to it.
-std::map<std::string, std::string> snapshot(const std::string& dir) {
-  std::map<std::string, std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string relative = fs::relative(entry.path(), dir).string();
-    if (entry.is_directory()) {
-      found[relative] = "(folder)";
-    } else {
-      found[relative] = readFile(entry.path());
+std::map<std::string, std::string> snapshot(const std::string& dir)
+{
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string relative = fs::relative(entry.path(), dir).string();
+        if (entry.is_directory()) {
+            found[relative] = "(folder)";
+        } else {
+            found[relative] = readFile(entry.path());
+        }
     }
-  }
-  return found;
+    return found;
 }
 
 // An empty table of `layout`, as bytes.
-std::string tableBytes(const std::vector<xbase::FieldInfo>& layout) {
-  TempDir dir;
-  EXPECT_TRUE(xbase::Table::create(dir / "T.DBF", layout).isOk());
-  return dir.read("T.DBF");
+std::string tableBytes(const std::vector<xbase::FieldInfo>& layout)
+{
+    TempDir dir;
+    EXPECT_TRUE(xbase::Table::create(dir / "T.DBF", layout).isOk());
+    return dir.read("T.DBF");
 }
 
-std::string fieldText(const xbase::FieldInfo& field) {
-  return field.name + " " + static_cast<char>(field.type) + " " + std::to_string(field.length) +
-         (field.decimals != 0 ? "." + std::to_string(field.decimals) : "");
+std::string fieldText(const xbase::FieldInfo& field)
+{
+    return field.name + " " + static_cast<char>(field.type) + " " + std::to_string(field.length) +
+           (field.decimals != 0 ? "." + std::to_string(field.decimals) : "");
 }
 
 // The system as a restore asks it, with a free-space figure and a failing
 // move that a case sets.
 class TestSystem : public RestoreSystem {
- public:
-  std::optional<std::uint64_t> free;
-  int failingMove = 0;  // 1 for the first move; 0 for none
-  int failingMoveBack = 0;  // a second one, while the first failure is undone
-  int killingMove = 0;      // the process dies right before this move
-  std::string failedTarget;
+public:
+    std::optional<std::uint64_t> free;
+    int failingMove = 0;      // 1 for the first move; 0 for none
+    int failingMoveBack = 0;  // a second one, while the first failure is undone
+    int killingMove = 0;      // the process dies right before this move
+    std::string failedTarget;
 
-  std::optional<std::uint64_t> freeSpace(const std::string& dir) override {
-    return free ? free : RestoreSystem::freeSpace(dir);
-  }
-  Status moveTable(const std::string& from, const std::string& to,
-                          tables::TableServer* held) override {
-    ++moves_;
-    if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
-    if (moves_ == failingMove || moves_ == failingMoveBack) {
-      if (failedTarget.empty()) failedTarget = to;
-      return Status::error(StatusCode::IoError, to, "no room in the directory");
+    std::optional<std::uint64_t> freeSpace(const std::string& dir) override
+    {
+        return free ? free : RestoreSystem::freeSpace(dir);
     }
-    return RestoreSystem::moveTable(from, to, held);
-  }
+    Status moveTable(const std::string& from, const std::string& to, tables::TableServer* held) override
+    {
+        ++moves_;
+        if (moves_ == killingMove) ::kill(::getpid(), SIGKILL);
+        if (moves_ == failingMove || moves_ == failingMoveBack) {
+            if (failedTarget.empty()) failedTarget = to;
+            return Status::error(StatusCode::IoError, to, "no room in the directory");
+        }
+        return RestoreSystem::moveTable(from, to, held);
+    }
 
- private:
-  int moves_ = 0;
+private:
+    int moves_ = 0;
 };
 
-TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas) {
-  const std::string full = backup();
-  TempDir other;  // the tables the crafted archives carry, other than the database's
-  testing::writeDatabase(other.path(), 2);
-  const std::string aersol = other.read("Aersol.dbf");
-  const std::string link = other.read("Link.dbf");
-  const std::string aratmz = other.read("Aratmz.dbf");
-  const auto zip = [&](const std::string& name, const vldx::testing::ZipEntries& entries,
-                       zip_int32_t method = ZIP_CM_STORE) {
-    vldx::testing::writeZip(io_ / name, entries, method);
-    return io_ / name;
-  };
-  const auto rewrite = [&](const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return path;
-  };
-  const std::vector<xbase::FieldInfo> linkLayout = tables::findTable("LINK")->layout();
-  std::vector<xbase::FieldInfo> linkPlusOne = linkLayout;
-  linkPlusOne.push_back({"EXTRA", xbase::FieldType::Character, 4, 0});
-  const std::string zeros(4 << 20, '\0');
+TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
+{
+    const std::string full = backup();
+    TempDir other;  // the tables the crafted archives carry, other than the database's
+    testing::writeDatabase(other.path(), 2);
+    const std::string aersol = other.read("Aersol.dbf");
+    const std::string link = other.read("Link.dbf");
+    const std::string aratmz = other.read("Aratmz.dbf");
+    const auto zip = [&](const std::string& name, const vldx::testing::ZipEntries& entries,
+                         zip_int32_t method = ZIP_CM_STORE) {
+        vldx::testing::writeZip(io_ / name, entries, method);
+        return io_ / name;
+    };
+    const auto rewrite = [&](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        return path;
+    };
+    const std::vector<xbase::FieldInfo> linkLayout = tables::findTable("LINK")->layout();
+    std::vector<xbase::FieldInfo> linkPlusOne = linkLayout;
+    linkPlusOne.push_back({"EXTRA", xbase::FieldType::Character, 4, 0});
+    const std::string zeros(4 << 20, '\0');
 
-  const std::string db = db_.path();
-  const std::string sameTableTwice = "The Zip file holds the same table twice: ";
-  const std::string damaged = "The Zip file is damaged: ";
-  const std::string otherLayout = "The Zip file holds a table of another layout: ";
-  const std::string cantWrite = "Can't write the restored tables into: " + db + "\r\n";
-  // The platform's error box with its standard title.
-  static const std::string kStandardTitle = "The Vorlandex2 package";
-  struct Case {
-    std::string archive;
-    std::string text;  // "{moved}" stands for the target of the failing move
-    bool wholeText = true;  // else `text` is how the message begins
-    std::string title = kStandardTitle;
-    int openWindows = 0;
-    std::optional<std::uint64_t> free = std::nullopt;
-    int failingMove = 0;
-    std::string heldByAnother = "";
-  };
-  const std::string none = io_ / "none.zip";
-  const std::string junk = io_.write("junk.zip", "this is no zip file at all");
-  const std::string truncated =
-      rewrite(io_ / "truncated.zip", readFile(full).substr(0, readFile(full).size() / 2));
-  const std::string crc =
-      rewrite(io_ / "crc.zip", vldx::testing::replaceAll(readFile(zip("crc-source.zip", {{"AERSOL.DBF", aersol},
-                                                                         {"LINK.DBF", link}})),
+    const std::string db = db_.path();
+    const std::string sameTableTwice = "The Zip file holds the same table twice: ";
+    const std::string damaged = "The Zip file is damaged: ";
+    const std::string otherLayout = "The Zip file holds a table of another layout: ";
+    const std::string cantWrite = "Can't write the restored tables into: " + db + "\r\n";
+    // The platform's error box with its standard title.
+    static const std::string kStandardTitle = "The Vorlandex2 package";
+    struct Case {
+        std::string archive;
+        std::string text;       // "{moved}" stands for the target of the failing move
+        bool wholeText = true;  // else `text` is how the message begins
+        std::string title = kStandardTitle;
+        int openWindows = 0;
+        std::optional<std::uint64_t> free = std::nullopt;
+        int failingMove = 0;
+        std::string heldByAnother = "";
+    };
+    const std::string none = io_ / "none.zip";
+    const std::string junk = io_.write("junk.zip", "this is no zip file at all");
+    const std::string truncated = rewrite(io_ / "truncated.zip", readFile(full).substr(0, readFile(full).size() / 2));
+    const std::string crc =
+        rewrite(io_ / "crc.zip",
+                vldx::testing::replaceAll(readFile(zip("crc-source.zip", {{"AERSOL.DBF", aersol}, {"LINK.DBF", link}})),
                                           "S2R1", "S9R1"));
-  const std::string lying = rewrite(
-      io_ / "lying.zip",
-      vldx::testing::declareSize(readFile(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)),
-                  100));
-  const std::string twice = rewrite(
-      io_ / "twice.zip",
-      vldx::testing::replaceAll(readFile(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
-                 "LINK.DBX", "LINK.DBF"));
-  const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
-  const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
+    const std::string lying = rewrite(
+        io_ / "lying.zip", vldx::testing::declareSize(
+                               readFile(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)), 100));
+    const std::string twice =
+        rewrite(io_ / "twice.zip",
+                vldx::testing::replaceAll(readFile(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
+                                          "LINK.DBX", "LINK.DBF"));
+    const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
+    const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
 
-  const Case cases[] = {
-      {full, "Close all windows and try again!", true, "Database Error!", 1},
-      {none, "Can't find Zip file: " + none},
-      {junk, damaged + junk + "\r\n", false},
-      {truncated, damaged + truncated + "\r\n", false},
-      {zip("notables.zip", {{"readme.txt", "hello"}, {"../LINK.DBF", link}, {"/tmp/LINK.DBF", link}}),
-       "The Zip file holds no tables: " + (io_ / "notables.zip")},
-      {zip("notatable.zip", {{"AERSOL.DBF", aersol}, {"MAIN.DBF", "not a table"}}),
-       "The Zip file holds a damaged table: MAIN.DBF\r\n", false},
-      {crc, damaged + crc + "\r\n", false},
-      {zip("onefield.zip", {{"AERSOL.DBF", aersol},
-                            {"LINK.DBF", tableBytes({{"TEXT", xbase::FieldType::Character, 10, 0}})}}),
-       otherLayout + "LINK.DBF\r\nfield 1 is TEXT C 10 where " + fieldText(linkLayout[0]) +
-           " is expected"},
-      {zip("plusone.zip", {{"LINK.DBF", tableBytes(linkPlusOne)}}),
-       otherLayout + "LINK.DBF\r\nit has " + std::to_string(linkPlusOne.size()) + " fields where " +
-           std::to_string(linkLayout.size()) + " are expected"},
-      // The aerosol table is checked under its own file name.
-      {zip("aerosol.zip", {{"Aersol.dbf", aratmz}}),
-       otherLayout + "Aersol.dbf\r\nfield 1 is " +
-           fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
-           fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
-      // So is it under the name the backup list gives it, which names the same file.
-      {zip("ridude.zip", {{"RIDUDE.DBF", aratmz}}),
-       otherLayout + "RIDUDE.DBF\r\nfield 1 is " +
-           fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
-           fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
-      {zip("bothnames.zip", {{"AERSOL.DBF", aersol}, {"RIDUDE.DBF", aersol}}),
-       sameTableTwice + (io_ / "bothnames.zip") + "\r\nAERSOL.DBF"},
-      {twice, sameTableTwice + twice + "\r\nLINK.DBF"},
-      {zip("twocases.zip", {{"LINK.DBF", link}, {"link.dbf", link}}),
-       sameTableTwice + (io_ / "twocases.zip") + "\r\nLINK.DBF"},
-      {lying, damaged + lying + "\r\n" + lying +
-                  " (LINK.DBF): more data than the 100 bytes the entry declares"},
-      {bomb,
-       "There is not enough free space to restore the Zip file: " + bomb +
-           "\r\nIts tables take " + std::to_string(zeros.size()) + " bytes; " +
-           std::to_string(bombFree) + " bytes are free in " + db,
-       true, kStandardTitle, 0, bombFree},
-      {full, "These tables are open in another program; nothing was restored:\r\nLINK.DBF", true,
-       kStandardTitle, 0, std::nullopt, 0, "Link.dbf"},
-      // The second table's current file could not be moved aside ...
-      {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.",
-       true, kStandardTitle, 0, std::nullopt, 2},
-      // ... or the second restored table could not be moved in.
-      {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.",
-       true, kStandardTitle, 0, std::nullopt, 19 + 2},
-  };
-  const auto before = snapshot(db);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.archive + " " + std::to_string(c.failingMove));
+    const Case cases[] = {
+        {full, "Close all windows and try again!", true, "Database Error!", 1},
+        {none, "Can't find Zip file: " + none},
+        {junk, damaged + junk + "\r\n", false},
+        {truncated, damaged + truncated + "\r\n", false},
+        {zip("notables.zip", {{"readme.txt", "hello"}, {"../LINK.DBF", link}, {"/tmp/LINK.DBF", link}}),
+         "The Zip file holds no tables: " + (io_ / "notables.zip")},
+        {zip("notatable.zip", {{"AERSOL.DBF", aersol}, {"MAIN.DBF", "not a table"}}),
+         "The Zip file holds a damaged table: MAIN.DBF\r\n", false},
+        {crc, damaged + crc + "\r\n", false},
+        {zip("onefield.zip",
+             {{"AERSOL.DBF", aersol}, {"LINK.DBF", tableBytes({{"TEXT", xbase::FieldType::Character, 10, 0}})}}),
+         otherLayout + "LINK.DBF\r\nfield 1 is TEXT C 10 where " + fieldText(linkLayout[0]) + " is expected"},
+        {zip("plusone.zip", {{"LINK.DBF", tableBytes(linkPlusOne)}}),
+         otherLayout + "LINK.DBF\r\nit has " + std::to_string(linkPlusOne.size()) + " fields where " +
+             std::to_string(linkLayout.size()) + " are expected"},
+        // The aerosol table is checked under its own file name.
+        {zip("aerosol.zip", {{"Aersol.dbf", aratmz}}),
+         otherLayout + "Aersol.dbf\r\nfield 1 is " + fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
+             fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
+        // So is it under the name the backup list gives it, which names the same file.
+        {zip("ridude.zip", {{"RIDUDE.DBF", aratmz}}),
+         otherLayout + "RIDUDE.DBF\r\nfield 1 is " + fieldText(tables::findTable("ARATMZ")->layout()[0]) + " where " +
+             fieldText(tables::findTable("RIDUDE")->layout()[0]) + " is expected"},
+        {zip("bothnames.zip", {{"AERSOL.DBF", aersol}, {"RIDUDE.DBF", aersol}}),
+         sameTableTwice + (io_ / "bothnames.zip") + "\r\nAERSOL.DBF"},
+        {twice, sameTableTwice + twice + "\r\nLINK.DBF"},
+        {zip("twocases.zip", {{"LINK.DBF", link}, {"link.dbf", link}}),
+         sameTableTwice + (io_ / "twocases.zip") + "\r\nLINK.DBF"},
+        {lying, damaged + lying + "\r\n" + lying + " (LINK.DBF): more data than the 100 bytes the entry declares"},
+        {bomb,
+         "There is not enough free space to restore the Zip file: " + bomb + "\r\nIts tables take " +
+             std::to_string(zeros.size()) + " bytes; " + std::to_string(bombFree) + " bytes are free in " + db,
+         true, kStandardTitle, 0, bombFree},
+        {full, "These tables are open in another program; nothing was restored:\r\nLINK.DBF", true, kStandardTitle, 0,
+         std::nullopt, 0, "Link.dbf"},
+        // The second table's current file could not be moved aside ...
+        {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.", true,
+         kStandardTitle, 0, std::nullopt, 2},
+        // ... or the second restored table could not be moved in.
+        {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.", true,
+         kStandardTitle, 0, std::nullopt, 19 + 2},
+    };
+    const auto before = snapshot(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive + " " + std::to_string(c.failingMove));
+        TestSystem system;
+        system.free = c.free;
+        system.failingMove = c.failingMove;
+        std::optional<testing::OtherProgram> holder;
+        if (!c.heldByAnother.empty()) {
+            holder.emplace(db_ / c.heldByAnother);
+            ASSERT_TRUE(holder->holds());
+        }
+        const RestoreOutcome outcome = restoreBackup(c.archive, db, c.openWindows, system);
+        holder.reset();
+        if (outcome.restored()) {
+            ADD_FAILURE() << "restored";
+            continue;
+        }
+        EXPECT_EQ(outcome.failure->title, c.title);
+        EXPECT_EQ(outcome.failure->kind, BoxKind::Error);
+        std::string text = c.text;
+        if (c.failingMove != 0) {
+            ASSERT_FALSE(system.failedTarget.empty());
+            text = vldx::testing::replaceAll(text, "{moved}", system.failedTarget);
+        }
+        if (c.wholeText)
+            EXPECT_EQ(outcome.failure->text, text);
+        else
+            EXPECT_EQ(outcome.failure->text.substr(0, text.size()), text) << outcome.failure->text;
+        EXPECT_TRUE(outcome.restoredTables.empty());
+        EXPECT_TRUE(snapshot(db) == before) << "the database folder changed";
+    }
+    EXPECT_EQ(listDir(db).size(), 19u);
+}
+
+TEST_F(BackupRestoreTest, TablesThatCannotBePutBackAreKeptAndNamed)
+{
+    const std::string zipPath = backup();
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    const auto before = snapshot(other.path());
+    // The second restored table cannot be moved in, and the first one cannot be
+    // moved out again, so its current table cannot come back either.
     TestSystem system;
-    system.free = c.free;
-    system.failingMove = c.failingMove;
-    std::optional<testing::OtherProgram> holder;
-    if (!c.heldByAnother.empty()) {
-      holder.emplace(db_ / c.heldByAnother);
-      ASSERT_TRUE(holder->holds());
+    system.failingMove = 19 + 2;
+    system.failingMoveBack = 19 + 3;
+    const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0, system);
+    ASSERT_FALSE(outcome.restored());
+    const std::string& text = outcome.failure->text;
+    const std::string kept = "\r\nThese current tables could not be put back; they are kept in: ";
+    const auto at = text.find(kept);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string keptIn = text.substr(at + kept.size(), text.rfind("\r\n") - at - kept.size());
+    EXPECT_EQ(text.substr(0, at), "Can't write the restored tables into: " + other.path() + "\r\n" + other.path() +
+                                      "/Aratmz.dbf: no room in the directory" +
+                                      "\r\nThese restored tables stay in their place:\r\n" + other.path() +
+                                      "/Aersol.dbf");
+    EXPECT_EQ(text.substr(text.rfind("\r\n")), "\r\nAersol.dbf");
+    // Nothing of the database is lost: what is not in its place is kept.
+    for (const auto& [name, bytes] : before) {
+        if (name == "Aersol.dbf") {
+            EXPECT_EQ(readFile(keptIn + "/Aersol.dbf"), bytes);
+            EXPECT_EQ(other.read(name), db_.read(name)) << "the restored one stayed";
+        } else {
+            EXPECT_EQ(other.read(name), bytes) << name;
+        }
     }
-    const RestoreOutcome outcome = restoreBackup(c.archive, db, c.openWindows, system);
-    holder.reset();
-    if (outcome.restored()) {
-      ADD_FAILURE() << "restored";
-      continue;
-    }
-    EXPECT_EQ(outcome.failure->title, c.title);
-    EXPECT_EQ(outcome.failure->kind, BoxKind::Error);
-    std::string text = c.text;
-    if (c.failingMove != 0) {
-      ASSERT_FALSE(system.failedTarget.empty());
-      text = vldx::testing::replaceAll(text, "{moved}", system.failedTarget);
-    }
-    if (c.wholeText)
-      EXPECT_EQ(outcome.failure->text, text);
-    else
-      EXPECT_EQ(outcome.failure->text.substr(0, text.size()), text) << outcome.failure->text;
-    EXPECT_TRUE(outcome.restoredTables.empty());
-    EXPECT_TRUE(snapshot(db) == before) << "the database folder changed";
-  }
-  EXPECT_EQ(listDir(db).size(), 19u);
 }
 
-TEST_F(BackupRestoreTest, TablesThatCannotBePutBackAreKeptAndNamed) {
-  const std::string zipPath = backup();
-  TempDir other;
-  testing::writeDatabase(other.path(), 2);
-  const auto before = snapshot(other.path());
-  // The second restored table cannot be moved in, and the first one cannot be
-  // moved out again, so its current table cannot come back either.
-  TestSystem system;
-  system.failingMove = 19 + 2;
-  system.failingMoveBack = 19 + 3;
-  const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0, system);
-  ASSERT_FALSE(outcome.restored());
-  const std::string& text = outcome.failure->text;
-  const std::string kept = "\r\nThese current tables could not be put back; they are kept in: ";
-  const auto at = text.find(kept);
-  ASSERT_NE(at, std::string::npos) << text;
-  const std::string keptIn = text.substr(at + kept.size(), text.rfind("\r\n") - at - kept.size());
-  EXPECT_EQ(text.substr(0, at), "Can't write the restored tables into: " + other.path() + "\r\n" +
-                                    other.path() + "/Aratmz.dbf: no room in the directory" +
-                                    "\r\nThese restored tables stay in their place:\r\n" +
-                                    other.path() + "/Aersol.dbf");
-  EXPECT_EQ(text.substr(text.rfind("\r\n")), "\r\nAersol.dbf");
-  // Nothing of the database is lost: what is not in its place is kept.
-  for (const auto& [name, bytes] : before) {
-    if (name == "Aersol.dbf") {
-      EXPECT_EQ(readFile(keptIn + "/Aersol.dbf"), bytes);
-      EXPECT_EQ(other.read(name), db_.read(name)) << "the restored one stayed";
-    } else {
-      EXPECT_EQ(other.read(name), bytes) << name;
+TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTheirIndexes)
+{
+    const std::string zipPath = backup();
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(outcome.restoredTables.size(), 19u);
+    {
+        testing::OtherProgram another(other / "Link.dbf");
+        EXPECT_FALSE(another.holds()) << "another program opened a table before its index was rebuilt";
     }
-  }
-}
-
-TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTheirIndexes) {
-  const std::string zipPath = backup();
-  TempDir other;
-  testing::writeDatabase(other.path(), 2);
-  RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
-  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-  EXPECT_EQ(outcome.restoredTables.size(), 19u);
-  {
+    searchpath::set(other.path());
+    EXPECT_EQ(reindexAll({}, outcome.held()), std::vector<ReindexFailure>{});
+    searchpath::set("");
+    for (const ReindexStep& step : reindexSteps())
+        EXPECT_TRUE(files::findInDir(other.path(), std::string(step.baseName) + ".ntx")) << step.baseName;
+    outcome = {};
     testing::OtherProgram another(other / "Link.dbf");
-    EXPECT_FALSE(another.holds()) << "another program opened a table before its index was rebuilt";
-  }
-  searchpath::set(other.path());
-  EXPECT_EQ(reindexAll({}, outcome.held()), std::vector<ReindexFailure>{});
-  searchpath::set("");
-  for (const ReindexStep& step : reindexSteps())
-    EXPECT_TRUE(files::findInDir(other.path(), std::string(step.baseName) + ".ntx")) << step.baseName;
-  outcome = {};
-  testing::OtherProgram another(other / "Link.dbf");
-  EXPECT_TRUE(another.holds());
-  EXPECT_EQ(other.read("Link.dbf"), db_.read("Link.dbf"));
+    EXPECT_TRUE(another.holds());
+    EXPECT_EQ(other.read("Link.dbf"), db_.read("Link.dbf"));
 }
 
-TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTables) {
-  const std::string zipPath = backup();
-  const std::string gone = std::to_string(std::numeric_limits<pid_t>::max());
-  const std::string running = std::to_string(::getppid());
-  for (const std::string& folder :
-       {"/.restore-" + gone + "-extracting/new", "/.restore-" + gone + "-moving/old",
-        "/.restore-" + running + "-working/new"})
-    fs::create_directories(db_.path() + folder);
-  db_.write(".restore-" + gone + "-extracting/new/LINK.DBF", "half a table");
-  db_.write(".restore-" + gone + "-moving/old/Link.dbf", "the only copy");
-  ASSERT_TRUE(restoreBackup(zipPath, db_.path(), 0).restored());
-  EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
-  EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
-  EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
+TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTables)
+{
+    const std::string zipPath = backup();
+    const std::string gone = std::to_string(std::numeric_limits<pid_t>::max());
+    const std::string running = std::to_string(::getppid());
+    for (const std::string& folder : {"/.restore-" + gone + "-extracting/new", "/.restore-" + gone + "-moving/old",
+                                      "/.restore-" + running + "-working/new"})
+        fs::create_directories(db_.path() + folder);
+    db_.write(".restore-" + gone + "-extracting/new/LINK.DBF", "half a table");
+    db_.write(".restore-" + gone + "-moving/old/Link.dbf", "the only copy");
+    ASSERT_TRUE(restoreBackup(zipPath, db_.path(), 0).restored());
+    EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
+    EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
+    EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
 }
 
-TEST_F(BackupRestoreTest, TablesAKilledRestoreLeftAsideAreToldOnceAndTheMissingOnesPutBack) {
-  const std::string zipPath = backup();
-  TempDir other;
-  testing::writeDatabase(other.path(), 2);
-  const auto before = snapshot(other.path());
-  // Killed with every current table aside and the first restored one in.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TestSystem system;
-    system.killingMove = 19 + 2;
-    (void)restoreBackup(zipPath, other.path(), 0, system);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
-  const std::string folder = other / (".restore-" + std::to_string(child));
-  std::string oldDir;
-  for (const auto& entry : fs::directory_iterator(other.path())) {
-    if (entry.path().string().rfind(folder + "-", 0) == 0) oldDir = (entry.path() / "old").string();
-  }
-  ASSERT_FALSE(oldDir.empty()) << "no staging folder";
+TEST_F(BackupRestoreTest, TablesAKilledRestoreLeftAsideAreToldOnceAndTheMissingOnesPutBack)
+{
+    const std::string zipPath = backup();
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    const auto before = snapshot(other.path());
+    // Killed with every current table aside and the first restored one in.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TestSystem system;
+        system.killingMove = 19 + 2;
+        (void)restoreBackup(zipPath, other.path(), 0, system);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
+    const std::string folder = other / (".restore-" + std::to_string(child));
+    std::string oldDir;
+    for (const auto& entry : fs::directory_iterator(other.path())) {
+        if (entry.path().string().rfind(folder + "-", 0) == 0) oldDir = (entry.path() / "old").string();
+    }
+    ASSERT_FALSE(oldDir.empty()) << "no staging folder";
 
-  const auto told = recoverInterruptedRestores(other.path());
-  ASSERT_TRUE(told.has_value());
-  std::vector<std::string> back;
-  for (const auto& [name, bytes] : before)
-    if (name != "Aersol.dbf") back.push_back(name);
-  std::string text = "A restore was interrupted before all its tables were in place. It had moved "
-                     "the tables of the database from before it aside into: " + oldDir +
-                     "\r\nThese were missing from the database directory and are back in it:";
-  for (const std::string& name : back) text += "\r\n" + name;
-  text += "\r\nThese stay in that folder, as the database directory has a table of the same "
-          "name; compare them before you delete the folder:\r\nAersol.dbf"
-          "\r\nReindex all files from the System menu.";
-  EXPECT_EQ(*told, (Message{"The Vorlandex2 package", text, BoxKind::Warning}));
-  for (const std::string& name : back) EXPECT_EQ(other.read(name), before.at(name)) << name;
-  // Present in both: neither is touched.
-  EXPECT_EQ(other.read("Aersol.dbf"), db_.read("Aersol.dbf"));
-  EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf"));
+    const auto told = recoverInterruptedRestores(other.path());
+    ASSERT_TRUE(told.has_value());
+    std::vector<std::string> back;
+    for (const auto& [name, bytes] : before)
+        if (name != "Aersol.dbf") back.push_back(name);
+    std::string text = "A restore was interrupted before all its tables were in place. It had moved "
+                       "the tables of the database from before it aside into: " +
+                       oldDir + "\r\nThese were missing from the database directory and are back in it:";
+    for (const std::string& name : back) text += "\r\n" + name;
+    text += "\r\nThese stay in that folder, as the database directory has a table of the same "
+            "name; compare them before you delete the folder:\r\nAersol.dbf"
+            "\r\nReindex all files from the System menu.";
+    EXPECT_EQ(*told, (Message{"The Vorlandex2 package", text, BoxKind::Warning}));
+    for (const std::string& name : back) EXPECT_EQ(other.read(name), before.at(name)) << name;
+    // Present in both: neither is touched.
+    EXPECT_EQ(other.read("Aersol.dbf"), db_.read("Aersol.dbf"));
+    EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf"));
 
-  EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
-  ASSERT_TRUE(restoreBackup(zipPath, other.path(), 0).restored());
-  EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf")) << "a restore removed it";
+    EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
+    ASSERT_TRUE(restoreBackup(zipPath, other.path(), 0).restored());
+    EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf")) << "a restore removed it";
 }
 
-TEST_F(BackupRestoreTest, AFolderWhoseTablesAllWentBackIsRemoved) {
-  const std::string folder = ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
-  fs::create_directories(db_ / (folder + "/old"));
-  fs::create_directories(db_ / (folder + "/new"));
-  fs::rename(db_ / "Link.dbf", db_ / (folder + "/old/Link.dbf"));
-  const std::string link = readFile(db_ / (folder + "/old/Link.dbf"));
-  const auto told = recoverInterruptedRestores(db_.path());
-  ASSERT_TRUE(told.has_value());
-  EXPECT_NE(told->text.find(":\r\nLink.dbf\r\nReindex"), std::string::npos) << told->text;
-  EXPECT_EQ(db_.read("Link.dbf"), link);
-  EXPECT_FALSE(fs::exists(db_ / folder));
+TEST_F(BackupRestoreTest, AFolderWhoseTablesAllWentBackIsRemoved)
+{
+    const std::string folder = ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
+    fs::create_directories(db_ / (folder + "/old"));
+    fs::create_directories(db_ / (folder + "/new"));
+    fs::rename(db_ / "Link.dbf", db_ / (folder + "/old/Link.dbf"));
+    const std::string link = readFile(db_ / (folder + "/old/Link.dbf"));
+    const auto told = recoverInterruptedRestores(db_.path());
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->text.find(":\r\nLink.dbf\r\nReindex"), std::string::npos) << told->text;
+    EXPECT_EQ(db_.read("Link.dbf"), link);
+    EXPECT_FALSE(fs::exists(db_ / folder));
 }
 
-TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestoredIntoItsFile) {
-  TempDir other;
-  testing::writeDatabase(other.path(), 2);
-  const std::string aersol = other.read("Aersol.dbf");
-  ASSERT_NE(aersol, db_.read("Aersol.dbf"));
-  vldx::testing::writeStoredZip(io_ / "ridude.zip", {{"RIDUDE.DBF", aersol}});
-  const RestoreOutcome outcome = restoreBackup(io_ / "ridude.zip", db_.path(), 0);
-  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-  EXPECT_EQ(outcome.notice, std::nullopt);
-  EXPECT_EQ(db_.read("Aersol.dbf"), aersol);
-  EXPECT_EQ(listDir(db_.path()).size(), 19u);  // no second file of the table
-  EXPECT_EQ(outcome.restoredTables.count("RIDUDE"), 1u);
+TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestoredIntoItsFile)
+{
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    const std::string aersol = other.read("Aersol.dbf");
+    ASSERT_NE(aersol, db_.read("Aersol.dbf"));
+    vldx::testing::writeStoredZip(io_ / "ridude.zip", {{"RIDUDE.DBF", aersol}});
+    const RestoreOutcome outcome = restoreBackup(io_ / "ridude.zip", db_.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(outcome.notice, std::nullopt);
+    EXPECT_EQ(db_.read("Aersol.dbf"), aersol);
+    EXPECT_EQ(listDir(db_.path()).size(), 19u);  // no second file of the table
+    EXPECT_EQ(outcome.restoredTables.count("RIDUDE"), 1u);
 }
 
-TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade) {
-  auto older = tables::findTable("MAIN")->layout();
-  older.resize(kOlderCaseFieldCount);
-  const std::string main = tableBytes(older);
-  vldx::testing::writeStoredZip(io_ / "older.zip", {{"MAIN.DBF", main}});
-  const RestoreOutcome outcome = restoreBackup(io_ / "older.zip", db_.path(), 0);
-  ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-  EXPECT_EQ(db_.read("Main.dbf"), main);
+TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToUpgrade)
+{
+    auto older = tables::findTable("MAIN")->layout();
+    older.resize(kOlderCaseFieldCount);
+    const std::string main = tableBytes(older);
+    vldx::testing::writeStoredZip(io_ / "older.zip", {{"MAIN.DBF", main}});
+    const RestoreOutcome outcome = restoreBackup(io_ / "older.zip", db_.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(db_.read("Main.dbf"), main);
 }
 
 }  // namespace

@@ -12,116 +12,121 @@ namespace {
 using testing::TempDir;
 
 class CalculationRunTest : public ::testing::Test {
- protected:
-  // A stand-in engine: a small script run by absolute path, never through a shell.
-  void writeEngine(const std::string& body, const std::string& name = "vlx2km4.exe") {
-    const std::string path = program_.write(name, "#!/bin/sh\n" + body + "\n");
-    ::chmod(path.c_str(), 0755);
-  }
-  bool inProgram(const std::string& name) const { return std::filesystem::exists(program_ / name); }
+protected:
+    // A stand-in engine: a small script run by absolute path, never through a shell.
+    void writeEngine(const std::string& body, const std::string& name = "vlx2km4.exe")
+    {
+        const std::string path = program_.write(name, "#!/bin/sh\n" + body + "\n");
+        ::chmod(path.c_str(), 0755);
+    }
+    bool inProgram(const std::string& name) const { return std::filesystem::exists(program_ / name); }
 
-  TempDir program_;
-  TempDir io_;
+    TempDir program_;
+    TempDir io_;
 };
 
-TEST_F(CalculationRunTest, EngineReadsTheDeckAndItsOutputIsSavedUnderTheConfirmedName) {
-  // Run in the program directory, it finds File2.DAT and writes FILE4.DAT there.
-  writeEngine("cp File2.DAT FILE4.DAT && echo computed >> FILE4.DAT");
-  for (const char* stale : {"file1.dat", "File4.DAT", "FILE12.DAT", "File3.DAT", "File9.DAT"}) {
-    program_.write(stale, "old");
-  }
-  const std::string deck = io_.write("case1.inp", "TITLE CASE1\n");
+TEST_F(CalculationRunTest, EngineReadsTheDeckAndItsOutputIsSavedUnderTheConfirmedName)
+{
+    // Run in the program directory, it finds File2.DAT and writes FILE4.DAT there.
+    writeEngine("cp File2.DAT FILE4.DAT && echo computed >> FILE4.DAT");
+    for (const char* stale : {"file1.dat", "File4.DAT", "FILE12.DAT", "File3.DAT", "File9.DAT"}) {
+        program_.write(stale, "old");
+    }
+    const std::string deck = io_.write("case1.inp", "TITLE CASE1\n");
 
-  CalculationRun run(program_.path());
-  ASSERT_EQ(run.start(deck), std::nullopt);
-  run.wait();
-  EXPECT_TRUE(run.finished());
-  const auto outcome = run.outcome();
-  ASSERT_EQ(outcome.failure, std::nullopt) << outcome.failure->text;
-  EXPECT_EQ(outcome.proposedOutput, io_ / "CASE1.OUT");
+    CalculationRun run(program_.path());
+    ASSERT_EQ(run.start(deck), std::nullopt);
+    run.wait();
+    EXPECT_TRUE(run.finished());
+    const auto outcome = run.outcome();
+    ASSERT_EQ(outcome.failure, std::nullopt) << outcome.failure->text;
+    EXPECT_EQ(outcome.proposedOutput, io_ / "CASE1.OUT");
 
-  EXPECT_EQ(program_.read("File2.DAT"), "TITLE CASE1\n");
-  EXPECT_FALSE(inProgram("file1.dat"));
-  EXPECT_FALSE(inProgram("FILE12.DAT"));
-  EXPECT_TRUE(inProgram("File3.DAT"));
-  EXPECT_TRUE(inProgram("File9.DAT"));
+    EXPECT_EQ(program_.read("File2.DAT"), "TITLE CASE1\n");
+    EXPECT_FALSE(inProgram("file1.dat"));
+    EXPECT_FALSE(inProgram("FILE12.DAT"));
+    EXPECT_TRUE(inProgram("File3.DAT"));
+    EXPECT_TRUE(inProgram("File9.DAT"));
 
-  ASSERT_EQ(run.saveOutput(outcome.proposedOutput), std::nullopt);
-  EXPECT_EQ(io_.read("CASE1.OUT"), "TITLE CASE1\ncomputed\n");
+    ASSERT_EQ(run.saveOutput(outcome.proposedOutput), std::nullopt);
+    EXPECT_EQ(io_.read("CASE1.OUT"), "TITLE CASE1\ncomputed\n");
 }
 
-TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput) {
-  const struct {
-    const char* engine;
-    const char* text;
-  } cases[] = {
-      {"echo partial > FILE4.DAT; exit 3", "The engine ended with exit code 3."},
-      {"exit 0", "The engine wrote no FILE4.DAT."},
-      {"kill -9 $$", "The engine ended by signal 9."},
-  };
-  for (const auto& c : cases) {
-    writeEngine(c.engine);
-    program_.write("FILE4.DAT", "from the run before");
+TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput)
+{
+    const struct {
+        const char* engine;
+        const char* text;
+    } cases[] = {
+        {"echo partial > FILE4.DAT; exit 3", "The engine ended with exit code 3."},
+        {"exit 0", "The engine wrote no FILE4.DAT."},
+        {"kill -9 $$", "The engine ended by signal 9."},
+    };
+    for (const auto& c : cases) {
+        writeEngine(c.engine);
+        program_.write("FILE4.DAT", "from the run before");
+        CalculationRun run(program_.path());
+        ASSERT_EQ(run.start(io_.write("deck.inp")), std::nullopt);
+        run.wait();
+        const auto outcome = run.outcome();
+        ASSERT_TRUE(outcome.failure.has_value()) << c.engine;
+        EXPECT_EQ(*outcome.failure, (Message{"Calculation Error!", c.text, BoxKind::Error}));
+    }
+}
+
+TEST_F(CalculationRunTest, StoppedRunIsReportedAsStopped)
+{
+    writeEngine("exec sleep 30");
     CalculationRun run(program_.path());
     ASSERT_EQ(run.start(io_.write("deck.inp")), std::nullopt);
-    run.wait();
-    const auto outcome = run.outcome();
-    ASSERT_TRUE(outcome.failure.has_value()) << c.engine;
-    EXPECT_EQ(*outcome.failure, (Message{"Calculation Error!", c.text, BoxKind::Error}));
-  }
+    EXPECT_FALSE(run.finished());
+    run.stop();
+    EXPECT_TRUE(run.finished());
+    EXPECT_EQ(run.outcome().failure, (Message{"Calculation Error!", "The calculation was stopped.", BoxKind::Warning}));
 }
 
-TEST_F(CalculationRunTest, StoppedRunIsReportedAsStopped) {
-  writeEngine("exec sleep 30");
-  CalculationRun run(program_.path());
-  ASSERT_EQ(run.start(io_.write("deck.inp")), std::nullopt);
-  EXPECT_FALSE(run.finished());
-  run.stop();
-  EXPECT_TRUE(run.finished());
-  EXPECT_EQ(run.outcome().failure,
-            (Message{"Calculation Error!", "The calculation was stopped.", BoxKind::Warning}));
-}
-
-TEST_F(CalculationRunTest, MissingOrUnstartableEngineIsReportedBeforeAnythingRuns) {
-  const std::string deck = io_.write("deck.inp");
-  {
+TEST_F(CalculationRunTest, MissingOrUnstartableEngineIsReportedBeforeAnythingRuns)
+{
+    const std::string deck = io_.write("deck.inp");
+    {
+        CalculationRun run(program_.path());
+        EXPECT_EQ(run.start(deck), (Message{"Calculation Error!",
+                                            "Can't find the engine: " + (program_ / "VLX2KM4.EXE"), BoxKind::Error}));
+        EXPECT_FALSE(inProgram("File2.DAT"));
+    }
+    program_.write("VLX2KM4.EXE", "not executable");
     CalculationRun run(program_.path());
-    EXPECT_EQ(run.start(deck),
-              (Message{"Calculation Error!", "Can't find the engine: " + (program_ / "VLX2KM4.EXE"),
-                       BoxKind::Error}));
-    EXPECT_FALSE(inProgram("File2.DAT"));
-  }
-  program_.write("VLX2KM4.EXE", "not executable");
-  CalculationRun run(program_.path());
-  const auto refused = run.start(deck);
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_NE(refused->text.find("VLX2KM4.EXE"), std::string::npos) << refused->text;
+    const auto refused = run.start(deck);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_NE(refused->text.find("VLX2KM4.EXE"), std::string::npos) << refused->text;
 }
 
-TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRun) {
-  writeEngine("echo ran > ran.txt");
-  CalculationRun run(program_.path());
-  const auto refused = run.start(io_ / "missing.inp");
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
-  EXPECT_FALSE(inProgram("ran.txt"));
+TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRun)
+{
+    writeEngine("echo ran > ran.txt");
+    CalculationRun run(program_.path());
+    const auto refused = run.start(io_ / "missing.inp");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
+    EXPECT_FALSE(inProgram("ran.txt"));
 }
 
-TEST(ProposedOutputName, KeepsTheDirectoryAndNeverProposesTheDeck) {
-  const struct {
-    const char* deck;
-    const char* proposed;
-  } cases[] = {
-      {"/runs/case1.inp", "/runs/CASE1.OUT"},
-      {"/home/ana/Runs.inp/Case1.Inp", "/home/ana/Runs.inp/CASE1.OUT"},
-      {"/runs/a.inp.inp", "/runs/A.OUT.OUT"},
-      {"/runs/case1.txt", "/runs/CASE1.TXT.OUT"},
-      {"/runs/CASE1", "/runs/CASE1.OUT"},
-      {"/runs/case1.inpx", "/runs/CASE1.OUTX"},
-      {"/runs/k\xC3\xA4se.inp", "/runs/K\xC3\xA4SE.OUT"},
-      {"case1.inp", "CASE1.OUT"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(proposedOutputName(c.deck), c.proposed) << c.deck;
+TEST(ProposedOutputName, KeepsTheDirectoryAndNeverProposesTheDeck)
+{
+    const struct {
+        const char* deck;
+        const char* proposed;
+    } cases[] = {
+        {"/runs/case1.inp", "/runs/CASE1.OUT"},
+        {"/home/ana/Runs.inp/Case1.Inp", "/home/ana/Runs.inp/CASE1.OUT"},
+        {"/runs/a.inp.inp", "/runs/A.OUT.OUT"},
+        {"/runs/case1.txt", "/runs/CASE1.TXT.OUT"},
+        {"/runs/CASE1", "/runs/CASE1.OUT"},
+        {"/runs/case1.inpx", "/runs/CASE1.OUTX"},
+        {"/runs/k\xC3\xA4se.inp", "/runs/K\xC3\xA4SE.OUT"},
+        {"case1.inp", "CASE1.OUT"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(proposedOutputName(c.deck), c.proposed) << c.deck;
 }
 
 }  // namespace

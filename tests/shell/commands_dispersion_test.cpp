@@ -10,53 +10,54 @@ namespace {
 
 using testing::TempDir;
 
-TEST(DispersionArguments, SplitAtBlanksOnly) {
-  const struct {
-    const char* typed;
-    std::vector<std::string> arguments;
-  } cases[] = {
-      {"", {}},
-      {"                                        ", {}},
-      {"RUN1", {"RUN1"}},
-      {"  A  B;C  $(RM) ", {"A", "B;C", "$(RM)"}},
-      {"'X Y' \"Z\"", {"'X", "Y'", "\"Z\""}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(dispersionArguments(c.typed), c.arguments) << c.typed;
+TEST(DispersionArguments, SplitAtBlanksOnly)
+{
+    const struct {
+        const char* typed;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {"", {}},
+        {"                                        ", {}},
+        {"RUN1", {"RUN1"}},
+        {"  A  B;C  $(RM) ", {"A", "B;C", "$(RM)"}},
+        {"'X Y' \"Z\"", {"'X", "Y'", "\"Z\""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dispersionArguments(c.typed), c.arguments) << c.typed;
 }
 
-TEST(DispersionLaunch, StartsTheProgramDirectorysProgramInTheDatabaseDirectory) {
-  TempDir program, database;
-  program.write("Dorvask.exe");
-  process::RecordingLauncher launcher;
-  const std::string before = currentdir::get();
+TEST(DispersionLaunch, StartsTheProgramDirectorysProgramInTheDatabaseDirectory)
+{
+    TempDir program, database;
+    program.write("Dorvask.exe");
+    process::RecordingLauncher launcher;
+    const std::string before = currentdir::get();
 
-  EXPECT_EQ(launchDispersionProgram("RUN1 10 ", program.path(), database.path(), launcher),
-            std::nullopt);
-  ASSERT_EQ(launcher.calls().size(), 1u);
-  const auto& call = launcher.calls()[0];
-  EXPECT_EQ(call.program, program / "Dorvask.exe");
-  EXPECT_EQ(call.args, (std::vector<std::string>{"RUN1", "10"}));
-  EXPECT_EQ(call.workingDir, database.path());
-  EXPECT_TRUE(call.detached);
-  // The load command's open dialog starts where the program ran.
-  EXPECT_EQ(currentdir::get(), database.path());
-  currentdir::change(before);
+    EXPECT_EQ(launchDispersionProgram("RUN1 10 ", program.path(), database.path(), launcher), std::nullopt);
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    const auto& call = launcher.calls()[0];
+    EXPECT_EQ(call.program, program / "Dorvask.exe");
+    EXPECT_EQ(call.args, (std::vector<std::string>{"RUN1", "10"}));
+    EXPECT_EQ(call.workingDir, database.path());
+    EXPECT_TRUE(call.detached);
+    // The load command's open dialog starts where the program ran.
+    EXPECT_EQ(currentdir::get(), database.path());
+    currentdir::change(before);
 }
 
-TEST(DispersionLaunch, MissingOrFailingProgramIsReported) {
-  TempDir program, database;
-  process::RecordingLauncher launcher;
-  EXPECT_EQ(
-      launchDispersionProgram("", program.path(), database.path(), launcher),
-      (Message{"DORVASK Error!", "Can't find the dispersion program: " + (program / "DORVASK.EXE"),
-               BoxKind::Error}));
-  EXPECT_TRUE(launcher.calls().empty());
+TEST(DispersionLaunch, MissingOrFailingProgramIsReported)
+{
+    TempDir program, database;
+    process::RecordingLauncher launcher;
+    EXPECT_EQ(
+        launchDispersionProgram("", program.path(), database.path(), launcher),
+        (Message{"DORVASK Error!", "Can't find the dispersion program: " + (program / "DORVASK.EXE"), BoxKind::Error}));
+    EXPECT_TRUE(launcher.calls().empty());
 
-  program.write("DORVASK.EXE");
-  launcher.setOutcome({.starts = false, .error = "Cannot start DORVASK.EXE: Permission denied"});
-  const auto refused = launchDispersionProgram("", program.path(), database.path(), launcher);
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_EQ(refused->text, "Cannot start DORVASK.EXE: Permission denied");
+    program.write("DORVASK.EXE");
+    launcher.setOutcome({.starts = false, .error = "Cannot start DORVASK.EXE: Permission denied"});
+    const auto refused = launchDispersionProgram("", program.path(), database.path(), launcher);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, "Cannot start DORVASK.EXE: Permission denied");
 }
 
 }  // namespace

@@ -20,92 +20,97 @@
 
 namespace vldx::shell::testing {
 
-inline std::vector<const tables::TableDescription*> backupTables() {
-  std::vector<const tables::TableDescription*> found;
-  const auto& names = backupTableFiles();
-  for (const tables::TableDescription* table : tables::allTables()) {
-    if (std::find(names.begin(), names.end(), text::upper1252(table->fileName)) != names.end()) {
-      found.push_back(table);
+inline std::vector<const tables::TableDescription*> backupTables()
+{
+    std::vector<const tables::TableDescription*> found;
+    const auto& names = backupTableFiles();
+    for (const tables::TableDescription* table : tables::allTables()) {
+        if (std::find(names.begin(), names.end(), text::upper1252(table->fileName)) != names.end()) {
+            found.push_back(table);
+        }
     }
-  }
-  return found;
+    return found;
 }
 
 // Two records; every text field holds the seed and record number, every number
 // field the record number where it fits.
-inline Status writeTable(const tables::TableDescription& table, const std::string& path,
-                                int seed) {
-  if (Status created = xbase::Table::create(path, table.layout()); !created) return created;
-  auto opened = xbase::Table::open(path, {.shared = false, .readOnly = false});
-  if (!opened) return opened.status();
-  xbase::Table& t = *opened.value();
-  for (int n = 1; n <= 2; ++n) {
-    if (Status appended = t.append(); !appended) return appended;
-    for (int pos = 1; pos <= t.fieldCount(); ++pos) {
-      const xbase::FieldInfo& field = t.field(pos);
-      Status put;
-      if (field.type == xbase::FieldType::Character) {
-        put = t.putString(pos, "S" + std::to_string(seed) + "R" + std::to_string(n));
-      } else if (field.type == xbase::FieldType::Logical) {
-        put = t.putLogical(pos, true);
-      } else if (field.length > field.decimals + 2) {
-        put = t.putNumber(pos, n);
-      }
-      if (!put) return put;
+inline Status writeTable(const tables::TableDescription& table, const std::string& path, int seed)
+{
+    if (Status created = xbase::Table::create(path, table.layout()); !created) return created;
+    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = false});
+    if (!opened) return opened.status();
+    xbase::Table& t = *opened.value();
+    for (int n = 1; n <= 2; ++n) {
+        if (Status appended = t.append(); !appended) return appended;
+        for (int pos = 1; pos <= t.fieldCount(); ++pos) {
+            const xbase::FieldInfo& field = t.field(pos);
+            Status put;
+            if (field.type == xbase::FieldType::Character) {
+                put = t.putString(pos, "S" + std::to_string(seed) + "R" + std::to_string(n));
+            } else if (field.type == xbase::FieldType::Logical) {
+                put = t.putLogical(pos, true);
+            } else if (field.length > field.decimals + 2) {
+                put = t.putNumber(pos, n);
+            }
+            if (!put) return put;
+        }
     }
-  }
-  return t.close();
+    return t.close();
 }
 
-inline void writeDatabase(const std::string& dir, int seed) {
-  for (const tables::TableDescription* table : backupTables()) {
-    const Status written = writeTable(*table, dir + "/" + table->fileName, seed);
-    ASSERT_TRUE(written.isOk()) << written.toString();
-  }
+inline void writeDatabase(const std::string& dir, int seed)
+{
+    for (const tables::TableDescription* table : backupTables()) {
+        const Status written = writeTable(*table, dir + "/" + table->fileName, seed);
+        ASSERT_TRUE(written.isOk()) << written.toString();
+    }
 }
 
-inline std::vector<std::string> listDir(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+inline std::vector<std::string> listDir(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Another program holding a table open: a child process, alive until the
 // object goes.
 class OtherProgram {
- public:
-  explicit OtherProgram(const std::string& table) {
-    int ready[2];
-    if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release_[1]);
-      auto held = xbase::Table::open(table);
-      char byte = held.isOk() ? 'y' : 'n';
-      (void)!::write(ready[1], &byte, 1);
-      (void)!::read(release_[0], &byte, 1);  // returns when the test closes its end
-      ::_exit(0);
+public:
+    explicit OtherProgram(const std::string& table)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            auto held = xbase::Table::open(table);
+            char byte = held.isOk() ? 'y' : 'n';
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(release_[0], &byte, 1);  // returns when the test closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+        ::close(ready[0]);
     }
-    ::close(ready[1]);
-    ::close(release_[0]);
-    char byte = 0;
-    holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
-    ::close(ready[0]);
-  }
-  ~OtherProgram() {
-    ::close(release_[1]);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  bool holds() const { return holds_; }
+    ~OtherProgram()
+    {
+        ::close(release_[1]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    bool holds() const { return holds_; }
 
- private:
-  int release_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool holds_ = false;
+private:
+    int release_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool holds_ = false;
 };
 
 }  // namespace vldx::shell::testing

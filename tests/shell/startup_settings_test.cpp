@@ -21,8 +21,8 @@
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
-#include "xbase/table.h"
 #include "shell_fixture.h"
+#include "xbase/table.h"
 
 namespace vldx::shell {
 namespace {
@@ -33,293 +33,292 @@ class StartupSettingsTest : public ShellFixture {};
 
 TEST_F(StartupSettingsTest, BlankStoredDirectoryChoosesTheExampleDatabaseSilentlyAndStoresIt)
 {
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  EXPECT_TRUE(dialogs_.boxes().empty());
-  EXPECT_EQ(vldx::directories::programDirectory(), program_);
-  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
-  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
-  EXPECT_EQ(vldx::searchpath::get(), program_ + "Example/;" + program_);
-  EXPECT_EQ(ioDirectory(), "");
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(vldx::directories::programDirectory(), program_);
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+    EXPECT_EQ(vldx::searchpath::get(), program_ + "Example/;" + program_);
+    EXPECT_EQ(ioDirectory(), "");
 }
 
 TEST_F(StartupSettingsTest, PathTableWithoutRecordGetsOne)
 {
-  runStartupSettings(nullptr);
-  EXPECT_EQ(column(pathDbf(), "DBFPATH").size(), 1u);
+    runStartupSettings(nullptr);
+    EXPECT_EQ(column(pathDbf(), "DBFPATH").size(), 1u);
 }
 
 TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsBackToTheExample)
 {
-  std::filesystem::create_directories(root_ + "/empty");
-  appendRecords(pathDbf(), {{{"DBFPATH", root_ + "/empty/"}, {"IOPATH", root_ + "/io/"}}});
+    std::filesystem::create_directories(root_ + "/empty");
+    appendRecords(pathDbf(), {{{"DBFPATH", root_ + "/empty/"}, {"IOPATH", root_ + "/io/"}}});
 
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  const auto box = dialogs_.boxes().front();
-  EXPECT_EQ(box.title, QStringLiteral("Default Example database is selected.."));
-  EXPECT_EQ(box.text, QStringLiteral("You can select another database directory! (Menu: System) "));
-  EXPECT_EQ(box.type, 16);
-  EXPECT_FALSE(box.hadOwner);
-  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
-  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
-  EXPECT_EQ(ioDirectory(), root_ + "/io/");
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    const auto box = dialogs_.boxes().front();
+    EXPECT_EQ(box.title, QStringLiteral("Default Example database is selected.."));
+    EXPECT_EQ(box.text, QStringLiteral("You can select another database directory! (Menu: System) "));
+    EXPECT_EQ(box.type, 16);
+    EXPECT_FALSE(box.hadOwner);
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+    EXPECT_EQ(ioDirectory(), root_ + "/io/");
 }
 
 TEST_F(StartupSettingsTest, TablesAKilledRestoreLeftAsideAreToldAndTheMissingOnesPutBackBeforeTheDirectoryIsChecked)
 {
-  const std::string data = root_ + "/data/";
-  makeDatabase(data);
-  const std::string aerosol = vldx::tables::findTable("RIDUDE")->fileName;
-  const std::string main = vldx::tables::findTable("MAIN")->fileName;
-  const std::string oldDir = data + ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x/old";
-  std::filesystem::create_directories(oldDir);
-  std::filesystem::rename(data + aerosol, oldDir + "/" + aerosol);
-  std::filesystem::copy_file(data + main, oldDir + "/" + main);
-  appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    const std::string aerosol = vldx::tables::findTable("RIDUDE")->fileName;
+    const std::string main = vldx::tables::findTable("MAIN")->fileName;
+    const std::string oldDir = data + ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x/old";
+    std::filesystem::create_directories(oldDir);
+    std::filesystem::rename(data + aerosol, oldDir + "/" + aerosol);
+    std::filesystem::copy_file(data + main, oldDir + "/" + main);
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
 
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  const auto box = dialogs_.boxes().front();
-  EXPECT_EQ(box.type, 48);
-  const QString text = box.text;
-  EXPECT_TRUE(text.contains(QFile::decodeName((": " + oldDir + "\r\n").c_str()))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromStdString("are back in it:\r\n" + aerosol + "\r\n"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromStdString("delete the folder:\r\n" + main + "\r\n"))) << text.toStdString();
-  EXPECT_TRUE(std::filesystem::exists(data + aerosol));
-  EXPECT_TRUE(std::filesystem::exists(oldDir + "/" + main));
-  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    const auto box = dialogs_.boxes().front();
+    EXPECT_EQ(box.type, 48);
+    const QString text = box.text;
+    EXPECT_TRUE(text.contains(QFile::decodeName((": " + oldDir + "\r\n").c_str()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString("are back in it:\r\n" + aerosol + "\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString("delete the folder:\r\n" + main + "\r\n"))) << text.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(data + aerosol));
+    EXPECT_TRUE(std::filesystem::exists(oldDir + "/" + main));
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
 
-  runStartupSettings(nullptr);
-  EXPECT_EQ(dialogs_.boxes().size(), 1u) << "told twice";
+    runStartupSettings(nullptr);
+    EXPECT_EQ(dialogs_.boxes().size(), 1u) << "told twice";
 }
 
 TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
 {
-  const std::string data = root_ + "/data/";
-  makeDatabase(data);
-  // The aerosol table's own file, spelt otherwise: the test is case-blind.
-  std::filesystem::rename(data + vldx::tables::findTable("RIDUDE")->fileName, data + "AERSOL.DBF");
-  // File order without an index: a name that comes back later is listed once.
-  appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName,
-                {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}});
-  appendRecords(data + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", "ROAD"}}});
-  appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    // The aerosol table's own file, spelt otherwise: the test is case-blind.
+    std::filesystem::rename(data + vldx::tables::findTable("RIDUDE")->fileName, data + "AERSOL.DBF");
+    // File order without an index: a name that comes back later is listed once.
+    appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName,
+                  {{{"PASQNAME", "WINTER"}}, {{"PASQNAME", "SUMMER"}}, {{"PASQNAME", "WINTER"}}});
+    appendRecords(data + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", "ROAD"}}});
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
 
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  EXPECT_TRUE(dialogs_.boxes().empty());
-  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
-  EXPECT_EQ(storedDbfPath(), data);
-  const auto& lists = caseLists();
-  EXPECT_EQ(lists.pasquillSetNames, (std::vector<std::string>{"WINTER      ", "SUMMER      "}));
-  EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    EXPECT_EQ(storedDbfPath(), data);
+    const auto& lists = caseLists();
+    EXPECT_EQ(lists.pasquillSetNames, (std::vector<std::string>{"WINTER      ", "SUMMER      "}));
+    EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
 }
 
 TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFirstNameIsTaken)
 {
-  // File order without an index, where such names can follow a data-set name.
-  appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName,
-                {{{"PASQNAME", ""}},
-                 {{"PASQNAME", " EARLY"}},
-                 {{"PASQNAME", "WINTER"}},
-                 {{"PASQNAME", " LATE"}},
-                 {{"PASQNAME", ""}}});
-  appendRecords(program_ + "Example/" + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", " ROAD"}}});
+    // File order without an index, where such names can follow a data-set name.
+    appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", ""}},
+                                                                                          {{"PASQNAME", " EARLY"}},
+                                                                                          {{"PASQNAME", "WINTER"}},
+                                                                                          {{"PASQNAME", " LATE"}},
+                                                                                          {{"PASQNAME", ""}}});
+    appendRecords(program_ + "Example/" + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", " ROAD"}}});
 
-  runStartupSettings(nullptr);
+    runStartupSettings(nullptr);
 
-  EXPECT_EQ(caseLists().pasquillSetNames, (std::vector<std::string>{"WINTER      ", " LATE       ", "            "}));
-  EXPECT_TRUE(caseLists().normalSetNames.empty());
+    EXPECT_EQ(caseLists().pasquillSetNames, (std::vector<std::string>{"WINTER      ", " LATE       ", "            "}));
+    EXPECT_TRUE(caseLists().normalSetNames.empty());
 }
 
 TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
 {
-  auto shell = App().openShell();
+    auto shell = App().openShell();
 
-  ASSERT_FALSE(dialogs_.requests().empty());
-  EXPECT_EQ(dialogs_.requests().front().kind, vldx::ui::DialogRequest::Modal);
-  EXPECT_EQ(dialogs_.requests().front().objectName, QStringLiteral("OPENINGDIALOG"));
-  EXPECT_TRUE(vldx::tables::deletedHidden());
-  EXPECT_FALSE(vldx::tables::exclusive());
-  EXPECT_TRUE(shell->isVisible());
-  EXPECT_FALSE(shell->isMaximized());
-  EXPECT_FALSE(shell->isMinimized());
-  EXPECT_EQ(shell->windowTitle(),
-            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromStdString(program_) +
-                QStringLiteral("Example/"));
-  EXPECT_EQ(shell->pos(), QPoint(0, 0));
+    ASSERT_FALSE(dialogs_.requests().empty());
+    EXPECT_EQ(dialogs_.requests().front().kind, vldx::ui::DialogRequest::Modal);
+    EXPECT_EQ(dialogs_.requests().front().objectName, QStringLiteral("OPENINGDIALOG"));
+    EXPECT_TRUE(vldx::tables::deletedHidden());
+    EXPECT_FALSE(vldx::tables::exclusive());
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_FALSE(shell->isMaximized());
+    EXPECT_FALSE(shell->isMinimized());
+    EXPECT_EQ(shell->windowTitle(), QStringLiteral("The Vorlandex2 Package - Database Directory: ") +
+                                        QString::fromStdString(program_) + QStringLiteral("Example/"));
+    EXPECT_EQ(shell->pos(), QPoint(0, 0));
 }
 
 TEST_F(StartupSettingsTest, AtItsStartSizeTheShellShowsEveryMenuOfAChildAndTheLargestBrowserWhole)
 {
-  auto shell = App().openShell();
-  // The tool-bar row is there from the start, the child windows' buttons greyed.
-  auto* idle = shell->findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
-  ASSERT_NE(idle, nullptr);
-  EXPECT_TRUE(idle->isVisible());
-  EXPECT_FALSE(idle->isEnabled());
-  EXPECT_EQ(idle->actions().size(), static_cast<qsizetype>(vldxChildMenuTable().toolBar.size()));
-  EXPECT_GE(shell->width(), 400);
-  EXPECT_GE(shell->height(), 300);
-  // A child with the largest browser form and the child menu, the widest bar.
-  auto* form = new QWidget;
-  form->resize(vldx::ui::dialogunits::toPixels(QSize(382, 195)));
-  auto* child = new vldx::ui::ChildWindow;
-  child->setForm(form);
-  child->setChildMenu(new VldxChildMenu);
-  shell->addChildWindow(child);
-  QCoreApplication::processEvents();
+    auto shell = App().openShell();
+    // The tool-bar row is there from the start, the child windows' buttons greyed.
+    auto* idle = shell->findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_TRUE(idle->isVisible());
+    EXPECT_FALSE(idle->isEnabled());
+    EXPECT_EQ(idle->actions().size(), static_cast<qsizetype>(vldxChildMenuTable().toolBar.size()));
+    EXPECT_GE(shell->width(), 400);
+    EXPECT_GE(shell->height(), 300);
+    // A child with the largest browser form and the child menu, the widest bar.
+    auto* form = new QWidget;
+    form->resize(vldx::ui::dialogunits::toPixels(QSize(382, 195)));
+    auto* child = new vldx::ui::ChildWindow;
+    child->setForm(form);
+    child->setChildMenu(new VldxChildMenu);
+    shell->addChildWindow(child);
+    QCoreApplication::processEvents();
 
-  QMenuBar* bar = child->childMenu()->menuBar();
-  ASSERT_TRUE(bar->isVisible());
-  const QList<QAction*> menus = bar->actions();
-  ASSERT_EQ(menus.size(), 7);
-  for (QAction* menu : menus) {
-    const QRect place = bar->actionGeometry(menu);
-    EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << menu->text().toStdString();
-  }
-  // Qt's overflow button would hide the menus that do not fit.
-  for (auto* button : bar->findChildren<QToolButton*>()) EXPECT_FALSE(button->isVisible());
-  const QRect room(QPoint(0, 0), shell->mdiArea()->viewport()->size());
-  EXPECT_TRUE(room.contains(child->geometry())) << child->width() << "x" << child->height() << " in "
-                                                << room.width() << "x" << room.height();
+    QMenuBar* bar = child->childMenu()->menuBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_EQ(menus.size(), 7);
+    for (QAction* menu : menus) {
+        const QRect place = bar->actionGeometry(menu);
+        EXPECT_TRUE(!place.isEmpty() && bar->rect().contains(place)) << menu->text().toStdString();
+    }
+    // Qt's overflow button would hide the menus that do not fit.
+    for (auto* button : bar->findChildren<QToolButton*>()) EXPECT_FALSE(button->isVisible());
+    const QRect room(QPoint(0, 0), shell->mdiArea()->viewport()->size());
+    EXPECT_TRUE(room.contains(child->geometry()))
+        << child->width() << "x" << child->height() << " in " << room.width() << "x" << room.height();
 }
 
 TEST_F(StartupSettingsTest, ClosingAsksAndOnlyYesCloses)
 {
-  VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
-  shell.show();
-  dialogs_.answerBox(vldx::ui::AnswerNo);
-  EXPECT_FALSE(shell.close());
-  EXPECT_TRUE(shell.isVisible());
-  dialogs_.answerBox(vldx::ui::AnswerYes);
-  EXPECT_TRUE(shell.close());
-  ASSERT_EQ(dialogs_.boxes().size(), 2u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("The Vorlandex2 package"));
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Are you sure you want to leave?"));
-  EXPECT_EQ(dialogs_.boxes()[0].type, 36);
+    VldxShellWindow shell(VldxShellWindow::Startup::SkipSettings);
+    shell.show();
+    dialogs_.answerBox(vldx::ui::AnswerNo);
+    EXPECT_FALSE(shell.close());
+    EXPECT_TRUE(shell.isVisible());
+    dialogs_.answerBox(vldx::ui::AnswerYes);
+    EXPECT_TRUE(shell.close());
+    ASSERT_EQ(dialogs_.boxes().size(), 2u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("The Vorlandex2 package"));
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Are you sure you want to leave?"));
+    EXPECT_EQ(dialogs_.boxes()[0].type, 36);
 }
 
 class DirectoryCommandsTest : public ShellFixture {
- protected:
-  void SetUp() override
-  {
-    ShellFixture::SetUp();
-    runStartupSettings(nullptr);
-    dialogs_.clear();
-  }
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        runStartupSettings(nullptr);
+        dialogs_.clear();
+    }
 };
 
 TEST_F(DirectoryCommandsTest, RefusedWhileAChildWindowIsOpen)
 {
-  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 1));
-  ASSERT_EQ(dialogs_.requests().size(), 1u);
-  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Database Error!"));
-  EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
+    EXPECT_FALSE(changeDatabaseDirectory(nullptr, 1));
+    ASSERT_EQ(dialogs_.requests().size(), 1u);
+    EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_EQ(dialogs_.requests()[0].text, QStringLiteral("Close all windows and try again!"));
 }
 
 TEST_F(DirectoryCommandsTest, CancelAndAFolderWithoutTablesChangeNothing)
 {
-  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));  // cancelled
-  std::filesystem::create_directories(root_ + "/empty");
-  dialogs_.answerPath(QString::fromStdString(root_ + "/empty"));
-  EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Databases are Missing!"));
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Enter a valid directory for Databases!"));
-  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
-  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+    EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));  // cancelled
+    std::filesystem::create_directories(root_ + "/empty");
+    dialogs_.answerPath(QString::fromStdString(root_ + "/empty"));
+    EXPECT_FALSE(changeDatabaseDirectory(nullptr, 0));
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Databases are Missing!"));
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Enter a valid directory for Databases!"));
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(storedDbfPath(), program_ + "Example/");
 }
 
 TEST_F(DirectoryCommandsTest, AValidFolderBecomesTheDatabaseDirectoryAndIsStoredInTheProgramDirectory)
 {
-  const std::string data = root_ + "/data/";
-  makeDatabase(data);
-  // A PATH.DBF in the database directory must not swallow the choice.
-  makeTable("WHATPATH", data + "PATH.DBF", {});
-  appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "NEWDB"}}});
-  caseLists().pasquillSetNames = {"LEFT OVER   "};
-  dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    // A PATH.DBF in the database directory must not swallow the choice.
+    makeTable("WHATPATH", data + "PATH.DBF", {});
+    appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "NEWDB"}}});
+    caseLists().pasquillSetNames = {"LEFT OVER   "};
+    dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
 
-  EXPECT_TRUE(changeDatabaseDirectory(nullptr, 0));
+    EXPECT_TRUE(changeDatabaseDirectory(nullptr, 0));
 
-  EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Data Directory"));
-  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
-  EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
-  EXPECT_EQ(storedDbfPath(), data);
-  EXPECT_TRUE(column(data + "PATH.DBF", "DBFPATH").empty());
-  // The set names are the new database's.
-  EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"NEWDB       "});
+    EXPECT_EQ(dialogs_.requests()[0].title, QStringLiteral("Data Directory"));
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
+    EXPECT_EQ(storedDbfPath(), data);
+    EXPECT_TRUE(column(data + "PATH.DBF", "DBFPATH").empty());
+    // The set names are the new database's.
+    EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"NEWDB       "});
 }
 
 TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
 {
-  EXPECT_FALSE(changeIoDirectory(nullptr));
-  EXPECT_EQ(ioDirectory(), "");
-  dialogs_.answerPath(QString::fromStdString(root_ + "/io"));
-  EXPECT_TRUE(changeIoDirectory(nullptr));
-  EXPECT_EQ(dialogs_.requests()[1].title, QStringLiteral("Default Input/Output Directory"));
-  EXPECT_EQ(ioDirectory(), root_ + "/io/");
-  auto stored = column(pathDbf(), "IOPATH").front();
-  EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), root_ + "/io/");
+    EXPECT_FALSE(changeIoDirectory(nullptr));
+    EXPECT_EQ(ioDirectory(), "");
+    dialogs_.answerPath(QString::fromStdString(root_ + "/io"));
+    EXPECT_TRUE(changeIoDirectory(nullptr));
+    EXPECT_EQ(dialogs_.requests()[1].title, QStringLiteral("Default Input/Output Directory"));
+    EXPECT_EQ(ioDirectory(), root_ + "/io/");
+    auto stored = column(pathDbf(), "IOPATH").front();
+    EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), root_ + "/io/");
 }
 
 // Paths are the file system's bytes: a folder named in another script goes
 // into PATH.DBF unconverted and is found again at the next start.
 TEST_F(DirectoryCommandsTest, AFolderNamedInAnyScriptSurvivesARestart)
 {
-  const std::string data = root_ + "/\xd0\x94\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5/";  // "Данные"
-  const std::string io = root_ + "/\xce\x95\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82/";  // "Εξοδος"
-  makeDatabase(data);
-  dialogs_.answerPath(QString::fromUtf8(data.c_str()));
-  ASSERT_TRUE(changeDatabaseDirectory(nullptr, 0));
-  dialogs_.answerPath(QString::fromUtf8(io.c_str()));
-  ASSERT_TRUE(changeIoDirectory(nullptr));
-  EXPECT_EQ(storedDbfPath(), data);
-  EXPECT_EQ(vldx::text::trimRight(column(pathDbf(), "IOPATH").front()), io);
+    const std::string data = root_ + "/\xd0\x94\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\xd0\xb5/";  // "Данные"
+    const std::string io = root_ + "/\xce\x95\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82/";    // "Εξοδος"
+    makeDatabase(data);
+    dialogs_.answerPath(QString::fromUtf8(data.c_str()));
+    ASSERT_TRUE(changeDatabaseDirectory(nullptr, 0));
+    dialogs_.answerPath(QString::fromUtf8(io.c_str()));
+    ASSERT_TRUE(changeIoDirectory(nullptr));
+    EXPECT_EQ(storedDbfPath(), data);
+    EXPECT_EQ(vldx::text::trimRight(column(pathDbf(), "IOPATH").front()), io);
 
-  // The next start.
-  vldx::directories::setDatabaseDirectory("");
-  setIoDirectory("");
-  dialogs_.clear();
-  runStartupSettings(nullptr);
-  EXPECT_TRUE(dialogs_.boxes().empty());
-  EXPECT_EQ(vldx::directories::databaseDirectory(), data);
-  EXPECT_EQ(ioDirectory(), io);
-  EXPECT_EQ(VldxShellWindow::captionFor(data),
-            QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromUtf8(data.c_str()));
+    // The next start.
+    vldx::directories::setDatabaseDirectory("");
+    setIoDirectory("");
+    dialogs_.clear();
+    runStartupSettings(nullptr);
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    EXPECT_EQ(ioDirectory(), io);
+    EXPECT_EQ(VldxShellWindow::captionFor(data),
+              QStringLiteral("The Vorlandex2 Package - Database Directory: ") + QString::fromUtf8(data.c_str()));
 }
 
 // A path longer than PATH.DBF holds is refused when chosen, not kept for the
 // run only.
 TEST_F(DirectoryCommandsTest, APathTooLongForPathDbfIsRefusedWhenChosen)
 {
-  const std::string longDir = root_ + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
-  std::filesystem::create_directories(longDir);
-  for (const char* file : {"RIDUDE"}) makeTable(file, longDir + "/" + vldx::tables::findTable(file)->fileName, {});
-  struct Case {
-    const char* title;
-    std::function<bool()> command;
-  };
-  const Case cases[] = {
-      {"Data Directory", [] { return changeDatabaseDirectory(nullptr, 0); }},
-      {"Default Input/Output Directory", [] { return changeIoDirectory(nullptr); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    dialogs_.clear();
-    dialogs_.answerPath(QString::fromStdString(longDir));
-    EXPECT_FALSE(c.command());
-    ASSERT_EQ(dialogs_.boxes().size(), 1u);
-    EXPECT_EQ(dialogs_.boxes()[0].title, QLatin1String(c.title));
-    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("at most 254"))) << dialogs_.boxes()[0].text.toStdString();
-  }
-  EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
-  EXPECT_EQ(storedDbfPath(), program_ + "Example/");
-  EXPECT_EQ(ioDirectory(), "");
+    const std::string longDir = root_ + "/" + std::string(150, 'a') + "/" + std::string(150, 'b');
+    std::filesystem::create_directories(longDir);
+    for (const char* file : {"RIDUDE"}) makeTable(file, longDir + "/" + vldx::tables::findTable(file)->fileName, {});
+    struct Case {
+        const char* title;
+        std::function<bool()> command;
+    };
+    const Case cases[] = {
+        {"Data Directory", [] { return changeDatabaseDirectory(nullptr, 0); }},
+        {"Default Input/Output Directory", [] { return changeIoDirectory(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs_.clear();
+        dialogs_.answerPath(QString::fromStdString(longDir));
+        EXPECT_FALSE(c.command());
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].title, QLatin1String(c.title));
+        EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("at most 254")))
+            << dialogs_.boxes()[0].text.toStdString();
+    }
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(storedDbfPath(), program_ + "Example/");
+    EXPECT_EQ(ioDirectory(), "");
 }
 
 }  // namespace
@@ -335,42 +334,44 @@ namespace {
 // same database.
 TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWhereverItIsStartedFrom)
 {
-  const std::filesystem::path built = VLDX_TEST_PROGRAM_DIR;
-  if (!std::filesystem::exists(built / "Example")) GTEST_SKIP() << "no example database built";
-  vldx::ui::ScriptedDialogs dialogs;
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "vldx-shell-built";
-  const std::filesystem::path copy = root / "\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0\xbc\xd0\xb0";
-  const std::filesystem::path elsewhere = root / "home";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(copy);
-  std::filesystem::create_directories(elsewhere);
-  for (const auto& entry : std::filesystem::directory_iterator(built))
-    if (entry.path().filename() != "vorlandex2")
-      std::filesystem::copy(entry.path(), copy / entry.path().filename(), std::filesystem::copy_options::recursive);
-  const std::string previous = vldx::currentdir::get();
-  vldx::currentdir::change(elsewhere.string());
+    const std::filesystem::path built = VLDX_TEST_PROGRAM_DIR;
+    if (!std::filesystem::exists(built / "Example")) GTEST_SKIP() << "no example database built";
+    vldx::ui::ScriptedDialogs dialogs;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vldx-shell-built";
+    const std::filesystem::path copy =
+        root / "\xd0\x9f\xd1\x80\xd0\xbe\xd0\xb3\xd1\x80\xd0\xb0\xd0\xbc\xd0\xbc\xd0\xb0";
+    const std::filesystem::path elsewhere = root / "home";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(copy);
+    std::filesystem::create_directories(elsewhere);
+    for (const auto& entry : std::filesystem::directory_iterator(built))
+        if (entry.path().filename() != "vorlandex2")
+            std::filesystem::copy(entry.path(), copy / entry.path().filename(),
+                                  std::filesystem::copy_options::recursive);
+    const std::string previous = vldx::currentdir::get();
+    vldx::currentdir::change(elsewhere.string());
 
-  App::useProgramDirectory(QFile::decodeName(copy.string().c_str()));
-  runStartupSettings(nullptr);
+    App::useProgramDirectory(QFile::decodeName(copy.string().c_str()));
+    runStartupSettings(nullptr);
 
-  const std::string example = copy.string() + "/Example/";
-  EXPECT_EQ(vldx::currentdir::get(), copy.string());
-  EXPECT_EQ(vldx::directories::programDirectory(), copy.string() + "/");
-  EXPECT_EQ(vldx::directories::databaseDirectory(), example);
-  EXPECT_TRUE(dialogs.boxes().empty());
-  EXPECT_FALSE(caseLists().pasquillSetNames.empty());
-  EXPECT_FALSE(caseLists().normalSetNames.empty());
-  for (const auto& name : caseLists().pasquillSetNames) EXPECT_EQ(name.size(), 12u);
+    const std::string example = copy.string() + "/Example/";
+    EXPECT_EQ(vldx::currentdir::get(), copy.string());
+    EXPECT_EQ(vldx::directories::programDirectory(), copy.string() + "/");
+    EXPECT_EQ(vldx::directories::databaseDirectory(), example);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_FALSE(caseLists().pasquillSetNames.empty());
+    EXPECT_FALSE(caseLists().normalSetNames.empty());
+    for (const auto& name : caseLists().pasquillSetNames) EXPECT_EQ(name.size(), 12u);
 
-  // The next start reads the stored path back as it was written.
-  vldx::directories::setDatabaseDirectory("");
-  runStartupSettings(nullptr);
-  EXPECT_TRUE(dialogs.boxes().empty());
-  EXPECT_EQ(vldx::directories::databaseDirectory(), example);
+    // The next start reads the stored path back as it was written.
+    vldx::directories::setDatabaseDirectory("");
+    runStartupSettings(nullptr);
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(vldx::directories::databaseDirectory(), example);
 
-  vldx::currentdir::change(previous);
-  vldx::searchpath::set("");
-  std::filesystem::remove_all(root);
+    vldx::currentdir::change(previous);
+    vldx::searchpath::set("");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

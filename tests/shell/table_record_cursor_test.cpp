@@ -14,25 +14,25 @@ using TableRecordCursorTest = tables::testing::TableFixture;
 // specification's picture and checks but sets no limits.
 TEST_F(TableRecordCursorTest, EditRulesComeFromTheFileAndTheSpecification)
 {
-  makeTable("RIDUDE");
-  auto server = tables::createServer("RIDUDE");
-  ASSERT_TRUE(server && server->isOpen());
-  const TableRecordCursor cursor(*server);
+    makeTable("RIDUDE");
+    auto server = tables::createServer("RIDUDE");
+    ASSERT_TRUE(server && server->isOpen());
+    const TableRecordCursor cursor(*server);
 
-  const auto idisp = cursor.fieldRules("IDISP", "AERSOL_IDISP");
-  EXPECT_TRUE(idisp->shape().numeric);
-  EXPECT_EQ(idisp->shape().width, 2);
-  EXPECT_EQ(idisp->stored("5"), " 5");
-  EXPECT_EQ(idisp->check(idisp->stored("")), std::optional<std::string>("IDISP must be entered!"));
+    const auto idisp = cursor.fieldRules("IDISP", "AERSOL_IDISP");
+    EXPECT_TRUE(idisp->shape().numeric);
+    EXPECT_EQ(idisp->shape().width, 2);
+    EXPECT_EQ(idisp->stored("5"), " 5");
+    EXPECT_EQ(idisp->check(idisp->stored("")), std::optional<std::string>("IDISP must be entered!"));
 
-  const auto unchecked = cursor.fieldRules("IDISP", "");
-  EXPECT_EQ(unchecked->picture(), "");
-  EXPECT_EQ(unchecked->check(unchecked->stored("")), std::nullopt);
+    const auto unchecked = cursor.fieldRules("IDISP", "");
+    EXPECT_EQ(unchecked->picture(), "");
+    EXPECT_EQ(unchecked->check(unchecked->stored("")), std::nullopt);
 
-  const auto absent = cursor.fieldRules("IPCGRP", "RFRAC_IPCGRP");
-  EXPECT_EQ(absent->shape().width, 0);
-  EXPECT_EQ(absent->picture(), "!!!!!!!!!!");
-  EXPECT_EQ(absent->check(""), std::optional<std::string>("IPCGRP must be entered"));
+    const auto absent = cursor.fieldRules("IPCGRP", "RFRAC_IPCGRP");
+    EXPECT_EQ(absent->shape().width, 0);
+    EXPECT_EQ(absent->picture(), "!!!!!!!!!!");
+    EXPECT_EQ(absent->check(""), std::optional<std::string>("IPCGRP must be entered"));
 }
 
 }  // namespace

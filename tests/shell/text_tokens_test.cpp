@@ -9,21 +9,21 @@ namespace {
 
 TEST(TextTokensTest, Tokens)
 {
-  const std::tuple<const char*, long, const char*, const char*> cases[] = {
-      {"a,,b", 1, ",", "a"}, {"a,,b", 2, ",", "b"}, {"a,,b", 3, ",", ""},
-      {"a,,b", 0, ",", "a"}, {"", 1, ",", ""},      {" one two ", 2, " ", "two"},
-  };
-  for (const auto& [text, n, delimiters, token] : cases) EXPECT_EQ(getToken(text, n, delimiters), token) << text << n;
-  EXPECT_EQ(tokenCount("a,,b", ","), 2);
-  EXPECT_EQ(tokenCount("", ","), 0);
-  EXPECT_EQ(tokenCount(",,", ","), 0);
-  EXPECT_EQ(tokenCount("a b", ""), 1);
+    const std::tuple<const char*, long, const char*, const char*> cases[] = {
+        {"a,,b", 1, ",", "a"}, {"a,,b", 2, ",", "b"}, {"a,,b", 3, ",", ""},
+        {"a,,b", 0, ",", "a"}, {"", 1, ",", ""},      {" one two ", 2, " ", "two"},
+    };
+    for (const auto& [text, n, delimiters, token] : cases) EXPECT_EQ(getToken(text, n, delimiters), token) << text << n;
+    EXPECT_EQ(tokenCount("a,,b", ","), 2);
+    EXPECT_EQ(tokenCount("", ","), 0);
+    EXPECT_EQ(tokenCount(",,", ","), 0);
+    EXPECT_EQ(tokenCount("a b", ""), 1);
 }
 
 TEST(TextTokensTest, FullName)
 {
-  EXPECT_EQ(fullName("  Ann ", " Lee  "), "Ann Lee");
-  EXPECT_EQ(fullName("", " Lee"), " Lee");
+    EXPECT_EQ(fullName("  Ann ", " Lee  "), "Ann Lee");
+    EXPECT_EQ(fullName("", " Lee"), " Lee");
 }
 
 }  // namespace

@@ -14,38 +14,37 @@
 namespace vldx::testing {
 
 class Deadline {
- public:
-  Deadline(std::string what, std::chrono::milliseconds limit)
-      : what_(std::move(what)), watcher_([this, limit] { watch(limit); })
-  {
-  }
-  ~Deadline()
-  {
+public:
+    Deadline(std::string what, std::chrono::milliseconds limit)
+        : what_(std::move(what)), watcher_([this, limit] { watch(limit); })
+    {}
+    ~Deadline()
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        watcher_.join();
     }
-    ended_.notify_one();
-    watcher_.join();
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
 
- private:
-  void watch(std::chrono::milliseconds limit)
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
-    std::fprintf(stderr, "%s did not end within %lld ms\n", what_.c_str(), static_cast<long long>(limit.count()));
-    std::fflush(stderr);
-    std::_Exit(1);
-  }
+private:
+    void watch(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (ended_.wait_for(lock, limit, [this] { return done_; })) return;
+        std::fprintf(stderr, "%s did not end within %lld ms\n", what_.c_str(), static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
 
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread watcher_;  // last: it starts once the rest is there
+    std::string what_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread watcher_;  // last: it starts once the rest is there
 };
 
 }  // namespace vldx::testing

@@ -12,19 +12,19 @@ namespace vldx::testing {
 
 inline void typeKeys(QWidget* widget, const QString& text)
 {
-  for (const QChar c : text) {
-    const int code = c.unicode();
-    const bool ascii = code >= 0x20 && code < 0x7f;
-    const Qt::Key key = ascii ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown;
-    QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-  }
+    for (const QChar c : text) {
+        const int code = c.unicode();
+        const bool ascii = code >= 0x20 && code < 0x7f;
+        const Qt::Key key = ascii ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
 }
 
 // Pastes `text` through the clipboard with the paste key.
 inline void pasteKeys(QWidget* widget, const QString& text)
 {
-  QGuiApplication::clipboard()->setText(text);
-  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
 }
 
 }  // namespace vldx::testing

@@ -68,8 +68,7 @@ TEST(TableDescriptions, EveryTableHasItsLayout)
         EXPECT_EQ(static_cast<int>(d->fields.size()), l.fields);
         EXPECT_EQ(d->recordLength(), l.recordLength);
         ASSERT_EQ(d->indexes.size(), l.indexFiles.size());
-        for (size_t i = 0; i < l.indexFiles.size(); ++i)
-            EXPECT_EQ(d->indexes[i].fileName, l.indexFiles[i]);
+        for (size_t i = 0; i < l.indexFiles.size(); ++i) EXPECT_EQ(d->indexes[i].fileName, l.indexFiles[i]);
         EXPECT_EQ(d->sharedMode, l.shared);
         EXPECT_EQ(d->order, l.order);
         EXPECT_EQ(d->initForm, l.form);
@@ -157,10 +156,16 @@ TEST(TableDescriptions, SharedSpecificationsAreOneValue)
     const Use uses[] = {
         {&ARATMZ_NM, {{"ARATMZ", 1}, {"SEVFRC", 1}, {"NORMAL", 1}}},
         {&AERSOL_IDISP, {{"RIDUDE", 1}, {"RESP", 1}, {"MATERIAL", 6}}},
-        {&VIRIVI_ZADU, {{"RIDUDE", 2}, {"RESP", 2}, {"RFRAC", 2}, {"SEVFRC", 4}, {"ECONOMIC", 3},
-                        {"DBPARAM", 7}}},
-        {&ARATMZ_DESCRIP, {{"ARATMZ", 3}, {"COUNTRY", 2}, {"ECONOMIC", 2}, {"LINK", 2},
-                           {"NORMAL", 2}, {"DBPARAM", 2}, {"MATERIAL", 2}, {"PACKAGE", 3}}},
+        {&VIRIVI_ZADU, {{"RIDUDE", 2}, {"RESP", 2}, {"RFRAC", 2}, {"SEVFRC", 4}, {"ECONOMIC", 3}, {"DBPARAM", 7}}},
+        {&ARATMZ_DESCRIP,
+         {{"ARATMZ", 3},
+          {"COUNTRY", 2},
+          {"ECONOMIC", 2},
+          {"LINK", 2},
+          {"NORMAL", 2},
+          {"DBPARAM", 2},
+          {"MATERIAL", 2},
+          {"PACKAGE", 3}}},
         {&NORMAL_NORMNAME, {{"NORMAL", 28}, {"MAIN", 24}}},
         {&DBPARAM_NAREAS, {{"DBPARAM", 8}, {"PASQUILL", 4}}},
         {&RFRAC_IPCGRP, {{"RFRAC", 1}, {"MATERIAL", 4}}},
@@ -194,27 +199,22 @@ TEST(TableDescriptions, LabelTextsKeptByteForByte)
          "Fraction of the material in the IDISP group released in areosol form in an accident "
          "with sev. cat. 20.",
          "AERSOL_AERSOL20", "!!!!!!!!!!"},
-        {"PASQUILL_AREADA", "AREADA", "The dispersal accident isopleth area, (m\xB2)",
-         "PASQUILL_AREADA", "!!!!!!!!!!"},
-        {"DBDEFINE_ACCDNT3", "ACCDNT(3)",
-         "The cloudshine dose factor for the isotope, (Sv\xB7m^3/Bq\xB7sec).", "DBDEFINE_ACCDNT3",
-         "!!!!!!!!!!"},
-        {"DBDEFINE_ACCDNT8", "ACCDNT(8)",
-         "The deposition velocity of  aerosol for the isotope, (m/sec).", "DBDEFINE_ACCDNT8",
-         "!!!!!!!!!!"},
-        {"NORMAL_PDST", "PDST", "The number of persons exposed during stops, (persons). ",
-         "NORMAL_PDST", "!!!!!!!!!!"},
+        {"PASQUILL_AREADA", "AREADA", "The dispersal accident isopleth area, (m\xB2)", "PASQUILL_AREADA", "!!!!!!!!!!"},
+        {"DBDEFINE_ACCDNT3", "ACCDNT(3)", "The cloudshine dose factor for the isotope, (Sv\xB7m^3/Bq\xB7sec).",
+         "DBDEFINE_ACCDNT3", "!!!!!!!!!!"},
+        {"DBDEFINE_ACCDNT8", "ACCDNT(8)", "The deposition velocity of  aerosol for the isotope, (m/sec).",
+         "DBDEFINE_ACCDNT8", "!!!!!!!!!!"},
+        {"NORMAL_PDST", "PDST", "The number of persons exposed during stops, (persons). ", "NORMAL_PDST", "!!!!!!!!!!"},
         {"COUNTRY_EVAC", "EVACUATION", "Evacution time (days)", "COUNTRY_EVAC", "!!!!!!!!!!"},
         // Its picture is the ten "!" of the other 24 parameters, not a stored label.
-        {"NORMAL_FTZNR", "FTZNR", "Fraction of travel in rural zones.", "NORMAL_FTZNR",
-         "!!!!!!!!!!"},
+        {"NORMAL_FTZNR", "FTZNR", "Fraction of travel in rural zones.", "NORMAL_FTZNR", "!!!!!!!!!!"},
         {"MATERIAL_RPCVAL3", "RCPVAL(3)",
          "The conversion factor for this isotope for the dose to gonads '1-year', (Sv/Bq "
          "inhaled/Bq released).",
          "MATERIAL_RPCVAL3", "!!!!!!!!!!"},
         {"MATERIAL_INGVAL3", "INGVAL(3)",
-         "Rems/Ci ingested for this isotope that gives dose to gonads, (Sv/Bq ingested).",
-         "MATERIAL_INGVAL3", "!!!!!!!!!!"},
+         "Rems/Ci ingested for this isotope that gives dose to gonads, (Sv/Bq ingested).", "MATERIAL_INGVAL3",
+         "!!!!!!!!!!"},
         {"SEVFRC_ACCNAME", "Name", "Name of this accident data set", "SEVFRC_ACCNAME", "@!"},
         {"IDISP_REFTEXT", "Reftext", "", "Idisp_RefText", ""},
         {"WHATPATH_DBFPATH", "Dbfpath", "", "WhatPath_DBFPATH", ""},
@@ -223,8 +223,7 @@ TEST(TableDescriptions, LabelTextsKeptByteForByte)
         {"MAINNORM_DISTKM", "Distkm", "", "MAINNORM_DISTKM", ""},
         {"MAIN_PASQKAT", "Pasqkat", "Category used in User-defined data set", "MAIN_PASQKAT", "!"},
         {"ECONOMIC_EMRCST12", "EMRCST-Sev.Cat:12",
-         "The emergency clean-up cost for severity category 12, (U.S. dollars).",
-         "ECONOMIC_EMRCST12", "!!!!!!!!!!"},
+         "The emergency clean-up cost for severity category 12, (U.S. dollars).", "ECONOMIC_EMRCST12", "!!!!!!!!!!"},
         {"RESP_RESP7", "RESP-Sev.Cat:7",
          "The fraction of aerosolized material for this dispersibility group that is respirable "
          "in an accident of severity category 7.",
@@ -252,11 +251,10 @@ TEST(TableDescriptions, ChecksSitOnThirteenRequiredAndThreeRangedFieldsAndNoStor
             EXPECT_EQ(f.spec->minLength, -1);
             EXPECT_EQ(f.spec->storedLabel1 + f.spec->storedLabel2, "") << f.spec->className;
         }
-    EXPECT_EQ(required, (std::set<std::string>{
-                            "ARATMZ_ACCNAME", "AERSOL_IDISP", "COUNTRY_COUNNAME", "DBDEFINE_ISONAM",
-                            "ECONOMIC_ECONNAME", "LINK_LINKNAME", "PASQUILL_PASQNAME",
-                            "DBPARAM_PARANAME", "LINK_LMODE", "MATERIAL_LABMAT", "MATERIAL_LIBSAV",
-                            "PACKAGE_PACKAGE", "RFRAC_IPCGRP"}));
+    EXPECT_EQ(required, (std::set<std::string>{"ARATMZ_ACCNAME", "AERSOL_IDISP", "COUNTRY_COUNNAME", "DBDEFINE_ISONAM",
+                                               "ECONOMIC_ECONNAME", "LINK_LINKNAME", "PASQUILL_PASQNAME",
+                                               "DBPARAM_PARANAME", "LINK_LMODE", "MATERIAL_LABMAT", "MATERIAL_LIBSAV",
+                                               "PACKAGE_PACKAGE", "RFRAC_IPCGRP"}));
     EXPECT_EQ(ranged, (std::set<std::string>{"AERSOL_IDISP", "DBPARAM_NAREAS", "DBPARAM_NRAD"}));
     EXPECT_EQ(validated, (std::set<std::string>{"LINK_LMODE"}));
 }

@@ -17,9 +17,9 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
+#include "support/status_check.h"
 #include "tables/registry.h"
 #include "xbase/table.h"
-#include "support/status_check.h"
 
 namespace {
 
@@ -98,14 +98,10 @@ double number(const Table& t, const char* field) { return t.getNumber(t.fieldPos
 
 std::string two(double n) { return vldx::numbers::str(n, 2); }
 
-bool seekFound(Table& t, const std::string& key)
-{
-    return t.seek(key).isOk() && t.found();
-}
+bool seekFound(Table& t, const std::string& key) { return t.seek(key).isOk() && t.found(); }
 
 // The stored values of `field` of every record whose first field equals `title`.
-std::vector<std::string> childValues(const std::string& className, const std::string& title,
-                                     const char* field)
+std::vector<std::string> childValues(const std::string& className, const std::string& title, const char* field)
 {
     std::vector<std::string> values;
     auto t = openTable(className);
@@ -144,8 +140,7 @@ TEST(ExampleDatabase, HoldsExactlyTheTableAndIndexFilesAsTheClassesSpellThem)
         for (const auto* index : builtIndexes(*table)) expected.insert(index->fileName);
     }
     std::set<std::string> present;
-    for (const auto& entry : fs::directory_iterator(kExampleDir))
-        present.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(kExampleDir)) present.insert(entry.path().filename().string());
     EXPECT_EQ(present, expected);
 
     EXPECT_TRUE(fs::exists(kProgramDir + "/PATH.DBF"));
@@ -171,15 +166,16 @@ TEST(ExampleDatabase, FixedTablesHoldWhatTheProgramReliesOn)
     auto form = openTable("FORM");
     ASSERT_TRUE(form);
     bool nonunit = false;
-    for (vldx::testing::expectOk(form->goTop()); !form->eof(); vldx::testing::expectOk(form->skip())) nonunit = nonunit || get(*form, "FORM") == "NONUNIT   ";
+    for (vldx::testing::expectOk(form->goTop()); !form->eof(); vldx::testing::expectOk(form->skip()))
+        nonunit = nonunit || get(*form, "FORM") == "NONUNIT   ";
     EXPECT_TRUE(nonunit);
 
     auto mode = openTable("MODE");
     ASSERT_TRUE(mode);
     std::vector<std::string> codes;
-    for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip())) codes.push_back(get(*mode, "NM"));
-    const std::vector<std::string> left = {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ",
-                                           "7 ", "8 ", "9 ", "10", "11", "12"};
+    for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip()))
+        codes.push_back(get(*mode, "NM"));
+    const std::vector<std::string> left = {"1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "10", "11", "12"};
     EXPECT_EQ(codes, left);
 }
 
@@ -244,7 +240,8 @@ void expectCaseComplete(Table& cases)
     ASSERT_TRUE(mode);
     for (const std::string& m : modes) {
         bool listed = false;
-        for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip())) listed = listed || get(*mode, "NM") == m;
+        for (vldx::testing::expectOk(mode->goTop()); !mode->eof(); vldx::testing::expectOk(mode->skip()))
+            listed = listed || get(*mode, "NM") == m;
         EXPECT_TRUE(listed) << "mode " << m;
     }
     if (get(cases, "LUSERAGG") == "Y") {
@@ -269,9 +266,8 @@ void expectCaseComplete(Table& cases)
             }
         }
     }
-    for (const auto& [flag, cls, key] :
-         {std::tuple{"LCOUNTRY", "COUNTRY", get(cases, "COUNNAME")},
-          std::tuple{"LECONOMY", "ECONOMIC", get(cases, "ECONNAME") + nsev}}) {
+    for (const auto& [flag, cls, key] : {std::tuple{"LCOUNTRY", "COUNTRY", get(cases, "COUNNAME")},
+                                         std::tuple{"LECONOMY", "ECONOMIC", get(cases, "ECONNAME") + nsev}}) {
         if (get(cases, flag) != "Y") continue;
         auto data = openTable(cls);
         ASSERT_TRUE(data);

@@ -19,8 +19,10 @@ protected:
         // Fifteen slots whose other fields hold something to keep.
         std::vector<testing::SeedRecord> slots;
         for (int n = 1; n <= 15; ++n)
-            slots.push_back({{"RI_WTITLE", "Listing " + std::to_string(n)}, {"RI_COPIES", "1"},
-                             {"RI_DISPERR", "T"}, {"RI_REPORT", "old report"}});
+            slots.push_back({{"RI_WTITLE", "Listing " + std::to_string(n)},
+                             {"RI_COPIES", "1"},
+                             {"RI_DISPERR", "T"},
+                             {"RI_REPORT", "old report"}});
         makeTable("RRWRUNTABLE", slots, false, program.path());
         before = program.read("RRWRUNIN.DBF");
     }
@@ -30,8 +32,7 @@ protected:
     {
         const TableDescription* d = findTable("RRWRUNTABLE");
         // Header length: bytes 8 and 9 of the file, little-endian.
-        size_t header = static_cast<unsigned char>(before[8]) +
-                        256u * static_cast<unsigned char>(before[9]);
+        size_t header = static_cast<unsigned char>(before[8]) + 256u * static_cast<unsigned char>(before[9]);
         size_t off = header + static_cast<size_t>(slot - 1) * static_cast<size_t>(d->recordLength()) + 1;
         for (const FieldDescription& f : d->fields) {
             if (f.dbfName == field) return off;
@@ -116,12 +117,10 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsWrittenOrStarted)
         StatusCode code;
     };
     const Case cases[] = {
-        {"path longer than its field",
-         [&] { directories::setProgramDirectory("/" + std::string(80, 'p')); }, 2,
+        {"path longer than its field", [&] { directories::setProgramDirectory("/" + std::string(80, 'p')); }, 2,
          StatusCode::InvalidArgument},
         {"slot past the last record", [] {}, 16, StatusCode::NotFound},
-        {"no run-table", [&] { files::erase(program / "RRWRUNIN.DBF"); }, 2,
-         StatusCode::NotFound},
+        {"no run-table", [&] { files::erase(program / "RRWRUNIN.DBF"); }, 2, StatusCode::NotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,8 +21,7 @@ namespace vldx::tables::testing {
 using SeedRecord = std::vector<std::pair<std::string, std::string>>;
 
 // Creates `path` with the layout of `table` and appends `records`.
-inline Status writeTable(const TableDescription& table, const std::string& path,
-                                const std::vector<SeedRecord>& records)
+inline Status writeTable(const TableDescription& table, const std::string& path, const std::vector<SeedRecord>& records)
 {
     if (Status st = xbase::Table::create(path, table.layout()); !st) return st;
     auto opened = xbase::Table::open(path, {false, false});
@@ -34,9 +33,9 @@ inline Status writeTable(const TableDescription& table, const std::string& path,
             const FieldDescription* f = table.findField(symbol);
             if (!f) return Status::error(StatusCode::InvalidArgument, path, symbol);
             int pos = t.fieldPos(f->dbfName);
-            Status st = f->type == xbase::FieldType::Numeric ? t.putNumber(pos, std::stod(value))
-                               : f->type == xbase::FieldType::Logical ? t.putLogical(pos, value == "T")
-                                                                       : t.putString(pos, value);
+            Status st = f->type == xbase::FieldType::Numeric   ? t.putNumber(pos, std::stod(value))
+                        : f->type == xbase::FieldType::Logical ? t.putLogical(pos, value == "T")
+                                                               : t.putString(pos, value);
             if (!st) return st;
         }
     }
@@ -62,8 +61,8 @@ protected:
 
     // Writes `cls`'s table into `dir` with its own file name and builds every
     // index the reindex command builds (ISOTOPES's from its tag and key).
-    void makeTable(const std::string& cls, const std::vector<SeedRecord>& records = {},
-                   bool withIndexes = true, const std::string& dir = {})
+    void makeTable(const std::string& cls, const std::vector<SeedRecord>& records = {}, bool withIndexes = true,
+                   const std::string& dir = {})
     {
         const TableDescription* d = findTable(cls);
         ASSERT_NE(d, nullptr);

@@ -112,8 +112,7 @@ TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
         const char* cls;
         bool shared;
     };
-    for (Want w : {Want{"PASQTEMP", false}, Want{"WHATPATH", false}, Want{"CASETEMP", true},
-                   Want{"RFRAC", true}}) {
+    for (Want w : {Want{"PASQTEMP", false}, Want{"WHATPATH", false}, Want{"CASETEMP", true}, Want{"RFRAC", true}}) {
         SCOPED_TRACE(w.cls);
         auto s = createServer(w.cls);
         ASSERT_TRUE(s->isOpen()) << s->status().toString();

@@ -37,9 +37,9 @@ protected:
     std::vector<std::string> makePeople(int count)
     {
         using xbase::FieldType;
-        EXPECT_TRUE(xbase::Table::create(path("people.dbf"), {{"NAME", FieldType::Character, 12},
-                                                              {"AGE", FieldType::Numeric, 3},
-                                                              {"MEMBER", FieldType::Logical, 1}}));
+        EXPECT_TRUE(xbase::Table::create(
+            path("people.dbf"),
+            {{"NAME", FieldType::Character, 12}, {"AGE", FieldType::Numeric, 3}, {"MEMBER", FieldType::Logical, 1}}));
         auto opened = xbase::Table::open(path("people.dbf"), {false, false});
         EXPECT_TRUE(opened.isOk()) << opened.status().toString();
         xbase::Table& t = *opened.value();

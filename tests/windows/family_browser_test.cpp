@@ -3,12 +3,12 @@
 
 #include <QHeaderView>
 
-#include "windows_fixture.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
-#include "tables/table_server.h"
 #include "support/status_check.h"
+#include "tables/table_server.h"
+#include "windows_fixture.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -17,168 +17,168 @@ using Browser = FamilyFixture;
 
 TEST_F(Browser, OpensOnItsOwnServerInIndexOrderWithTheTablesColumnsAndMenu)
 {
-  DataBrowser* browser = openBrowser();
-  ASSERT_NE(browser, nullptr);
-  EXPECT_TRUE(registered(browser));
-  EXPECT_EQ(browser->objectName(), QStringLiteral("ARATMZBROWSER"));
-  EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities"));
-  EXPECT_EQ(browser->subForm()->objectName(), QStringLiteral("ARATMZSUB_FORM"));
+    DataBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(registered(browser));
+    EXPECT_EQ(browser->objectName(), QStringLiteral("ARATMZBROWSER"));
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities"));
+    EXPECT_EQ(browser->subForm()->objectName(), QStringLiteral("ARATMZSUB_FORM"));
 
-  ui::CursorModel& model = browser->view().model();
-  ASSERT_EQ(model.columnCount(), 6);
-  EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name:"));
-  EXPECT_EQ(model.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ARATMZ-Urban zone:"));
-  // Key "accname+nm": the modes "1 ", "10", "2 " of the one example set.
-  ASSERT_EQ(model.rowCount(), 3);
-  EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString().trimmed(), QStringLiteral("1"));
-  EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString().trimmed(), QStringLiteral("10"));
-  EXPECT_EQ(browser->view().currentIndex().row(), 0);
+    ui::CursorModel& model = browser->view().model();
+    ASSERT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name:"));
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("ARATMZ-Urban zone:"));
+    // Key "accname+nm": the modes "1 ", "10", "2 " of the one example set.
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString().trimmed(), QStringLiteral("1"));
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString().trimmed(), QStringLiteral("10"));
+    EXPECT_EQ(browser->view().currentIndex().row(), 0);
 
-  const ui::CommandMenu* menu = browser->childMenu();
-  ASSERT_NE(menu, nullptr);
-  for (int id : {shell::menuid::kCut, shell::menuid::kCopy, shell::menuid::kPaste, shell::menuid::kClear,
-                 shell::menuid::kSaveCase})
-    EXPECT_FALSE(menu->isEnabled(id)) << id;
-  for (int id : {shell::menuid::kNew, shell::menuid::kOpen, shell::menuid::kCopyRecord, shell::menuid::kDelete,
-                 shell::menuid::kPrintRecords, shell::menuid::kSkipNext})
-    EXPECT_TRUE(menu->isEnabled(id)) << id;
-  EXPECT_TRUE(browser->toolBarEnabled());
+    const ui::CommandMenu* menu = browser->childMenu();
+    ASSERT_NE(menu, nullptr);
+    for (int id : {shell::menuid::kCut, shell::menuid::kCopy, shell::menuid::kPaste, shell::menuid::kClear,
+                   shell::menuid::kSaveCase})
+        EXPECT_FALSE(menu->isEnabled(id)) << id;
+    for (int id : {shell::menuid::kNew, shell::menuid::kOpen, shell::menuid::kCopyRecord, shell::menuid::kDelete,
+                   shell::menuid::kPrintRecords, shell::menuid::kSkipNext})
+        EXPECT_TRUE(menu->isEnabled(id)) << id;
+    EXPECT_TRUE(browser->toolBarEnabled());
 
-  // A second browser stands on its own server.
-  DataBrowser* second = openBrowser();
-  second->view().skipNext();
-  EXPECT_NE(&second->server(), &browser->server());
-  EXPECT_EQ(browser->view().currentIndex().row(), 0);
-  EXPECT_EQ(second->view().currentIndex().row(), 1);
+    // A second browser stands on its own server.
+    DataBrowser* second = openBrowser();
+    second->view().skipNext();
+    EXPECT_NE(&second->server(), &browser->server());
+    EXPECT_EQ(browser->view().currentIndex().row(), 0);
+    EXPECT_EQ(second->view().currentIndex().row(), 1);
 }
 
 TEST_F(Browser, DeleteAnsweredNoChangesNoFileAndSendsNothing)
 {
-  DataBrowser* browser = openBrowser();
-  const std::string before = readFile(aratmzFile());
-  dialogs_.answerBox(ui::AnswerNo);
-  browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    DataBrowser* browser = openBrowser();
+    const std::string before = readFile(aratmzFile());
+    dialogs_.answerBox(ui::AnswerNo);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Delete Record"));
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("EXAMPLE?"));
-  EXPECT_EQ(dialogs_.boxes()[0].type, ui::YesNoQuestionBox);
-  EXPECT_EQ(readFile(aratmzFile()), before);
-  EXPECT_TRUE(probe_->received.empty());
-  EXPECT_EQ(browser->view().model().rowCount(), 3);
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Delete Record"));
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("EXAMPLE?"));
+    EXPECT_EQ(dialogs_.boxes()[0].type, ui::YesNoQuestionBox);
+    EXPECT_EQ(readFile(aratmzFile()), before);
+    EXPECT_TRUE(probe_->received.empty());
+    EXPECT_EQ(browser->view().model().rowCount(), 3);
 }
 
 TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
 {
-  DataBrowser* sender = openBrowser();
-  DataBrowser* other = openBrowser();
-  sender->view().skipNext();  // mode "10", the third record of the file
-  dialogs_.answerBox(ui::AnswerYes);
-  sender->commands().run(QStringLiteral("DELETEBUTTON"));
+    DataBrowser* sender = openBrowser();
+    DataBrowser* other = openBrowser();
+    sender->view().skipNext();  // mode "10", the third record of the file
+    dialogs_.answerBox(ui::AnswerYes);
+    sender->commands().run(QStringLiteral("DELETEBUTTON"));
 
-  const auto rows = records();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[2].substr(0, 11), "*10|EXAMPLE");
-  EXPECT_EQ(rows[0][0], '1');
-  EXPECT_EQ(rows[1][0], '2');
-  EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
-  // The other browser re-read its rows on the broadcast; the sender follows
-  // its own server, one record back.
-  EXPECT_EQ(other->view().model().rowCount(), 2);
-  EXPECT_EQ(sender->view().model().rowCount(), 2);
-  EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
+    const auto rows = records();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].substr(0, 11), "*10|EXAMPLE");
+    EXPECT_EQ(rows[0][0], '1');
+    EXPECT_EQ(rows[1][0], '2');
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
+    // The other browser re-read its rows on the broadcast; the sender follows
+    // its own server, one record back.
+    EXPECT_EQ(other->view().model().rowCount(), 2);
+    EXPECT_EQ(sender->view().model().rowCount(), 2);
+    EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
 }
 
 TEST_F(Browser, APrintFailureIsReported)
 {
-  DataBrowser* browser = openBrowser();
-  fs::remove(program_ + "RRWRUNIN.DBF");
-  browser->printButton();
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_TRUE(launcher_.calls().empty());
+    DataBrowser* browser = openBrowser();
+    fs::remove(program_ + "RRWRUNIN.DBF");
+    browser->printButton();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(launcher_.calls().empty());
 }
 
 TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 {
-  DataBrowser* browser = openBrowser();
-  browser->view().goBottom();
-  const auto last = browser->server().recNo();
-  browser->view().skipNext();
-  EXPECT_FALSE(browser->server().eof());
-  EXPECT_EQ(browser->server().recNo(), last);
-  EXPECT_EQ(browser->view().currentIndex().row(), 2);
-  browser->view().goTop();
-  browser->view().skipPrevious();
-  EXPECT_EQ(browser->view().currentIndex().row(), 0);
+    DataBrowser* browser = openBrowser();
+    browser->view().goBottom();
+    const auto last = browser->server().recNo();
+    browser->view().skipNext();
+    EXPECT_FALSE(browser->server().eof());
+    EXPECT_EQ(browser->server().recNo(), last);
+    EXPECT_EQ(browser->view().currentIndex().row(), 2);
+    browser->view().goTop();
+    browser->view().skipPrevious();
+    EXPECT_EQ(browser->view().currentIndex().row(), 0);
 }
 
 TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
 {
-  auto server = tables::createServer("ARATMZ");
-  for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
+    auto server = tables::createServer("ARATMZ");
+    for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
+        ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
+    DataBrowser* browser = openBrowser();
+    ASSERT_EQ(browser->view().model().rowCount(), 0);
+    const ui::CommandMenu* menu = browser->childMenu();
+    const auto expectEnabled = [menu](bool enabled) {
+        for (int id : {shell::menuid::kOpen, shell::menuid::kCopyRecord, shell::menuid::kDelete}) {
+            EXPECT_EQ(menu->isEnabled(id), enabled) << id;
+            EXPECT_EQ(menu->toolButton(id)->isEnabled(), enabled) << id;
+        }
+        EXPECT_TRUE(menu->isEnabled(shell::menuid::kNew));
+    };
+    expectEnabled(false);
+    // A record written elsewhere and announced brings them back.
+    ASSERT_TRUE(server->append().isOk() && server->commit().isOk());
+    browser->receiveBroadcastMessage(browser->description().broadcastSymbol);
+    ASSERT_EQ(browser->view().model().rowCount(), 1);
+    expectEnabled(true);
     ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
-  DataBrowser* browser = openBrowser();
-  ASSERT_EQ(browser->view().model().rowCount(), 0);
-  const ui::CommandMenu* menu = browser->childMenu();
-  const auto expectEnabled = [menu](bool enabled) {
-    for (int id : {shell::menuid::kOpen, shell::menuid::kCopyRecord, shell::menuid::kDelete}) {
-      EXPECT_EQ(menu->isEnabled(id), enabled) << id;
-      EXPECT_EQ(menu->toolButton(id)->isEnabled(), enabled) << id;
-    }
-    EXPECT_TRUE(menu->isEnabled(shell::menuid::kNew));
-  };
-  expectEnabled(false);
-  // A record written elsewhere and announced brings them back.
-  ASSERT_TRUE(server->append().isOk() && server->commit().isOk());
-  browser->receiveBroadcastMessage(browser->description().broadcastSymbol);
-  ASSERT_EQ(browser->view().model().rowCount(), 1);
-  expectEnabled(true);
-  ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
-  browser->view().refresh();
-  expectEnabled(false);
-  vldx::testing::expectOk(server->close());
+    browser->view().refresh();
+    expectEnabled(false);
+    vldx::testing::expectOk(server->close());
 
-  const auto windows = shell_->getChildWindows().size();
-  for (const char* command : {"EDITBUTTON", "COPYBUTTON", "DELETEBUTTON", "SKIPNEXT", "GOBOTTOM"})
-    EXPECT_TRUE(browser->commands().run(QString::fromLatin1(command))) << command;
-  EXPECT_EQ(shell_->getChildWindows().size(), windows);
-  EXPECT_TRUE(dialogs_.boxes().empty());
-  // New still opens.
-  browser->newButton();
-  EXPECT_NE(lastWindow<RecordNewWindow>(), nullptr);
+    const auto windows = shell_->getChildWindows().size();
+    for (const char* command : {"EDITBUTTON", "COPYBUTTON", "DELETEBUTTON", "SKIPNEXT", "GOBOTTOM"})
+        EXPECT_TRUE(browser->commands().run(QString::fromLatin1(command))) << command;
+    EXPECT_EQ(shell_->getChildWindows().size(), windows);
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    // New still opens.
+    browser->newButton();
+    EXPECT_NE(lastWindow<RecordNewWindow>(), nullptr);
 }
 
 TEST_F(Browser, ATableThatCannotBeOpenedIsReportedAndNoWindowOpens)
 {
-  fs::remove(aratmzFile());
-  const auto windows = shell_->getChildWindows().size();
-  EXPECT_EQ(openBrowser(), nullptr);
-  EXPECT_EQ(shell_->getChildWindows().size(), windows);
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("ARATMZ")));
+    fs::remove(aratmzFile());
+    const auto windows = shell_->getChildWindows().size();
+    EXPECT_EQ(openBrowser(), nullptr);
+    EXPECT_EQ(shell_->getChildWindows().size(), windows);
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("ARATMZ")));
 }
 
 TEST_F(Browser, ClosingLeavesTheRegistryAndClosesItsServer)
 {
-  DataBrowser* browser = openBrowser();
-  browser->newButton();
-  auto* newWindow = lastWindow<RecordNewWindow>();
-  browser->close();
-  EXPECT_FALSE(registered(browser));
-  EXPECT_FALSE(browser->server().isOpen());
-  // What it opened belongs to the shell and goes on.
-  EXPECT_TRUE(registered(newWindow));
-  EXPECT_TRUE(newWindow->server().isOpen());
+    DataBrowser* browser = openBrowser();
+    browser->newButton();
+    auto* newWindow = lastWindow<RecordNewWindow>();
+    browser->close();
+    EXPECT_FALSE(registered(browser));
+    EXPECT_FALSE(browser->server().isOpen());
+    // What it opened belongs to the shell and goes on.
+    EXPECT_TRUE(registered(newWindow));
+    EXPECT_TRUE(newWindow->server().isOpen());
 }
 
 TEST_F(Browser, PlacesItsSubFormByTheLayoutRule)
 {
-  shell_->show();  // a hidden window gets its resize events only when shown
-  DataBrowser* browser = openBrowser();
-  // Not smaller than its template.
-  browser->resize(700, 500);
-  EXPECT_EQ(browser->subForm()->geometry(), QRect(10, 14, 668, 420));
+    shell_->show();  // a hidden window gets its resize events only when shown
+    DataBrowser* browser = openBrowser();
+    // Not smaller than its template.
+    browser->resize(700, 500);
+    EXPECT_EQ(browser->subForm()->geometry(), QRect(10, 14, 668, 420));
 }
 
 }  // namespace

@@ -1,101 +1,102 @@
 // Writes that the table refuses: the window reports them naming the table,
 // stays open with the user's values, announces nothing and writes nothing.
 
-#include "windows_fixture.h"
 #include "tables/table_server.h"
+#include "windows_fixture.h"
 #include "xbase/file_io.h"
 
 namespace vldx::windows::testing {
 namespace {
 
 class WriteFailures : public FamilyFixture {
- protected:
-  void SetUp() override
-  {
-    FamilyFixture::SetUp();
-    browser_ = openBrowser();
-    ASSERT_NE(browser_, nullptr);
-  }
+protected:
+    void SetUp() override
+    {
+        FamilyFixture::SetUp();
+        browser_ = openBrowser();
+        ASSERT_NE(browser_, nullptr);
+    }
 
-  // Another user holds the table's file lock.
-  void lockTable()
-  {
-    holder_ = tables::createServer("ARATMZ");
-    ASSERT_TRUE(holder_->lockFile().isOk());
-  }
+    // Another user holds the table's file lock.
+    void lockTable()
+    {
+        holder_ = tables::createServer("ARATMZ");
+        ASSERT_TRUE(holder_->lockFile().isOk());
+    }
 
-  void expectReported()
-  {
-    ASSERT_EQ(dialogs_.boxes().size(), 1u);
-    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("ARATMZ"))) << dialogs_.boxes()[0].text.toStdString();
-    EXPECT_TRUE(probe_->received.empty());
-  }
+    void expectReported()
+    {
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("ARATMZ")))
+            << dialogs_.boxes()[0].text.toStdString();
+        EXPECT_TRUE(probe_->received.empty());
+    }
 
-  DataBrowser* browser_ = nullptr;
-  std::unique_ptr<tables::TableServer> holder_;
+    DataBrowser* browser_ = nullptr;
+    std::unique_ptr<tables::TableServer> holder_;
 };
 
 TEST_F(WriteFailures, ARefusedAppendKeepsTheNewWindowOpen)
 {
-  browser_->copyButton();
-  RecordNewWindow* window = lastWindow<RecordNewWindow>();
-  const auto before = records();
-  lockTable();
-  window->okButton();
-  expectReported();
-  EXPECT_TRUE(registered(window));
-  EXPECT_EQ(window->form().edit("CACCNAME")->text(), QStringLiteral("EXAMPLE"));
-  holder_.reset();
-  EXPECT_EQ(records(), before);
+    browser_->copyButton();
+    RecordNewWindow* window = lastWindow<RecordNewWindow>();
+    const auto before = records();
+    lockTable();
+    window->okButton();
+    expectReported();
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(window->form().edit("CACCNAME")->text(), QStringLiteral("EXAMPLE"));
+    holder_.reset();
+    EXPECT_EQ(records(), before);
 }
 
 TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
 {
-  browser_->editButton();
-  RecordEditWindow* window = lastWindow<RecordEditWindow>();
-  window->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
-  const auto before = records();
-  // The table goes away under the window.
-  ASSERT_TRUE(window->server().close().isOk());
-  window->okButton();
-  expectReported();
-  EXPECT_TRUE(registered(window));
-  EXPECT_EQ(window->form().edit("DESCRIP")->text(), QStringLiteral("changed"));
-  EXPECT_EQ(records(), before);
+    browser_->editButton();
+    RecordEditWindow* window = lastWindow<RecordEditWindow>();
+    window->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
+    const auto before = records();
+    // The table goes away under the window.
+    ASSERT_TRUE(window->server().close().isOk());
+    window->okButton();
+    expectReported();
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(window->form().edit("DESCRIP")->text(), QStringLiteral("changed"));
+    EXPECT_EQ(records(), before);
 }
 
 // The disk refuses every write of the commit: the record stays as it was in
 // the table, nothing of it is left pending, and OK can be tried again.
 TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
 {
-  browser_->editButton();
-  RecordEditWindow* window = lastWindow<RecordEditWindow>();
-  window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
-  const std::string before = readFile(aratmzFile());
-  xbase::failFileChange = [] { return ENOSPC; };
-  window->okButton();
-  xbase::failFileChange = nullptr;
-  expectReported();
-  EXPECT_TRUE(registered(window));
-  EXPECT_EQ(window->form().edit("ACCNAME")->text(), QStringLiteral("CHANGED"));
-  EXPECT_EQ(readFile(aratmzFile()), before);
+    browser_->editButton();
+    RecordEditWindow* window = lastWindow<RecordEditWindow>();
+    window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+    const std::string before = readFile(aratmzFile());
+    xbase::failFileChange = [] { return ENOSPC; };
+    window->okButton();
+    xbase::failFileChange = nullptr;
+    expectReported();
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(window->form().edit("ACCNAME")->text(), QStringLiteral("CHANGED"));
+    EXPECT_EQ(readFile(aratmzFile()), before);
 
-  window->cancelButton();
-  EXPECT_FALSE(registered(window));
-  EXPECT_EQ(readFile(aratmzFile()), before);
+    window->cancelButton();
+    EXPECT_FALSE(registered(window));
+    EXPECT_EQ(readFile(aratmzFile()), before);
 
-  // Once the disk takes writes again, OK writes the values kept.
-  browser_->editButton();
-  window = lastWindow<RecordEditWindow>();
-  window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
-  xbase::failFileChange = [] { return ENOSPC; };
-  window->okButton();
-  xbase::failFileChange = nullptr;
-  ASSERT_TRUE(registered(window));
-  window->okButton();
-  EXPECT_FALSE(registered(window));
-  EXPECT_NE(readFile(aratmzFile()).find("CHANGED"), std::string::npos);
+    // Once the disk takes writes again, OK writes the values kept.
+    browser_->editButton();
+    window = lastWindow<RecordEditWindow>();
+    window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+    xbase::failFileChange = [] { return ENOSPC; };
+    window->okButton();
+    xbase::failFileChange = nullptr;
+    ASSERT_TRUE(registered(window));
+    window->okButton();
+    EXPECT_FALSE(registered(window));
+    EXPECT_NE(readFile(aratmzFile()).find("CHANGED"), std::string::npos);
 }
 
 // A value its field cannot hold although the field specification's check
@@ -105,31 +106,31 @@ class RefusedValue : public RouteCountryFixture {};
 
 TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
 {
-  DataBrowser* browser = openBrowser("PARAMBROWSER");
-  ASSERT_NE(browser, nullptr);
-  const std::uint32_t recno = browser->server().recNo();
-  const std::string description = fieldOf("DBPARAM", recno, "DESCRIP");
-  const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
-  auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
-  ASSERT_NE(window, nullptr);
-  edit(window, "DESCRIP")->setText(QStringLiteral("changed"));
-  edit(window, "IRNKC")->setText(QStringLiteral("12345"));
-  window->okButton();
+    DataBrowser* browser = openBrowser("PARAMBROWSER");
+    ASSERT_NE(browser, nullptr);
+    const std::uint32_t recno = browser->server().recNo();
+    const std::string description = fieldOf("DBPARAM", recno, "DESCRIP");
+    const std::string irnkc = fieldOf("DBPARAM", recno, "IRNKC");
+    auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(window, nullptr);
+    edit(window, "DESCRIP")->setText(QStringLiteral("changed"));
+    edit(window, "IRNKC")->setText(QStringLiteral("12345"));
+    window->okButton();
 
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
-  EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("IRNKC"))) << dialogs_.boxes()[0].text.toStdString();
-  EXPECT_TRUE(probe_->received.empty());
-  EXPECT_TRUE(registered(window));
-  EXPECT_EQ(edit(window, "DESCRIP")->text(), QStringLiteral("changed"));
-  EXPECT_EQ(edit(window, "IRNKC")->text(), QStringLiteral("12345"));
-  EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("IRNKC"))) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(probe_->received.empty());
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(edit(window, "DESCRIP")->text(), QStringLiteral("changed"));
+    EXPECT_EQ(edit(window, "IRNKC")->text(), QStringLiteral("12345"));
+    EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
 
-  // Nothing of the refused write is left pending to reach the file later.
-  window->cancelButton();
-  EXPECT_FALSE(registered(window));
-  EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
-  EXPECT_EQ(fieldOf("DBPARAM", recno, "IRNKC"), irnkc);
+    // Nothing of the refused write is left pending to reach the file later.
+    window->cancelButton();
+    EXPECT_FALSE(registered(window));
+    EXPECT_EQ(fieldOf("DBPARAM", recno, "DESCRIP"), description);
+    EXPECT_EQ(fieldOf("DBPARAM", recno, "IRNKC"), irnkc);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "windows_fixture.h"
 #include "support/typing.h"
+#include "windows_fixture.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -16,88 +16,88 @@ using vldx::testing::pasteKeys;
 using vldx::testing::typeKeys;
 
 class FieldLimits : public WindowsFixture {
- protected:
-  void registerWindows(shell::WindowClasses& classes) override { registerDataWindows(classes); }
+protected:
+    void registerWindows(shell::WindowClasses& classes) override { registerDataWindows(classes); }
 
-  // The edit bound to `field`, whatever the window names it.
-  static QLineEdit* fieldEdit(const RecordFormWindow& window, const std::string& field)
-  {
-    for (const RecordFormEdit& e : window.form().edits)
-      if (e.control->field == field) return e.edit;
-    ADD_FAILURE() << "no edit for " << field;
-    return nullptr;
-  }
+    // The edit bound to `field`, whatever the window names it.
+    static QLineEdit* fieldEdit(const RecordFormWindow& window, const std::string& field)
+    {
+        for (const RecordFormEdit& e : window.form().edits)
+            if (e.control->field == field) return e.edit;
+        ADD_FAILURE() << "no edit for " << field;
+        return nullptr;
+    }
 
-  // Empties the edit of `field` with the keys a user would use, types
-  // `selected` and selects it as Tab does, then types `typed` into it; the
-  // edit, or nullptr after a failure.
-  static QLineEdit* retype(const RecordFormWindow& window, const std::string& field, const QString& typed,
-                           const QString& selected = {})
-  {
-    QLineEdit* edit = fieldEdit(window, field);
-    if (!edit) return nullptr;
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeKeys(edit, selected);
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    typeKeys(edit, typed);
-    return edit;
-  }
+    // Empties the edit of `field` with the keys a user would use, types
+    // `selected` and selects it as Tab does, then types `typed` into it; the
+    // edit, or nullptr after a failure.
+    static QLineEdit* retype(const RecordFormWindow& window, const std::string& field, const QString& typed,
+                             const QString& selected = {})
+    {
+        QLineEdit* edit = fieldEdit(window, field);
+        if (!edit) return nullptr;
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        typeKeys(edit, selected);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        typeKeys(edit, typed);
+        return edit;
+    }
 };
 
 struct TypedCase {
-  const char* browser;
-  const char* serverClass;
-  std::string field;
-  QString typed;
-  QString shown;
-  std::string stored;  // trimmed
-  QString selected = {};  // the value selected when the typing starts
+    const char* browser;
+    const char* serverClass;
+    std::string field;
+    QString typed;
+    QString shown;
+    std::string stored;     // trimmed
+    QString selected = {};  // the value selected when the typing starts
 };
 
 TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
 {
-  const TypedCase cases[] = {
-      {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab7", "7", "7"},
-      {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
-      {"PARAMBROWSER", "DBPARAM", "NRAD", "q9", "9", "9"},
-      {"PARAMBROWSER", "DBPARAM", "NAREAS", "q7", "7", "7", "20"},
-      {"RADISTBROWSER", "RADIST", "NPOP", "123", "1", "1"},
-      {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Forty characters are more than it can take",
-       "Forty characters are more", "Forty characters are more"},
-  };
-  forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
-    DataBrowser* browser = openBrowser(c.browser);
-    ASSERT_NE(browser, nullptr);
-    const std::uint32_t recno = browser->server().recNo();
-    auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
-    ASSERT_NE(window, nullptr);
-    QLineEdit* e = retype(*window, c.field, c.typed, c.selected);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->text(), c.shown);
-    window->okButton();
-    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
-    EXPECT_FALSE(registered(window));
-    EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
-  });
+    const TypedCase cases[] = {
+        {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab7", "7", "7"},
+        {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
+        {"PARAMBROWSER", "DBPARAM", "NRAD", "q9", "9", "9"},
+        {"PARAMBROWSER", "DBPARAM", "NAREAS", "q7", "7", "7", "20"},
+        {"RADISTBROWSER", "RADIST", "NPOP", "123", "1", "1"},
+        {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Forty characters are more than it can take",
+         "Forty characters are more", "Forty characters are more"},
+    };
+    forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* e = retype(*window, c.field, c.typed, c.selected);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), c.shown);
+        window->okButton();
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+        EXPECT_FALSE(registered(window));
+        EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
+    });
 }
 
 TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
 {
-  const TypedCase cases[] = {
-      {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab12345", "12", ""},
-      {"RADISTBROWSER", "RADIST", "NORAD", "xy", "", ""},
-      {"PARAMBROWSER", "DBPARAM", "IRNKC", "ab", "", ""},
-  };
-  forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
-    DataBrowser* browser = openBrowser(c.browser);
-    ASSERT_NE(browser, nullptr);
-    auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
-    ASSERT_NE(window, nullptr);
-    QLineEdit* e = retype(*window, c.field, c.typed);
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->text(), c.shown);
-  });
+    const TypedCase cases[] = {
+        {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab12345", "12", ""},
+        {"RADISTBROWSER", "RADIST", "NORAD", "xy", "", ""},
+        {"PARAMBROWSER", "DBPARAM", "IRNKC", "ab", "", ""},
+    };
+    forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* e = retype(*window, c.field, c.typed);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), c.shown);
+    });
 }
 
 // A value its field cannot hold, pasted whole or typed with a point into a
@@ -105,82 +105,89 @@ TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
 // label; the window keeps the value and nothing is written.
 TEST_F(FieldLimits, AValueTheFieldCannotHoldIsRefusedOnOkNamingTheField)
 {
-  const struct {
-    std::string field;
-    QString value;
-    bool pasted;
-    QString box;
-  } cases[] = {
-      {"DESCRIP", QStringLiteral("A description of forty characters, pasted"), true,
-       QStringLiteral("The field Description takes at most 25 characters; the value has 41.")},
-      {"NAREAS", QStringLiteral("3.5"), false,
-       QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"3.5\" is not one.")},
-      {"IRNKC", QStringLiteral("0.5"), false,
-       QStringLiteral("The field IRNKC takes a whole number of at most 2 characters; \"0.5\" is not one.")},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.field);
-    DataBrowser* browser = openBrowser("PARAMBROWSER");
-    ASSERT_NE(browser, nullptr);
-    auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
-    ASSERT_NE(window, nullptr);
-    typeKeys(fieldEdit(*window, "PARANAME"), QStringLiteral("PASTED"));
-    QLineEdit* edit = fieldEdit(*window, c.field);
-    if (c.pasted)
-      pasteKeys(edit, c.value);
-    else
-      retype(*window, c.field, c.value);
-    EXPECT_EQ(edit->text(), c.value);
-    const std::uint32_t before = recordCount("DBPARAM");
+    const struct {
+        std::string field;
+        QString value;
+        bool pasted;
+        QString box;
+    } cases[] = {
+        {"DESCRIP", QStringLiteral("A description of forty characters, pasted"), true,
+         QStringLiteral("The field Description takes at most 25 characters; the value has 41.")},
+        {"NAREAS", QStringLiteral("3.5"), false,
+         QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"3.5\" is not one.")},
+        {"IRNKC", QStringLiteral("0.5"), false,
+         QStringLiteral("The field IRNKC takes a whole number of at most 2 characters; \"0.5\" is not one.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        DataBrowser* browser = openBrowser("PARAMBROWSER");
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+        ASSERT_NE(window, nullptr);
+        typeKeys(fieldEdit(*window, "PARANAME"), QStringLiteral("PASTED"));
+        QLineEdit* edit = fieldEdit(*window, c.field);
+        if (c.pasted)
+            pasteKeys(edit, c.value);
+        else
+            retype(*window, c.field, c.value);
+        EXPECT_EQ(edit->text(), c.value);
+        const std::uint32_t before = recordCount("DBPARAM");
 
-    window->okButton();
+        window->okButton();
 
-    ASSERT_EQ(dialogs_.boxes().size(), 1u);
-    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
-    EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
-    EXPECT_TRUE(registered(window));
-    EXPECT_EQ(edit->text(), c.value);
-    EXPECT_EQ(recordCount("DBPARAM"), before);
-    EXPECT_TRUE(probe_->received.empty());
-    closeAll();
-  }
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
+        EXPECT_TRUE(registered(window));
+        EXPECT_EQ(edit->text(), c.value);
+        EXPECT_EQ(recordCount("DBPARAM"), before);
+        EXPECT_TRUE(probe_->received.empty());
+        closeAll();
+    }
 }
 
 // Every table's new-record window, untouched and left at once with the focus
 // in its first edit: whichever way it is left, no box, nothing written.
 TEST_F(FieldLimits, LeavingAnUntouchedNewWindowChecksNothing)
 {
-  const std::vector<std::pair<const char*, const char*>> tables = {
-      {"ARATMZBROWSER", "ARATMZ"},     {"SEVFRCBROWSER", "SEVFRC"},     {"PASQUILLBROWSER", "PASQUILL"},
-      {"RADISTBROWSER", "RADIST"},     {"COUNTRYBROWSER", "COUNTRY"},   {"ECONOMICBROWSER", "ECONOMIC"},
-      {"PARAMBROWSER", "DBPARAM"},     {"DBDEFINEBROWSER", "DBDEFINE"}, {"PACKAGEBROWSER", "PACKAGE"},
-      {"MATERIALBROWSER", "MATERIAL"}, {"LINKBROWSER", "LINK"},         {"NORMALBROWSER", "NORMAL"},
-      {"RFRACBROWSER", "RFRAC"},       {"AERSOLBROWSER", "RIDUDE"},     {"RESPBROWSER", "RESP"},
-  };
-  enum class Way { CancelButton, Escape, CloseBox };
-  shell_->show();
-  QApplication::setActiveWindow(shell_.get());
-  for (const auto& [browserClass, serverClass] : tables) {
-    for (Way way : {Way::CancelButton, Way::Escape, Way::CloseBox}) {
-      SCOPED_TRACE(std::string(browserClass) + " way " + std::to_string(static_cast<int>(way)));
-      DataBrowser* browser = openBrowser(browserClass);
-      ASSERT_NE(browser, nullptr);
-      const std::uint32_t before = recordCount(serverClass);
-      auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
-      ASSERT_NE(window, nullptr);
-      QWidget* focused = QApplication::focusWidget();
-      ASSERT_NE(qobject_cast<QLineEdit*>(focused), nullptr);
-      switch (way) {
-        case Way::CancelButton: QTest::mouseClick(window->form().cancelButton, Qt::LeftButton); break;
-        case Way::Escape: QTest::keyClick(focused, Qt::Key_Escape); break;
-        case Way::CloseBox: window->close(); break;
-      }
-      EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
-      EXPECT_FALSE(registered(window));
-      EXPECT_EQ(recordCount(serverClass), before);
-      closeAll();
+    const std::vector<std::pair<const char*, const char*>> tables = {
+        {"ARATMZBROWSER", "ARATMZ"},     {"SEVFRCBROWSER", "SEVFRC"},     {"PASQUILLBROWSER", "PASQUILL"},
+        {"RADISTBROWSER", "RADIST"},     {"COUNTRYBROWSER", "COUNTRY"},   {"ECONOMICBROWSER", "ECONOMIC"},
+        {"PARAMBROWSER", "DBPARAM"},     {"DBDEFINEBROWSER", "DBDEFINE"}, {"PACKAGEBROWSER", "PACKAGE"},
+        {"MATERIALBROWSER", "MATERIAL"}, {"LINKBROWSER", "LINK"},         {"NORMALBROWSER", "NORMAL"},
+        {"RFRACBROWSER", "RFRAC"},       {"AERSOLBROWSER", "RIDUDE"},     {"RESPBROWSER", "RESP"},
+    };
+    enum class Way { CancelButton, Escape, CloseBox };
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    for (const auto& [browserClass, serverClass] : tables) {
+        for (Way way : {Way::CancelButton, Way::Escape, Way::CloseBox}) {
+            SCOPED_TRACE(std::string(browserClass) + " way " + std::to_string(static_cast<int>(way)));
+            DataBrowser* browser = openBrowser(browserClass);
+            ASSERT_NE(browser, nullptr);
+            const std::uint32_t before = recordCount(serverClass);
+            auto* window = command<RecordNewWindow>(browser, "NEWBUTTON");
+            ASSERT_NE(window, nullptr);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_NE(qobject_cast<QLineEdit*>(focused), nullptr);
+            switch (way) {
+            case Way::CancelButton:
+                QTest::mouseClick(window->form().cancelButton, Qt::LeftButton);
+                break;
+            case Way::Escape:
+                QTest::keyClick(focused, Qt::Key_Escape);
+                break;
+            case Way::CloseBox:
+                window->close();
+                break;
+            }
+            EXPECT_TRUE(dialogs_.boxes().empty())
+                << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+            EXPECT_FALSE(registered(window));
+            EXPECT_EQ(recordCount(serverClass), before);
+            closeAll();
+        }
     }
-  }
 }
 
 }  // namespace

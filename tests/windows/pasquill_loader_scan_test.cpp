@@ -27,14 +27,12 @@ TEST(PasquillLoaderScan, ReleaseHeightIsTheWholeNumberOfMantissaTimesPowerOfTen)
         std::string mantissa, power, expected;
     };
     const Case cases[] = {
-        {"2.5000", "+01", "25"},   {"1.0000", "+02", "100"}, {"  2.50", "+01", "25"},
-        {"7.0000", "+16", "0"},    {"7.0000", "-16", "0"},   {"1.5000", "-01", "0"},
-        {"2.5000", "+00", "3"},    {"-2.500", "+00", "-3"},  {"9.9950", "+02", "1000"},
-        {"1.0000", "+04", "10000"}, {"      ", "+01", "0"},
+        {"2.5000", "+01", "25"},   {"1.0000", "+02", "100"},   {"  2.50", "+01", "25"}, {"7.0000", "+16", "0"},
+        {"7.0000", "-16", "0"},    {"1.5000", "-01", "0"},     {"2.5000", "+00", "3"},  {"-2.500", "+00", "-3"},
+        {"9.9950", "+02", "1000"}, {"1.0000", "+04", "10000"}, {"      ", "+01", "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(releaseHeightText(height(c.mantissa, c.power)), c.expected)
-            << c.mantissa << "E" << c.power;
+        EXPECT_EQ(releaseHeightText(height(c.mantissa, c.power)), c.expected) << c.mantissa << "E" << c.power;
 }
 
 TEST(PasquillLoaderScan, PowerOfTenOnlyForWholeNumbersUpToFifteen)
@@ -51,8 +49,7 @@ TEST(PasquillLoaderScan, CategoryColumnsAreElevenApart)
 {
     const std::string line = "1.0E+03   |A-AAAAAAAA|B-BBBBBBBB|C-CCCCCCCC|D-DDDDDDDD|E-EEEEEEEE|F-FFFFFFFF|X";
     EXPECT_EQ(areaOf(line), "1.0E+03   ");
-    const char* expected[] = {"A-AAAAAAAA", "B-BBBBBBBB", "C-CCCCCCCC",
-                              "D-DDDDDDDD", "E-EEEEEEEE", "F-FFFFFFFF"};
+    const char* expected[] = {"A-AAAAAAAA", "B-BBBBBBBB", "C-CCCCCCCC", "D-DDDDDDDD", "E-EEEEEEEE", "F-FFFFFFFF"};
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(concentrationOf(line, k), expected[k - 1]) << k;
     EXPECT_EQ(concentrationOf("12", 1), std::string(10, ' ')) << "past the end reads blanks";
 }

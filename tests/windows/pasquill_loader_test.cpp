@@ -10,13 +10,13 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
+#include "support/example_sandbox.h"
+#include "support/status_check.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader.h"
 #include "xbase/table.h"
-#include "support/example_sandbox.h"
-#include "support/status_check.h"
 
 namespace vldx::windows::weather {
 namespace {
@@ -38,8 +38,7 @@ std::string heightLine(const std::string& mantissa, const std::string& power)
 
 // An area line: the area in columns 1 to 10, then one ten-column value per
 // category after a blank; `tail` stands from column 77 on and is not read.
-std::string areaLine(const std::string& area, const std::vector<std::string>& values,
-                     const std::string& tail = "")
+std::string areaLine(const std::string& area, const std::vector<std::string>& values, const std::string& tail = "")
 {
     std::string line = pad(area, 10);
     for (const std::string& v : values) line += " " + pad(v, 10);
@@ -55,17 +54,16 @@ std::vector<std::string> values(int n)
 }
 
 // PASQUILL records as stored, fields joined by "|", NAREAS as its two bytes.
-std::string record(const std::string& name, char cat, const std::string& height, int nareas,
-                   const std::string& area, const std::string& dflev)
+std::string record(const std::string& name, char cat, const std::string& height, int nareas, const std::string& area,
+                   const std::string& dflev)
 {
-    return pad(name, 12) + "|" + std::string(1, cat) + "|" + pad(height, 5) + "|" +
-           (nareas < 10 ? " " : "") + std::to_string(nareas) + "|" + pad(area, 10) + "|" +
-           pad(dflev, 10);
+    return pad(name, 12) + "|" + std::string(1, cat) + "|" + pad(height, 5) + "|" + (nareas < 10 ? " " : "") +
+           std::to_string(nareas) + "|" + pad(area, 10) + "|" + pad(dflev, 10);
 }
 
 // The six records one area line gives.
-Lines recordsOf(const std::string& name, const std::string& height, int nareas,
-                const std::string& area, const std::vector<std::string>& dflev)
+Lines recordsOf(const std::string& name, const std::string& height, int nareas, const std::string& area,
+                const std::vector<std::string>& dflev)
 {
     Lines out;
     for (int k = 0; k < 6; ++k) out.push_back(record(name, static_cast<char>('A' + k), height, nareas, area, dflev[k]));
@@ -107,10 +105,7 @@ protected:
         return out;
     }
 
-    std::uint32_t pasquillRecords()
-    {
-        return tables::createServer("PASQUILL")->recCount();
-    }
+    std::uint32_t pasquillRecords() { return tables::createServer("PASQUILL")->recCount(); }
 
     Lines pasqTemp()
     {
@@ -141,8 +136,8 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
         "END OF RUN",
     };
     std::uint32_t range = 0, advances = 0;
-    LoadOutcome outcome = loadDispersionResult(listing(lines), "SITE 1",
-                                               {[&](std::uint32_t n) { range = n; }, [&] { ++advances; }});
+    LoadOutcome outcome =
+        loadDispersionResult(listing(lines), "SITE 1", {[&](std::uint32_t n) { range = n; }, [&] { ++advances; }});
 
     EXPECT_EQ(outcome, (LoadOutcome{12, {"Load DORVASK file", " 12 Records loaded!", BoxKind::Plain}, true, true}));
     EXPECT_EQ(pasquill(), join({recordsOf("SITE 1", "25", 2, "1.0E+03", values(1)),
@@ -158,8 +153,7 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
 
 TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)
 {
-    const std::vector<std::string> quoted = {"\"3.0E-04\"", "3,0E-04", "'1,2'", "\"a\",\"b\"",
-                                             "1.0E-05,", ",\"\","};
+    const std::vector<std::string> quoted = {"\"3.0E-04\"", "3,0E-04", "'1,2'", "\"a\",\"b\"", "1.0E-05,", ",\"\","};
     const Lines lines = {
         "TITLE \"Site, north\", \"run 2\"",
         "RESULTS OF DORVASK RUN, \"CASE, 1\"",
@@ -177,20 +171,29 @@ TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)
 TEST_F(PasquillLoaderTest, TwoBlocksLoadUnderOneNameEachWithItsCountAndHeight)
 {
     const Lines lines = {
-        "RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA", areaLine("1.0E+03", values(1)),
-        areaLine("1.0E+04", values(2)), "", "RESULTS OF DORVASK RUN", heightLine("1.0000", "+02"),
-        "PAGE 2", "S    AREA", areaLine("2.0E+03", values(3)), areaLine("2.0E+04", values(4)),
+        "RESULTS OF DORVASK RUN",
+        heightLine("2.5000", "+01"),
+        "S    AREA",
+        areaLine("1.0E+03", values(1)),
+        areaLine("1.0E+04", values(2)),
+        "",
+        "RESULTS OF DORVASK RUN",
+        heightLine("1.0000", "+02"),
+        "PAGE 2",
+        "S    AREA",
+        areaLine("2.0E+03", values(3)),
+        areaLine("2.0E+04", values(4)),
         areaLine("2.0E+05", values(5)),
     };
     LoadOutcome outcome = loadDispersionResult(listing(lines), "TWICE");
 
     EXPECT_EQ(outcome.recordsLoaded, 30u);
     EXPECT_EQ(outcome.message.text, " 30 Records loaded!");
-    EXPECT_EQ(pasquill(), join({recordsOf("TWICE", "25", 2, "1.0E+03", values(1)),
-                                recordsOf("TWICE", "25", 2, "1.0E+04", values(2)),
-                                recordsOf("TWICE", "100", 3, "2.0E+03", values(3)),
-                                recordsOf("TWICE", "100", 3, "2.0E+04", values(4)),
-                                recordsOf("TWICE", "100", 3, "2.0E+05", values(5))}));
+    EXPECT_EQ(
+        pasquill(),
+        join({recordsOf("TWICE", "25", 2, "1.0E+03", values(1)), recordsOf("TWICE", "25", 2, "1.0E+04", values(2)),
+              recordsOf("TWICE", "100", 3, "2.0E+03", values(3)), recordsOf("TWICE", "100", 3, "2.0E+04", values(4)),
+              recordsOf("TWICE", "100", 3, "2.0E+05", values(5))}));
 }
 
 TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
@@ -202,9 +205,9 @@ TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
 
     auto held = tables::createServer("PASQTEMP");
     ASSERT_TRUE(held->isOpen());
-    const std::string second = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9)),
-                                        areaLine("9.0E+04", values(9))},
-                                       "second.out");
+    const std::string second =
+        listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9)), areaLine("9.0E+04", values(9))},
+                "second.out");
     EXPECT_EQ(loadDispersionResult(second, "SECOND"),
               refused(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle));
     held.reset();
@@ -246,8 +249,7 @@ TEST_F(PasquillLoaderTest, RefusalsAppendNothing)
         {"empty name", "", block, refused("Yot MUST choose a name for the data set!")},
         {"leading blank", " SITE", block, refused(std::string(LoaderTexts::leadingBlank))},
         {"taken name", "EXAMPLE", block, refused("Name: EXAMPLE already exist! Choose another name!")},
-        {"unreadable file", "NEW", std::nullopt,
-         refused("Loading of file: " + missing + "failed! Check the file!")},
+        {"unreadable file", "NEW", std::nullopt, refused("Loading of file: " + missing + "failed! Check the file!")},
         {"31 area lines", "NEW", tooMany, refused("Max. 30")},
         {"no block", "NEW", Lines{"S    AREA", areaLine("1.0E+03", values(1))},
          refused(std::string(LoaderTexts::noRecords))},

@@ -44,7 +44,12 @@ const Damage kRefused[] = {
     {"cut inside the descriptors", [](std::string& b) { b.resize(100); }, "beyond the end of the file"},
     {"unknown version", [](std::string& b) { setByte(b, 0, 0x30); }, "version byte 0x30"},
     {"header length past the end", [](std::string& b) { setByte(b, 9, 0x7F); }, "beyond the end of the file"},
-    {"header length too small", [](std::string& b) { setByte(b, 8, 40); setByte(b, 9, 0); }, "no room for a field"},
+    {"header length too small",
+     [](std::string& b) {
+         setByte(b, 8, 40);
+         setByte(b, 9, 0);
+     },
+     "no room for a field"},
     {"record length disagrees", [](std::string& b) { setByte(b, 10, 22); }, "record length 22"},
     {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
     {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
@@ -77,9 +82,9 @@ TEST(DamagedTable, InconsistentHeadersAreRefusedWithFileAndReason)
 
 struct Tail {
     const char* what;
-    std::size_t size;         // of the whole file
+    std::size_t size;  // of the whole file
     std::uint32_t statedCount;
-    std::uint32_t readable;   // records the engine offers
+    std::uint32_t readable;  // records the engine offers
 };
 
 // The header's count is trusted, but never past the whole records the file holds.

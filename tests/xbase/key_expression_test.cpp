@@ -6,14 +6,18 @@ namespace vldx::xbase {
 namespace {
 
 FieldInfo text(const char* name, int length) { return {name, FieldType::Character, length, 0}; }
-FieldInfo number(const char* name, int length, int decimals = 0) { return {name, FieldType::Numeric, length, decimals}; }
+FieldInfo number(const char* name, int length, int decimals = 0)
+{
+    return {name, FieldType::Numeric, length, decimals};
+}
 
 // One table layout holding every field a key of the system names.
 const std::vector<FieldInfo> kFields = {
-    text("ACCNAME", 12), text("NM", 2),      text("NPOP", 1),      number("NSEV", 2),     text("IPCGRP", 4),
-    number("IDISP", 2),  number("NORAD", 2), text("PASQNAME", 12), text("PASQKAT", 1),   text("PARANAME", 10),
-    text("PACKAGE", 10), text("NORMNAME", 12), text("LABMAT", 8),  text("LINKNAME", 12), text("ECONNAME", 12),
-    text("COUNNAME", 20), text("ISONAM", 8), text("TITLE", 30),    number("AMOUNT", 6, 2), {"FLAG", FieldType::Logical, 1, 0},
+    text("ACCNAME", 12), text("NM", 2),        text("NPOP", 1),        number("NSEV", 2),
+    text("IPCGRP", 4),   number("IDISP", 2),   number("NORAD", 2),     text("PASQNAME", 12),
+    text("PASQKAT", 1),  text("PARANAME", 10), text("PACKAGE", 10),    text("NORMNAME", 12),
+    text("LABMAT", 8),   text("LINKNAME", 12), text("ECONNAME", 12),   text("COUNNAME", 20),
+    text("ISONAM", 8),   text("TITLE", 30),    number("AMOUNT", 6, 2), {"FLAG", FieldType::Logical, 1, 0},
 };
 
 struct SizeCase {
@@ -56,17 +60,17 @@ TEST(KeyExpression, EveryKeyOfTheSystemParsesWithItsSize)
 TEST(KeyExpression, RefusesWhatItCannotEvaluate)
 {
     const char* refused[] = {
-        "",               // nothing
-        "nosuchfield",    // not in the table
-        "str(accname)",   // STR() of text
-        "nsev",           // a bare number is not text
-        "flag",           // nor is a logical
-        "accname-nm",     // only "+"
-        "upper(accname)", // only STR()
-        "accname+",       // dangling "+"
-        "str(nsev,2,0",   // unclosed
-        "str(nsev,0)",    // no width
-        "str(nsev,2,2)",  // no room for the digits
+        "",                // nothing
+        "nosuchfield",     // not in the table
+        "str(accname)",    // STR() of text
+        "nsev",            // a bare number is not text
+        "flag",            // nor is a logical
+        "accname-nm",      // only "+"
+        "upper(accname)",  // only STR()
+        "accname+",        // dangling "+"
+        "str(nsev,2,0",    // unclosed
+        "str(nsev,0)",     // no width
+        "str(nsev,2,2)",   // no room for the digits
         "str(nsev,99999999999)",
         "accname nm",
         "str(,2)",
@@ -103,16 +107,16 @@ TEST(KeyExpression, StrFormatsTheStoredNumber)
     const StrCase cases[] = {
         {"str(nsev,2,0)", "NSEV", "5", " 5"},
         {"str(nsev,2,0)", "NSEV", "18", "18"},
-        {"str(nsev,2,0)", "NSEV", "", " 0"},          // blank reads as zero
+        {"str(nsev,2,0)", "NSEV", "", " 0"},  // blank reads as zero
         {"str(nsev,3,0)", "NSEV", "", "  0"},
         {"str(nsev,2,0)", "NSEV", "-5", "-5"},
-        {"str(norad)", "NORAD", "7", " 7"},            // the field's own width
-        {"str(amount)", "AMOUNT", "1.25", "  1.25"},   // and its own decimals
+        {"str(norad)", "NORAD", "7", " 7"},              // the field's own width
+        {"str(amount)", "AMOUNT", "1.25", "  1.25"},     // and its own decimals
         {"str(amount,5,1)", "AMOUNT", "1.25", "  1.3"},  // half away from zero
         {"str(amount,5,1)", "AMOUNT", "-1.25", " -1.3"},
-        {"str(amount,2,0)", "AMOUNT", "-0.40", " 0"},  // no negative zero
-        {"str(amount,4)", "AMOUNT", "2.50", "   3"},   // length alone: no decimals
-        {"str(amount,2,0)", "AMOUNT", "123.00", "**"}, // too wide: asterisks
+        {"str(amount,2,0)", "AMOUNT", "-0.40", " 0"},   // no negative zero
+        {"str(amount,4)", "AMOUNT", "2.50", "   3"},    // length alone: no decimals
+        {"str(amount,2,0)", "AMOUNT", "123.00", "**"},  // too wide: asterisks
         {"str(amount,8,3)", "AMOUNT", "12.5", "  12.500"},
     };
     for (const StrCase& c : cases) {

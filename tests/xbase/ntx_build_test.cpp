@@ -80,13 +80,13 @@ TEST(NtxBuild, OrderIsTheWholeKeyThenTheRecordNumber)
 {
     // Keys that agree past their first eight bytes, and ties whose record
     // numbers differ only in their higher bytes.
-    const std::vector<NtxEntry> given = {{"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ01", 256},
-                                         {"ABCDEFGHIJ01", 1},   {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 255},
-                                         {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ1 ", 3}};
+    const std::vector<NtxEntry> given = {{"ABCDEFGHIJ02", 5}, {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ01", 256},
+                                         {"ABCDEFGHIJ01", 1}, {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 255},
+                                         {"ABCDEFGH IJ9", 9}, {"ABCDEFGHIJ1 ", 3}};
     std::vector<std::pair<std::string, std::uint32_t>> got;
     for (const NtxEntry& e : builtOrder("order", 12, given)) got.emplace_back(e.key, e.recno);
     const std::vector<std::pair<std::string, std::uint32_t>> expected = {
-        {"ABCDEFGH IJ9", 9},   {"ABCDEFGHIJ01", 1},     {"ABCDEFGHIJ01", 255}, {"ABCDEFGHIJ01", 256},
+        {"ABCDEFGH IJ9", 9},     {"ABCDEFGHIJ01", 1},     {"ABCDEFGHIJ01", 255}, {"ABCDEFGHIJ01", 256},
         {"ABCDEFGHIJ01", 65536}, {"ABCDEFGHIJ01", 70000}, {"ABCDEFGHIJ02", 5},   {"ABCDEFGHIJ1 ", 3}};
     EXPECT_EQ(got, expected);
 }
@@ -126,14 +126,16 @@ TEST(NtxBuild, HeaderCarriesTheExpressionTagAndSizes)
     ASSERT_TRUE(NtxIndex::build(path, "name+Str(N,2,0)", kFields, {}));
     const std::string bytes = testing::readBytes(path);
     ASSERT_EQ(bytes.size(), 2048u);  // the header and one empty root page
-    auto u16 = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8); };
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
     EXPECT_EQ(u16(0), 6);
-    EXPECT_EQ(u16(4), 1024);   // root
-    EXPECT_EQ(u16(8), 0);      // no free page
-    EXPECT_EQ(u16(12), 14);    // item size
-    EXPECT_EQ(u16(14), 6);     // key size
-    EXPECT_EQ(u16(16), 0);     // key decimals
-    EXPECT_EQ(u16(18), 62);    // 1022 / 16 - 1, made even
+    EXPECT_EQ(u16(4), 1024);  // root
+    EXPECT_EQ(u16(8), 0);     // no free page
+    EXPECT_EQ(u16(12), 14);   // item size
+    EXPECT_EQ(u16(14), 6);    // key size
+    EXPECT_EQ(u16(16), 0);    // key decimals
+    EXPECT_EQ(u16(18), 62);   // 1022 / 16 - 1, made even
     EXPECT_EQ(u16(20), 31);
     EXPECT_EQ(std::string(bytes.data() + 22), "name+Str(N,2,0)");
     EXPECT_EQ(std::string(bytes.data() + 538), "SEVFRC2");

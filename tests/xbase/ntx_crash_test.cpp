@@ -46,8 +46,10 @@ std::vector<Op> script()
     std::uint32_t records = 0;
     for (std::size_t i = 0; i < kReady; ++i) ops.push_back({0, key()}), ++records;
     for (int i = 0; i < 45; ++i) {
-        if (i % 3 == 2) ops.push_back({0, key()}), ++records;
-        else ops.push_back({1 + static_cast<std::uint32_t>(rng() % records), key()});
+        if (i % 3 == 2)
+            ops.push_back({0, key()}), ++records;
+        else
+            ops.push_back({1 + static_cast<std::uint32_t>(rng() % records), key()});
     }
     return ops;
 }
@@ -56,7 +58,8 @@ std::vector<Op> script()
 std::vector<std::pair<std::string, std::uint32_t>> expectedAfter(const std::vector<Op>& ops, std::size_t done)
 {
     std::map<std::uint32_t, std::string> keys;
-    for (std::size_t i = 0; i < done; ++i) keys[ops[i].recno ? ops[i].recno : static_cast<std::uint32_t>(keys.size() + 1)] = ops[i].key;
+    for (std::size_t i = 0; i < done; ++i)
+        keys[ops[i].recno ? ops[i].recno : static_cast<std::uint32_t>(keys.size() + 1)] = ops[i].key;
     std::set<std::pair<std::string, std::uint32_t>> sorted;
     for (const auto& [recno, key] : keys) sorted.insert({key + std::string(100 - key.size(), ' '), recno});
     return {sorted.begin(), sorted.end()};
@@ -136,7 +139,8 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
             writesSeen = 0;
             stopAt = n;
             beforeFileChange = countWrite;
-            return runOps(dbf, ops, kReady, ops.size(), [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
+            return runOps(dbf, ops, kReady, ops.size(),
+                          [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
                        ? 0
                        : 1;
         });
@@ -153,7 +157,8 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         ASSERT_TRUE(entries) << entries.status().toString();
         std::vector<std::pair<std::string, std::uint32_t>> got;
         for (const NtxEntry& e : *entries) got.push_back({e.key, e.recno});
-        const bool whole = got == expectedAfter(ops, done) || (done < ops.size() && got == expectedAfter(ops, done + 1));
+        const bool whole =
+            got == expectedAfter(ops, done) || (done < ops.size() && got == expectedAfter(ops, done + 1));
         ASSERT_TRUE(whole) << got.size() << " entries after " << done << " operations";
         const testing::TreeShape shape = testing::checkTree(ntx);
         ASSERT_EQ(shape.problem, "");
@@ -178,8 +183,8 @@ namespace {
 const std::vector<FieldInfo> kUnitFields = {{"K", FieldType::Character, 100, 0}, {"V", FieldType::Character, 60, 0}};
 
 struct Change {
-    char what;             // 'a' append, 'k' key K only, 'b' both keys, 'd' delete mark and key V
-    std::uint32_t recno;   // the record changed (0 for an append)
+    char what;            // 'a' append, 'k' key K only, 'b' both keys, 'd' delete mark and key V
+    std::uint32_t recno;  // the record changed (0 for an append)
     std::string k, v;
 };
 
@@ -257,7 +262,8 @@ std::string unitProblem(const std::string& dbf, const std::string& dir, bool sha
         if (!entries) return entries.status().toString();
         std::set<std::pair<std::string, std::uint32_t>> got, want;
         for (const NtxEntry& e : *entries) got.insert({e.key, e.recno});
-        for (std::uint32_t r = 1; r <= file.records.size(); ++r) want.insert({file.records[r - 1].substr(offset, width), r});
+        for (std::uint32_t r = 1; r <= file.records.size(); ++r)
+            want.insert({file.records[r - 1].substr(offset, width), r});
         if (got != want || got.size() != entries->size())
             return std::string(name) + " holds " + std::to_string(entries->size()) + " entries for " +
                    std::to_string(file.records.size()) + " records, or other keys";
@@ -278,7 +284,8 @@ protected:
             ASSERT_TRUE((*table)->createIndex("values", "v"));
         }
         ASSERT_TRUE(runChanges(dbf, ops, 0, kUnitReady, {}, [](std::size_t) {}));
-        ready = {testing::readBytes(dbf), testing::readBytes(dir.file("keys.ntx")), testing::readBytes(dir.file("values.ntx"))};
+        ready = {testing::readBytes(dbf), testing::readBytes(dir.file("keys.ntx")),
+                 testing::readBytes(dir.file("values.ntx"))};
     }
     void restore()
     {
@@ -381,8 +388,10 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
             ASSERT_TRUE(t.close());
             std::string fileAfter = testing::readBytes(dbf);
             // An exclusive open holds its appended record until the close, which writes it blank.
-            if (!GetParam() && c.what == 'a') EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
-            else EXPECT_EQ(fileAfter, fileBefore);
+            if (!GetParam() && c.what == 'a')
+                EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
+            else
+                EXPECT_EQ(fileAfter, fileBefore);
             EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
         }
     }

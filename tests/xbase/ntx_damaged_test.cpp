@@ -80,7 +80,8 @@ const Damage kDamages[] = {
     {"child pointing at the header", false, [](std::string& b) { put32(b, slot(b, kRoot, 0), 0); }},
     {"child off a page boundary", false, [](std::string& b) { put32(b, slot(b, kRoot, 0), 1030); }},
     {"leaf slot with a child", false, [](std::string& b) { put32(b, slot(b, kLeaf, 3), 2048); }},
-    {"two parents of one page", false, [](std::string& b) { put32(b, slot(b, kRoot, 1), get32(b, slot(b, kRoot, 0))); }},
+    {"two parents of one page", false,
+     [](std::string& b) { put32(b, slot(b, kRoot, 1), get32(b, slot(b, kRoot, 0))); }},
     {"keys out of order in a leaf", false,
      [](std::string& b) {
          std::swap_ranges(&b[slot(b, kLeaf, 0) + 8], &b[slot(b, kLeaf, 0) + 21], &b[slot(b, kLeaf + 1024, 0) + 8]);

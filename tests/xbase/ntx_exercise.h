@@ -32,7 +32,8 @@ inline Status exerciseIndex(const std::string& path, bool write)
     NtxIndex& index = **opened;
     const std::string record(200, '7');
     const std::string key = index.expression().evaluate(record);
-    if (key.size() != index.keySize()) return Status::error(StatusCode::Corrupt, path, "evaluated key has the wrong size");
+    if (key.size() != index.keySize())
+        return Status::error(StatusCode::Corrupt, path, "evaluated key has the wrong size");
 
     std::vector<NtxEntry> seen;
     for (auto at = index.first();; at = index.next(seen.back())) {
@@ -46,7 +47,8 @@ inline Status exerciseIndex(const std::string& path, bool write)
         if (!*at) break;
         back = **at;
     }
-    for (std::string_view prefix : {std::string_view{}, std::string_view{"A"}, std::string_view{key}, std::string_view{"\xff"}}) {
+    for (std::string_view prefix :
+         {std::string_view{}, std::string_view{"A"}, std::string_view{key}, std::string_view{"\xff"}}) {
         auto at = index.lowerBound(prefix);
         if (!at) return at.status();
     }

@@ -34,7 +34,9 @@ struct DbfFile {
 inline DbfFile readDbf(const std::string& path)
 {
     const std::string d = readBytes(path);
-    auto u16 = [&](std::size_t o) { return static_cast<unsigned>(static_cast<unsigned char>(d[o]) | (static_cast<unsigned char>(d[o + 1]) << 8)); };
+    auto u16 = [&](std::size_t o) {
+        return static_cast<unsigned>(static_cast<unsigned char>(d[o]) | (static_cast<unsigned char>(d[o + 1]) << 8));
+    };
     const std::uint32_t count = u16(4) | (u16(6) << 16);
     const unsigned headerLength = u16(8), recordLength = u16(10);
     DbfFile dbf;
@@ -46,7 +48,8 @@ inline DbfFile readDbf(const std::string& path)
         f.decimals = static_cast<unsigned char>(d[o + 17]);
         dbf.fields.push_back(f);
     }
-    for (std::uint32_t r = 0; r < count; ++r) dbf.records.push_back(d.substr(headerLength + r * recordLength, recordLength));
+    for (std::uint32_t r = 0; r < count; ++r)
+        dbf.records.push_back(d.substr(headerLength + r * recordLength, recordLength));
     return dbf;
 }
 

@@ -40,13 +40,15 @@ inline TreeShape checkTree(const std::string& path)
     std::size_t leafDepth = 0;
 
     auto visit = [&](auto& self, std::uint32_t offset, std::size_t depth) -> bool {
-        if (!seen.insert(offset).second) return shape.problem = "page " + std::to_string(offset) + " reached twice", false;
+        if (!seen.insert(offset).second)
+            return shape.problem = "page " + std::to_string(offset) + " reached twice", false;
         Page page;
         if (!pageAt(offset, raw) || !decodePage(raw, header, page, reason))
             return shape.problem = "page " + std::to_string(offset) + ": " + reason, false;
         ++shape.pages;
         if (offset != header.root && page.size() < header.maxKeys / 2) ++shape.underfull;
-        if (offset != header.root && page.size() == 0) return shape.problem = "empty page " + std::to_string(offset), false;
+        if (offset != header.root && page.size() == 0)
+            return shape.problem = "empty page " + std::to_string(offset), false;
         if (page.leaf()) {
             if (leafDepth == 0) leafDepth = depth;
             if (leafDepth != depth) return shape.problem = "leaves at different depths", false;
@@ -69,7 +71,8 @@ inline TreeShape checkTree(const std::string& path)
     for (std::uint32_t f = header.freeList; f != 0;) {
         if (!seen.insert(f).second) return shape.problem = "free page " + std::to_string(f) + " also used", shape;
         std::uint32_t next = 0;
-        if (!pageAt(f, raw) || !decodeFreePage(raw, header, next, reason)) return shape.problem = "bad free page", shape;
+        if (!pageAt(f, raw) || !decodeFreePage(raw, header, next, reason))
+            return shape.problem = "bad free page", shape;
         ++shape.freePages;
         f = next;
     }

@@ -23,7 +23,8 @@ std::vector<FieldInfo> oneTextField(int length) { return {{"K", FieldType::Chara
 std::uint16_t updateCounter(const std::string& path)
 {
     const std::string bytes = testing::readBytes(path);
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2]) | (static_cast<unsigned char>(bytes[3]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2]) |
+                                      (static_cast<unsigned char>(bytes[3]) << 8));
 }
 
 // The index walked forward holds exactly the model's entries, in its order.
@@ -179,7 +180,8 @@ TEST_F(RandomChanges, ScanGoesOnThroughChangesMadeMeanwhile)
 
     std::vector<NtxEntry> rest;
     for (auto step = index_->next(here); step && *step; step = index_->next(**step)) rest.push_back(**step);
-    const std::vector<std::pair<std::string, std::uint32_t>> want(std::next(model_.find({here.key, here.recno})), model_.end());
+    const std::vector<std::pair<std::string, std::uint32_t>> want(std::next(model_.find({here.key, here.recno})),
+                                                                  model_.end());
     ASSERT_EQ(rest.size(), want.size());
     for (std::size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i].recno, want[i].second) << i;
 }

@@ -55,8 +55,7 @@ TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
         ASSERT_TRUE(child.started());
         std::uint32_t committed = 0;
         // Let it reach a steady pace, then kill it after a few microseconds more.
-        while (committed < before + 50 && child.readNumber(&committed)) {
-        }
+        while (committed < before + 50 && child.readNumber(&committed)) {}
         std::this_thread::sleep_for(std::chrono::microseconds(37 * round));
         child.kill();
         std::uint32_t late = 0;

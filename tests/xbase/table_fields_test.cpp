@@ -58,9 +58,9 @@ struct NumberCase {
 TEST_F(TableFields, NumbersAreRoundedRightAlignedOrRefused)
 {
     const NumberCase cases[] = {
-        {0, "  0.00"},      {3.14159, "  3.14"}, {-2.5, " -2.50"},  {999.99, "999.99"},
+        {0, "  0.00"},      {3.14159, "  3.14"}, {-2.5, " -2.50"},   {999.99, "999.99"},
         {999.995, nullptr}, {1000, nullptr},     {-99.99, "-99.99"}, {-100, nullptr},
-        {-0.001, "  0.00"}, {0.005, "  0.01"}, {1.005, "  1.01"}, {-1.005, " -1.01"},
+        {-0.001, "  0.00"}, {0.005, "  0.01"},   {1.005, "  1.01"},  {-1.005, " -1.01"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(table->putString(2, "  1.00"));
@@ -79,7 +79,8 @@ TEST_F(TableFields, NumbersAreRoundedRightAlignedOrRefused)
 TEST_F(TableFields, NumberTextIsParsedLeniently)
 {
     const std::pair<const char*, double> cases[] = {
-        {"  1.50", 1.5}, {"   -12", -12}, {"      ", 0}, {" 1.5  ", 1.5}, {"    -3", -3}, {"  abc ", 0}, {"1.2.3 ", 1.2},
+        {"  1.50", 1.5}, {"   -12", -12}, {"      ", 0},   {" 1.5  ", 1.5},
+        {"    -3", -3},  {"  abc ", 0},   {"1.2.3 ", 1.2},
     };
     for (const auto& [text, value] : cases) {
         ASSERT_TRUE(table->putString(2, text)) << text;
@@ -170,8 +171,9 @@ TEST(TableCreate, RefusesLayoutsItCannotWrite)
         EXPECT_EQ(s.code(), StatusCode::InvalidArgument) << c.what;
     }
     EXPECT_EQ(Table::create(dir / "bad.dbf", {}).code(), StatusCode::InvalidArgument);
-    EXPECT_EQ(Table::create(dir / "bad.dbf", {{"A", FieldType::Character, 1, 0}, {"a", FieldType::Character, 1, 0}}).code(),
-              StatusCode::InvalidArgument);
+    EXPECT_EQ(
+        Table::create(dir / "bad.dbf", {{"A", FieldType::Character, 1, 0}, {"a", FieldType::Character, 1, 0}}).code(),
+        StatusCode::InvalidArgument);
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.dbf"));
 }
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "table_test_support.h"
 #include "support/status_check.h"
+#include "table_test_support.h"
 
 namespace vldx::xbase {
 namespace {
@@ -28,23 +28,59 @@ const std::vector<Layout>& layouts()
 {
     using T = FieldType;
     static const std::vector<Layout> all = {
-        {"ARATMZ.DBF", 36, 226, 70,
-         {{"NM", T::Character, 2, 0}, {"ACCNAME", T::Character, 12, 0}, {"DESCRIP", T::Character, 25, 0},
-          {"ARATMZ1", T::Character, 10, 0}, {"ARATMZ2", T::Character, 10, 0}, {"ARATMZ3", T::Character, 10, 0}}},
-        {"SEVFRC.DBF", 40, 226, 38,
-         {{"NM", T::Character, 2, 0}, {"NPOP", T::Character, 1, 0}, {"ACCNAME", T::Character, 12, 0},
-          {"NSEV", T::Numeric, 2, 0}, {"SEVFRC1", T::Character, 10, 0}, {"SEVFRC2", T::Character, 10, 0}}},
-        {"AERSOL.DBF", 30, 130, 15,
+        {"ARATMZ.DBF",
+         36,
+         226,
+         70,
+         {{"NM", T::Character, 2, 0},
+          {"ACCNAME", T::Character, 12, 0},
+          {"DESCRIP", T::Character, 25, 0},
+          {"ARATMZ1", T::Character, 10, 0},
+          {"ARATMZ2", T::Character, 10, 0},
+          {"ARATMZ3", T::Character, 10, 0}}},
+        {"SEVFRC.DBF",
+         40,
+         226,
+         38,
+         {{"NM", T::Character, 2, 0},
+          {"NPOP", T::Character, 1, 0},
+          {"ACCNAME", T::Character, 12, 0},
+          {"NSEV", T::Numeric, 2, 0},
+          {"SEVFRC1", T::Character, 10, 0},
+          {"SEVFRC2", T::Character, 10, 0}}},
+        {"AERSOL.DBF",
+         30,
+         130,
+         15,
          {{"IDISP", T::Numeric, 2, 0}, {"NSEV", T::Numeric, 2, 0}, {"AERSOL1", T::Character, 10, 0}}},
-        {"RADIST.DBF", 45, 130, 14,
+        {"RADIST.DBF",
+         45,
+         130,
+         14,
          {{"NORAD", T::Numeric, 2, 0}, {"NPOP", T::Character, 1, 0}, {"RADIST1", T::Character, 10, 0}}},
-        {"PASQUILL.DBF", 540, 226, 41,
-         {{"PASQNAME", T::Character, 12, 0}, {"PASQKAT", T::Character, 1, 0}, {"RELHEIGH", T::Character, 5, 0},
-          {"NAREAS", T::Numeric, 2, 0}, {"AREADA", T::Character, 10, 0}, {"DFLEV", T::Character, 10, 0}}},
-        {"LINK.DBF", 32000, 354, 110,
-         {{"LINKNAME", T::Character, 12, 0}, {"DESCRIP", T::Character, 25, 0}, {"LMODE", T::Character, 2, 0},
-          {"LDIST", T::Character, 10, 0}, {"LSPED", T::Character, 10, 0}, {"LPOPD", T::Character, 10, 0},
-          {"LVDEN", T::Character, 10, 0}, {"LARAT", T::Character, 10, 0}, {"LZONE", T::Character, 10, 0},
+        {"PASQUILL.DBF",
+         540,
+         226,
+         41,
+         {{"PASQNAME", T::Character, 12, 0},
+          {"PASQKAT", T::Character, 1, 0},
+          {"RELHEIGH", T::Character, 5, 0},
+          {"NAREAS", T::Numeric, 2, 0},
+          {"AREADA", T::Character, 10, 0},
+          {"DFLEV", T::Character, 10, 0}}},
+        {"LINK.DBF",
+         32000,
+         354,
+         110,
+         {{"LINKNAME", T::Character, 12, 0},
+          {"DESCRIP", T::Character, 25, 0},
+          {"LMODE", T::Character, 2, 0},
+          {"LDIST", T::Character, 10, 0},
+          {"LSPED", T::Character, 10, 0},
+          {"LPOPD", T::Character, 10, 0},
+          {"LVDEN", T::Character, 10, 0},
+          {"LARAT", T::Character, 10, 0},
+          {"LZONE", T::Character, 10, 0},
           {"LTYPE", T::Character, 10, 0}}},
     };
     return all;
@@ -57,7 +93,8 @@ class ReferenceTable : public ::testing::TestWithParam<Layout> {};
 TEST_P(ReferenceTable, LayoutCountAndEveryFieldMatchTheFileBytes)
 {
     const Layout& expected = GetParam();
-    auto table = tabletest::openOrFail(fixturePath(expected.file), {.shared = true, .readOnly = true, .hideDeleted = false});
+    auto table =
+        tabletest::openOrFail(fixturePath(expected.file), {.shared = true, .readOnly = true, .hideDeleted = false});
     ASSERT_TRUE(table);
     ASSERT_EQ(table->fieldCount(), static_cast<int>(expected.fields.size()));
     for (int i = 1; i <= table->fieldCount(); ++i) {
@@ -90,12 +127,14 @@ TEST_P(ReferenceTable, LayoutCountAndEveryFieldMatchTheFileBytes)
     EXPECT_EQ(seen, expected.records);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceTable, ::testing::ValuesIn(layouts()),
-                         [](const auto& info) { return std::string(info.param.file).substr(0, std::string(info.param.file).find('.')); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceTable, ::testing::ValuesIn(layouts()), [](const auto& info) {
+    return std::string(info.param.file).substr(0, std::string(info.param.file).find('.'));
+});
 
 TEST(ReferenceTableContent, AratmzHidesRecordFiveAndKeepsTheSuperscriptByte)
 {
-    auto table = tabletest::openOrFail(fixturePath("ARATMZ.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
+    auto table =
+        tabletest::openOrFail(fixturePath("ARATMZ.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
     ASSERT_TRUE(table);
     std::vector<std::uint32_t> visited;
     ASSERT_TRUE(table->goTop());
@@ -160,7 +199,8 @@ TEST_P(ReferenceOrder, WalksTheIndexInTheEnginesOrder)
 
     std::vector<std::uint32_t> forward;
     ASSERT_TRUE(table->goTop());
-    for (; !table->eof() && forward.size() <= expected.size(); vldx::testing::expectOk(table->skip(1))) forward.push_back(table->recNo());
+    for (; !table->eof() && forward.size() <= expected.size(); vldx::testing::expectOk(table->skip(1)))
+        forward.push_back(table->recNo());
     EXPECT_EQ(forward, expected);
 
     std::vector<std::uint32_t> backward;
@@ -193,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceOrder, ::testing::ValuesIn(kOrders),
 
 TEST(ReferenceSeek, LinkSeeksStopWhereTheEngineStopped)
 {
-    auto table = tabletest::openOrFail(fixturePath("LINK.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
+    auto table =
+        tabletest::openOrFail(fixturePath("LINK.DBF"), {.shared = true, .readOnly = true, .hideDeleted = true});
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->attachIndex("Link.ntx")) << table->status().toString();
     ASSERT_TRUE(table->setOrder(1));

@@ -93,9 +93,9 @@ TEST_F(TableIndex, SeekFindsTheFirstKeyThatBeginsWithTheValue)
     ASSERT_TRUE(table->createIndex("items", "name"));
     ASSERT_TRUE(table->setOrder(1));
     const SeekCase cases[] = {
-        {"pear", true, 2}, {"pea", true, 4}, {"p", true, 4},      {"plum", true, 1},
-        {"pl", true, 1},   {"f", true, 6},   {"", true, 3},        {"b", false, 0},
-        {"zz", false, 0},  {"PEAR", false, 0}, {"pear      x", true, 2}, {"pearl", false, 0},
+        {"pear", true, 2},        {"pea", true, 4},    {"p", true, 4},  {"plum", true, 1}, {"pl", true, 1},
+        {"f", true, 6},           {"", true, 3},       {"b", false, 0}, {"zz", false, 0},  {"PEAR", false, 0},
+        {"pear      x", true, 2}, {"pearl", false, 0},
     };
     for (const SeekCase& c : cases) {
         ASSERT_TRUE(table->seek(c.value)) << c.value;
@@ -385,8 +385,8 @@ TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
         EXPECT_EQ(table->bof(), !forward);
 
         steps = 0;
-        for ((void)(forward ? table->goTop() : table->goBottom()); !(forward ? table->eof() : table->bof()) && steps < 1000;
-             (void)table->skip(forward ? 1 : -1))
+        for ((void)(forward ? table->goTop() : table->goBottom());
+             !(forward ? table->eof() : table->bof()) && steps < 1000; (void)table->skip(forward ? 1 : -1))
             ++steps;
         EXPECT_LT(steps, 540) << "a walk that ignores the status ends all the same";
     }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "cases/deck_files/case_temp.h"
-#include "cases/generator/generate_deck.h"
 #include "cases/deck_fixture.h"
+#include "cases/generator/generate_deck.h"
 
 namespace vldx::cases::testing {
 namespace {
@@ -23,10 +23,7 @@ int runs = 20;
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void line(const char* what, double seconds, int count)
 {

@@ -26,8 +26,7 @@ std::vector<std::string> splitCells(const std::string& line)
 
 Status lineError(const std::string& path, int line, const std::string& reason)
 {
-    return Status::error(StatusCode::InvalidArgument, path,
-                                "line " + std::to_string(line) + ": " + reason);
+    return Status::error(StatusCode::InvalidArgument, path, "line " + std::to_string(line) + ": " + reason);
 }
 
 }  // namespace
@@ -64,9 +63,7 @@ Result<DataFile> readDataFile(const std::string& path)
                                  std::to_string(data.header.size()) + " fields");
         data.rows.push_back({lineNo, std::move(cells)});
     }
-    if (!haveHeader)
-        return Status::error(StatusCode::InvalidArgument, path,
-                                    "no header line naming the fields");
+    if (!haveHeader) return Status::error(StatusCode::InvalidArgument, path, "no header line naming the fields");
     return data;
 }
 

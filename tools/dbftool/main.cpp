@@ -22,8 +22,8 @@
 
 namespace {
 
-using vldx::Status;
 using vldx::Result;
+using vldx::Status;
 using vldx::StatusCode;
 namespace dbftool = vldx::dbftool;
 namespace files = vldx::files;
@@ -60,8 +60,7 @@ Status writeStaged(const std::string& outPath, const std::function<Status(const 
 Result<const vldx::tables::TableDescription*> tableNamed(const std::string& className)
 {
     const auto* table = vldx::tables::findTable(className);
-    if (!table)
-        return Status::error(StatusCode::NotFound, className, "is not a table class of the registry");
+    if (!table) return Status::error(StatusCode::NotFound, className, "is not a table class of the registry");
     return table;
 }
 
@@ -71,18 +70,16 @@ Status make(const std::string& className, const std::string& dataPath, const std
     if (!table) return table.status();
     auto data = dbftool::readDataFile(dataPath);
     if (!data) return data.status();
-    return writeStaged(outPath, [&](const std::string& staged) {
-        return dbftool::writeTable(**table, &*data, staged);
-    });
+    return writeStaged(outPath,
+                       [&](const std::string& staged) { return dbftool::writeTable(**table, &*data, staged); });
 }
 
 Status empty(const std::string& className, const std::string& outPath)
 {
     auto table = tableNamed(className);
     if (!table) return table.status();
-    return writeStaged(outPath, [&](const std::string& staged) {
-        return dbftool::writeTable(**table, nullptr, staged);
-    });
+    return writeStaged(outPath,
+                       [&](const std::string& staged) { return dbftool::writeTable(**table, nullptr, staged); });
 }
 
 // The index is built on a staged copy of the table, then moved beside it.

@@ -35,8 +35,8 @@ std::map<std::string, std::string> dataFilesIn(const std::string& dir)
     return found;
 }
 
-Status makeTable(const tables::TableDescription& table, const std::string& dataPath,
-                 const std::string& dir, bool withIndexes)
+Status makeTable(const tables::TableDescription& table, const std::string& dataPath, const std::string& dir,
+                 bool withIndexes)
 {
     auto data = readDataFile(dataPath);
     if (!data) return data.status();
@@ -81,8 +81,7 @@ Status assembleProgramDirectory(const std::string& dataDir, const std::string& p
     }
     for (const auto* left : {&programFiles, &exampleFiles})
         if (!left->empty())
-            return Status::error(StatusCode::InvalidArgument, left->begin()->second,
-                                 "names no table of the registry");
+            return Status::error(StatusCode::InvalidArgument, left->begin()->second, "names no table of the registry");
 
     // The start-up conversion of an older case table copies records into it.
     const tables::TableDescription* caseTable = tables::findTable("MAIN");
@@ -94,8 +93,7 @@ Status assembleProgramDirectory(const std::string& dataDir, const std::string& p
         const std::string staged = files::join(staging->path(), table->fileName);
         if (Status s = moveInto(staged, programDir, table->fileName); !s) return s;
     }
-    if (Status s = moveInto(stagedCases, files::join(programDir, kResourceDir), kResourceCaseTable); !s)
-        return s;
+    if (Status s = moveInto(stagedCases, files::join(programDir, kResourceDir), kResourceCaseTable); !s) return s;
     return replaceDirectory(stagedExample, files::join(programDir, kExampleDir));
 }
 

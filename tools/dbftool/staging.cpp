@@ -35,8 +35,7 @@ void removeAbandoned(const std::string& parent)
         const std::string name = entry.path().filename().string();
         if (name.rfind(kPrefix, 0) != 0) continue;
         const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kPrefix), nullptr, 10);
-        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            fs::remove_all(entry.path(), ec);
+        if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ec);
     }
 }
 
@@ -56,10 +55,7 @@ Result<StagingDir> StagingDir::create(const std::string& parent)
     return StagingDir(path);
 }
 
-StagingDir::StagingDir(StagingDir&& other) noexcept : path_(std::move(other.path_))
-{
-    other.path_.clear();
-}
+StagingDir::StagingDir(StagingDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
 
 StagingDir::~StagingDir()
 {

@@ -10,9 +10,9 @@ namespace vldx::dbftool {
 
 namespace {
 
-using xbase::FieldType;
 using vldx::Status;
 using vldx::StatusCode;
+using xbase::FieldType;
 
 Status cellError(const DataFile& data, int line, const std::string& field, const std::string& reason)
 {
@@ -49,8 +49,7 @@ Status putCell(xbase::Table& table, int pos, const xbase::FieldInfo& field, cons
     case FieldType::Character:
         if (static_cast<int>(cell.size()) > field.length)
             return cellError(data, line, field.name,
-                             "\"" + cell + "\" is longer than " + std::to_string(field.length) +
-                                 " characters");
+                             "\"" + cell + "\" is longer than " + std::to_string(field.length) + " characters");
         return table.putString(pos, cell);
     case FieldType::Numeric: {
         const std::string value = text::trim(cell);
@@ -71,23 +70,19 @@ Status putCell(xbase::Table& table, int pos, const xbase::FieldInfo& field, cons
 }
 
 // Field positions (1-based) of the header's names, found by DBF name.
-Result<std::vector<int>> headerPositions(const tables::TableDescription& table,
-                                                const DataFile& data)
+Result<std::vector<int>> headerPositions(const tables::TableDescription& table, const DataFile& data)
 {
     std::vector<int> positions;
     for (const std::string& name : data.header) {
         int found = 0;
         for (std::size_t i = 0; i < table.fields.size(); ++i)
-            if (text::upper1252(table.fields[i].dbfName) == text::upper1252(name))
-                found = static_cast<int>(i) + 1;
+            if (text::upper1252(table.fields[i].dbfName) == text::upper1252(name)) found = static_cast<int>(i) + 1;
         if (found == 0)
             return Status::error(StatusCode::InvalidArgument, data.path,
-                                 "header names \"" + name + "\", which " + table.className +
-                                     " does not have");
+                                 "header names \"" + name + "\", which " + table.className + " does not have");
         for (int p : positions)
             if (p == found)
-                return Status::error(StatusCode::InvalidArgument, data.path,
-                                     "header names \"" + name + "\" twice");
+                return Status::error(StatusCode::InvalidArgument, data.path, "header names \"" + name + "\" twice");
         positions.push_back(found);
     }
     return positions;
@@ -117,8 +112,7 @@ Status writeTable(const tables::TableDescription& table, const DataFile* data, c
         if (Status s = t.append(); !s) return s;
         for (std::size_t c = 0; c < row.cells.size(); ++c) {
             const int pos = (*positions)[c];
-            if (Status s = putCell(t, pos, layout[pos - 1], row.cells[c], *data, row.line); !s)
-                return s;
+            if (Status s = putCell(t, pos, layout[pos - 1], row.cells[c], *data, row.line); !s) return s;
         }
     }
     if (Status s = t.commit(); !s) return s;
@@ -128,8 +122,7 @@ Status writeTable(const tables::TableDescription& table, const DataFile* data, c
 Status buildIndexes(const tables::TableDescription& table, const std::string& path)
 {
     bool any = false;
-    for (const tables::IndexEntry& index : table.indexes)
-        any = any || !index.reindexKey.empty();
+    for (const tables::IndexEntry& index : table.indexes) any = any || !index.reindexKey.empty();
     if (!any) return Status::ok();
 
     auto opened = xbase::Table::open(path, {.shared = false, .readOnly = false});
@@ -137,8 +130,7 @@ Status buildIndexes(const tables::TableDescription& table, const std::string& pa
     for (const tables::IndexEntry& index : table.indexes) {
         // The one index the reindex command leaves alone is not made either.
         if (index.reindexKey.empty()) continue;
-        if (Status s = (*opened)->createIndex(baseNameOf(index.fileName), index.reindexKey); !s)
-            return s;
+        if (Status s = (*opened)->createIndex(baseNameOf(index.fileName), index.reindexKey); !s) return s;
     }
     return (*opened)->close();
 }

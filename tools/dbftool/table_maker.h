@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data_file.h"
-#include "tables/table_description.h"
 #include "platform/runtime/status.h"
+#include "tables/table_description.h"
 
 namespace vldx::dbftool {
 
@@ -14,8 +14,7 @@ namespace vldx::dbftool {
 // of `data` (nullptr: an empty table). Every value must fit its field: a text
 // longer than its field or a number the field cannot hold is an error, never
 // cut, so that a mistake in a data file stops the build.
-Status writeTable(const tables::TableDescription& table, const DataFile* data,
-                         const std::string& path);
+Status writeTable(const tables::TableDescription& table, const DataFile* data, const std::string& path);
 
 // Builds, beside the table at `path`, every index file that the reindex
 // command builds for it, named as the table's class names the file

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "run_slot.h"
 #include "platform/runtime/status.h"
+#include "run_slot.h"
 
 namespace vldx::rrwrun {
 
 struct ListingColumn {
-    std::string heading;       // the field name
-    bool alignRight = false;   // numbers line up on their last digit
+    std::string heading;      // the field name
+    bool alignRight = false;  // numbers line up on their last digit
 };
 
 struct Listing {

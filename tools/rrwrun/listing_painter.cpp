@@ -34,10 +34,9 @@ QFont listingFont(double points, bool bold)
 class Layout {
 public:
     Layout(const Listing& listing, const QString& date, QPagedPaintDevice& device)
-        : listing_(listing), date_(date),
-          titleFont_(listingFont(14, true)), bodyFont_(listingFont(8, false)), headingFont_(listingFont(8, true)),
-          area_(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()),
-          plan_({}, 0, 0, 1)
+        : listing_(listing), date_(date), titleFont_(listingFont(14, true)), bodyFont_(listingFont(8, false)),
+          headingFont_(listingFont(8, true)),
+          area_(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()), plan_({}, 0, 0, 1)
     {
         const QFontMetricsF title(titleFont_, &device), body(bodyFont_, &device), heading(headingFont_, &device);
         pad_ = body.averageCharWidth() * 1.5;
@@ -111,8 +110,7 @@ public:
         }
 
         p.drawText(QRectF(0, area_.height() - footerHeight_, area_.width(), footerHeight_),
-                   Qt::AlignHCenter | Qt::AlignBottom,
-                   QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount()));
+                   Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount()));
     }
 
 private:
@@ -135,8 +133,7 @@ private:
     QString date_;
     QFont titleFont_, bodyFont_, headingFont_;
     QRectF area_;
-    double pad_ = 0, rowHeight_ = 0, titleHeight_ = 0, subtitleHeight_ = 0, headingHeight_ = 0,
-           footerHeight_ = 0;
+    double pad_ = 0, rowHeight_ = 0, titleHeight_ = 0, subtitleHeight_ = 0, headingHeight_ = 0, footerHeight_ = 0;
     std::vector<QString> headings_;
     std::vector<std::vector<QString>> cells_;
     std::vector<double> widths_;
@@ -152,8 +149,7 @@ QPageLayout defaultPageLayout()
                        QPageLayout::Millimeter);
 }
 
-bool paintListing(const Listing& listing, const QString& date, QPagedPaintDevice& device, int firstPage,
-                  int lastPage)
+bool paintListing(const Listing& listing, const QString& date, QPagedPaintDevice& device, int firstPage, int lastPage)
 {
     const Layout layout(listing, date, device);
     QPainter painter;

@@ -19,8 +19,8 @@ QPageLayout defaultPageLayout();
 // firstPage..lastPage (1-based, inclusive; lastPage 0 means to the end).
 // False when the device cannot be painted on, e.g. a PDF file that cannot be
 // written.
-bool paintListing(const Listing& listing, const QString& date, QPagedPaintDevice& device,
-                  int firstPage = 1, int lastPage = 0);
+bool paintListing(const Listing& listing, const QString& date, QPagedPaintDevice& device, int firstPage = 1,
+                  int lastPage = 0);
 
 // The whole listing as a PDF file at `path`, replacing one that is there.
 bool writePdf(const Listing& listing, const QString& date, const QString& path,

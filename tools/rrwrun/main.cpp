@@ -19,9 +19,9 @@
 
 namespace {
 
+using vldx::Result;
 using vldx::rrwrun::Arguments;
 using vldx::rrwrun::Listing;
-using vldx::Result;
 
 // In PDF mode the message goes to stderr and the exit code is non-zero; in
 // window mode the user sees it in a message box.

@@ -44,8 +44,7 @@ Result<RunSlot> readRunSlot(const std::string& runTable, int slot)
                             Wanted{"RI_MINDEX", &result.index}}) {
         const int pos = t.fieldPos(w.field);
         if (pos == 0)
-            return Status::error(StatusCode::Corrupt, path,
-                                 std::string("not a run-table: it has no field ") + w.field);
+            return Status::error(StatusCode::Corrupt, path, std::string("not a run-table: it has no field ") + w.field);
         *w.into = text::trim(t.getString(pos));
     }
     if (result.master.empty())

@@ -30,18 +30,17 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::Data
 
     if (Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
         run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
-                                          emptied.code() == StatusCode::InUse
-                                              ? "The File: CASETEMP is open! Close windows and try again!"
-                                              : tables::databaseErrorText(emptied)));
+                                                     emptied.code() == StatusCode::InUse
+                                                         ? "The File: CASETEMP is open! Close windows and try again!"
+                                                         : tables::databaseErrorText(emptied)));
         return run;
     }
     for (const generator::Notice& n : deck.notices)
         if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
     if (Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
-                                          "The File: CASETEMP can NOT be written! (" + s.toString() + ")" +
-                                              tables::reindexAdvice(s),
-                                          true));
+        run.notices.push_back(generator::tableNotice(
+            BoxKind::Error, tables::kDatabaseErrorTitle,
+            "The File: CASETEMP can NOT be written! (" + s.toString() + ")" + tables::reindexAdvice(s), true));
         return run;
     }
     if (deck.stopped) {

@@ -41,8 +41,7 @@ Status saveInpFile(const std::vector<std::string>& lines, std::string_view path)
     const std::string target = inpFileName(path);
     files::Replacement out(target);
     if (out.ok()) out.write(inpFileBytes(lines));
-    if (!out.ok() || !out.commit())
-        return Status::error(StatusCode::IoError, target, std::strerror(out.error()));
+    if (!out.ok() || !out.commit()) return Status::error(StatusCode::IoError, target, std::strerror(out.error()));
     return Status::ok();
 }
 

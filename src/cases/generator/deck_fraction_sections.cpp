@@ -9,8 +9,8 @@ namespace vldx::cases::generator {
 namespace {
 
 // One dispersal-category section of RIDUDE or RESP.
-void writeDispersalSection(DeckContext& c, const char* cls, const char* section,
-                           const std::string& firstPrefix, const std::string& prefix)
+void writeDispersalSection(DeckContext& c, const char* cls, const char* section, const std::string& firstPrefix,
+                           const std::string& prefix)
 {
     Server t = openTable(c.source, cls);
     bool first = true;
@@ -42,10 +42,8 @@ void writeReleaseFractions(DeckContext& c)
 
 void writeDispersalFractions(DeckContext& c)
 {
-    if (c.state.aerosolData)
-        writeDispersalSection(c, "RIDUDE", "RIDUDE", blanks(8) + "RIDUDE  DISP=", "AERSOL");
-    if (c.state.respData)
-        writeDispersalSection(c, "RESP", "RESP", blanks(10) + "RESP  DISP=", "RESP");
+    if (c.state.aerosolData) writeDispersalSection(c, "RIDUDE", "RIDUDE", blanks(8) + "RIDUDE  DISP=", "AERSOL");
+    if (c.state.respData) writeDispersalSection(c, "RESP", "RESP", blanks(10) + "RESP  DISP=", "RESP");
 }
 
 }  // namespace vldx::cases::generator

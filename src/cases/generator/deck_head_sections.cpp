@@ -17,8 +17,7 @@ void writeWrappedList(DeckContext& c, const char* section, const char* keyword, 
     Line line(keyword);
     for (size_t i = 1; i <= entries.size(); ++i) {
         const std::string v = text::trimRight(entries[i - 1]);
-        const bool breakHere = i > 1 && (i - 1) % static_cast<size_t>(perLine) == 0 &&
-                               static_cast<int>(i) <= lastBreak;
+        const bool breakHere = i > 1 && (i - 1) % static_cast<size_t>(perLine) == 0 && static_cast<int>(i) <= lastBreak;
         if (breakHere) {
             c.out.put(section, line);
             line = Line(blanks(indent));
@@ -34,8 +33,7 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
 {
     Line first(c.counter == 1 ? "NORMAL  NMODE=" : blanks(8) + "NMODE=");
     first.value(plain(m));
-    first.eachAfterTwo({value(n, "FTZNR"), value(n, "FTZNS"), value(n, "FTZNU"), value(n, "VELR"),
-                        value(n, "VELS")});
+    first.eachAfterTwo({value(n, "FTZNR"), value(n, "FTZNS"), value(n, "FTZNU"), value(n, "VELR"), value(n, "VELS")});
     c.out.put("NORMAL", first);
     static const char* const rows[4][5] = {
         {"VELU", "CREWNO", "ADSTCW", "HANDNO", "STOPTIM"},
@@ -58,9 +56,8 @@ void checkSeverityZones(DeckContext& c, tables::TableServer& s, int m)
 {
     const std::string set = text::padRight(text::trimRight(c.state.accidentSet), 12);
     for (int p = 1; p <= 3; ++p) {
-        const bool ok = !s.eof() && s.getString("ACCNAME") == set &&
-                        s.getString("NM") == modeKey(m) && number(s, "NSEV") == c.data.nsev &&
-                        s.getString("NPOP") == std::to_string(p);
+        const bool ok = !s.eof() && s.getString("ACCNAME") == set && s.getString("NM") == modeKey(m) &&
+                        number(s, "NSEV") == c.data.nsev && s.getString("NPOP") == std::to_string(p);
         if (!ok)
             stopRun("Data Set: " + text::trimRight(c.state.accidentSet) + " for Mode: " + plain(m) +
                     " needs NPOP 1, 2 and 3 in SEVFRC!");
@@ -105,23 +102,19 @@ void writeSeverityZone(DeckContext& c, const tables::TableServer& s, int p, int 
 
 }  // namespace
 
-std::vector<std::string> fieldRange(const tables::TableServer& server, const std::string& prefix,
-                                    int first, int last)
+std::vector<std::string> fieldRange(const tables::TableServer& server, const std::string& prefix, int first, int last)
 {
     std::vector<std::string> values;
     for (int i = first; i <= last; ++i) values.push_back(value(server, prefix + std::to_string(i)));
     return values;
 }
 
-void writeSeverityContinuations(DeckContext& c, const char* section,
-                                const tables::TableServer& server, const std::string& prefix)
+void writeSeverityContinuations(DeckContext& c, const char* section, const tables::TableServer& server,
+                                const std::string& prefix)
 {
-    if (c.data.nsev > 6)
-        c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 7, 12)));
-    if (c.data.nsev > 12)
-        c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 13, 18)));
-    if (c.data.nsev > 18)
-        c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 19, 20)));
+    if (c.data.nsev > 6) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 7, 12)));
+    if (c.data.nsev > 12) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 13, 18)));
+    if (c.data.nsev > 18) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 19, 20)));
 }
 
 void writeHeader(DeckContext& c)
@@ -159,12 +152,11 @@ void writeNormalTransport(DeckContext& c)
             if (seekName(*n, c.state.normalSet, 12, modeKey(m))) {
                 writeNormalBlock(c, *n, m);
             } else {
-                c.notices.push_back(tableNotice(
-                    BoxKind::Warning,
-                    "NORMAL: " + text::trimRight(c.state.normalSet) +
-                        " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
-                    "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) + " will be used.",
-                    true));
+                c.notices.push_back(
+                    tableNotice(BoxKind::Warning,
+                                "NORMAL: " + text::trimRight(c.state.normalSet) +
+                                    " - Mode: " + text::trimRight(modeKey(m)) + " NOT found!",
+                                "DEFAULT NORMAL Data for NM " + text::trimRight(modeKey(m)) + " will be used.", true));
             }
         }
     }

@@ -6,25 +6,13 @@
 
 namespace vldx::cases::generator {
 
-std::string blanks(int count)
-{
-    return std::string(static_cast<size_t>(count), ' ');
-}
+std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
-std::string twoChar(int n)
-{
-    return numbers::str(n, 2);
-}
+std::string twoChar(int n) { return numbers::str(n, 2); }
 
-std::string plain(int n)
-{
-    return std::to_string(n);
-}
+std::string plain(int n) { return std::to_string(n); }
 
-std::string modeKey(int m)
-{
-    return m < 10 ? std::to_string(m) + " " : std::to_string(m);
-}
+std::string modeKey(int m) { return m < 10 ? std::to_string(m) + " " : std::to_string(m); }
 
 Line& Line::text(std::string_view t)
 {
@@ -39,10 +27,7 @@ Line& Line::value(std::string_view v)
     return *this;
 }
 
-Line& Line::sepValue(std::string_view v)
-{
-    return text("  ").value(v);
-}
+Line& Line::sepValue(std::string_view v) { return text("  ").value(v); }
 
 Line& Line::joined(const std::vector<std::string>& values)
 {

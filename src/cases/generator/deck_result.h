@@ -27,8 +27,7 @@ struct Notice : Message {
 };
 
 // A notice of `kind` whose title and text are in the tables' encoding.
-inline Notice tableNotice(BoxKind kind, std::string_view title, std::string_view body,
-                          bool whileWriting = false)
+inline Notice tableNotice(BoxKind kind, std::string_view title, std::string_view body, bool whileWriting = false)
 {
     Notice notice;
     notice.title = text::cp1252ToUtf8(title);
@@ -48,10 +47,7 @@ struct DeckResult {
     // The six percentages the window must show after the Pasquill fallback.
     std::optional<std::array<double, 6>> fallbackPercent;
 
-    bool stoppedWhileWriting() const
-    {
-        return stopped && !notices.empty() && notices.back().whileWriting;
-    }
+    bool stoppedWhileWriting() const { return stopped && !notices.empty() && notices.back().whileWriting; }
     const Notice* stop() const { return stopped ? &notices.back() : nullptr; }
 };
 

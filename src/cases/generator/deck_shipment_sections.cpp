@@ -12,14 +12,13 @@ void writeShipments(DeckContext& c)
     Server material = openTable(c.source, "MATERIAL");
     for (const ShipmentRow& r : c.data.shipments) {
         Line line("ISOTOPES  ");
-        line.joined({text::trimRight(r.modeText), text::trimRight(r.shipments),
-                     text::trimRight(r.pkgshp), text::trimRight(r.tipkg), text::trimRight(r.frgama),
-                     text::trimRight(r.frneut), text::trimRight(r.labmat)});
+        line.joined({text::trimRight(r.modeText), text::trimRight(r.shipments), text::trimRight(r.pkgshp),
+                     text::trimRight(r.tipkg), text::trimRight(r.frgama), text::trimRight(r.frneut),
+                     text::trimRight(r.labmat)});
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
-            row.joined(
-                {text::trimRight(m.libsav), text::trimRight(m.cipkg), text::trimRight(m.ipcgrp)});
+            row.joined({text::trimRight(m.libsav), text::trimRight(m.cipkg), text::trimRight(m.ipcgrp)});
             c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
         }
     }
@@ -41,14 +40,12 @@ void writeRoute(DeckContext& c)
                                                                 : "DISTKM  NMODE=";
             const std::string distance = j < s.distances.size() ? s.distances[j] : "";
             Line line(prefix);
-            c.out.put("DISTKM",
-                      line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
+            c.out.put("DISTKM", line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
         }
         return;
     }
     Server link = openTable(c.source, "LINK");
-    static const char* const fields[] = {"LMODE", "LDIST", "LSPED", "LPOPD",
-                                         "LVDEN", "LARAT", "LZONE", "LTYPE"};
+    static const char* const fields[] = {"LMODE", "LDIST", "LSPED", "LPOPD", "LVDEN", "LARAT", "LZONE", "LTYPE"};
     for (const std::string& name : s.links) {
         if (text::trim(name).empty()) break;
         const bool found = seekName(*link, name, 12);

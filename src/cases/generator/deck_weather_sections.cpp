@@ -58,8 +58,7 @@ void writePasquillAreas(DeckContext& c)
 void writeFrequencies(DeckContext& c)
 {
     std::vector<std::string> values;
-    for (double pct : c.data.percent)
-        values.push_back(text::trimRight(numbers::str(pct / 100, 5, 3)));
+    for (double pct : c.data.percent) values.push_back(text::trimRight(numbers::str(pct / 100, 5, 3)));
     c.out.put("PSPROB", Line(blanks(7) + "PSPROB   ").joined(values));
 }
 
@@ -96,9 +95,9 @@ void writeOther(DeckContext& c)
     c.counter = 1;
     if (c.data.nrad > 0) writeRadialDistances(c);
     const CountryValues& v = c.data.country;
-    const std::pair<const char*, const std::string*> lines[] = {
-        {"BDF=", &v.bdf},     {"XFARM=", &v.xfarm},     {"CULVL=", &v.culvl},
-        {"BRATE=", &v.brate}, {"EVACUATION ", &v.evac}, {"ITRAIN=", &v.itrain}};
+    const std::pair<const char*, const std::string*> lines[] = {{"BDF=", &v.bdf},         {"XFARM=", &v.xfarm},
+                                                                {"CULVL=", &v.culvl},     {"BRATE=", &v.brate},
+                                                                {"EVACUATION ", &v.evac}, {"ITRAIN=", &v.itrain}};
     for (const auto& [key, val] : lines) {
         if (val->empty()) continue;
         c.out.put("OTHER", Line(c.counter == 1 ? "OTHER   " : blanks(8)).text(key).value(*val));

@@ -12,8 +12,7 @@ DeckResult generateDeck(const CaseState& state, const DataSource& source)
     DeckWriter out;
     bool writing = false;
     try {
-        const WorkingData data =
-            collectWorkingData(state, source, result.notices, result.fallbackPercent);
+        const WorkingData data = collectWorkingData(state, source, result.notices, result.fallbackPercent);
         writing = true;
         DeckContext c{state, source, data, out, result.notices};
         writeHeader(c);

@@ -17,9 +17,9 @@ namespace {
     const Status& attach = server.indexStatus();
     if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
         stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(attach));
-    stopRun(std::string(tables::kDatabaseErrorTitle),
-            "The Index File: " + std::string(indexFile) + " of " + server.description().className +
-                " DO NOT Exist! Please Reindex the Database!");
+    stopRun(std::string(tables::kDatabaseErrorTitle), "The Index File: " + std::string(indexFile) + " of " +
+                                                          server.description().className +
+                                                          " DO NOT Exist! Please Reindex the Database!");
 }
 
 std::string firstIndexFile(const tables::TableServer& server)

@@ -33,8 +33,7 @@ void selectIndex(tables::TableServer& server, std::string_view indexFile);
 // key would match the first name that merely begins with it. Stops the run,
 // asking for a reindex, when no order is selected because the table's index
 // file is missing, and when the index cannot be read.
-bool seekName(tables::TableServer& server, std::string_view name, int width,
-              std::string_view rest = {});
+bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest = {});
 // Seeks a key already built to full width.
 bool seekKey(tables::TableServer& server, std::string_view key);
 

@@ -23,8 +23,7 @@ MaterialRow readRow(const tables::TableServer& m)
     return r;
 }
 
-std::vector<MaterialRow> readWhere(tables::TableServer& m, int order,
-                                   const std::vector<std::string>& labmats)
+std::vector<MaterialRow> readWhere(tables::TableServer& m, int order, const std::vector<std::string>& labmats)
 {
     checked(m.setOrder(order));
     checked(m.setFilter([&labmats](const tables::TableServer& row) {
@@ -47,8 +46,7 @@ std::vector<MaterialRow> materialRowsOf(tables::TableServer& material, const std
     return readWhere(material, 0, {labmat});
 }
 
-std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material,
-                                             const std::vector<std::string>& labmats)
+std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material, const std::vector<std::string>& labmats)
 {
     return readWhere(material, material.orderCount() > 0 ? 1 : 0, labmats);
 }

@@ -21,7 +21,6 @@ std::vector<MaterialRow> materialRowsOf(tables::TableServer& material, const std
 
 // The rows of any of `labmats`, each once, in the order of the table's index
 // (LABMAT+IPCGRP); in record order when the index is missing.
-std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material,
-                                             const std::vector<std::string>& labmats);
+std::vector<MaterialRow> materialRowsByIndex(tables::TableServer& material, const std::vector<std::string>& labmats);
 
 }  // namespace vldx::cases::generator

@@ -14,10 +14,7 @@ struct RunStop {
 };
 
 // A refusal in an error box with the window library's caption.
-[[noreturn]] inline void stopRun(std::string_view text)
-{
-    throw RunStop{tableNotice(BoxKind::Error, "", text)};
-}
+[[noreturn]] inline void stopRun(std::string_view text) { throw RunStop{tableNotice(BoxKind::Error, "", text)}; }
 [[noreturn]] inline void stopRun(std::string_view title, std::string_view text)
 {
     throw RunStop{tableNotice(BoxKind::Error, title, text)};

@@ -14,17 +14,11 @@
 
 namespace vldx::cases::generator {
 
-bool WorkingData::modeUsed(int m) const
-{
-    return std::find(modes.begin(), modes.end(), modeKey(m)) != modes.end();
-}
+bool WorkingData::modeUsed(int m) const { return std::find(modes.begin(), modes.end(), modeKey(m)) != modes.end(); }
 
 namespace {
 
-std::string two(int n)
-{
-    return numbers::str(n, 2);
-}
+std::string two(int n) { return numbers::str(n, 2); }
 
 bool contains(const std::vector<std::string>& list, const std::string& v)
 {
@@ -43,8 +37,7 @@ void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
     d.nrad = std::max(nrad, 0);
     d.nareasText = two(number(*p, "NAREAS"));
     d.nsev = number(*p, "NSEV");
-    if (d.iana > 1 && d.nsev == 0)
-        stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
+    if (d.iana > 1 && d.nsev == 0) stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
     d.nsevText = two(d.nsev);
 }
 
@@ -56,8 +49,7 @@ void checkEconomic(const CaseState& s, const DataSource& src, const WorkingData&
                 " Severity Categories DO NOT Exist in ECONOMIC!");
 }
 
-void fallBackToFrequencies(const std::string& category, WorkingData& d,
-                           std::vector<Notice>& notices,
+void fallBackToFrequencies(const std::string& category, WorkingData& d, std::vector<Notice>& notices,
                            std::optional<std::array<double, 6>>& fallbackPercent)
 {
     Notice warning = tableNotice(BoxKind::Warning, "Inconsistency in Pasquill Database!",
@@ -70,8 +62,7 @@ void fallBackToFrequencies(const std::string& category, WorkingData& d,
     fallbackPercent = d.percent;
 }
 
-void readPasquill(const CaseState& s, const DataSource& src, WorkingData& d,
-                  std::vector<Notice>& notices,
+void readPasquill(const CaseState& s, const DataSource& src, WorkingData& d, std::vector<Notice>& notices,
                   std::optional<std::array<double, 6>>& fallbackPercent)
 {
     const std::string category = text::trim(s.pasquillCategory);
@@ -120,8 +111,7 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
     Server link = openTable(src, "LINK");
     for (const std::string& name : s.links) {
         if (text::trim(name).empty()) continue;
-        if (!seekName(*link, name, 12))
-            stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!");
+        if (!seekName(*link, name, 12)) stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!");
         const std::string mode = link->getString("LMODE");
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
         if (static_cast<int>(d.modes.size()) == kMaxModes)
@@ -139,8 +129,7 @@ void addMaterialRows(const std::vector<MaterialRow>& rows, WorkingData& d)
             d.groups.push_back(r.ipcgrp);
         }
         if (r.idisp < 1 || r.idisp > kMaxDispersal)
-            stopRun("Disp. Cat. " + std::to_string(r.idisp) +
-                    " of Isotope: " + text::trimRight(r.libsav) +
+            stopRun("Disp. Cat. " + std::to_string(r.idisp) + " of Isotope: " + text::trimRight(r.libsav) +
                     " in Material: " + text::trimRight(r.labmat) + " is NOT Valid! (1 to 11)");
         d.dispersalUsed[static_cast<size_t>(r.idisp)] = true;
         if (!text::trim(r.libsav).empty() && !contains(d.isotopes, r.libsav)) {
@@ -176,8 +165,7 @@ void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
     }
 }
 
-void checkDispersalSets(const DataSource& src, const WorkingData& d, const char* cls,
-                        const char* table)
+void checkDispersalSets(const DataSource& src, const WorkingData& d, const char* cls, const char* table)
 {
     Server t = openTable(src, cls);
     for (int c = 1; c <= kMaxDispersal; ++c) {
@@ -200,8 +188,7 @@ void checkReleaseSets(const DataSource& src, const WorkingData& d)
 
 }  // namespace
 
-WorkingData collectWorkingData(const CaseState& s, const DataSource& src,
-                               std::vector<Notice>& notices,
+WorkingData collectWorkingData(const CaseState& s, const DataSource& src, std::vector<Notice>& notices,
                                std::optional<std::array<double, 6>>& fallbackPercent)
 {
     WorkingData d;

@@ -28,8 +28,8 @@ struct ShipmentRow {
 };
 
 struct CountryValues {
-    std::string popden1, popden2, popden3, rpd, rr, rs, ru, fnoatt, itrain, bdf, xfarm, culvl,
-        brate, evac;  // trimmed; empty with the country option off
+    std::string popden1, popden2, popden3, rpd, rr, rs, ru, fnoatt, itrain, bdf, xfarm, culvl, brate,
+        evac;  // trimmed; empty with the country option off
 };
 
 struct WorkingData {
@@ -58,8 +58,7 @@ struct WorkingData {
 
 // Runs the checks in their order and collects the working data. Warnings go
 // to `notices`; a failed check stops the run (run_stop.h).
-WorkingData collectWorkingData(const CaseState& state, const DataSource& source,
-                               std::vector<Notice>& notices,
+WorkingData collectWorkingData(const CaseState& state, const DataSource& source, std::vector<Notice>& notices,
                                std::optional<std::array<double, 6>>& fallbackPercent);
 
 }  // namespace vldx::cases::generator

@@ -14,8 +14,7 @@ Status markRows(const char* className, const std::string& title)
     auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
-    Status st = forEachCaseRow(server, title,
-                                      [](tables::TableServer& row) { return row.deleteRecord(); });
+    Status st = forEachCaseRow(server, title, [](tables::TableServer& row) { return row.deleteRecord(); });
     Status closed = server.close();
     return st ? closed : st;
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "cases/store/case_message.h"
-#include "tables/table_server.h"
 #include "platform/runtime/status.h"
+#include "tables/table_server.h"
 
 namespace vldx::cases::store {
 

@@ -62,8 +62,7 @@ Message modeMissingError() { return error("Both Mode and Distance MUST be includ
 
 Message modeIncludedError() { return error("This Mode is already included!"); }
 
-std::optional<Message> checkModeInput(const std::optional<std::string>& mode,
-                                      std::string_view distance)
+std::optional<Message> checkModeInput(const std::optional<std::string>& mode, std::string_view distance)
 {
     if (!mode || text::trim(*mode).empty() || text::trim(distance).empty()) return modeMissingError();
     return std::nullopt;

@@ -36,8 +36,7 @@ ListAdd addPackage(CaseState& c, std::string_view name);
 ListAdd addLink(CaseState& c, std::string_view name);
 // The mode picker's refusals before any list is looked at: no mode chosen,
 // or a distance of blanks. nullopt when both are there.
-std::optional<Message> checkModeInput(const std::optional<std::string>& mode,
-                                      std::string_view distance);
+std::optional<Message> checkModeInput(const std::optional<std::string>& mode, std::string_view distance);
 // A mode already listed is refused whatever its distance. The distance is
 // kept as typed, blanks included.
 ListAdd addMode(CaseState& c, std::string_view mode, std::string_view distance);

@@ -15,7 +15,7 @@ bool isYes(const tables::TableServer& s, const char* field) { return s.getString
 
 // Reads the case's rows of one child table, in its index order.
 Status readRows(const char* className, const std::string& title,
-                       const std::function<void(const tables::TableServer&)>& take)
+                const std::function<void(const tables::TableServer&)>& take)
 {
     auto opened = tables::openServer(className);
     if (!opened) return opened.status();
@@ -43,8 +43,7 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
     const double ipsqb = m.getNumber("IPSQB");
     c.pasquillButton = ipsqb == 0 ? 0 : ipsqb == 1 ? 1 : 2;
     if (c.pasquillButton == 1) {
-        static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC",
-                                              "PASQPRCD", "PASQPRCE", "PASQPRCF"};
+        static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC", "PASQPRCD", "PASQPRCE", "PASQPRCF"};
         for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = m.getNumber(percent[i]);
     } else if (c.pasquillButton == 2) {
         c.pasquillCategory = m.getString("PASQKAT");
@@ -75,8 +74,7 @@ Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
     if (!main.isOpen()) return main.status();
     if (Status st = main.goTo(recno); !st) return st;
     if (main.eof() || main.isDeleted())
-        return Status::error(StatusCode::NotFound, main.fileName(),
-                                    "no case at record " + std::to_string(recno));
+        return Status::error(StatusCode::NotFound, main.fileName(), "no case at record " + std::to_string(recno));
     CaseState c;
     c.window = CaseWindow::Edit;
     loadOptions(main, c);
@@ -88,14 +86,12 @@ Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
             appendMode(c, row.getString("NM"), row.getString("DISTKM"));
         });
     } else {
-        st = readRows("MAINLINK", title, [&](const tables::TableServer& row) {
-            c.links.push_back(row.getString("LINKNAME"));
-        });
+        st = readRows("MAINLINK", title,
+                      [&](const tables::TableServer& row) { c.links.push_back(row.getString("LINKNAME")); });
     }
     if (st) {
-        st = readRows("MAINPACK", title, [&](const tables::TableServer& row) {
-            c.packages.push_back(row.getString("PACKAGE"));
-        });
+        st = readRows("MAINPACK", title,
+                      [&](const tables::TableServer& row) { c.packages.push_back(row.getString("PACKAGE")); });
     }
     if (!st) return st;
     return c;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "cases/case_state.h"
-#include "tables/table_server.h"
 #include "platform/runtime/status.h"
+#include "tables/table_server.h"
 
 namespace vldx::cases::store {
 

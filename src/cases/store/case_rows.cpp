@@ -8,16 +8,12 @@ namespace {
 
 Status missingField(const tables::TableServer& server, std::string_view field)
 {
-    return Status::error(StatusCode::NotFound, server.fileName(),
-                                "no field " + std::string(field));
+    return Status::error(StatusCode::NotFound, server.fileName(), "no field " + std::string(field));
 }
 
 }  // namespace
 
-std::string storedTitle(std::string_view typed)
-{
-    return text::padRight(text::upper1252(typed), kTitleWidth);
-}
+std::string storedTitle(std::string_view typed) { return text::padRight(text::upper1252(typed), kTitleWidth); }
 
 bool isBlankTitle(std::string_view title) { return text::trim(title).empty(); }
 
@@ -28,11 +24,10 @@ int fieldWidth(const tables::TableServer& server, std::string_view field)
 }
 
 Status forEachCaseRow(tables::TableServer& server, const std::string& title,
-                             const std::function<Status(tables::TableServer&)>& visit)
+                      const std::function<Status(tables::TableServer&)>& visit)
 {
     if (server.fieldPos("TITLE") == 0) return missingField(server, "TITLE");
-    Status st =
-        server.setFilter([&title](const tables::TableServer& row) { return row.getString("TITLE") == title; });
+    Status st = server.setFilter([&title](const tables::TableServer& row) { return row.getString("TITLE") == title; });
     Status visited;
     if (st) st = server.walk([&] { return (visited = visit(server)).isOk(); }, tables::TableServer::WalkFrom::Here);
     const Status cleared = server.clearFilter();
@@ -40,8 +35,8 @@ Status forEachCaseRow(tables::TableServer& server, const std::string& title,
     return st ? cleared : st;
 }
 
-Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
-                                std::string_view field, std::string_view element)
+Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, std::string_view field,
+                         std::string_view element)
 {
     const int titlePos = server.fieldPos("TITLE");
     const int elementPos = field.empty() ? 0 : server.fieldPos(field);

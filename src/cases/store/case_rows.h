@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "tables/table_server.h"
 #include "platform/runtime/status.h"
+#include "tables/table_server.h"
 
 namespace vldx::cases::store {
 
@@ -26,13 +26,13 @@ bool isBlankTitle(std::string_view title);
 // form), in the server's order; `visit` may mark the row deleted. Stops at
 // the first failing status and returns it. The server ends without a filter.
 Status forEachCaseRow(tables::TableServer& server, const std::string& title,
-                             const std::function<Status(tables::TableServer&)>& visit);
+                      const std::function<Status(tables::TableServer&)>& visit);
 
 // Moves `server` to the case's row whose `field` holds `element` (padded to
 // the field's width), or with an empty `field` to the case's first row: by
 // the index when one is selected, else by a scan. false when there is none.
-Result<bool> findCaseRow(tables::TableServer& server, const std::string& title,
-                                std::string_view field, std::string_view element);
+Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, std::string_view field,
+                         std::string_view element);
 
 // The width of a declared character field of the server's table.
 int fieldWidth(const tables::TableServer& server, std::string_view field);

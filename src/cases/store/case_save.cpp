@@ -50,8 +50,7 @@ void writeMainFields(Writer& w, const std::string& title, const CaseState& c)
     w.text("LEXCLUSE", flag(c.exclusiveUse));
     w.text("PASQNAME", c.pasquillSet);
     w.text("PASQKAT", ipsqb == 2 ? c.pasquillCategory : "");
-    static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC",
-                                          "PASQPRCD", "PASQPRCE", "PASQPRCF"};
+    static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC", "PASQPRCD", "PASQPRCE", "PASQPRCF"};
     for (int i = 0; i < 6; ++i) w.number(percent[i], ipsqb == 1 ? c.pasquillPercent[i] : 0);
     w.text("NORMNAME", c.normalSet);
     w.text("LUSERAGG", flag(c.normalData));
@@ -64,8 +63,7 @@ void writeMainFields(Writer& w, const std::string& title, const CaseState& c)
 // For MAINNORM, `distances` runs parallel to `list` and a found row takes the
 // listed distance. Blank entries are skipped, never stored.
 Status replaceRows(const char* className, const char* field, const std::string& title,
-                          const std::vector<std::string>& list,
-                          const std::vector<std::string>* distances)
+                   const std::vector<std::string>& list, const std::vector<std::string>* distances)
 {
     auto opened = tables::openServer(className);
     if (!opened) return opened.status();
@@ -112,10 +110,7 @@ SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}};
 
 }  // namespace
 
-Message overwriteQuestion()
-{
-    return {"Edit Case", "Do You want to overwrite the existing Case?", BoxKind::YesNo};
-}
+Message overwriteQuestion() { return {"Edit Case", "Do You want to overwrite the existing Case?", BoxKind::YesNo}; }
 
 Message caseExistsError() { return {"", "This Case name do already exist!", BoxKind::Error}; }
 

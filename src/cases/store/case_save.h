@@ -9,8 +9,8 @@
 
 #include "cases/case_state.h"
 #include "cases/store/case_message.h"
-#include "tables/table_server.h"
 #include "platform/runtime/status.h"
+#include "tables/table_server.h"
 
 #include <optional>
 

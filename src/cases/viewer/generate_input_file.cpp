@@ -13,38 +13,38 @@ namespace vldx::cases {
 InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState& state,
                                   const ShowFallbackPercent& showFallbackPercent, QWidget* caseWindow)
 {
-  QWidget* owner = caseWindow ? caseWindow : &shell;
-  deckfiles::GenerationRun run;
-  {
-    const ui::BusyPointer busy(owner);
-    run = deckfiles::generateIntoCaseTemp(state);
-  }
+    QWidget* owner = caseWindow ? caseWindow : &shell;
+    deckfiles::GenerationRun run;
+    {
+        const ui::BusyPointer busy(owner);
+        run = deckfiles::generateIntoCaseTemp(state);
+    }
 
-  bool percentShown = !run.fallbackPercent.has_value();
-  auto showPercent = [&] {
-    if (percentShown) return;
-    percentShown = true;
-    if (showFallbackPercent) showFallbackPercent(*run.fallbackPercent);
-  };
-  for (const generator::Notice& notice : run.notices) {
-    ui::showMessage(owner, notice);
-    if (notice.fallback) showPercent();
-  }
-  showPercent();
-  if (!run.openViewer) return nullptr;
+    bool percentShown = !run.fallbackPercent.has_value();
+    auto showPercent = [&] {
+        if (percentShown) return;
+        percentShown = true;
+        if (showFallbackPercent) showFallbackPercent(*run.fallbackPercent);
+    };
+    for (const generator::Notice& notice : run.notices) {
+        ui::showMessage(owner, notice);
+        if (notice.fallback) showPercent();
+    }
+    showPercent();
+    if (!run.openViewer) return nullptr;
 
-  auto* viewer = new InpDataBrowser(&shell);
-  if (!viewer->status().isOk()) {
-    ui::showMessage(owner, {std::string(tables::kDatabaseErrorTitle),
-                            "The File: CASETEMP can NOT be opened! (" + viewer->status().toString() + ")" +
-                                tables::reindexAdvice(viewer->status()),
-                            BoxKind::Error});
-    delete viewer;
-    return nullptr;
-  }
-  viewer->setup();
-  shell.addChildWindow(viewer);
-  return viewer;
+    auto* viewer = new InpDataBrowser(&shell);
+    if (!viewer->status().isOk()) {
+        ui::showMessage(owner, {std::string(tables::kDatabaseErrorTitle),
+                                "The File: CASETEMP can NOT be opened! (" + viewer->status().toString() + ")" +
+                                    tables::reindexAdvice(viewer->status()),
+                                BoxKind::Error});
+        delete viewer;
+        return nullptr;
+    }
+    viewer->setup();
+    shell.addChildWindow(viewer);
+    return viewer;
 }
 
 }  // namespace vldx::cases

@@ -31,7 +31,6 @@ using ShowFallbackPercent = std::function<void(const std::array<double, 6>&)>;
 // refused with "The File: CASETEMP is open! Close windows and try again!"
 // and the deck that viewer shows is kept.
 InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState& state,
-                                  const ShowFallbackPercent& showFallbackPercent,
-                                  QWidget* caseWindow = nullptr);
+                                  const ShowFallbackPercent& showFallbackPercent, QWidget* caseWindow = nullptr);
 
 }  // namespace vldx::cases

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/child_window.h"
 #include "platform/runtime/status.h"
+#include "platform/ui/child_window.h"
 
 namespace vldx::tables {
 class TableServer;
@@ -26,41 +26,41 @@ class BrowseView;
 namespace vldx::cases {
 
 class InpDataBrowser : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  explicit InpDataBrowser(QWidget* owner = nullptr);
-  ~InpDataBrowser() override;
+    Q_OBJECT
+public:
+    explicit InpDataBrowser(QWidget* owner = nullptr);
+    ~InpDataBrowser() override;
 
-  // Stands on the first line, disables the commands the viewer lacks and
-  // shows the tool bar with its "Save Input File" button.
-  InpDataBrowser* setup();
-  void setupMenu();
+    // Stands on the first line, disables the commands the viewer lacks and
+    // shows the tool bar with its "Save Input File" button.
+    InpDataBrowser* setup();
+    void setupMenu();
 
-  bool receivesBroadcasts() const override { return true; }
-  // "INPDATA" reads the lines again; every other symbol is ignored.
-  void receiveBroadcastMessage(const QString& symbol) override;
+    bool receivesBroadcasts() const override { return true; }
+    // "INPDATA" reads the lines again; every other symbol is ignored.
+    void receiveBroadcastMessage(const QString& symbol) override;
 
-  // "Save Case": asks for a file name in the input/output directory and
-  // writes every line of the deck there, whichever line is shown.
-  void inpFileButton();
-  void closeButton() { endWindow(); }
+    // "Save Case": asks for a file name in the input/output directory and
+    // writes every line of the deck there, whichever line is shown.
+    void inpFileButton();
+    void closeButton() { endWindow(); }
 
-  // Every line of CASETEMP in record order at its stored width; the shown
-  // line stays current.
-  Result<std::vector<std::string>> deckLines();
-  // Why CASETEMP could not be opened; ok when it is open.
-  const Status& status() const;
-  ui::BrowseView* browseView() const { return view_; }
+    // Every line of CASETEMP in record order at its stored width; the shown
+    // line stays current.
+    Result<std::vector<std::string>> deckLines();
+    // Why CASETEMP could not be opened; ok when it is open.
+    const Status& status() const;
+    ui::BrowseView* browseView() const { return view_; }
 
- private:
-  void releaseCaseTemp();
-  // The view while CASETEMP is open; nullptr once it was released.
-  ui::BrowseView* openView() const;
+private:
+    void releaseCaseTemp();
+    // The view while CASETEMP is open; nullptr once it was released.
+    ui::BrowseView* openView() const;
 
-  std::unique_ptr<tables::TableServer> server_;
-  Status failure_;  // why CASETEMP did not open
-  std::unique_ptr<shell::TableRecordCursor> cursor_;
-  ui::BrowseView* view_ = nullptr;
+    std::unique_ptr<tables::TableServer> server_;
+    Status failure_;  // why CASETEMP did not open
+    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    ui::BrowseView* view_ = nullptr;
 };
 
 }  // namespace vldx::cases

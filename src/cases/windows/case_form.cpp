@@ -8,14 +8,14 @@
 #include <algorithm>
 
 #include "platform/runtime/text.h"
-#include "platform/ui/form_builder.h"
 #include "platform/ui/field_validator.h"
+#include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
+#include "shell/database_error_box.h"
 #include "shell/field_spec_binding.h"
 #include "tables/registry.h"
-#include "shell/database_error_box.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {
@@ -114,15 +114,24 @@ struct Naming {
     const char* namer;
 };
 const Naming kNamings[] = {
-    {"FORMCOMBOBOX", "FIXEDTEXT1"},       {"CTITLE", "FIXEDTEXT2"},
-    {"PARAMETERCOMBOBOX", "PARAMBUTTON"}, {"CTABSPY", "FIXEDTEXT4"},
-    {"PACKAGELISTBOX", "FIXEDTEXT3"},     {"AGGREGATELISTBOX", "LINKAGGTEXT"},
-    {"LINKLISTBOX", "LINKAGGTEXT"},       {"NPASQPRCA", "FIXEDTEXT5"},
-    {"NPASQPRCB", "FIXEDTEXT6"},          {"NPASQPRCC", "FIXEDTEXT7"},
-    {"NPASQPRCD", "FIXEDTEXT8"},          {"NPASQPRCE", "FIXEDTEXT9"},
-    {"NPASQPRCF", "FIXEDTEXT10"},         {"CPASQKAT", "FIXEDTEXT11"},
-    {"AGGREGATECOMBOBOX", "AGGREGATEBUTTON"}, {"ACCIDENTCOMBOBOX", "ACCIDENTBUTTON"},
-    {"COUNTRYCOMBOBOX", "COUNTRYBUTTON"},     {"ECONOMYCOMBOBOX", "ECONOMYBUTTON"},
+    {"FORMCOMBOBOX", "FIXEDTEXT1"},
+    {"CTITLE", "FIXEDTEXT2"},
+    {"PARAMETERCOMBOBOX", "PARAMBUTTON"},
+    {"CTABSPY", "FIXEDTEXT4"},
+    {"PACKAGELISTBOX", "FIXEDTEXT3"},
+    {"AGGREGATELISTBOX", "LINKAGGTEXT"},
+    {"LINKLISTBOX", "LINKAGGTEXT"},
+    {"NPASQPRCA", "FIXEDTEXT5"},
+    {"NPASQPRCB", "FIXEDTEXT6"},
+    {"NPASQPRCC", "FIXEDTEXT7"},
+    {"NPASQPRCD", "FIXEDTEXT8"},
+    {"NPASQPRCE", "FIXEDTEXT9"},
+    {"NPASQPRCF", "FIXEDTEXT10"},
+    {"CPASQKAT", "FIXEDTEXT11"},
+    {"AGGREGATECOMBOBOX", "AGGREGATEBUTTON"},
+    {"ACCIDENTCOMBOBOX", "ACCIDENTBUTTON"},
+    {"COUNTRYCOMBOBOX", "COUNTRYBUTTON"},
+    {"ECONOMYCOMBOBOX", "ECONOMYBUTTON"},
     {"PASQUILLCOMBOBOX", "PASQUILLBUTTON"},
 };
 
@@ -219,14 +228,30 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         const QString name = QString::fromLatin1(row->name);
         const QString caption = QString::fromLatin1(row->caption);
         switch (row->kind) {
-        case Kind::Text: b.fixedText(name, caption, units); break;
-        case Kind::Edit: placeEdit(b, name, units); break;
-        case Kind::Combo: b.comboBox(name, units); break;
-        case Kind::List: b.listBox(name, units); break;
-        case Kind::Check: b.checkBox(name, caption, units); break;
-        case Kind::Radio: b.radioButton(name, caption, units); break;
-        case Kind::GroupBox: b.groupBox(name, caption, units); break;
-        case Kind::Button: b.pushButton(name, caption, units); break;
+        case Kind::Text:
+            b.fixedText(name, caption, units);
+            break;
+        case Kind::Edit:
+            placeEdit(b, name, units);
+            break;
+        case Kind::Combo:
+            b.comboBox(name, units);
+            break;
+        case Kind::List:
+            b.listBox(name, units);
+            break;
+        case Kind::Check:
+            b.checkBox(name, caption, units);
+            break;
+        case Kind::Radio:
+            b.radioButton(name, caption, units);
+            break;
+        case Kind::GroupBox:
+            b.groupBox(name, caption, units);
+            break;
+        case Kind::Button:
+            b.pushButton(name, caption, units);
+            break;
         case Kind::RadioGroup: {
             ui::RadioButtonGroup* g = b.radioButtonGroup(name, caption, units);
             if (row->editId == 106) groups.mode = g;

@@ -28,7 +28,7 @@ struct CaseFormGroups {
 // The values of the radio buttons, as their groups carry them.
 inline const QString kLinkValue = QStringLiteral("LinkRadioButton");
 inline const QString kAggregateValue = QStringLiteral("AggregateRadioButton");
-QString analysisValue(int iana);  // "IANA1RadioButton" .. for 1 .. 3
+QString analysisValue(int iana);   // "IANA1RadioButton" .. for 1 .. 3
 QString pasquillValue(int ipsqb);  // "IPSQB0RadioButton" .. for 0 .. 2
 
 // The percentages of the Pasquill categories A to F.

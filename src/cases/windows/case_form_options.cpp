@@ -41,8 +41,8 @@ constexpr Switch kSwitches[] = {
 };
 
 // The check boxes that need an accident analysis.
-const char* const kAccidentOptions[] = {"AGGREGATECHECKBOX", "ACCIDENTCHECKBOX", "RESPCHECKBOX",
-                                        "AEROSOLCHECKBOX", "ECONOMYCHECKBOX"};
+const char* const kAccidentOptions[] = {"AGGREGATECHECKBOX", "ACCIDENTCHECKBOX", "RESPCHECKBOX", "AEROSOLCHECKBOX",
+                                        "ECONOMYCHECKBOX"};
 
 }  // namespace
 

@@ -45,10 +45,8 @@ struct TableFill {
     const char* keyField;
 };
 constexpr TableFill kTableFills[] = {
-    {"PARAMETERS", "PARAMETERCOMBOBOX", "DBPARAM", "PARANAME"},
-    {"", "FORMCOMBOBOX", "FORM", "FORM"},
-    {"ARATMZ", "ACCIDENTCOMBOBOX", "ARATMZ", "ACCNAME"},
-    {"COUNTRY", "COUNTRYCOMBOBOX", "COUNTRY", "COUNNAME"},
+    {"PARAMETERS", "PARAMETERCOMBOBOX", "DBPARAM", "PARANAME"}, {"", "FORMCOMBOBOX", "FORM", "FORM"},
+    {"ARATMZ", "ACCIDENTCOMBOBOX", "ARATMZ", "ACCNAME"},        {"COUNTRY", "COUNTRYCOMBOBOX", "COUNTRY", "COUNNAME"},
     {"ECONOMIC", "ECONOMYCOMBOBOX", "ECONOMIC", "ECONNAME"},
 };
 
@@ -57,9 +55,8 @@ struct DataSetButton {
     const char* browser;
 };
 constexpr DataSetButton kDataSetButtons[] = {
-    {"PARAMBUTTON", "PARAMBROWSER"},       {"COUNTRYBUTTON", "COUNTRYBROWSER"},
-    {"PASQUILLBUTTON", "PASQUILLBROWSER"}, {"ACCIDENTBUTTON", "ARATMZBROWSER"},
-    {"ECONOMYBUTTON", "ECONOMICBROWSER"},  {"AGGREGATEBUTTON", "NORMALBROWSER"},
+    {"PARAMBUTTON", "PARAMBROWSER"},     {"COUNTRYBUTTON", "COUNTRYBROWSER"},  {"PASQUILLBUTTON", "PASQUILLBROWSER"},
+    {"ACCIDENTBUTTON", "ARATMZBROWSER"}, {"ECONOMYBUTTON", "ECONOMICBROWSER"}, {"AGGREGATEBUTTON", "NORMALBROWSER"},
 };
 
 std::string tableText(const QString& text) { return ui::toTable(text); }
@@ -123,8 +120,8 @@ void CaseFormWindow::setupMenu()
 {
     using namespace shell::menuid;
     ui::CommandMenu* menu = childMenu();
-    for (int id : {kGoTop, kSkipPrevious, kSkipNext, kGoBottom, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords,
-                   kSaveCase})
+    for (int id :
+         {kGoTop, kSkipPrevious, kSkipNext, kGoBottom, kNew, kOpen, kCopyRecord, kDelete, kPrintRecords, kSaveCase})
         menu->disableItem(id);
 }
 
@@ -183,8 +180,11 @@ void CaseFormWindow::okButton()
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::SaveResult r = store::saveCase(*main_, state(), ask);
     switch (r.outcome) {
-    case store::SaveOutcome::Saved: shell_.broadcastMessage(this, QStringLiteral("FIXCASE")); break;
-    case store::SaveOutcome::Declined: break;
+    case store::SaveOutcome::Saved:
+        shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
+        break;
+    case store::SaveOutcome::Declined:
+        break;
     case store::SaveOutcome::Refused:
         ui::showMessage(this, *r.message);
         break;
@@ -197,8 +197,8 @@ void CaseFormWindow::okButton()
 void CaseFormWindow::caseButton()
 {
     if (!ui::editsStorable(this, form_)) return;
-    generateInputFile(shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); },
-                      this);
+    generateInputFile(
+        shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); }, this);
 }
 
 void CaseFormWindow::addPackageButton()

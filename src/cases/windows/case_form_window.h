@@ -17,8 +17,8 @@
 
 #include "cases/case_state.h"
 #include "cases/windows/case_form.h"
-#include "platform/ui/child_window.h"
 #include "platform/runtime/status.h"
+#include "platform/ui/child_window.h"
 
 class QAbstractButton;
 class QLabel;

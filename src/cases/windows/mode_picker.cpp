@@ -41,9 +41,8 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12}), modes);
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));
-    QPushButton* close =
-        b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
-                     QStringLiteral("Close"));
+    QPushButton* close = b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
+                                      QStringLiteral("Close"));
     ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13}),
                                distanceEdit);
     connect(add, &QPushButton::clicked, this, [this] { okButton(); });
@@ -51,7 +50,10 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     setForm(form);
 }
 
-void ModePicker::setup() { widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->setText(QStringLiteral("    ")); }
+void ModePicker::setup()
+{
+    widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->setText(QStringLiteral("    "));
+}
 
 std::optional<std::string> ModePicker::chosenMode() const
 {

@@ -43,8 +43,8 @@ const NamePicker::Table& NamePicker::tableOf(Kind kind)
     static const Table kTables[] = {
         {"PACKAGEINBROWSER", "Select Packages", "PACKAGE", "PACKAGE", "PACKAGE_PACKAGE", "Package:", 18, 50, 100,
          "PACKAGEIN", "PACKAGE", "PACKAGEEDITWINDOW", "Select Package", "Edit Package"},
-        {"LINKINBROWSER", "Select Links", "LINK", "LINKNAME", "LINK_LINKNAME", "Name:", 20, 85, 99, "LINKIN",
-         "LINK", "LINKEDITWINDOW", "Select Link", "Edit Link"},
+        {"LINKINBROWSER", "Select Links", "LINK", "LINKNAME", "LINK_LINKNAME", "Name:", 20, 85, 99, "LINKIN", "LINK",
+         "LINKEDITWINDOW", "Select Link", "Edit Link"},
     };
     return kTables[kind == Package ? 0 : 1];
 }
@@ -60,13 +60,12 @@ NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
     auto* form = new QWidget;
     ui::FormBuilder b(form);
     b.setFormSize(301, t.formHeight);
-    QPushButton* select = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Select"), {240, 24, 53, 13},
-                                       false, QLatin1String(t.selectDescription));
-    QPushButton* close =
-        b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {240, 73, 53, 13}, false,
-                     QStringLiteral("Close"));
-    QPushButton* edit = b.pushButton(QStringLiteral("EDITBUTTON"), QStringLiteral("Edit"), {240, 49, 53, 13},
-                                     false, QLatin1String(t.editDescription));
+    QPushButton* select = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Select"), {240, 24, 53, 13}, false,
+                                       QLatin1String(t.selectDescription));
+    QPushButton* close = b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {240, 73, 53, 13}, false,
+                                      QStringLiteral("Close"));
+    QPushButton* edit = b.pushButton(QStringLiteral("EDITBUTTON"), QStringLiteral("Edit"), {240, 49, 53, 13}, false,
+                                     QLatin1String(t.editDescription));
     connect(select, &QPushButton::clicked, this, [this] { okButton(); });
     connect(close, &QPushButton::clicked, this, [this] { closeButton(); });
     connect(edit, &QPushButton::clicked, this, [this] { editButton(); });
@@ -107,8 +106,7 @@ void NamePicker::okButton()
     const std::string name = server_->getString(table().nameField);
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
-    const store::PickOutcome r =
-        kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
+    const store::PickOutcome r = kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
     if (!r.addedTo.empty()) shell_.broadcastMessage(this, QLatin1String(table().picked));
 }
 

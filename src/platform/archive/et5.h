@@ -16,35 +16,35 @@
 namespace vldx::archive {
 
 enum class Et5Code {
-  Ok = 0,
-  NoLibrary,     // a call without a started library handle
-  NotFound,      // the archive or a file to be zipped is not there
-  Damaged,       // the archive's bytes do not make a valid zip (also a bad CRC)
-  ReadFailed,    // a file to be zipped could not be read
-  WriteFailed,   // the archive or an extracted file could not be written
-  BadEntryName,  // an entry name that is not a plain file name ("../x", "/x", "a/b")
-  NoSuchEntry,   // the archive holds no entry of that name
-  DuplicateEntry,  // two entries of one name; `entry` names it
-  TooLarge,        // an entry that gives more bytes than its declared size
+    Ok = 0,
+    NoLibrary,       // a call without a started library handle
+    NotFound,        // the archive or a file to be zipped is not there
+    Damaged,         // the archive's bytes do not make a valid zip (also a bad CRC)
+    ReadFailed,      // a file to be zipped could not be read
+    WriteFailed,     // the archive or an extracted file could not be written
+    BadEntryName,    // an entry name that is not a plain file name ("../x", "/x", "a/b")
+    NoSuchEntry,     // the archive holds no entry of that name
+    DuplicateEntry,  // two entries of one name; `entry` names it
+    TooLarge,        // an entry that gives more bytes than its declared size
 };
 
 struct [[nodiscard]] Et5Result {
-  Et5Code code = Et5Code::Ok;
-  std::string file;
-  std::string reason;
-  std::string entry;  // the archive entry the failure concerns, when there is one
+    Et5Code code = Et5Code::Ok;
+    std::string file;
+    std::string reason;
+    std::string entry;  // the archive entry the failure concerns, when there is one
 
-  bool ok() const { return code == Et5Code::Ok; }
-  // "/db/RESP.DBF: No such file or directory"; "" when ok.
-  std::string toString() const;
+    bool ok() const { return code == Et5Code::Ok; }
+    // "/db/RESP.DBF: No such file or directory"; "" when ok.
+    std::string toString() const;
 };
 
 // What the hook is told while an archive is written. Operation 0 with event 2
 // carries the name of the file the library starts to compress.
 struct Et5HookRecord {
-  int operation = 0;
-  int event = 0;
-  std::string name;
+    int operation = 0;
+    int event = 0;
+    std::string name;
 };
 inline constexpr int kEt5OperationZip = 0;
 inline constexpr int kEt5EventFileName = 2;
@@ -58,18 +58,18 @@ struct Et5Archive;  // one archive opened for reading
 
 // Owning handles; they end their object's use when they go.
 struct Et5LibraryDeleter {
-  void operator()(Et5Library* library) const;
+    void operator()(Et5Library* library) const;
 };
 struct Et5ArchiveDeleter {
-  void operator()(Et5Archive* archive) const;
+    void operator()(Et5Archive* archive) const;
 };
 using Et5LibraryHandle = std::unique_ptr<Et5Library, Et5LibraryDeleter>;
 using Et5ArchiveHandle = std::unique_ptr<Et5Archive, Et5ArchiveDeleter>;
 
 // One file to put into an archive: where it is read from, and its entry name.
 struct Et5ZipFile {
-  std::string sourcePath;
-  std::string entryName;
+    std::string sourcePath;
+    std::string entryName;
 };
 
 // Starts the layer: sets `library`. Starting cannot fail.
@@ -85,19 +85,17 @@ Et5Result et5SetCPrint(Et5Library* library, bool on);
 // under a temporary name beside it and renamed over `archivePath` only once it
 // is complete, so a failure leaves an existing archive of that name untouched.
 // A missing source file fails with NotFound before anything is written.
-Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
-                  const std::vector<Et5ZipFile>& files);
+Et5Result et5QZip(Et5Library* library, const std::string& archivePath, const std::vector<Et5ZipFile>& files);
 
 // Opens an archive for reading and checks its directory's consistency; two
 // entries of one name are DuplicateEntry.
-Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath,
-                     Et5ArchiveHandle& archive);
+Et5Result et5ZipOpen(Et5Library* library, const std::string& archivePath, Et5ArchiveHandle& archive);
 void et5ZipClose(Et5ArchiveHandle& archive);
 
 // An entry with the size its archive declares for it once extracted.
 struct Et5Entry {
-  std::string name;
-  std::uint64_t size = 0;
+    std::string name;
+    std::uint64_t size = 0;
 };
 // The entries in archive order, names as stored (directory entries included).
 Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entries);
@@ -105,14 +103,13 @@ Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entrie
 // Writes the entry called `entryName` to `targetPath`, replacing a file there.
 // A CRC mismatch or short data is Damaged; more data than the entry declares
 // is TooLarge, found before the excess is written. The target is then removed.
-Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
-                        const std::string& targetPath);
+Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName, const std::string& targetPath);
 
 // Extracts each entry of `entryNames` into `targetDir` under its own name.
 // Names that are not plain file names are refused with BadEntryName before
 // anything is written, so nothing can land outside `targetDir`.
-Et5Result et5QUnZip(Et5Library* library, const std::string& archivePath,
-                    const std::string& targetDir, const std::vector<std::string>& entryNames);
+Et5Result et5QUnZip(Et5Library* library, const std::string& archivePath, const std::string& targetDir,
+                    const std::vector<std::string>& entryNames);
 
 // True for a name without directory part: no '/', no '\\', no drive colon,
 // not "", "." or "..".

@@ -10,20 +10,21 @@
 namespace vldx::archive {
 
 struct Et5Library {
-  Et5Hook hook;
-  bool printOn = false;
+    Et5Hook hook;
+    bool printOn = false;
 
-  // Tells the hook that `name` is about to be compressed, when it is switched on.
-  void reportFile(const std::string& name) const;
+    // Tells the hook that `name` is about to be compressed, when it is switched on.
+    void reportFile(const std::string& name) const;
 };
 
 struct Et5Archive {
-  zip_t* zip = nullptr;
-  std::string path;
+    zip_t* zip = nullptr;
+    std::string path;
 
-  ~Et5Archive() {
-    if (zip != nullptr) zip_discard(zip);  // opened read-only: nothing to write back
-  }
+    ~Et5Archive()
+    {
+        if (zip != nullptr) zip_discard(zip);  // opened read-only: nothing to write back
+    }
 };
 
 Et5Result et5Failure(Et5Code code, std::string file, std::string reason);

@@ -18,125 +18,125 @@ namespace {
 // Shared by the sources of one et5QZip: which file failed to read, if any,
 // since libzip reports only that a source failed.
 struct ZipRun {
-  const Et5Library* library = nullptr;
-  std::string failedFile;
-  std::string failedReason;
+    const Et5Library* library = nullptr;
+    std::string failedFile;
+    std::string failedReason;
 };
 
 // A file read only when libzip compresses it, so the hook fires at the moment
 // that file's turn comes.
 struct FileSource {
-  ZipRun* run = nullptr;
-  std::string path;
-  time_t mtime = 0;
-  std::FILE* stream = nullptr;
-  zip_error_t error;
+    ZipRun* run = nullptr;
+    std::string path;
+    time_t mtime = 0;
+    std::FILE* stream = nullptr;
+    zip_error_t error;
 
-  int fail(int zipCode, int systemError) {
-    zip_error_set(&error, zipCode, systemError);
-    if (run->failedFile.empty()) {
-      run->failedFile = path;
-      run->failedReason = std::strerror(systemError);
+    int fail(int zipCode, int systemError)
+    {
+        zip_error_set(&error, zipCode, systemError);
+        if (run->failedFile.empty()) {
+            run->failedFile = path;
+            run->failedReason = std::strerror(systemError);
+        }
+        return -1;
     }
-    return -1;
-  }
 };
 
-zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length,
-                               zip_source_cmd_t command) {
-  auto* source = static_cast<FileSource*>(userdata);
-  switch (command) {
+zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* source = static_cast<FileSource*>(userdata);
+    switch (command) {
     case ZIP_SOURCE_OPEN:
-      source->stream = std::fopen(source->path.c_str(), "rb");
-      if (source->stream == nullptr) return source->fail(ZIP_ER_OPEN, errno);
-      source->run->library->reportFile(source->path);
-      return 0;
+        source->stream = std::fopen(source->path.c_str(), "rb");
+        if (source->stream == nullptr) return source->fail(ZIP_ER_OPEN, errno);
+        source->run->library->reportFile(source->path);
+        return 0;
     case ZIP_SOURCE_READ: {
-      const size_t read = std::fread(data, 1, length, source->stream);
-      if (read < length && std::ferror(source->stream)) return source->fail(ZIP_ER_READ, errno);
-      return static_cast<zip_int64_t>(read);
+        const size_t read = std::fread(data, 1, length, source->stream);
+        if (read < length && std::ferror(source->stream)) return source->fail(ZIP_ER_READ, errno);
+        return static_cast<zip_int64_t>(read);
     }
     case ZIP_SOURCE_CLOSE:
-      if (source->stream != nullptr) std::fclose(source->stream);
-      source->stream = nullptr;
-      return 0;
+        if (source->stream != nullptr) std::fclose(source->stream);
+        source->stream = nullptr;
+        return 0;
     case ZIP_SOURCE_STAT: {
-      auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
-      if (st == nullptr) return -1;
-      zip_stat_init(st);
-      st->mtime = source->mtime;
-      st->valid |= ZIP_STAT_MTIME;
-      return sizeof(*st);
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
+        if (st == nullptr) return -1;
+        zip_stat_init(st);
+        st->mtime = source->mtime;
+        st->valid |= ZIP_STAT_MTIME;
+        return sizeof(*st);
     }
     case ZIP_SOURCE_ERROR:
-      return zip_error_to_data(&source->error, data, length);
+        return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-      if (source->stream != nullptr) std::fclose(source->stream);
-      zip_error_fini(&source->error);
-      delete source;
-      return 0;
+        if (source->stream != nullptr) std::fclose(source->stream);
+        zip_error_fini(&source->error);
+        delete source;
+        return 0;
     case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
     default:
-      zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
-      return -1;
-  }
+        zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
 }
 
-Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file) {
-  struct stat info {};
-  if (::stat(file.sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = errno != 0 ? errno : ENOENT;
-    return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
-  }
-  auto* source = new FileSource{&run, file.sourcePath, info.st_mtime, nullptr, {}};
-  zip_error_init(&source->error);
-  zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
-  if (zipSource == nullptr) {
-    zip_error_fini(&source->error);
-    delete source;
-    return et5Failure(Et5Code::WriteFailed, file.sourcePath, zipErrorText(zip_get_error(zip)));
-  }
-  if (zip_file_add(zip, file.entryName.c_str(), zipSource, ZIP_FL_ENC_GUESS) < 0) {
-    zip_source_free(zipSource);
-    return et5Failure(Et5Code::WriteFailed, file.entryName, zipErrorText(zip_get_error(zip)));
-  }
-  return {};
+Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
+{
+    struct stat info {};
+    if (::stat(file.sourcePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno != 0 ? errno : ENOENT;
+        return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
+    }
+    auto* source = new FileSource{&run, file.sourcePath, info.st_mtime, nullptr, {}};
+    zip_error_init(&source->error);
+    zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
+    if (zipSource == nullptr) {
+        zip_error_fini(&source->error);
+        delete source;
+        return et5Failure(Et5Code::WriteFailed, file.sourcePath, zipErrorText(zip_get_error(zip)));
+    }
+    if (zip_file_add(zip, file.entryName.c_str(), zipSource, ZIP_FL_ENC_GUESS) < 0) {
+        zip_source_free(zipSource);
+        return et5Failure(Et5Code::WriteFailed, file.entryName, zipErrorText(zip_get_error(zip)));
+    }
+    return {};
 }
 
 }  // namespace
 
-Et5Result et5QZip(Et5Library* library, const std::string& archivePath,
-                  const std::vector<Et5ZipFile>& files) {
-  if (library == nullptr) return et5NoLibrary();
-  // libzip writes no file for an archive without entries.
-  if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
+Et5Result et5QZip(Et5Library* library, const std::string& archivePath, const std::vector<Et5ZipFile>& files)
+{
+    if (library == nullptr) return et5NoLibrary();
+    // libzip writes no file for an archive without entries.
+    if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
 
-  files::Replacement replacement(archivePath);
-  if (!replacement.close()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
-  int openError = 0;
-  zip_t* zip = zip_open(replacement.temporaryPath().c_str(), ZIP_TRUNCATE, &openError);
-  if (zip == nullptr) return et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(openError));
+    files::Replacement replacement(archivePath);
+    if (!replacement.close()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
+    int openError = 0;
+    zip_t* zip = zip_open(replacement.temporaryPath().c_str(), ZIP_TRUNCATE, &openError);
+    if (zip == nullptr) return et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(openError));
 
-  ZipRun run{library, {}, {}};
-  for (const Et5ZipFile& file : files) {
-    if (Et5Result added = addFile(zip, run, file); !added.ok()) {
-      zip_discard(zip);
-      return added;
+    ZipRun run{library, {}, {}};
+    for (const Et5ZipFile& file : files) {
+        if (Et5Result added = addFile(zip, run, file); !added.ok()) {
+            zip_discard(zip);
+            return added;
+        }
     }
-  }
-  if (zip_close(zip) < 0) {
-    Et5Result failure =
-        run.failedFile.empty()
-            ? et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(zip_get_error(zip)))
-            : et5Failure(Et5Code::ReadFailed, run.failedFile, run.failedReason);
-    zip_discard(zip);
-    return failure;
-  }
-  if (!replacement.commit())
-    return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
-  return {};
+    if (zip_close(zip) < 0) {
+        Et5Result failure = run.failedFile.empty()
+                                ? et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(zip_get_error(zip)))
+                                : et5Failure(Et5Code::ReadFailed, run.failedFile, run.failedReason);
+        zip_discard(zip);
+        return failure;
+    }
+    if (!replacement.commit()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
+    return {};
 }
 
 }  // namespace vldx::archive

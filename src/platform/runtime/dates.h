@@ -6,10 +6,10 @@
 namespace vldx::dates {
 
 struct Date {
-  int year = 0;
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
-  friend bool operator==(const Date&, const Date&) = default;
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    friend bool operator==(const Date&, const Date&) = default;
 };
 
 Date today();  // the local calendar date

@@ -13,9 +13,9 @@
 namespace vldx {
 
 struct FieldShape {
-  bool numeric = false;
-  int width = 0;  // 0: not known, so no limit
-  int decimals = 0;
+    bool numeric = false;
+    int width = 0;  // 0: not known, so no limit
+    int decimals = 0;
 };
 
 // The text a field of `shape` stores for the edit's text `edited`: a number
@@ -24,18 +24,18 @@ struct FieldShape {
 std::string storedText(const FieldShape& shape, std::string_view edited);
 
 class FieldRules {
- public:
-  virtual ~FieldRules() = default;
+public:
+    virtual ~FieldRules() = default;
 
-  virtual FieldShape shape() const = 0;
-  // The picture of the field specification; "" for none.
-  virtual std::string picture() const = 0;
-  // The message of the first check of the field specification that `stored`
-  // (what the field would store) fails; nothing when it passes or no
-  // specification applies.
-  virtual std::optional<std::string> check(std::string_view stored) const = 0;
+    virtual FieldShape shape() const = 0;
+    // The picture of the field specification; "" for none.
+    virtual std::string picture() const = 0;
+    // The message of the first check of the field specification that `stored`
+    // (what the field would store) fails; nothing when it passes or no
+    // specification applies.
+    virtual std::optional<std::string> check(std::string_view stored) const = 0;
 
-  std::string stored(std::string_view edited) const { return storedText(shape(), edited); }
+    std::string stored(std::string_view edited) const { return storedText(shape(), edited); }
 };
 
 }  // namespace vldx

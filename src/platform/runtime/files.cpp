@@ -16,15 +16,16 @@ namespace {
 
 char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return foldAscii(x) == foldAscii(y);
-         });
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
-bool entryExists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec)) && !ec;
+bool entryExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec)) && !ec;
 }
 
 }  // namespace
@@ -36,95 +37,102 @@ std::string withSlash(std::string_view dir)
     return s;
 }
 
-std::string join(std::string_view dir, std::string_view name) {
-  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
-  if (dir.empty()) return std::string(name);
-  while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
-  std::string out(dir);
-  if (out.back() != '/') out += '/';
-  out += name;
-  return out;
+std::string join(std::string_view dir, std::string_view name)
+{
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    if (dir.empty()) return std::string(name);
+    while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
+    std::string out(dir);
+    if (out.back() != '/') out += '/';
+    out += name;
+    return out;
 }
 
-std::optional<std::string> findInDir(std::string_view dir, std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  if (name.find('/') != std::string_view::npos) return find(join(dir, name));
+std::optional<std::string> findInDir(std::string_view dir, std::string_view name)
+{
+    if (name.empty()) return std::nullopt;
+    if (name.find('/') != std::string_view::npos) return find(join(dir, name));
 
-  const std::string exact = join(dir, name);
-  if (entryExists(exact)) return exact;
+    const std::string exact = join(dir, name);
+    if (entryExists(exact)) return exact;
 
-  // Listing the directory is the only way to find another spelling; the bytewise
-  // smallest match is taken so that the choice does not depend on listing order.
-  std::error_code ec;
-  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(std::string(dir)), ec);
-  if (ec) return std::nullopt;
-  std::optional<std::string> best;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    std::string entry = it->path().filename().string();
-    if (sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
-  }
-  if (!best) return std::nullopt;
-  return join(dir, *best);
+    // Listing the directory is the only way to find another spelling; the bytewise
+    // smallest match is taken so that the choice does not depend on listing order.
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(std::string(dir)), ec);
+    if (ec) return std::nullopt;
+    std::optional<std::string> best;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::string entry = it->path().filename().string();
+        if (sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+    }
+    if (!best) return std::nullopt;
+    return join(dir, *best);
 }
 
-std::optional<std::string> find(std::string_view path) {
-  return findInDir(directoryOf(path), fileNameOf(path));
-}
+std::optional<std::string> find(std::string_view path) { return findInDir(directoryOf(path), fileNameOf(path)); }
 
-std::string pathForCreate(std::string_view dir, std::string_view name) {
-  if (auto existing = findInDir(dir, name)) return *existing;
-  return join(dir, name);
+std::string pathForCreate(std::string_view dir, std::string_view name)
+{
+    if (auto existing = findInDir(dir, name)) return *existing;
+    return join(dir, name);
 }
 
 bool exists(std::string_view path) { return find(path).has_value(); }
 
-bool copy(std::string_view from, std::string_view to) {
-  const auto source = find(from);
-  if (!source) return false;
-  const std::string target = pathForCreate(directoryOf(to), fileNameOf(to));
-  std::error_code ec;
-  fs::copy_file(*source, target, fs::copy_options::overwrite_existing, ec);
-  return !ec;
+bool copy(std::string_view from, std::string_view to)
+{
+    const auto source = find(from);
+    if (!source) return false;
+    const std::string target = pathForCreate(directoryOf(to), fileNameOf(to));
+    std::error_code ec;
+    fs::copy_file(*source, target, fs::copy_options::overwrite_existing, ec);
+    return !ec;
 }
 
-bool erase(std::string_view path) {
-  const auto found = find(path);
-  if (!found) return false;
-  std::error_code ec;
-  return fs::remove(*found, ec) && !ec;
+bool erase(std::string_view path)
+{
+    const auto found = find(path);
+    if (!found) return false;
+    std::error_code ec;
+    return fs::remove(*found, ec) && !ec;
 }
 
-int moveNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the no-replace rename: a second name, then the first goes.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(to.c_str());
-    return err;
-  }
-  return 0;
+int moveNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the no-replace rename: a second name, then the first goes.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(to.c_str());
+        return err;
+    }
+    return 0;
 }
 
-void syncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+void syncDirectory(const std::string& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
-std::string directoryOf(std::string_view path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {};
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
+std::string directoryOf(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
 }
 
-std::string fileNameOf(std::string_view path) {
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+std::string fileNameOf(std::string_view path)
+{
+    const auto slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace vldx::files

@@ -27,9 +27,9 @@ std::optional<std::string> find(std::string_view path);
 // there is one, so that no second spelling of one file appears; else `name` as given.
 std::string pathForCreate(std::string_view dir, std::string_view name);
 
-bool exists(std::string_view path);  // exact path, or a case-blind match of its last component
+bool exists(std::string_view path);                     // exact path, or a case-blind match of its last component
 bool copy(std::string_view from, std::string_view to);  // false when it did not succeed
-bool erase(std::string_view path);   // case-blind; true when a file was removed
+bool erase(std::string_view path);                      // case-blind; true when a file was removed
 // Renames `from` to `to` (exact paths, one file system), never over an
 // existing file. 0 on success, else the errno.
 int moveNoReplace(const std::string& from, const std::string& to);

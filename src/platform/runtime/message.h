@@ -9,20 +9,20 @@
 namespace vldx {
 
 enum class BoxKind {
-  Plain,     // no icon, OK
-  Error,     // error icon, OK
-  Warning,   // warning icon, OK
-  Question,  // question-mark icon, OK
-  YesNo,     // question-mark icon, Yes and No
-  Information,  // information icon, OK
+    Plain,        // no icon, OK
+    Error,        // error icon, OK
+    Warning,      // warning icon, OK
+    Question,     // question-mark icon, OK
+    YesNo,        // question-mark icon, Yes and No
+    Information,  // information icon, OK
 };
 
 struct Message {
-  std::string title;  // "" leaves the box the window library's own caption
-  std::string text;
-  BoxKind kind = BoxKind::Error;
+    std::string title;  // "" leaves the box the window library's own caption
+    std::string text;
+    BoxKind kind = BoxKind::Error;
 
-  bool operator==(const Message&) const = default;
+    bool operator==(const Message&) const = default;
 };
 
 }  // namespace vldx

@@ -16,206 +16,217 @@ namespace {
 // What a child reports through the error pipe when it cannot reach exec.
 enum class Stage : int { Fork, Chdir, Exec };
 struct ChildFailure {
-  Stage stage;
-  int error;
+    Stage stage;
+    int error;
 };
 
 std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-std::string describe(const ChildFailure& f, const std::string& program, const std::string& dir) {
-  switch (f.stage) {
+std::string describe(const ChildFailure& f, const std::string& program, const std::string& dir)
+{
+    switch (f.stage) {
     case Stage::Chdir:
-      return "Cannot enter the working directory " + dir + " to start " + program + ": " +
-             reason(f.error);
+        return "Cannot enter the working directory " + dir + " to start " + program + ": " + reason(f.error);
     case Stage::Fork:
     case Stage::Exec:
-      break;
-  }
-  return "Cannot start " + program + ": " + reason(f.error);
+        break;
+    }
+    return "Cannot start " + program + ": " + reason(f.error);
 }
 
 // Runs in a forked child of a possibly multi-threaded process, so only
 // async-signal-safe calls are allowed.
-[[noreturn]] void failInChild(int errorFd, Stage stage) {
-  const ChildFailure f{stage, errno};
-  [[maybe_unused]] const auto written = ::write(errorFd, &f, sizeof f);
-  ::_exit(127);
+[[noreturn]] void failInChild(int errorFd, Stage stage)
+{
+    const ChildFailure f{stage, errno};
+    [[maybe_unused]] const auto written = ::write(errorFd, &f, sizeof f);
+    ::_exit(127);
 }
 
-[[noreturn]] void execInChild(const char* program, char* const argv[], const char* dir,
-                              int errorFd) {
-  if (::chdir(dir) != 0) failInChild(errorFd, Stage::Chdir);
-  ::execv(program, argv);
-  failInChild(errorFd, Stage::Exec);
+[[noreturn]] void execInChild(const char* program, char* const argv[], const char* dir, int errorFd)
+{
+    if (::chdir(dir) != 0) failInChild(errorFd, Stage::Chdir);
+    ::execv(program, argv);
+    failInChild(errorFd, Stage::Exec);
 }
 
 // Reads a failure report; false when the pipe closed without one, which means
 // exec succeeded (the write end is close-on-exec).
-bool readFailure(int fd, ChildFailure& f) {
-  auto* out = reinterpret_cast<char*>(&f);
-  std::size_t got = 0;
-  while (got < sizeof f) {
-    const auto n = ::read(fd, out + got, sizeof f - got);
-    if (n > 0)
-      got += static_cast<std::size_t>(n);
-    else if (n == 0 || errno != EINTR)
-      break;
-  }
-  return got == sizeof f;
+bool readFailure(int fd, ChildFailure& f)
+{
+    auto* out = reinterpret_cast<char*>(&f);
+    std::size_t got = 0;
+    while (got < sizeof f) {
+        const auto n = ::read(fd, out + got, sizeof f - got);
+        if (n > 0)
+            got += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return got == sizeof f;
 }
 
-void reap(pid_t pid, int* status = nullptr) {
-  int st = 0;
-  while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-  }
-  if (status) *status = st;
+void reap(pid_t pid, int* status = nullptr)
+{
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    if (status) *status = st;
 }
 
 // The argument vector is built before fork, as the child may not allocate.
 struct Argv {
-  std::vector<std::string> storage;
-  std::vector<char*> pointers;
-  Argv(const std::string& program, const std::vector<std::string>& args) : storage{program} {
-    storage.insert(storage.end(), args.begin(), args.end());
-    for (auto& s : storage) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-  }
+    std::vector<std::string> storage;
+    std::vector<char*> pointers;
+    Argv(const std::string& program, const std::vector<std::string>& args) : storage{program}
+    {
+        storage.insert(storage.end(), args.begin(), args.end());
+        for (auto& s : storage) pointers.push_back(s.data());
+        pointers.push_back(nullptr);
+    }
 };
 
-std::string checkRequest(const std::string& program, const std::string& dir) {
-  if (program.empty() || program.front() != '/')
-    return "Cannot start " + program + ": not an absolute path";
-  if (dir.empty()) return "Cannot start " + program + ": no working directory given";
-  return {};
+std::string checkRequest(const std::string& program, const std::string& dir)
+{
+    if (program.empty() || program.front() != '/') return "Cannot start " + program + ": not an absolute path";
+    if (dir.empty()) return "Cannot start " + program + ": no working directory given";
+    return {};
 }
 
 class PosixProcess : public RunningProcess {
- public:
-  explicit PosixProcess(pid_t pid) : pid_(pid) {}
-  ~PosixProcess() override {
-    if (!finished()) std::thread([pid = pid_] { reap(pid); }).detach();
-  }
-
-  bool finished() override {
-    if (!done_) {
-      int st = 0;
-      const pid_t r = ::waitpid(pid_, &st, WNOHANG);
-      if (r == pid_)
-        record(st);
-      else if (r < 0 && errno != EINTR)
-        lost();
+public:
+    explicit PosixProcess(pid_t pid) : pid_(pid) {}
+    ~PosixProcess() override
+    {
+        if (!finished()) std::thread([pid = pid_] { reap(pid); }).detach();
     }
-    return done_;
-  }
 
-  void wait() override {
-    while (!done_) {
-      int st = 0;
-      const pid_t r = ::waitpid(pid_, &st, 0);
-      if (r == pid_)
-        record(st);
-      else if (r < 0 && errno != EINTR)
-        lost();
+    bool finished() override
+    {
+        if (!done_) {
+            int st = 0;
+            const pid_t r = ::waitpid(pid_, &st, WNOHANG);
+            if (r == pid_)
+                record(st);
+            else if (r < 0 && errno != EINTR)
+                lost();
+        }
+        return done_;
     }
-  }
 
-  void kill() override {
-    if (!done_) ::kill(pid_, SIGKILL);
-  }
-
-  bool signalled() const override { return signalled_; }
-  int signal() const override { return signal_; }
-  int exitCode() const override { return exitCode_; }
-
- private:
-  void record(int st) {
-    done_ = true;
-    if (WIFSIGNALED(st)) {
-      signalled_ = true;
-      signal_ = WTERMSIG(st);
-    } else {
-      exitCode_ = WEXITSTATUS(st);
+    void wait() override
+    {
+        while (!done_) {
+            int st = 0;
+            const pid_t r = ::waitpid(pid_, &st, 0);
+            if (r == pid_)
+                record(st);
+            else if (r < 0 && errno != EINTR)
+                lost();
+        }
     }
-  }
-  // Someone else reaped the child (SIGCHLD ignored): its status is unknown.
-  void lost() { done_ = true; }
 
-  pid_t pid_;
-  bool done_ = false;
-  bool signalled_ = false;
-  int signal_ = 0;
-  int exitCode_ = -1;
+    void kill() override
+    {
+        if (!done_) ::kill(pid_, SIGKILL);
+    }
+
+    bool signalled() const override { return signalled_; }
+    int signal() const override { return signal_; }
+    int exitCode() const override { return exitCode_; }
+
+private:
+    void record(int st)
+    {
+        done_ = true;
+        if (WIFSIGNALED(st)) {
+            signalled_ = true;
+            signal_ = WTERMSIG(st);
+        } else {
+            exitCode_ = WEXITSTATUS(st);
+        }
+    }
+    // Someone else reaped the child (SIGCHLD ignored): its status is unknown.
+    void lost() { done_ = true; }
+
+    pid_t pid_;
+    bool done_ = false;
+    bool signalled_ = false;
+    int signal_ = 0;
+    int exitCode_ = -1;
 };
 
 struct Pipe {
-  int fds[2] = {-1, -1};
-  bool open() { return ::pipe2(fds, O_CLOEXEC) == 0; }
-  void closeRead() {
-    if (fds[0] >= 0) ::close(fds[0]);
-    fds[0] = -1;
-  }
-  void closeWrite() {
-    if (fds[1] >= 0) ::close(fds[1]);
-    fds[1] = -1;
-  }
-  ~Pipe() {
-    closeRead();
-    closeWrite();
-  }
+    int fds[2] = {-1, -1};
+    bool open() { return ::pipe2(fds, O_CLOEXEC) == 0; }
+    void closeRead()
+    {
+        if (fds[0] >= 0) ::close(fds[0]);
+        fds[0] = -1;
+    }
+    void closeWrite()
+    {
+        if (fds[1] >= 0) ::close(fds[1]);
+        fds[1] = -1;
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
 };
 
 }  // namespace
 
 StartResult PosixLauncher::start(const std::string& program, const std::vector<std::string>& args,
-                                 const std::string& requestedDir) {
-  if (auto error = checkRequest(program, requestedDir); !error.empty()) return {nullptr, error};
-  const std::string workingDir = currentdir::absolute(requestedDir);
-  Argv argv(program, args);
-  Pipe errors;
-  if (!errors.open()) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
+                                 const std::string& requestedDir)
+{
+    if (auto error = checkRequest(program, requestedDir); !error.empty()) return {nullptr, error};
+    const std::string workingDir = currentdir::absolute(requestedDir);
+    Argv argv(program, args);
+    Pipe errors;
+    if (!errors.open()) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
 
-  const pid_t pid = ::fork();
-  if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
-  if (pid == 0)
-    execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    const pid_t pid = ::fork();
+    if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
+    if (pid == 0) execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
 
-  errors.closeWrite();
-  ChildFailure failure{};
-  if (readFailure(errors.fds[0], failure)) {
-    reap(pid);
-    return {nullptr, describe(failure, program, workingDir)};
-  }
-  return {std::make_unique<PosixProcess>(pid), {}};
+    errors.closeWrite();
+    ChildFailure failure{};
+    if (readFailure(errors.fds[0], failure)) {
+        reap(pid);
+        return {nullptr, describe(failure, program, workingDir)};
+    }
+    return {std::make_unique<PosixProcess>(pid), {}};
 }
 
-LaunchResult PosixLauncher::startDetached(const std::string& program,
-                                          const std::vector<std::string>& args,
-                                          const std::string& requestedDir) {
-  if (auto error = checkRequest(program, requestedDir); !error.empty()) return {false, error};
-  const std::string workingDir = currentdir::absolute(requestedDir);
-  Argv argv(program, args);
-  Pipe errors;
-  if (!errors.open()) return {false, "Cannot start " + program + ": " + reason(errno)};
+LaunchResult PosixLauncher::startDetached(const std::string& program, const std::vector<std::string>& args,
+                                          const std::string& requestedDir)
+{
+    if (auto error = checkRequest(program, requestedDir); !error.empty()) return {false, error};
+    const std::string workingDir = currentdir::absolute(requestedDir);
+    Argv argv(program, args);
+    Pipe errors;
+    if (!errors.open()) return {false, "Cannot start " + program + ": " + reason(errno)};
 
-  // Double fork: the middle child exits at once, so the program is adopted by
-  // init and never waits as a zombie for us.
-  const pid_t middle = ::fork();
-  if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
-  if (middle == 0) {
-    const pid_t grandchild = ::fork();
-    if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
-    if (grandchild == 0) {
-      ::setsid();
-      execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    // Double fork: the middle child exits at once, so the program is adopted by
+    // init and never waits as a zombie for us.
+    const pid_t middle = ::fork();
+    if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
+    if (middle == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
+        if (grandchild == 0) {
+            ::setsid();
+            execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+        }
+        ::_exit(0);
     }
-    ::_exit(0);
-  }
 
-  errors.closeWrite();
-  reap(middle);
-  ChildFailure failure{};
-  if (readFailure(errors.fds[0], failure)) return {false, describe(failure, program, workingDir)};
-  return {true, {}};
+    errors.closeWrite();
+    reap(middle);
+    ChildFailure failure{};
+    if (readFailure(errors.fds[0], failure)) return {false, describe(failure, program, workingDir)};
+    return {true, {}};
 }
 
 }  // namespace vldx::process

@@ -13,68 +13,66 @@
 namespace vldx::process {
 
 struct LaunchResult {
-  bool ok = false;
-  std::string error;  // why it did not start; empty when ok
+    bool ok = false;
+    std::string error;  // why it did not start; empty when ok
 };
 
 // How a waited-for program ended, or why it never started.
 struct ExitStatus {
-  bool started = false;
-  std::string error;       // set when !started
-  bool signalled = false;  // ended by a signal (crashed or killed)
-  int signal = 0;
-  int exitCode = -1;  // valid when started && !signalled
-  bool ok() const { return started && !signalled && exitCode == 0; }
+    bool started = false;
+    std::string error;       // set when !started
+    bool signalled = false;  // ended by a signal (crashed or killed)
+    int signal = 0;
+    int exitCode = -1;  // valid when started && !signalled
+    bool ok() const { return started && !signalled && exitCode == 0; }
 };
 
 // A started child. Destroying one that is still running leaves it running and
 // reaps it when it ends.
 class RunningProcess {
- public:
-  virtual ~RunningProcess() = default;
-  virtual bool finished() = 0;  // never blocks
-  virtual void wait() = 0;      // blocks until the child has ended
-  virtual void kill() = 0;      // asks the system to end it at once; wait() afterwards
-  // Valid once finished() is true or wait() has returned.
-  virtual bool signalled() const = 0;
-  virtual int signal() const = 0;
-  virtual int exitCode() const = 0;
+public:
+    virtual ~RunningProcess() = default;
+    virtual bool finished() = 0;  // never blocks
+    virtual void wait() = 0;      // blocks until the child has ended
+    virtual void kill() = 0;      // asks the system to end it at once; wait() afterwards
+    // Valid once finished() is true or wait() has returned.
+    virtual bool signalled() const = 0;
+    virtual int signal() const = 0;
+    virtual int exitCode() const = 0;
 };
 
 struct StartResult {
-  std::unique_ptr<RunningProcess> process;  // null when it did not start
-  std::string error;
+    std::unique_ptr<RunningProcess> process;  // null when it did not start
+    std::string error;
 };
 
 class ProcessLauncher {
- public:
-  virtual ~ProcessLauncher() = default;
+public:
+    virtual ~ProcessLauncher() = default;
 
-  // `program` must be an absolute path; `args` excludes the program itself. A
-  // relative `workingDir` counts from the application's current directory.
-  // A missing or non-executable program, or a working directory that cannot be
-  // entered, is a failure to start, never a child exit code.
-  virtual StartResult start(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& workingDir) = 0;
+    // `program` must be an absolute path; `args` excludes the program itself. A
+    // relative `workingDir` counts from the application's current directory.
+    // A missing or non-executable program, or a working directory that cannot be
+    // entered, is a failure to start, never a child exit code.
+    virtual StartResult start(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& workingDir) = 0;
 
-  // Starts a child that runs on independently; it is never waited for and
-  // never becomes a zombie.
-  virtual LaunchResult startDetached(const std::string& program,
-                                     const std::vector<std::string>& args,
-                                     const std::string& workingDir) = 0;
+    // Starts a child that runs on independently; it is never waited for and
+    // never becomes a zombie.
+    virtual LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args,
+                                       const std::string& workingDir) = 0;
 
-  // start(), then wait for the end.
-  ExitStatus run(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& workingDir);
+    // start(), then wait for the end.
+    ExitStatus run(const std::string& program, const std::vector<std::string>& args, const std::string& workingDir);
 };
 
 // Starts real processes with fork and exec.
 class PosixLauncher : public ProcessLauncher {
- public:
-  StartResult start(const std::string& program, const std::vector<std::string>& args,
-                    const std::string& workingDir) override;
-  LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& workingDir) override;
+public:
+    StartResult start(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingDir) override;
+    LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& workingDir) override;
 };
 
 // The process-wide launcher; a PosixLauncher unless replaced.

@@ -6,44 +6,44 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 #include <sys/types.h>
+#include <vector>
 
 namespace vldx::files {
 
 class Replacement {
- public:
-  // Creates the temporary file beside `target`, after removing those that
-  // writes of ended processes left for it. It takes the target's
-  // permissions when the target exists, else `mode`. On failure ok() is false
-  // and error() holds the errno.
-  explicit Replacement(std::string target, mode_t mode = 0644);
-  ~Replacement();  // removes the temporary file unless committed
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
+public:
+    // Creates the temporary file beside `target`, after removing those that
+    // writes of ended processes left for it. It takes the target's
+    // permissions when the target exists, else `mode`. On failure ok() is false
+    // and error() holds the errno.
+    explicit Replacement(std::string target, mode_t mode = 0644);
+    ~Replacement();  // removes the temporary file unless committed
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
 
-  bool ok() const { return error_ == 0; }
-  int error() const { return error_; }  // the first errno met, 0 while none
-  int fd() const { return fd_; }
-  const std::string& target() const { return target_; }
-  const std::string& temporaryPath() const { return temporary_; }
+    bool ok() const { return error_ == 0; }
+    int error() const { return error_; }  // the first errno met, 0 while none
+    int fd() const { return fd_; }
+    const std::string& target() const { return target_; }
+    const std::string& temporaryPath() const { return temporary_; }
 
-  // Appends `bytes`; false (and error()) when not all were written.
-  bool write(std::string_view bytes);
-  // Closes the file without committing, for writers that reopen it by path.
-  bool close();
-  // Flushes the file to disk and renames it over the target. On failure the
-  // temporary file is removed and the target is untouched.
-  bool commit();
+    // Appends `bytes`; false (and error()) when not all were written.
+    bool write(std::string_view bytes);
+    // Closes the file without committing, for writers that reopen it by path.
+    bool close();
+    // Flushes the file to disk and renames it over the target. On failure the
+    // temporary file is removed and the target is untouched.
+    bool commit();
 
- private:
-  bool fail(int error);
+private:
+    bool fail(int error);
 
-  std::string target_;
-  std::string temporary_;
-  int fd_ = -1;
-  int error_ = 0;
-  bool committed_ = false;
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
 };
 
 // The temporary name used for `target`: a dot file beside it that names the

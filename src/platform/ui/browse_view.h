@@ -19,59 +19,59 @@ class CommandHandlers;
 class CommandMenu;
 
 class BrowseView : public QTableView {
-  Q_OBJECT
- public:
-  BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, QWidget* parent = nullptr);
 
-  CursorModel& model() { return model_; }
-  RecordCursor& cursor() { return cursor_; }
+    CursorModel& model() { return model_; }
+    RecordCursor& cursor() { return cursor_; }
 
-  // Selects the row of the server's current record.
-  void follow();
-  // Reads the rows from the server again and keeps its record selected; when
-  // that record is gone, the server moves to the row in its place, or to the
-  // end of file when no row is left.
-  void refresh();
-  // No redrawing between suspendUpdate and the matching restoreUpdate.
-  void suspendUpdate();
-  void restoreUpdate();
+    // Selects the row of the server's current record.
+    void follow();
+    // Reads the rows from the server again and keeps its record selected; when
+    // that record is gone, the server moves to the row in its place, or to the
+    // end of file when no row is left.
+    void refresh();
+    // No redrawing between suspendUpdate and the matching restoreUpdate.
+    void suspendUpdate();
+    void restoreUpdate();
 
-  // The server moves and the view follows. A step back from the first record
-  // stands on the first; a step forward from the last stays on the last,
-  // redrawn once and never at the end of file. A move that cannot read leaves
-  // the view where it was and reports through failed().
-  void goTop();
-  void goBottom();
-  void skipPrevious();
-  void skipNext();
-  // What a step back must not leave the server on: by default the position
-  // before the first record. `settle` moves it to where the browse stands then.
-  void setSettle(std::function<Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
-  void settle();
+    // The server moves and the view follows. A step back from the first record
+    // stands on the first; a step forward from the last stays on the last,
+    // redrawn once and never at the end of file. A move that cannot read leaves
+    // the view where it was and reports through failed().
+    void goTop();
+    void goBottom();
+    void skipPrevious();
+    void skipNext();
+    // What a step back must not leave the server on: by default the position
+    // before the first record. `settle` moves it to where the browse stands then.
+    void setSettle(std::function<Status(RecordCursor&)> settle) { settle_ = std::move(settle); }
+    void settle();
 
-  bool hasRows() const { return model_.rowCount() > 0; }
-  // Why the last read of rows or move failed; ok after a move that succeeded.
-  const Status& failure() const { return failure_; }
+    bool hasRows() const { return model_.rowCount() > 0; }
+    // Why the last read of rows or move failed; ok after a move that succeeded.
+    const Status& failure() const { return failure_; }
 
- signals:
-  // The rows were read again, or more of them were loaded.
-  void rowsChanged();
-  // A read of rows or a move failed: the rows read before it stay shown.
-  void failed();
+signals:
+    // The rows were read again, or more of them were loaded.
+    void rowsChanged();
+    // A read of rows or a move failed: the rows read before it stay shown.
+    void failed();
 
- private:
-  void rowChosen(const QModelIndex& current);
-  void fitColumns();
-  void changeEvent(QEvent* event) override;
-  // Keeps a failure and reports it; true when `status` is ok.
-  bool moved(const Status& status);
+private:
+    void rowChosen(const QModelIndex& current);
+    void fitColumns();
+    void changeEvent(QEvent* event) override;
+    // Keeps a failure and reports it; true when `status` is ok.
+    bool moved(const Status& status);
 
-  RecordCursor& cursor_;
-  CursorModel model_;
-  int suspended_ = 0;
-  bool following_ = false;
-  std::function<Status(RecordCursor&)> settle_;
-  Status failure_;
+    RecordCursor& cursor_;
+    CursorModel model_;
+    int suspended_ = 0;
+    bool following_ = false;
+    std::function<Status(RecordCursor&)> settle_;
+    Status failure_;
 };
 
 // GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;

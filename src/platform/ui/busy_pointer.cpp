@@ -6,12 +6,12 @@ namespace vldx::ui {
 
 void setBusyPointer(QWidget* window)
 {
-  if (window) window->setCursor(Qt::WaitCursor);
+    if (window) window->setCursor(Qt::WaitCursor);
 }
 
 void setNormalPointer(QWidget* window)
 {
-  if (window) window->setCursor(Qt::ArrowCursor);
+    if (window) window->setCursor(Qt::ArrowCursor);
 }
 
 BusyPointer::BusyPointer(QWidget* window) : window_(window) { setBusyPointer(window_); }

@@ -11,14 +11,14 @@ void setNormalPointer(QWidget* window);
 
 // Busy for its lifetime, so that every way out of a handler restores the arrow.
 class BusyPointer {
- public:
-  explicit BusyPointer(QWidget* window);
-  ~BusyPointer();
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
+public:
+    explicit BusyPointer(QWidget* window);
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
 
- private:
-  QWidget* window_;
+private:
+    QWidget* window_;
 };
 
 }  // namespace vldx::ui

@@ -15,16 +15,16 @@ namespace {
 int holds = 0;
 std::vector<QPointer<ChildWindow>>& pendingDeletes()
 {
-  static std::vector<QPointer<ChildWindow>> pending;
-  return pending;
+    static std::vector<QPointer<ChildWindow>> pending;
+    return pending;
 }
 
 QLineEdit* focusedEdit()
 {
-  QWidget* focus = QApplication::focusWidget();
-  if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
-  if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
-  return nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+    if (auto* combo = qobject_cast<QComboBox*>(focus)) return combo->lineEdit();
+    return nullptr;
 }
 }  // namespace
 
@@ -32,74 +32,74 @@ DeletionHold::DeletionHold() { ++holds; }
 
 DeletionHold::~DeletionHold()
 {
-  if (--holds > 0) return;
-  std::vector<QPointer<ChildWindow>> pending;
-  pending.swap(pendingDeletes());
-  for (const auto& window : pending)
-    if (window) window->deleteLater();
+    if (--holds > 0) return;
+    std::vector<QPointer<ChildWindow>> pending;
+    pending.swap(pendingDeletes());
+    for (const auto& window : pending)
+        if (window) window->deleteLater();
 }
 
 bool DeletionHold::active() { return holds > 0; }
 
 ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
 {
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  // A click on the title bar (to move the window) must leave the focus in the
-  // edit: taking it would check that edit as if the user had left it.
-  setFocusPolicy(Qt::NoFocus);
-  declareClipboardCommands();
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // A click on the title bar (to move the window) must leave the focus in the
+    // edit: taking it would check that edit as if the user had left it.
+    setFocusPolicy(Qt::NoFocus);
+    declareClipboardCommands();
 }
 
 ChildWindow::~ChildWindow() = default;
 
 void ChildWindow::declareClipboardCommands()
 {
-  commands_.declare(QStringLiteral("CUT"), [] {
-    if (QLineEdit* e = focusedEdit()) e->cut();
-  });
-  commands_.declare(QStringLiteral("COPY"), [] {
-    if (QLineEdit* e = focusedEdit()) e->copy();
-  });
-  commands_.declare(QStringLiteral("PASTE"), [] {
-    if (QLineEdit* e = focusedEdit()) e->paste();
-  });
-  commands_.declare(QStringLiteral("CLEAR"), [] {
-    if (QLineEdit* e = focusedEdit()) e->del();
-  });
+    commands_.declare(QStringLiteral("CUT"), [] {
+        if (QLineEdit* e = focusedEdit()) e->cut();
+    });
+    commands_.declare(QStringLiteral("COPY"), [] {
+        if (QLineEdit* e = focusedEdit()) e->copy();
+    });
+    commands_.declare(QStringLiteral("PASTE"), [] {
+        if (QLineEdit* e = focusedEdit()) e->paste();
+    });
+    commands_.declare(QStringLiteral("CLEAR"), [] {
+        if (QLineEdit* e = focusedEdit()) e->del();
+    });
 }
 
 void ChildWindow::setForm(QWidget* form)
 {
-  form->setMinimumSize(form->size());
-  setWidget(form);
-  adjustSize();
+    form->setMinimumSize(form->size());
+    setWidget(form);
+    adjustSize();
 }
 
 void ChildWindow::setChildMenu(CommandMenu* menu)
 {
-  delete menu_;
-  menu_ = menu;
-  if (menu_) menu_->setParent(this);
+    delete menu_;
+    menu_ = menu;
+    if (menu_) menu_->setParent(this);
 }
 
 void ChildWindow::enableToolBar(bool on)
 {
-  toolBarOn_ = on;
-  emit toolBarSwitched(this);
+    toolBarOn_ = on;
+    emit toolBarSwitched(this);
 }
 
 void ChildWindow::receiveBroadcastMessage(const QString&) {}
 
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
-  QMdiSubWindow::closeEvent(event);
-  if (!event->isAccepted() || ended_) return;
-  ended_ = true;
-  emit closed(this);
-  if (DeletionHold::active())
-    pendingDeletes().emplace_back(this);
-  else
-    deleteLater();
+    QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted() || ended_) return;
+    ended_ = true;
+    emit closed(this);
+    if (DeletionHold::active())
+        pendingDeletes().emplace_back(this);
+    else
+        deleteLater();
 }
 
 }  // namespace vldx::ui

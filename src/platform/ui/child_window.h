@@ -18,62 +18,62 @@ namespace vldx::ui {
 class CommandMenu;
 
 class ChildWindow : public QMdiSubWindow {
-  Q_OBJECT
- public:
-  explicit ChildWindow(QWidget* parent = nullptr);
-  ~ChildWindow() override;
+    Q_OBJECT
+public:
+    explicit ChildWindow(QWidget* parent = nullptr);
+    ~ChildWindow() override;
 
-  // The commands this window declares. CUT, COPY, PASTE and CLEAR are declared
-  // by every child window and act on the focused edit.
-  CommandHandlers& commands() { return commands_; }
-  const CommandHandlers& commands() const { return commands_; }
+    // The commands this window declares. CUT, COPY, PASTE and CLEAR are declared
+    // by every child window and act on the focused edit.
+    CommandHandlers& commands() { return commands_; }
+    const CommandHandlers& commands() const { return commands_; }
 
-  // Shows `form` (laid out by a FormBuilder at its template size) as the
-  // window's content, the window sized to hold it.
-  void setForm(QWidget* form);
+    // Shows `form` (laid out by a FormBuilder at its template size) as the
+    // window's content, the window sized to hold it.
+    void setForm(QWidget* form);
 
-  // Takes ownership. nullptr: the frame shows its own menu while this window is active.
-  void setChildMenu(CommandMenu* menu);
-  CommandMenu* childMenu() const { return menu_; }
-  void enableToolBar(bool on);
-  bool toolBarEnabled() const { return toolBarOn_; }
+    // Takes ownership. nullptr: the frame shows its own menu while this window is active.
+    void setChildMenu(CommandMenu* menu);
+    CommandMenu* childMenu() const { return menu_; }
+    void enableToolBar(bool on);
+    bool toolBarEnabled() const { return toolBarOn_; }
 
-  // Whether the window keeps tables of the database open, so that they cannot
-  // be replaced under it; a window that holds none says so.
-  virtual bool holdsTables() const { return true; }
+    // Whether the window keeps tables of the database open, so that they cannot
+    // be replaced under it; a window that holds none says so.
+    virtual bool holdsTables() const { return true; }
 
-  // Whether the window answers broadcasts at all; windows that do override both.
-  virtual bool receivesBroadcasts() const { return false; }
-  virtual void receiveBroadcastMessage(const QString& symbol);
+    // Whether the window answers broadcasts at all; windows that do override both.
+    virtual bool receivesBroadcasts() const { return false; }
+    virtual void receiveBroadcastMessage(const QString& symbol);
 
-  void endWindow() { close(); }
-  bool isEnded() const { return ended_; }
+    void endWindow() { close(); }
+    bool isEnded() const { return ended_; }
 
- signals:
-  void closed(vldx::ui::ChildWindow* window);
-  void toolBarSwitched(vldx::ui::ChildWindow* window);
+signals:
+    void closed(vldx::ui::ChildWindow* window);
+    void toolBarSwitched(vldx::ui::ChildWindow* window);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
- private:
-  void declareClipboardCommands();
+private:
+    void declareClipboardCommands();
 
-  CommandHandlers commands_;
-  CommandMenu* menu_ = nullptr;
-  bool toolBarOn_ = false;
-  bool ended_ = false;
+    CommandHandlers commands_;
+    CommandMenu* menu_ = nullptr;
+    bool toolBarOn_ = false;
+    bool ended_ = false;
 };
 
 // While one is alive, closed child windows are kept; the last one to go
 // deletes them.
 class DeletionHold {
- public:
-  DeletionHold();
-  ~DeletionHold();
-  DeletionHold(const DeletionHold&) = delete;
-  DeletionHold& operator=(const DeletionHold&) = delete;
-  static bool active();
+public:
+    DeletionHold();
+    ~DeletionHold();
+    DeletionHold(const DeletionHold&) = delete;
+    DeletionHold& operator=(const DeletionHold&) = delete;
+    static bool active();
 };
 
 }  // namespace vldx::ui

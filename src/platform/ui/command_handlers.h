@@ -10,16 +10,16 @@
 namespace vldx::ui {
 
 class CommandHandlers {
- public:
-  using Handler = std::function<void()>;
+public:
+    using Handler = std::function<void()>;
 
-  void declare(const QString& symbol, Handler handler);
-  bool declares(const QString& symbol) const;
-  // Runs the handler; false when none is declared.
-  bool run(const QString& symbol) const;
+    void declare(const QString& symbol, Handler handler);
+    bool declares(const QString& symbol) const;
+    // Runs the handler; false when none is declared.
+    bool run(const QString& symbol) const;
 
- private:
-  std::map<QString, Handler> handlers_;
+private:
+    std::map<QString, Handler> handlers_;
 };
 
 }  // namespace vldx::ui

@@ -32,68 +32,68 @@ class QWidget;
 namespace vldx::ui {
 
 class DataForm : public QObject {
-  Q_OBJECT
- public:
-  // `owner` owns the check messages.
-  DataForm(RecordCursor& cursor, QWidget* owner);
+    Q_OBJECT
+public:
+    // `owner` owns the check messages.
+    DataForm(RecordCursor& cursor, QWidget* owner);
 
-  // Binds `edit` to the field `field` of the server under the field
-  // specification class `spec` ("" for none); the edit gets the field's limits
-  // and the picture.
-  void bind(QLineEdit* edit, const std::string& field, const std::string& spec = {});
-  QLineEdit* edit(const std::string& field) const;
+    // Binds `edit` to the field `field` of the server under the field
+    // specification class `spec` ("" for none); the edit gets the field's limits
+    // and the picture.
+    void bind(QLineEdit* edit, const std::string& field, const std::string& spec = {});
+    QLineEdit* edit(const std::string& field) const;
 
-  // Shows the server's current record in every bound edit.
-  void showRecord();
-  void undoAll() { showRecord(); }
-  // Runs the field's checks; on failure shows the message and keeps the value.
-  bool checkField(QLineEdit* edit);
-  // Every edit's checks, in order, up to the first that fails.
-  bool checkAll();
-  // No check runs from now on; for a window that is being left.
-  void stopChecks() { stopped_ = true; }
-  void resumeChecks() { stopped_ = false; }
-  // Puts every edit's value into the current record without committing; false
-  // when the table refuses one (writeStatus says why), with the values put
-  // before it left in the record.
-  bool putValues();
-  // Checks every edit (checkAll); when all pass, writes the edits into the
-  // record and commits. False, with nothing written, when a check fails or the
-  // table refuses a value or the commit (writeStatus says why); the edits keep
-  // the user's values.
-  bool writeRecord();
-  // Why the table refused the value or the commit at the last putValues or
-  // writeRecord; ok when it did not.
-  const Status& writeStatus() const { return writeStatus_; }
-  // Whether an edit differs from the record it shows.
-  bool isModified() const;
+    // Shows the server's current record in every bound edit.
+    void showRecord();
+    void undoAll() { showRecord(); }
+    // Runs the field's checks; on failure shows the message and keeps the value.
+    bool checkField(QLineEdit* edit);
+    // Every edit's checks, in order, up to the first that fails.
+    bool checkAll();
+    // No check runs from now on; for a window that is being left.
+    void stopChecks() { stopped_ = true; }
+    void resumeChecks() { stopped_ = false; }
+    // Puts every edit's value into the current record without committing; false
+    // when the table refuses one (writeStatus says why), with the values put
+    // before it left in the record.
+    bool putValues();
+    // Checks every edit (checkAll); when all pass, writes the edits into the
+    // record and commits. False, with nothing written, when a check fails or the
+    // table refuses a value or the commit (writeStatus says why); the edits keep
+    // the user's values.
+    bool writeRecord();
+    // Why the table refused the value or the commit at the last putValues or
+    // writeRecord; ok when it did not.
+    const Status& writeStatus() const { return writeStatus_; }
+    // Whether an edit differs from the record it shows.
+    bool isModified() const;
 
- signals:
-  void fieldChanged(const std::string& field);  // the user left an edit with a changed value
-  void recordWritten();
+signals:
+    void fieldChanged(const std::string& field);  // the user left an edit with a changed value
+    void recordWritten();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  struct Binding {
-    QLineEdit* edit;
-    std::string field;
-    int pos;
-    std::unique_ptr<FieldRules> rules;
-    QString shown;                  // what showRecord put there
-    std::optional<QString> passed;  // the text that last passed the checks
-  };
-  Binding* find(QLineEdit* edit);
-  // Whether the focus that `edit` loses goes to another control of the owner.
-  bool leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const;
+private:
+    struct Binding {
+        QLineEdit* edit;
+        std::string field;
+        int pos;
+        std::unique_ptr<FieldRules> rules;
+        QString shown;                  // what showRecord put there
+        std::optional<QString> passed;  // the text that last passed the checks
+    };
+    Binding* find(QLineEdit* edit);
+    // Whether the focus that `edit` loses goes to another control of the owner.
+    bool leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const;
 
-  RecordCursor& cursor_;
-  QWidget* owner_;
-  std::vector<Binding> bindings_;
-  bool checking_ = false;
-  Status writeStatus_;
-  bool stopped_ = false;
+    RecordCursor& cursor_;
+    QWidget* owner_;
+    std::vector<Binding> bindings_;
+    bool checking_ = false;
+    Status writeStatus_;
+    bool stopped_ = false;
 };
 
 }  // namespace vldx::ui

@@ -18,8 +18,8 @@ namespace vldx::ui::dialogunits {
 // would make controls up to a twelfth narrower than their text; the height is
 // the ascent and the descent, each rounded up to a whole pixel.
 struct BaseUnits {
-  double width = 0;
-  double height = 0;
+    double width = 0;
+    double height = 0;
 };
 BaseUnits baseUnitsOf(const QFont& font);
 // Of the dialog font, measured at first use.

@@ -34,23 +34,23 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
 QString fieldLabel(const QLineEdit* edit, const QString& field);
 
 class FieldValidator : public QValidator {
-  Q_OBJECT
- public:
-  // `field` names the field in the check's message.
-  FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field = {});
+    Q_OBJECT
+public:
+    // `field` names the field in the check's message.
+    FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field = {});
 
-  State validate(QString& input, int& position) const override;
-  // unstorableReason() for this edit's field, named as fieldLabel() names it.
-  std::optional<QString> unstorable(const QString& text) const;
+    State validate(QString& input, int& position) const override;
+    // unstorableReason() for this edit's field, named as fieldLabel() names it.
+    std::optional<QString> unstorable(const QString& text) const;
 
- private:
-  // True when `text` is a number but for a point in a whole-number field.
-  bool onlyThePointMisfits(const QString& text) const;
+private:
+    // True when `text` is a number but for a point in a whole-number field.
+    bool onlyThePointMisfits(const QString& text) const;
 
-  QString field_;
-  FieldShape shape_;
-  Picture picture_;
-  QString previous_;  // the edit's text before the change being validated
+    QString field_;
+    FieldShape shape_;
+    Picture picture_;
+    QString previous_;  // the edit's text before the change being validated
 };
 
 // Gives `edit` a FieldValidator for `shape` and `picture` (of a field
@@ -61,8 +61,8 @@ void limitToField(QLineEdit* edit, const FieldShape& shape, const QString& pictu
 // cannot store, with the reason; nothing when every one can be stored. The
 // edit of a combo box offers the value of the item it shows.
 struct Unstorable {
-  QLineEdit* edit;
-  QString reason;
+    QLineEdit* edit;
+    QString reason;
 };
 std::optional<Unstorable> firstUnstorable(const QWidget* form);
 // A value its field cannot hold (a paste) is refused before anything is done

@@ -26,40 +26,38 @@ class ValueListBox;
 QString spokenCaption(const QString& caption);
 
 class FormBuilder {
- public:
-  // `form` gets the template font and, with `sizeUnits`, its size.
-  explicit FormBuilder(QWidget* form);
-  void setFormSize(int widthUnits, int heightUnits);
+public:
+    // `form` gets the template font and, with `sizeUnits`, its size.
+    explicit FormBuilder(QWidget* form);
+    void setFormSize(int widthUnits, int heightUnits);
 
-  QLabel* fixedText(const QString& name, const QString& text, QRect units,
-                    Qt::Alignment alignment = Qt::AlignLeft);
-  QLabel* fixedIcon(const QString& name, const QIcon& icon, QRect units);
-  // `picture` as a field specification gives it ("!!!", "@!", "999").
-  QLineEdit* singleLineEdit(const QString& name, QRect units, const QString& picture = {},
+    QLabel* fixedText(const QString& name, const QString& text, QRect units, Qt::Alignment alignment = Qt::AlignLeft);
+    QLabel* fixedIcon(const QString& name, const QIcon& icon, QRect units);
+    // `picture` as a field specification gives it ("!!!", "@!", "999").
+    QLineEdit* singleLineEdit(const QString& name, QRect units, const QString& picture = {},
+                              const QString& description = {});
+    ValueComboBox* comboBox(const QString& name, QRect units, bool editable = true, bool sorted = true,
                             const QString& description = {});
-  ValueComboBox* comboBox(const QString& name, QRect units, bool editable = true, bool sorted = true,
-                          const QString& description = {});
-  ValueListBox* listBox(const QString& name, QRect units, const QString& description = {});
-  QCheckBox* checkBox(const QString& name, const QString& caption, QRect units,
-                      const QString& description = {});
-  QRadioButton* radioButton(const QString& name, const QString& caption, QRect units);
-  RadioButtonGroup* radioButtonGroup(const QString& name, const QString& caption, QRect units);
-  QGroupBox* groupBox(const QString& name, const QString& caption, QRect units);
-  QPushButton* pushButton(const QString& name, const QString& caption, QRect units,
-                          bool isDefault = false, const QString& description = {});
-  QProgressBar* progressBar(const QString& name, QRect units);
+    ValueListBox* listBox(const QString& name, QRect units, const QString& description = {});
+    QCheckBox* checkBox(const QString& name, const QString& caption, QRect units, const QString& description = {});
+    QRadioButton* radioButton(const QString& name, const QString& caption, QRect units);
+    RadioButtonGroup* radioButtonGroup(const QString& name, const QString& caption, QRect units);
+    QGroupBox* groupBox(const QString& name, const QString& caption, QRect units);
+    QPushButton* pushButton(const QString& name, const QString& caption, QRect units, bool isDefault = false,
+                            const QString& description = {});
+    QProgressBar* progressBar(const QString& name, QRect units);
 
-  // The label that the template sets beside `control` names it for a screen reader.
-  static void pairLabel(QLabel* label, QWidget* control);
-  // As pairLabel, for a label or for the button whose caption stands for
-  // `control` (the button that opens its table); a button's words reach the
-  // control through a hidden label.
-  static void nameAfter(QWidget* namer, QWidget* control);
+    // The label that the template sets beside `control` names it for a screen reader.
+    static void pairLabel(QLabel* label, QWidget* control);
+    // As pairLabel, for a label or for the button whose caption stands for
+    // `control` (the button that opens its table); a button's words reach the
+    // control through a hidden label.
+    static void nameAfter(QWidget* namer, QWidget* control);
 
- private:
-  void place(QWidget* widget, const QString& name, QRect units, const QString& description);
+private:
+    void place(QWidget* widget, const QString& name, QRect units, const QString& description);
 
-  QWidget* form_;
+    QWidget* form_;
 };
 
 }  // namespace vldx::ui

@@ -10,28 +10,29 @@ namespace vldx::ui {
 
 HelpDisplay::HelpDisplay(QString programDirectory, QString fileName)
     : programDirectory_(std::move(programDirectory)), fileName_(std::move(fileName))
-{
-}
+{}
 
 bool HelpDisplay::showTopic(QWidget* owner, const QString&)
 {
-  const auto file = vldx::files::findInDir(programDirectory_.toStdString(), fileName_.toStdString());
-  if (file) {
-    const QString viewer =
-        viewer_.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : viewer_;
-    if (!viewer.isEmpty()) {
-      const auto started = vldx::process::launcher().startDetached(
-          viewer.toStdString(), {*file}, programDirectory_.toStdString());
-      if (started.ok) return true;
+    const auto file = vldx::files::findInDir(programDirectory_.toStdString(), fileName_.toStdString());
+    if (file) {
+        const QString viewer = viewer_.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : viewer_;
+        if (!viewer.isEmpty()) {
+            const auto started =
+                vldx::process::launcher().startDetached(viewer.toStdString(), {*file}, programDirectory_.toStdString());
+            if (started.ok) return true;
+        }
+        showMessage(
+            owner,
+            Message{"Help",
+                    QStringLiteral("No viewer could be started for the help file %1.").arg(fileName_).toStdString(),
+                    BoxKind::Information});
+        return false;
     }
-    showMessage(owner, Message{"Help",
-                               QStringLiteral("No viewer could be started for the help file %1.").arg(fileName_).toStdString(),
-                               BoxKind::Information});
+    showMessage(owner,
+                Message{"Help", QStringLiteral("The help file %1 is not installed.").arg(fileName_).toStdString(),
+                        BoxKind::Information});
     return false;
-  }
-  showMessage(owner, Message{"Help", QStringLiteral("The help file %1 is not installed.").arg(fileName_).toStdString(),
-                             BoxKind::Information});
-  return false;
 }
 
 }  // namespace vldx::ui

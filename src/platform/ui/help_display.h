@@ -12,21 +12,21 @@ class QWidget;
 namespace vldx::ui {
 
 class HelpDisplay {
- public:
-  HelpDisplay(QString programDirectory, QString fileName);
+public:
+    HelpDisplay(QString programDirectory, QString fileName);
 
-  const QString& fileName() const { return fileName_; }
-  void setProgramDirectory(const QString& directory) { programDirectory_ = directory; }
-  // The program that opens the file; the desktop's "xdg-open" unless set.
-  void setViewer(const QString& program) { viewer_ = program; }
+    const QString& fileName() const { return fileName_; }
+    void setProgramDirectory(const QString& directory) { programDirectory_ = directory; }
+    // The program that opens the file; the desktop's "xdg-open" unless set.
+    void setViewer(const QString& program) { viewer_ = program; }
 
-  // False when the file is missing or no viewer could be started.
-  bool showTopic(QWidget* owner, const QString& topic);
+    // False when the file is missing or no viewer could be started.
+    bool showTopic(QWidget* owner, const QString& topic);
 
- private:
-  QString programDirectory_;
-  QString fileName_;
-  QString viewer_;
+private:
+    QString programDirectory_;
+    QString fileName_;
+    QString viewer_;
 };
 
 }  // namespace vldx::ui

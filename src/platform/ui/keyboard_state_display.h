@@ -9,23 +9,23 @@
 namespace vldx::ui {
 
 class KeyboardStateDisplay : public QLabel {
-  Q_OBJECT
- public:
-  explicit KeyboardStateDisplay(QWidget* parent = nullptr);
-  ~KeyboardStateDisplay() override;
+    Q_OBJECT
+public:
+    explicit KeyboardStateDisplay(QWidget* parent = nullptr);
+    ~KeyboardStateDisplay() override;
 
-  bool capsLock() const { return caps_; }
-  bool numLock() const { return num_; }
+    bool capsLock() const { return caps_; }
+    bool numLock() const { return num_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
- private:
-  void showState();
+private:
+    void showState();
 
-  bool caps_ = false;
-  bool num_ = false;
-  bool scroll_ = false;
+    bool caps_ = false;
+    bool num_ = false;
+    bool scroll_ = false;
 };
 
 }  // namespace vldx::ui

@@ -4,59 +4,62 @@ namespace vldx::ui {
 
 Picture::Picture(const QString& picture) : text_(picture)
 {
-  QString rest = picture;
-  if (rest.startsWith(QLatin1Char('@'))) {
-    const int blank = rest.indexOf(QLatin1Char(' '));
-    const QString functions = blank < 0 ? rest.mid(1) : rest.mid(1, blank - 1);
-    allUpper_ = functions.contains(QLatin1Char('!'));
-    rest = blank < 0 ? QString() : rest.mid(blank + 1);
-  }
-  template_ = rest;
+    QString rest = picture;
+    if (rest.startsWith(QLatin1Char('@'))) {
+        const int blank = rest.indexOf(QLatin1Char(' '));
+        const QString functions = blank < 0 ? rest.mid(1) : rest.mid(1, blank - 1);
+        allUpper_ = functions.contains(QLatin1Char('!'));
+        rest = blank < 0 ? QString() : rest.mid(blank + 1);
+    }
+    template_ = rest;
 }
 
 int Picture::maxLength() const { return template_.isEmpty() ? -1 : static_cast<int>(template_.size()); }
 
 QChar Picture::shape(QChar c, int position) const
 {
-  if (allUpper_) c = c.toUpper();
-  if (position < template_.size() && template_.at(position) == QLatin1Char('!')) c = c.toUpper();
-  return c;
+    if (allUpper_) c = c.toUpper();
+    if (position < template_.size() && template_.at(position) == QLatin1Char('!')) c = c.toUpper();
+    return c;
 }
 
 bool Picture::fits(QChar c, int position) const
 {
-  if (template_.isEmpty()) return true;
-  if (position >= template_.size()) return false;
-  switch (template_.at(position).toLatin1()) {
+    if (template_.isEmpty()) return true;
+    if (position >= template_.size()) return false;
+    switch (template_.at(position).toLatin1()) {
     case '9':
     case '#':
-      return c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('+');
-    case 'A': return c.isLetter();
-    case 'N': return c.isLetterOrNumber();
-    default: return true;
-  }
+        return c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('+');
+    case 'A':
+        return c.isLetter();
+    case 'N':
+        return c.isLetterOrNumber();
+    default:
+        return true;
+    }
 }
 
 QString Picture::apply(const QString& typed) const
 {
-  QString result = shaped(typed);
-  if (maxLength() >= 0 && result.size() > maxLength()) result.truncate(maxLength());
-  return result;
+    QString result = shaped(typed);
+    if (maxLength() >= 0 && result.size() > maxLength()) result.truncate(maxLength());
+    return result;
 }
 
 QString Picture::shaped(const QString& typed) const
 {
-  QString result = typed;
-  for (int i = 0; i < result.size(); ++i) result[i] = shape(result.at(i), i);
-  return result;
+    QString result = typed;
+    for (int i = 0; i < result.size(); ++i) result[i] = shape(result.at(i), i);
+    return result;
 }
 
 bool Picture::accepts(const QString& text) const
 {
-  if (maxLength() >= 0 && text.size() > maxLength()) return false;
-  for (int i = 0; i < text.size(); ++i)
-    if (!fits(text.at(i), i)) return false;
-  return true;
+    if (maxLength() >= 0 && text.size() > maxLength()) return false;
+    for (int i = 0; i < text.size(); ++i)
+        if (!fits(text.at(i), i)) return false;
+    return true;
 }
 
 }  // namespace vldx::ui

@@ -11,30 +11,30 @@
 namespace vldx::ui {
 
 class Picture {
- public:
-  Picture() = default;
-  explicit Picture(const QString& picture);
+public:
+    Picture() = default;
+    explicit Picture(const QString& picture);
 
-  const QString& text() const { return text_; }
-  bool isEmpty() const { return text_.isEmpty(); }
-  // The template's length, or -1 when the picture sets none.
-  int maxLength() const;
+    const QString& text() const { return text_; }
+    bool isEmpty() const { return text_.isEmpty(); }
+    // The template's length, or -1 when the picture sets none.
+    int maxLength() const;
 
-  // The typed text as the picture shows it (capitals where it asks for them),
-  // cut to the template's length.
-  QString apply(const QString& typed) const;
-  // The same capitals, nothing cut.
-  QString shaped(const QString& typed) const;
-  // True when every character fits its position and the text is not too long.
-  bool accepts(const QString& text) const;
+    // The typed text as the picture shows it (capitals where it asks for them),
+    // cut to the template's length.
+    QString apply(const QString& typed) const;
+    // The same capitals, nothing cut.
+    QString shaped(const QString& typed) const;
+    // True when every character fits its position and the text is not too long.
+    bool accepts(const QString& text) const;
 
- private:
-  QChar shape(QChar c, int position) const;
-  bool fits(QChar c, int position) const;
+private:
+    QChar shape(QChar c, int position) const;
+    bool fits(QChar c, int position) const;
 
-  QString text_;
-  bool allUpper_ = false;
-  QString template_;
+    QString text_;
+    bool allUpper_ = false;
+    QString template_;
 };
 
 }  // namespace vldx::ui

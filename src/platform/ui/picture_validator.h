@@ -10,16 +10,16 @@
 namespace vldx::ui {
 
 class PictureValidator : public QValidator {
-  Q_OBJECT
- public:
-  PictureValidator(const Picture& picture, QObject* parent = nullptr);
+    Q_OBJECT
+public:
+    PictureValidator(const Picture& picture, QObject* parent = nullptr);
 
-  const Picture& picture() const { return picture_; }
-  State validate(QString& input, int& position) const override;
-  void fixup(QString& input) const override;
+    const Picture& picture() const { return picture_; }
+    State validate(QString& input, int& position) const override;
+    void fixup(QString& input) const override;
 
- private:
-  Picture picture_;
+private:
+    Picture picture_;
 };
 
 }  // namespace vldx::ui

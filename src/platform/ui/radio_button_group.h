@@ -15,24 +15,24 @@ class QRadioButton;
 namespace vldx::ui {
 
 class RadioButtonGroup : public QObject {
-  Q_OBJECT
- public:
-  explicit RadioButtonGroup(QGroupBox* frame);
+    Q_OBJECT
+public:
+    explicit RadioButtonGroup(QGroupBox* frame);
 
-  QGroupBox* frame() const { return frame_; }
-  void addButton(QRadioButton* button, const QString& value);
+    QGroupBox* frame() const { return frame_; }
+    void addButton(QRadioButton* button, const QString& value);
 
-  QString value() const;  // "" while no button is pressed
-  void setValue(const QString& value);  // a value no button carries releases all
-  QRadioButton* button(const QString& value) const;
+    QString value() const;                // "" while no button is pressed
+    void setValue(const QString& value);  // a value no button carries releases all
+    QRadioButton* button(const QString& value) const;
 
- signals:
-  void valueChanged(const QString& value);
+signals:
+    void valueChanged(const QString& value);
 
- private:
-  QGroupBox* frame_;
-  QButtonGroup* buttons_;
-  std::vector<std::pair<QRadioButton*, QString>> values_;
+private:
+    QGroupBox* frame_;
+    QButtonGroup* buttons_;
+    std::vector<std::pair<QRadioButton*, QString>> values_;
 };
 
 }  // namespace vldx::ui

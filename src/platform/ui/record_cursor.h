@@ -16,29 +16,29 @@
 namespace vldx::ui {
 
 class RecordCursor {
- public:
-  virtual ~RecordCursor() = default;
+public:
+    virtual ~RecordCursor() = default;
 
-  virtual int fieldCount() const = 0;
-  virtual std::string fieldName(int pos) const = 0;
-  virtual int fieldPos(std::string_view name) const = 0;  // case-blind; 0 when absent
-  virtual bool isNumeric(int pos) const = 0;
-  // The rules of an edit bound to the field `name` under the field
-  // specification class `spec` ("" for none). A field the table lacks sets
-  // no limits; the specification's picture and checks still apply.
-  virtual std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const = 0;
+    virtual int fieldCount() const = 0;
+    virtual std::string fieldName(int pos) const = 0;
+    virtual int fieldPos(std::string_view name) const = 0;  // case-blind; 0 when absent
+    virtual bool isNumeric(int pos) const = 0;
+    // The rules of an edit bound to the field `name` under the field
+    // specification class `spec` ("" for none). A field the table lacks sets
+    // no limits; the specification's picture and checks still apply.
+    virtual std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const = 0;
 
-  virtual Status goTop() = 0;
-  virtual Status goBottom() = 0;
-  virtual Status skip(long count) = 0;
-  virtual Status goTo(std::uint32_t recno) = 0;
-  virtual std::uint32_t recNo() const = 0;
-  virtual bool eof() const = 0;
-  virtual bool bof() const = 0;
+    virtual Status goTop() = 0;
+    virtual Status goBottom() = 0;
+    virtual Status skip(long count) = 0;
+    virtual Status goTo(std::uint32_t recno) = 0;
+    virtual std::uint32_t recNo() const = 0;
+    virtual bool eof() const = 0;
+    virtual bool bof() const = 0;
 
-  virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
-  virtual Status putString(int pos, std::string_view value) = 0;
-  virtual Status commit() = 0;
+    virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
+    virtual Status putString(int pos, std::string_view value) = 0;
+    virtual Status commit() = 0;
 };
 
 }  // namespace vldx::ui

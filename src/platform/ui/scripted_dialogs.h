@@ -14,45 +14,43 @@
 namespace vldx::ui {
 
 struct DialogRequest {
-  enum Kind { Box, Open, Save, Folder, Modal } kind = Box;
-  QString title;
-  QString text;       // box text; the start directory for file and folder dialogs
-  QString detail;     // the pattern or proposed name of a file dialog
-  int type = 0;       // box type
-  bool hadOwner = false;
-  QString objectName;  // of the modal dialog
+    enum Kind { Box, Open, Save, Folder, Modal } kind = Box;
+    QString title;
+    QString text;    // box text; the start directory for file and folder dialogs
+    QString detail;  // the pattern or proposed name of a file dialog
+    int type = 0;    // box type
+    bool hadOwner = false;
+    QString objectName;  // of the modal dialog
 };
 
 class ScriptedDialogs : public UserDialogs {
- public:
-  // Installs itself as userDialogs() for its lifetime.
-  ScriptedDialogs();
-  ~ScriptedDialogs() override;
+public:
+    // Installs itself as userDialogs() for its lifetime.
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
 
-  void answerBox(int answer) { boxAnswers_.push_back(answer); }
-  void answerPath(const QString& path) { pathAnswers_.push_back(path); }
-  // Runs on each modal dialog before it is accepted, as a user working in it would.
-  void onModal(std::function<void(QDialog&)> action) { modalAction_ = std::move(action); }
+    void answerBox(int answer) { boxAnswers_.push_back(answer); }
+    void answerPath(const QString& path) { pathAnswers_.push_back(path); }
+    // Runs on each modal dialog before it is accepted, as a user working in it would.
+    void onModal(std::function<void(QDialog&)> action) { modalAction_ = std::move(action); }
 
-  const std::vector<DialogRequest>& requests() const { return requests_; }
-  std::vector<DialogRequest> boxes() const;
-  void clear() { requests_.clear(); }
+    const std::vector<DialogRequest>& requests() const { return requests_; }
+    std::vector<DialogRequest> boxes() const;
+    void clear() { requests_.clear(); }
 
-  int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
-  QString openFile(QWidget* owner, const QString& title, const QString& startDir,
-                   const QString& pattern) override;
-  QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                   const QString& proposed) override;
-  QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
-  int runModal(QDialog& dialog) override;
+    int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
+    QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed) override;
+    QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
+    int runModal(QDialog& dialog) override;
 
- private:
-  QString nextPath();
+private:
+    QString nextPath();
 
-  std::deque<int> boxAnswers_;
-  std::deque<QString> pathAnswers_;
-  std::vector<DialogRequest> requests_;
-  std::function<void(QDialog&)> modalAction_;
+    std::deque<int> boxAnswers_;
+    std::deque<QString> pathAnswers_;
+    std::vector<DialogRequest> requests_;
+    std::function<void(QDialog&)> modalAction_;
 };
 
 }  // namespace vldx::ui

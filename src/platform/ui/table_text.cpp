@@ -4,10 +4,7 @@
 
 namespace vldx::ui {
 
-QString fromTable(std::string_view bytes)
-{
-  return QString::fromStdString(vldx::text::cp1252ToUtf8(bytes));
-}
+QString fromTable(std::string_view bytes) { return QString::fromStdString(vldx::text::cp1252ToUtf8(bytes)); }
 
 std::string toTable(const QString& text) { return vldx::text::utf8ToCp1252(text.toStdString()); }
 

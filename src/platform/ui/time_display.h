@@ -8,13 +8,13 @@ class QTimer;
 namespace vldx::ui {
 
 class TimeDisplay : public QLabel {
-  Q_OBJECT
- public:
-  explicit TimeDisplay(QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit TimeDisplay(QWidget* parent = nullptr);
 
- private:
-  void tick();
-  QTimer* timer_;
+private:
+    void tick();
+    QTimer* timer_;
 };
 
 }  // namespace vldx::ui

@@ -13,45 +13,42 @@ namespace vldx::ui {
 
 // Message-box types in the numbering the program's boxes are written in.
 enum BoxType : int {
-  ErrorBox = 16,          // error icon, OK
-  QuestionBox = 32,       // question icon, OK
-  YesNoQuestionBox = 36,  // question icon, Yes and No
-  WarningBox = 48,        // warning icon, OK
-  InformationBox = 64,    // information icon, OK
+    ErrorBox = 16,          // error icon, OK
+    QuestionBox = 32,       // question icon, OK
+    YesNoQuestionBox = 36,  // question icon, Yes and No
+    WarningBox = 48,        // warning icon, OK
+    InformationBox = 64,    // information icon, OK
 };
 
 // Answers of a message box.
 enum BoxAnswer : int { AnswerOk = 1, AnswerYes = 6, AnswerNo = 7 };
 
 class UserDialogs {
- public:
-  virtual ~UserDialogs() = default;
+public:
+    virtual ~UserDialogs() = default;
 
-  // A modal box with `title`, `text` and one of the BoxType values; returns a BoxAnswer.
-  virtual int messageBox(QWidget* owner, const QString& title, const QString& text, int type) = 0;
-  // Full path of the chosen file, or "" when cancelled. `pattern` is a file
-  // pattern such as "*.INP", or "*" for every file (a name without a dot too).
-  virtual QString openFile(QWidget* owner, const QString& title, const QString& startDir,
-                           const QString& pattern) = 0;
-  // `proposed` is a file name or a full path shown as the first choice.
-  virtual QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                           const QString& proposed) = 0;
-  // Full path of the chosen folder (no final separator), or "" when cancelled.
-  virtual QString folder(QWidget* owner, const QString& title, const QString& startDir) = 0;
-  // Runs a modal dialog of the program; returns its result code.
-  virtual int runModal(QDialog& dialog) = 0;
+    // A modal box with `title`, `text` and one of the BoxType values; returns a BoxAnswer.
+    virtual int messageBox(QWidget* owner, const QString& title, const QString& text, int type) = 0;
+    // Full path of the chosen file, or "" when cancelled. `pattern` is a file
+    // pattern such as "*.INP", or "*" for every file (a name without a dot too).
+    virtual QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) = 0;
+    // `proposed` is a file name or a full path shown as the first choice.
+    virtual QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
+                             const QString& proposed) = 0;
+    // Full path of the chosen folder (no final separator), or "" when cancelled.
+    virtual QString folder(QWidget* owner, const QString& title, const QString& startDir) = 0;
+    // Runs a modal dialog of the program; returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
 };
 
 // Shows the real Qt dialogs.
 class QtUserDialogs : public UserDialogs {
- public:
-  int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
-  QString openFile(QWidget* owner, const QString& title, const QString& startDir,
-                   const QString& pattern) override;
-  QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                   const QString& proposed) override;
-  QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
-  int runModal(QDialog& dialog) override;
+public:
+    int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
+    QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed) override;
+    QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
+    int runModal(QDialog& dialog) override;
 };
 
 // The process-wide instance; a QtUserDialogs unless replaced.

@@ -7,14 +7,14 @@
 namespace vldx::ui {
 
 class ValueListBox : public QListWidget {
-  Q_OBJECT
- public:
-  explicit ValueListBox(QWidget* parent = nullptr);
+    Q_OBJECT
+public:
+    explicit ValueListBox(QWidget* parent = nullptr);
 
-  void addValueItem(const QString& text, const QString& value);
-  QString value() const;  // of the selected item; "" when none is selected
-  int selectedPosition() const;  // 0-based; -1 when none is selected
-  void removeAt(int position);  // leaves nothing selected
+    void addValueItem(const QString& text, const QString& value);
+    QString value() const;         // of the selected item; "" when none is selected
+    int selectedPosition() const;  // 0-based; -1 when none is selected
+    void removeAt(int position);   // leaves nothing selected
 };
 
 }  // namespace vldx::ui

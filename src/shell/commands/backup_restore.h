@@ -21,9 +21,9 @@ namespace vldx::shell {
 
 // The window BACKUPWINDOW as the window layer builds it.
 struct BackupWindowTexts {
-  static constexpr std::string_view caption = "Create Backup";
-  static constexpr std::string_view ok = "OK";
-  static constexpr std::string_view quit = "Quit";
+    static constexpr std::string_view caption = "Create Backup";
+    static constexpr std::string_view ok = "OK";
+    static constexpr std::string_view quit = "Quit";
 };
 
 // The table files of a backup, in archive order, as entry names in upper case.
@@ -48,16 +48,15 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
 
 // What a restore asks of the system; the tests answer in its place.
 class RestoreSystem {
- public:
-  virtual ~RestoreSystem() = default;
-  // Bytes this program may still write on the file system that holds `dir`;
-  // nothing when that cannot be told.
-  virtual std::optional<std::uint64_t> freeSpace(const std::string& dir);
-  // Moves a table file within the database directory's file system, never
-  // over an existing file. `held` is the restore's exclusive open of it, when
-  // it has one; the open follows the file.
-  virtual Status moveTable(const std::string& from, const std::string& to,
-                                  tables::TableServer* held);
+public:
+    virtual ~RestoreSystem() = default;
+    // Bytes this program may still write on the file system that holds `dir`;
+    // nothing when that cannot be told.
+    virtual std::optional<std::uint64_t> freeSpace(const std::string& dir);
+    // Moves a table file within the database directory's file system, never
+    // over an existing file. `held` is the restore's exclusive open of it, when
+    // it has one; the open follows the file.
+    virtual Status moveTable(const std::string& from, const std::string& to, tables::TableServer* held);
 };
 RestoreSystem& defaultRestoreSystem();
 
@@ -66,19 +65,19 @@ RestoreSystem& defaultRestoreSystem();
 inline constexpr std::uint64_t kRestoreSpaceMargin = std::uint64_t{32} << 20;
 
 struct RestoreOutcome {
-  // Nothing was restored, and no reindex follows.
-  std::optional<Message> failure;
-  // The tables were restored, but entries of the archive were left out;
-  // shown before the forced reindex.
-  std::optional<Message> notice;
-  // The restored tables, open exclusively by server class ("LINK"), so that
-  // no other program uses them before their indexes are rebuilt. Let go when
-  // the outcome goes, after the forced reindex.
-  std::map<std::string, std::unique_ptr<tables::TableServer>, std::less<>> restoredTables;
+    // Nothing was restored, and no reindex follows.
+    std::optional<Message> failure;
+    // The tables were restored, but entries of the archive were left out;
+    // shown before the forced reindex.
+    std::optional<Message> notice;
+    // The restored tables, open exclusively by server class ("LINK"), so that
+    // no other program uses them before their indexes are rebuilt. Let go when
+    // the outcome goes, after the forced reindex.
+    std::map<std::string, std::unique_ptr<tables::TableServer>, std::less<>> restoredTables;
 
-  bool restored() const { return !failure.has_value(); }
-  // The restored tables as the reindex takes them.
-  HeldTables held() const;
+    bool restored() const { return !failure.has_value(); }
+    // The restored tables as the reindex takes them.
+    HeldTables held() const;
 };
 
 // A restore killed while it moved the tables leaves the database's current
@@ -101,8 +100,7 @@ std::optional<Message> tablesInUseRefusal(int tableHolders);
 // into a temporary folder inside the database directory and moved into place
 // all together or not at all. After a restore the caller runs the forced
 // reindex with `held()`. Refused as tablesInUseRefusal() says.
-RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
-                             int openChildWindows,
+RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int openChildWindows,
                              RestoreSystem& system = defaultRestoreSystem());
 
 }  // namespace vldx::shell

@@ -13,113 +13,120 @@ constexpr const char* kTitle = "Calculation Error!";
 Message failure(std::string text) { return {kTitle, std::move(text), BoxKind::Error}; }
 
 // Every spelling of `name`: on a case-blind file system these were one file.
-void eraseAllSpellings(const std::string& dir, std::string_view name) {
-  const std::string path = files::join(dir, name);
-  while (files::erase(path)) {
-  }
+void eraseAllSpellings(const std::string& dir, std::string_view name)
+{
+    const std::string path = files::join(dir, name);
+    while (files::erase(path)) {}
 }
 
 }  // namespace
 
-const std::vector<std::string>& engineWorkFiles() {
-  static const std::vector<std::string> names = {
-      "File1.DAT", "File4.DAT",  "File5.DAT",  "File6.DAT",  "File7.DAT",
-      "File8.DAT", "File10.DAT", "File11.DAT", "File12.DAT",
-  };
-  return names;
+const std::vector<std::string>& engineWorkFiles()
+{
+    static const std::vector<std::string> names = {
+        "File1.DAT", "File4.DAT",  "File5.DAT",  "File6.DAT",  "File7.DAT",
+        "File8.DAT", "File10.DAT", "File11.DAT", "File12.DAT",
+    };
+    return names;
 }
 
-std::string proposedOutputName(std::string_view deckPath) {
-  const std::string directory = files::directoryOf(deckPath);
-  // ASCII letters only: the name is UTF-8 here, and upper-casing its bytes as
-  // Windows-1252 would break its multi-byte characters.
-  std::string name = files::fileNameOf(deckPath);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  bool replaced = false;
-  for (auto at = name.find(".INP"); at != std::string::npos; at = name.find(".INP", at + 4)) {
-    name.replace(at, 4, ".OUT");
-    replaced = true;
-  }
-  if (!replaced) name += ".OUT";
-  return directory.empty() ? name : files::join(directory, name);
+std::string proposedOutputName(std::string_view deckPath)
+{
+    const std::string directory = files::directoryOf(deckPath);
+    // ASCII letters only: the name is UTF-8 here, and upper-casing its bytes as
+    // Windows-1252 would break its multi-byte characters.
+    std::string name = files::fileNameOf(deckPath);
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    bool replaced = false;
+    for (auto at = name.find(".INP"); at != std::string::npos; at = name.find(".INP", at + 4)) {
+        name.replace(at, 4, ".OUT");
+        replaced = true;
+    }
+    if (!replaced) name += ".OUT";
+    return directory.empty() ? name : files::join(directory, name);
 }
 
 CalculationRun::CalculationRun(std::string programDir, process::ProcessLauncher& launcher)
-    : programDir_(std::move(programDir)), launcher_(launcher) {}
+    : programDir_(std::move(programDir)), launcher_(launcher)
+{}
 
 CalculationRun::~CalculationRun() = default;
 
-std::optional<CalculationRun::FileStamp> CalculationRun::stampOfOutput() const {
-  const auto path = files::findInDir(programDir_, kEngineOutput);
-  struct stat info {};
-  if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return FileStamp{
-      info.st_dev, info.st_ino, static_cast<long long>(info.st_size),
-      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
+std::optional<CalculationRun::FileStamp> CalculationRun::stampOfOutput() const
+{
+    const auto path = files::findInDir(programDir_, kEngineOutput);
+    struct stat info {};
+    if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, static_cast<long long>(info.st_size),
+                     static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
 
-std::optional<Message> CalculationRun::prepareWorkFiles(const std::string& deckPath) {
-  const std::string input = files::pathForCreate(programDir_, kEngineInput);
-  if (!files::copy(deckPath, input)) return failure("Can't copy the input file to: " + input);
-  for (const std::string& name : engineWorkFiles()) eraseAllSpellings(programDir_, name);
-  // A FILE4.DAT that could not be erased must not pass for this run's output.
-  staleOutput_ = stampOfOutput();
-  return std::nullopt;
+std::optional<Message> CalculationRun::prepareWorkFiles(const std::string& deckPath)
+{
+    const std::string input = files::pathForCreate(programDir_, kEngineInput);
+    if (!files::copy(deckPath, input)) return failure("Can't copy the input file to: " + input);
+    for (const std::string& name : engineWorkFiles()) eraseAllSpellings(programDir_, name);
+    // A FILE4.DAT that could not be erased must not pass for this run's output.
+    staleOutput_ = stampOfOutput();
+    return std::nullopt;
 }
 
-std::optional<Message> CalculationRun::start(const std::string& deckPath) {
-  const auto engine = files::findInDir(programDir_, kEngineProgram);
-  if (!engine) {
-    return failure("Can't find the engine: " + files::join(programDir_, kEngineProgram));
-  }
-  if (auto refused = prepareWorkFiles(deckPath)) return refused;
+std::optional<Message> CalculationRun::start(const std::string& deckPath)
+{
+    const auto engine = files::findInDir(programDir_, kEngineProgram);
+    if (!engine) {
+        return failure("Can't find the engine: " + files::join(programDir_, kEngineProgram));
+    }
+    if (auto refused = prepareWorkFiles(deckPath)) return refused;
 
-  auto started =
-      launcher_.start(currentdir::absolute(*engine), {}, currentdir::absolute(programDir_));
-  if (!started.process) return failure(started.error);
-  engine_ = std::move(started.process);
-  deckPath_ = deckPath;
-  return std::nullopt;
+    auto started = launcher_.start(currentdir::absolute(*engine), {}, currentdir::absolute(programDir_));
+    if (!started.process) return failure(started.error);
+    engine_ = std::move(started.process);
+    deckPath_ = deckPath;
+    return std::nullopt;
 }
 
 bool CalculationRun::finished() { return engine_ == nullptr || engine_->finished(); }
 
-void CalculationRun::wait() {
-  if (engine_) engine_->wait();
+void CalculationRun::wait()
+{
+    if (engine_) engine_->wait();
 }
 
-void CalculationRun::stop() {
-  if (!engine_ || engine_->finished()) return;
-  stopped_ = true;
-  engine_->kill();
-  engine_->wait();
+void CalculationRun::stop()
+{
+    if (!engine_ || engine_->finished()) return;
+    stopped_ = true;
+    engine_->kill();
+    engine_->wait();
 }
 
-CalculationRun::Outcome CalculationRun::outcome() const {
-  if (!engine_) return {failure("The engine was not started."), {}};
-  if (stopped_) return {Message{kTitle, "The calculation was stopped.", BoxKind::Warning}, {}};
-  if (engine_->signalled()) {
-    return {failure("The engine ended by signal " + std::to_string(engine_->signal()) + "."), {}};
-  }
-  if (engine_->exitCode() != 0) {
-    return {failure("The engine ended with exit code " + std::to_string(engine_->exitCode()) + "."),
-            {}};
-  }
-  const auto output = stampOfOutput();
-  if (!output || output == staleOutput_) {
-    return {failure("The engine wrote no " + std::string(kEngineOutput) + "."), {}};
-  }
-  return {std::nullopt, proposedOutputName(deckPath_)};
+CalculationRun::Outcome CalculationRun::outcome() const
+{
+    if (!engine_) return {failure("The engine was not started."), {}};
+    if (stopped_) return {Message{kTitle, "The calculation was stopped.", BoxKind::Warning}, {}};
+    if (engine_->signalled()) {
+        return {failure("The engine ended by signal " + std::to_string(engine_->signal()) + "."), {}};
+    }
+    if (engine_->exitCode() != 0) {
+        return {failure("The engine ended with exit code " + std::to_string(engine_->exitCode()) + "."), {}};
+    }
+    const auto output = stampOfOutput();
+    if (!output || output == staleOutput_) {
+        return {failure("The engine wrote no " + std::string(kEngineOutput) + "."), {}};
+    }
+    return {std::nullopt, proposedOutputName(deckPath_)};
 }
 
-std::optional<Message> CalculationRun::saveOutput(const std::string& targetPath) const {
-  const std::string source = files::join(programDir_, kEngineOutput);
-  if (!files::copy(source, targetPath)) {
-    return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
-  }
-  return std::nullopt;
+std::optional<Message> CalculationRun::saveOutput(const std::string& targetPath) const
+{
+    const std::string source = files::join(programDir_, kEngineOutput);
+    if (!files::copy(source, targetPath)) {
+        return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
+    }
+    return std::nullopt;
 }
 
 }  // namespace vldx::shell

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/process.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/process.h"
 
 namespace vldx::shell {
 
@@ -36,52 +36,51 @@ const std::vector<std::string>& engineWorkFiles();
 std::string proposedOutputName(std::string_view deckPath);
 
 class CalculationRun {
- public:
-  // `programDir`: where the engine, File2.DAT and its work files live.
-  explicit CalculationRun(std::string programDir,
-                          process::ProcessLauncher& launcher = process::launcher());
-  ~CalculationRun();  // an engine still running is left to end by itself
-  CalculationRun(const CalculationRun&) = delete;
-  CalculationRun& operator=(const CalculationRun&) = delete;
+public:
+    // `programDir`: where the engine, File2.DAT and its work files live.
+    explicit CalculationRun(std::string programDir, process::ProcessLauncher& launcher = process::launcher());
+    ~CalculationRun();  // an engine still running is left to end by itself
+    CalculationRun(const CalculationRun&) = delete;
+    CalculationRun& operator=(const CalculationRun&) = delete;
 
-  // Copies the deck to File2.DAT, erases the work files and starts the
-  // engine. Nothing when the engine runs; else why it did not start.
-  // REQUIRES: called once.
-  std::optional<Message> start(const std::string& deckPath);
+    // Copies the deck to File2.DAT, erases the work files and starts the
+    // engine. Nothing when the engine runs; else why it did not start.
+    // REQUIRES: called once.
+    std::optional<Message> start(const std::string& deckPath);
 
-  bool finished();  // never blocks; true when no engine was started
-  void wait();      // blocks until the engine has ended
-  void stop();      // ends the engine at once; the run then counts as stopped
+    bool finished();  // never blocks; true when no engine was started
+    void wait();      // blocks until the engine has ended
+    void stop();      // ends the engine at once; the run then counts as stopped
 
-  struct Outcome {
-    std::optional<Message> failure;  // a failed, stopped or output-less run
-    std::string proposedOutput;      // for the save dialog, when there is no failure
-  };
-  // REQUIRES: start() succeeded and finished() is true.
-  Outcome outcome() const;
+    struct Outcome {
+        std::optional<Message> failure;  // a failed, stopped or output-less run
+        std::string proposedOutput;      // for the save dialog, when there is no failure
+    };
+    // REQUIRES: start() succeeded and finished() is true.
+    Outcome outcome() const;
 
-  // Copies the engine's FILE4.DAT to `targetPath`; nothing on success.
-  // REQUIRES: outcome() without failure.
-  std::optional<Message> saveOutput(const std::string& targetPath) const;
+    // Copies the engine's FILE4.DAT to `targetPath`; nothing on success.
+    // REQUIRES: outcome() without failure.
+    std::optional<Message> saveOutput(const std::string& targetPath) const;
 
- private:
-  // What identifies a FILE4.DAT left over from before the start, if any.
-  struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    long long size = 0;
-    long long mtimeNs = 0;
-    bool operator==(const FileStamp&) const = default;
-  };
-  std::optional<FileStamp> stampOfOutput() const;
-  std::optional<Message> prepareWorkFiles(const std::string& deckPath);
+private:
+    // What identifies a FILE4.DAT left over from before the start, if any.
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        long long size = 0;
+        long long mtimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    std::optional<FileStamp> stampOfOutput() const;
+    std::optional<Message> prepareWorkFiles(const std::string& deckPath);
 
-  std::string programDir_;
-  process::ProcessLauncher& launcher_;
-  std::unique_ptr<process::RunningProcess> engine_;
-  std::string deckPath_;
-  std::optional<FileStamp> staleOutput_;
-  bool stopped_ = false;
+    std::string programDir_;
+    process::ProcessLauncher& launcher_;
+    std::unique_ptr<process::RunningProcess> engine_;
+    std::string deckPath_;
+    std::optional<FileStamp> staleOutput_;
+    bool stopped_ = false;
 };
 
 }  // namespace vldx::shell

@@ -8,18 +8,18 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/process.h"
 #include "platform/runtime/message.h"
+#include "platform/runtime/process.h"
 
 namespace vldx::shell {
 
 // The window DORVASKWINDOW as the window layer builds it.
 struct DispersionWindowTexts {
-  static constexpr std::string_view caption = "DORVASK Calculation";
-  static constexpr std::string_view prompt = "Enter Parameters";
-  static constexpr std::string_view calculate = "Calculate";
-  static constexpr std::string_view cancel = "Cancel";
-  static constexpr int parameterLimit = 40;  // typed text is upper-cased as it is typed
+    static constexpr std::string_view caption = "DORVASK Calculation";
+    static constexpr std::string_view prompt = "Enter Parameters";
+    static constexpr std::string_view calculate = "Calculate";
+    static constexpr std::string_view cancel = "Cancel";
+    static constexpr int parameterLimit = 40;  // typed text is upper-cased as it is typed
 };
 
 inline constexpr std::string_view kDispersionProgram = "DORVASK.EXE";
@@ -32,8 +32,8 @@ std::vector<std::string> dispersionArguments(std::string_view parameters);
 // case) with `parameters` in the database directory, and makes the database
 // directory the application's current directory, as the load command expects.
 // Nothing when it started; else the message to show.
-std::optional<Message> launchDispersionProgram(
-    std::string_view parameters, const std::string& programDir, const std::string& databaseDir,
-    process::ProcessLauncher& launcher = process::launcher());
+std::optional<Message> launchDispersionProgram(std::string_view parameters, const std::string& programDir,
+                                               const std::string& databaseDir,
+                                               process::ProcessLauncher& launcher = process::launcher());
 
 }  // namespace vldx::shell

@@ -22,11 +22,11 @@ namespace vldx::shell {
 
 // One index build. Consecutive steps of one table are built on one open.
 struct ReindexStep {
-  std::string_view tableClass;  // the server that opens the table
-  std::string tableFile;        // the table as the texts name it: "SEVFRC.DBF"
-  std::string text;             // shown while it is built
-  std::string_view baseName;    // the index file, without extension, beside the table
-  std::string_view key;         // the key expression, letter case as given
+    std::string_view tableClass;  // the server that opens the table
+    std::string tableFile;        // the table as the texts name it: "SEVFRC.DBF"
+    std::string text;             // shown while it is built
+    std::string_view baseName;    // the index file, without extension, beside the table
+    std::string_view key;         // the key expression, letter case as given
 };
 
 // The twenty builds, in the order of the work.
@@ -34,10 +34,10 @@ const std::vector<ReindexStep>& reindexSteps();
 
 // The window REINDEXWINDOW as the window layer builds it.
 struct ReindexWindowTexts {
-  static constexpr std::string_view caption = "Reindexing All Files";
-  static constexpr std::string_view question = "Do You want to Reindex ALL Files?";
-  static constexpr std::string_view ok = "OK";
-  static constexpr std::string_view cancel = "Cancel";
+    static constexpr std::string_view caption = "Reindexing All Files";
+    static constexpr std::string_view question = "Do You want to Reindex ALL Files?";
+    static constexpr std::string_view ok = "OK";
+    static constexpr std::string_view cancel = "Cancel";
 };
 
 // The box before the window: asked (Yes opens the window) or forced after a
@@ -49,19 +49,19 @@ bool reindexWindowOffersCancel(bool forced);
 
 // What the window shows while it works.
 struct ReindexProgress {
-  // A build begins: show `step.text`, set the bar to position 1 with the range
-  // 1..records, and repaint at once.
-  std::function<void(const ReindexStep& step, std::uint32_t records)> beginBuild;
-  // One record has been read for the build: advance the bar by 1.
-  std::function<void()> advance;
+    // A build begins: show `step.text`, set the bar to position 1 with the range
+    // 1..records, and repaint at once.
+    std::function<void(const ReindexStep& step, std::uint32_t records)> beginBuild;
+    // One record has been read for the build: advance the bar by 1.
+    std::function<void()> advance;
 };
 
 // A table or an index that was not rebuilt; its old index file stays.
 struct ReindexFailure {
-  std::string name;    // "RESP.DBF" for a table, "Sevfrc2.ntx" for an index
-  std::string reason;  // "in use" for a table held by another program
+    std::string name;    // "RESP.DBF" for a table, "Sevfrc2.ntx" for an index
+    std::string reason;  // "in use" for a table held by another program
 
-  bool operator==(const ReindexFailure&) const = default;
+    bool operator==(const ReindexFailure&) const = default;
 };
 
 // Tables the caller holds open exclusively, by server class ("LINK"): their
@@ -72,8 +72,7 @@ using HeldTables = std::map<std::string, tables::TableServer*, std::less<>>;
 // path), or on the held open of its table, then switches the run-wide
 // exclusive-opening setting off. Instances open elsewhere in this program see
 // the new indexes at their next move.
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {},
-                                       const HeldTables& held = {});
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {}, const HeldTables& held = {});
 
 // The message after the rebuild; nothing when everything was rebuilt.
 std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures);

@@ -15,236 +15,239 @@
 namespace vldx::shell {
 namespace {
 
-
-Message twiceError(const std::string& archivePath, const std::string& name) {
-  const bool table = !tableOfEntry(name).empty();
-  return restoreError(std::string("The Zip file holds the same ") + (table ? "table" : "file") +
-                      " twice: " + archivePath + "\r\n" + name);
+Message twiceError(const std::string& archivePath, const std::string& name)
+{
+    const bool table = !tableOfEntry(name).empty();
+    return restoreError(std::string("The Zip file holds the same ") + (table ? "table" : "file") +
+                        " twice: " + archivePath + "\r\n" + name);
 }
 
-Message writeError(const std::string& where, const std::string& reason) {
-  return restoreError("Can't write the restored tables into: " + where + "\r\n" + reason);
+Message writeError(const std::string& where, const std::string& reason)
+{
+    return restoreError("Can't write the restored tables into: " + where + "\r\n" + reason);
 }
 
-Message archiveError(const std::string& archivePath, const archive::Et5Result& result) {
-  switch (result.code) {
+Message archiveError(const std::string& archivePath, const archive::Et5Result& result)
+{
+    switch (result.code) {
     case archive::Et5Code::NotFound:
-      return restoreError("Can't find Zip file: " + archivePath);
+        return restoreError("Can't find Zip file: " + archivePath);
     case archive::Et5Code::Damaged:
     case archive::Et5Code::TooLarge:
-      return restoreError("The Zip file is damaged: " + archivePath + "\r\n" + result.toString());
+        return restoreError("The Zip file is damaged: " + archivePath + "\r\n" + result.toString());
     case archive::Et5Code::DuplicateEntry:
-      return twiceError(archivePath, result.entry);
+        return twiceError(archivePath, result.entry);
     case archive::Et5Code::WriteFailed:
-      return writeError(result.file, result.reason);
+        return writeError(result.file, result.reason);
     default:
-      return restoreError("Can't read the Zip file: " + archivePath + "\r\n" + result.toString());
-  }
+        return restoreError("Can't read the Zip file: " + archivePath + "\r\n" + result.toString());
+    }
 }
 
 // Takes every current table that the restore replaces exclusively, so that no
 // other program has it open while it is replaced. Gives the tables held
 // elsewhere.
-std::vector<std::string> holdCurrentTables(RestorePlan& plan, const std::string& databaseDir) {
-  std::vector<std::string> inUse;
-  for (TableToRestore& t : plan.tables) {
-    const auto current = files::findInDir(databaseDir, t.tableFile);
-    if (!current) continue;
-    t.current = *current;
-    auto opened = tables::TableServer::holdFile(*t.description, t.current, true);
-    if (opened) {
-      t.currentHold = std::move(opened.value());
-    } else if (opened.status().code() == StatusCode::InUse) {
-      inUse.push_back(t.tableFile);
+std::vector<std::string> holdCurrentTables(RestorePlan& plan, const std::string& databaseDir)
+{
+    std::vector<std::string> inUse;
+    for (TableToRestore& t : plan.tables) {
+        const auto current = files::findInDir(databaseDir, t.tableFile);
+        if (!current) continue;
+        t.current = *current;
+        auto opened = tables::TableServer::holdFile(*t.description, t.current, true);
+        if (opened) {
+            t.currentHold = std::move(opened.value());
+        } else if (opened.status().code() == StatusCode::InUse) {
+            inUse.push_back(t.tableFile);
+        }
     }
-  }
-  return inUse;
+    return inUse;
 }
 
-Status moveCurrentAside(TableToRestore& t, RestoreSystem& system) {
-  Status moved = system.moveTable(t.current, t.aside, t.currentHold.get());
-  t.currentAside = moved.isOk();
-  return moved;
+Status moveCurrentAside(TableToRestore& t, RestoreSystem& system)
+{
+    Status moved = system.moveTable(t.current, t.aside, t.currentHold.get());
+    t.currentAside = moved.isOk();
+    return moved;
 }
 
-Status moveRestoredIn(TableToRestore& t, RestoreSystem& system) {
-  Status moved = system.moveTable(t.staged, t.target, t.restoredHold.get());
-  t.restoredIn = moved.isOk();
-  return moved;
+Status moveRestoredIn(TableToRestore& t, RestoreSystem& system)
+{
+    Status moved = system.moveTable(t.staged, t.target, t.restoredHold.get());
+    t.restoredIn = moved.isOk();
+    return moved;
 }
 
 // What a failed move-back left where it should not be.
 struct Stuck {
-  std::vector<std::string> restored;  // restored tables still in the database directory
-  std::vector<std::string> current;   // file names of current tables still aside
+    std::vector<std::string> restored;  // restored tables still in the database directory
+    std::vector<std::string> current;   // file names of current tables still aside
 
-  bool empty() const { return restored.empty() && current.empty(); }
+    bool empty() const { return restored.empty() && current.empty(); }
 };
 
 // Undoes whatever the moves did, the last first.
-Stuck moveBack(RestorePlan& plan, RestoreSystem& system) {
-  Stuck stuck;
-  for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (!t->restoredIn) continue;
-    if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
-      t->restoredIn = false;
-    else
-      stuck.restored.push_back(t->target);
-  }
-  for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
-    if (!t->currentAside) continue;
-    if (system.moveTable(t->aside, t->current, t->currentHold.get()))
-      t->currentAside = false;
-    else
-      stuck.current.push_back(files::fileNameOf(t->aside));
-  }
-  return stuck;
+Stuck moveBack(RestorePlan& plan, RestoreSystem& system)
+{
+    Stuck stuck;
+    for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
+        if (!t->restoredIn) continue;
+        if (system.moveTable(t->target, t->staged, t->restoredHold.get()))
+            t->restoredIn = false;
+        else
+            stuck.restored.push_back(t->target);
+    }
+    for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
+        if (!t->currentAside) continue;
+        if (system.moveTable(t->aside, t->current, t->currentHold.get()))
+            t->currentAside = false;
+        else
+            stuck.current.push_back(files::fileNameOf(t->aside));
+    }
+    return stuck;
 }
 
 // Every current table aside, then every restored one in; on any failure
 // everything goes back where it was.
-std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging,
-                                     const std::string& databaseDir, RestoreSystem& system) {
-  for (TableToRestore& t : plan.tables) {
-    // The database directory's own spelling of the file, when it has one.
-    t.target = t.current.empty() ? files::join(databaseDir, t.tableFile) : t.current;
-    if (!t.current.empty()) t.aside = files::join(staging.oldDir(), files::fileNameOf(t.current));
-  }
-  Status moved;
-  for (TableToRestore& t : plan.tables) {
-    if (t.current.empty()) continue;
-    if (moved = moveCurrentAside(t, system); !moved) break;
-  }
-  if (moved) {
+std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, const std::string& databaseDir,
+                                     RestoreSystem& system)
+{
     for (TableToRestore& t : plan.tables) {
-      if (moved = moveRestoredIn(t, system); !moved) break;
+        // The database directory's own spelling of the file, when it has one.
+        t.target = t.current.empty() ? files::join(databaseDir, t.tableFile) : t.current;
+        if (!t.current.empty()) t.aside = files::join(staging.oldDir(), files::fileNameOf(t.current));
     }
-  }
-  if (moved) {
-    files::syncDirectory(databaseDir);
-    return std::nullopt;
-  }
+    Status moved;
+    for (TableToRestore& t : plan.tables) {
+        if (t.current.empty()) continue;
+        if (moved = moveCurrentAside(t, system); !moved) break;
+    }
+    if (moved) {
+        for (TableToRestore& t : plan.tables) {
+            if (moved = moveRestoredIn(t, system); !moved) break;
+        }
+    }
+    if (moved) {
+        files::syncDirectory(databaseDir);
+        return std::nullopt;
+    }
 
-  const Stuck stuck = moveBack(plan, system);
-  files::syncDirectory(databaseDir);
-  std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" +
-                     moved.toString();
-  if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
-  if (!stuck.restored.empty())
-    text += "\r\nThese restored tables stay in their place:" + joinLines(stuck.restored);
-  if (!stuck.current.empty()) {
-    // What could not be put back must not be removed with the staging folder.
-    staging.keep();
-    text += "\r\nThese current tables could not be put back; they are kept in: " +
-            staging.oldDir() + joinLines(stuck.current);
-  }
-  return restoreError(text);
+    const Stuck stuck = moveBack(plan, system);
+    files::syncDirectory(databaseDir);
+    std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" + moved.toString();
+    if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
+    if (!stuck.restored.empty()) text += "\r\nThese restored tables stay in their place:" + joinLines(stuck.restored);
+    if (!stuck.current.empty()) {
+        // What could not be put back must not be removed with the staging folder.
+        staging.keep();
+        text += "\r\nThese current tables could not be put back; they are kept in: " + staging.oldDir() +
+                joinLines(stuck.current);
+    }
+    return restoreError(text);
 }
 
 }  // namespace
 
-std::optional<std::uint64_t> RestoreSystem::freeSpace(const std::string& dir) {
-  struct statvfs stat {};
-  if (::statvfs(dir.c_str(), &stat) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(stat.f_bavail) * stat.f_frsize;
+std::optional<std::uint64_t> RestoreSystem::freeSpace(const std::string& dir)
+{
+    struct statvfs stat {};
+    if (::statvfs(dir.c_str(), &stat) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(stat.f_bavail) * stat.f_frsize;
 }
 
-Status RestoreSystem::moveTable(const std::string& from, const std::string& to,
-                                tables::TableServer* held) {
-  if (held != nullptr) return held->moveFile(to);
-  if (const int err = files::moveNoReplace(from, to); err != 0) {
-    return Status::error(StatusCode::IoError, to,
-                         "cannot move " + from + " here: " + std::strerror(err));
-  }
-  return Status::ok();
-}
-
-RestoreSystem& defaultRestoreSystem() {
-  static RestoreSystem system;
-  return system;
-}
-
-HeldTables RestoreOutcome::held() const {
-  HeldTables view;
-  for (const auto& [tableClass, table] : restoredTables) view.emplace(tableClass, table.get());
-  return view;
-}
-
-std::optional<Message> tablesInUseRefusal(int tableHolders) {
-  if (tableHolders == 0) return std::nullopt;
-  return Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
-}
-
-RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir,
-                             int openChildWindows, RestoreSystem& system) {
-  if (auto refused = tablesInUseRefusal(openChildWindows)) return {refused, {}, {}};
-  archive::Et5LibraryHandle library;
-  archive::et5Init(library);
-
-  RestorePlan plan;
-  {
-    archive::Et5ArchiveHandle zip;
-    if (auto opened = archive::et5ZipOpen(library.get(), archivePath, zip); !opened.ok()) {
-      return {archiveError(archivePath, opened), {}, {}};
+Status RestoreSystem::moveTable(const std::string& from, const std::string& to, tables::TableServer* held)
+{
+    if (held != nullptr) return held->moveFile(to);
+    if (const int err = files::moveNoReplace(from, to); err != 0) {
+        return Status::error(StatusCode::IoError, to, "cannot move " + from + " here: " + std::strerror(err));
     }
-    std::vector<archive::Et5Entry> entries;
-    if (auto listed = archive::et5ZipEntries(*zip, entries); !listed.ok()) {
-      return {archiveError(archivePath, listed), {}, {}};
+    return Status::ok();
+}
+
+RestoreSystem& defaultRestoreSystem()
+{
+    static RestoreSystem system;
+    return system;
+}
+
+HeldTables RestoreOutcome::held() const
+{
+    HeldTables view;
+    for (const auto& [tableClass, table] : restoredTables) view.emplace(tableClass, table.get());
+    return view;
+}
+
+std::optional<Message> tablesInUseRefusal(int tableHolders)
+{
+    if (tableHolders == 0) return std::nullopt;
+    return Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
+}
+
+RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int openChildWindows,
+                             RestoreSystem& system)
+{
+    if (auto refused = tablesInUseRefusal(openChildWindows)) return {refused, {}, {}};
+    archive::Et5LibraryHandle library;
+    archive::et5Init(library);
+
+    RestorePlan plan;
+    {
+        archive::Et5ArchiveHandle zip;
+        if (auto opened = archive::et5ZipOpen(library.get(), archivePath, zip); !opened.ok()) {
+            return {archiveError(archivePath, opened), {}, {}};
+        }
+        std::vector<archive::Et5Entry> entries;
+        if (auto listed = archive::et5ZipEntries(*zip, entries); !listed.ok()) {
+            return {archiveError(archivePath, listed), {}, {}};
+        }
+        plan = planEntries(entries);
     }
-    plan = planEntries(entries);
-  }
-  if (!plan.twice.empty()) return {twiceError(archivePath, plan.twice), {}, {}};
-  if (plan.tables.empty())
-    return {restoreError("The Zip file holds no tables: " + archivePath), {}, {}};
+    if (!plan.twice.empty()) return {twiceError(archivePath, plan.twice), {}, {}};
+    if (plan.tables.empty()) return {restoreError("The Zip file holds no tables: " + archivePath), {}, {}};
 
-  if (const auto inUse = holdCurrentTables(plan, databaseDir); !inUse.empty()) {
-    return {restoreError("These tables are open in another program; nothing was restored:" +
-                         joinLines(inUse)),
-            {},
-            {}};
-  }
+    if (const auto inUse = holdCurrentTables(plan, databaseDir); !inUse.empty()) {
+        return {
+            restoreError("These tables are open in another program; nothing was restored:" + joinLines(inUse)), {}, {}};
+    }
 
-  removeStaleStagingFolders(databaseDir);
-  std::uint64_t needed = 0;
-  for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
-  if (const auto free = system.freeSpace(databaseDir);
-      free && (*free < kRestoreSpaceMargin || needed > *free - kRestoreSpaceMargin)) {
-    return {restoreError("There is not enough free space to restore the Zip file: " +
-                         archivePath + "\r\nIts tables take " + std::to_string(needed) +
-                         " bytes; " + std::to_string(*free) + " bytes are free in " +
-                         databaseDir),
-            {},
-            {}};
-  }
+    removeStaleStagingFolders(databaseDir);
+    std::uint64_t needed = 0;
+    for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
+    if (const auto free = system.freeSpace(databaseDir);
+        free && (*free < kRestoreSpaceMargin || needed > *free - kRestoreSpaceMargin)) {
+        return {restoreError("There is not enough free space to restore the Zip file: " + archivePath +
+                             "\r\nIts tables take " + std::to_string(needed) + " bytes; " + std::to_string(*free) +
+                             " bytes are free in " + databaseDir),
+                {},
+                {}};
+    }
 
-  StagingFolder staging(databaseDir);
-  if (!staging.ok()) return {writeError(databaseDir, staging.error()), {}, {}};
-  std::vector<std::string> entryNames;
-  for (TableToRestore& t : plan.tables) {
-    entryNames.push_back(t.entry);
-    t.staged = files::join(staging.newDir(), t.entry);
-  }
-  if (auto extracted =
-          archive::et5QUnZip(library.get(), archivePath, staging.newDir(), entryNames);
-      !extracted.ok()) {
-    return {archiveError(archivePath, extracted), {}, {}};
-  }
-  archive::et5ShutDown(library);
-  if (auto refused = checkTables(plan)) return {refused, {}, {}};
-  if (auto failed = moveIntoPlace(plan, staging, databaseDir, system)) return {failed, {}, {}};
+    StagingFolder staging(databaseDir);
+    if (!staging.ok()) return {writeError(databaseDir, staging.error()), {}, {}};
+    std::vector<std::string> entryNames;
+    for (TableToRestore& t : plan.tables) {
+        entryNames.push_back(t.entry);
+        t.staged = files::join(staging.newDir(), t.entry);
+    }
+    if (auto extracted = archive::et5QUnZip(library.get(), archivePath, staging.newDir(), entryNames);
+        !extracted.ok()) {
+        return {archiveError(archivePath, extracted), {}, {}};
+    }
+    archive::et5ShutDown(library);
+    if (auto refused = checkTables(plan)) return {refused, {}, {}};
+    if (auto failed = moveIntoPlace(plan, staging, databaseDir, system)) return {failed, {}, {}};
 
-  RestoreOutcome outcome;
-  for (TableToRestore& t : plan.tables) {
-    // The replaced tables go with the staging folder.
-    if (t.currentHold) (void)t.currentHold->close();
-    outcome.restoredTables.emplace(t.description->className, std::move(t.restoredHold));
-  }
-  if (!plan.leftOut.empty()) {
-    outcome.notice = Message{
-        "Restore", "These files of the Zip file were not restored:" + joinLines(plan.leftOut),
-        BoxKind::Warning};
-  }
-  return outcome;
+    RestoreOutcome outcome;
+    for (TableToRestore& t : plan.tables) {
+        // The replaced tables go with the staging folder.
+        if (t.currentHold) (void)t.currentHold->close();
+        outcome.restoredTables.emplace(t.description->className, std::move(t.restoredHold));
+    }
+    if (!plan.leftOut.empty()) {
+        outcome.notice = Message{"Restore", "These files of the Zip file were not restored:" + joinLines(plan.leftOut),
+                                 BoxKind::Warning};
+    }
+    return outcome;
 }
 
 }  // namespace vldx::shell

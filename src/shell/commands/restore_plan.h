@@ -22,26 +22,26 @@ std::string joinLines(const std::vector<std::string>& lines);
 
 // One table of the archive on its way into the database directory.
 struct TableToRestore {
-  std::string entry;      // as the archive spells it
-  std::string tableFile;  // as the backup names it: "LINK.DBF"
-  const tables::TableDescription* description = nullptr;
-  std::uint64_t declaredSize = 0;
-  std::string current;  // the database's file of the table; "" when it has none
-  std::string target;   // where the restored table goes
-  std::string aside;    // where the current one waits meanwhile
-  std::string staged;   // where the restored one is extracted
-  // The restore's exclusive opens: of the current table (when it can be read
-  // at all; a damaged one no program can have open) and of the restored one.
-  std::unique_ptr<tables::TableServer> currentHold;
-  std::unique_ptr<tables::TableServer> restoredHold;
-  bool currentAside = false;
-  bool restoredIn = false;
+    std::string entry;      // as the archive spells it
+    std::string tableFile;  // as the backup names it: "LINK.DBF"
+    const tables::TableDescription* description = nullptr;
+    std::uint64_t declaredSize = 0;
+    std::string current;  // the database's file of the table; "" when it has none
+    std::string target;   // where the restored table goes
+    std::string aside;    // where the current one waits meanwhile
+    std::string staged;   // where the restored one is extracted
+    // The restore's exclusive opens: of the current table (when it can be read
+    // at all; a damaged one no program can have open) and of the restored one.
+    std::unique_ptr<tables::TableServer> currentHold;
+    std::unique_ptr<tables::TableServer> restoredHold;
+    bool currentAside = false;
+    bool restoredIn = false;
 };
 
 struct RestorePlan {
-  std::vector<TableToRestore> tables;
-  std::vector<std::string> leftOut;  // every other entry, refused names included
-  std::string twice;                 // a table the archive holds more than once
+    std::vector<TableToRestore> tables;
+    std::vector<std::string> leftOut;  // every other entry, refused names included
+    std::string twice;                 // a table the archive holds more than once
 };
 
 // The backup table an entry restores, matched without regard to case; "" when none.

@@ -14,23 +14,23 @@ namespace vldx::shell {
 // Its name carries the process id, so that one a killed restore left behind is
 // known as such.
 class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& databaseDir);
-  ~StagingFolder();
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
+public:
+    explicit StagingFolder(const std::string& databaseDir);
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
 
-  bool ok() const { return error_.empty(); }
-  const std::string& path() const { return path_; }
-  const std::string& error() const { return error_; }
-  std::string newDir() const;
-  std::string oldDir() const;
-  void keep() { kept_ = true; }
+    bool ok() const { return error_.empty(); }
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+    std::string newDir() const;
+    std::string oldDir() const;
+    void keep() { kept_ = true; }
 
- private:
-  std::string path_;
-  std::string error_;
-  bool kept_ = false;
+private:
+    std::string path_;
+    std::string error_;
+    bool kept_ = false;
 };
 
 // Removes what killed restores left in the database directory, except a

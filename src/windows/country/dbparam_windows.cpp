@@ -10,10 +10,10 @@ namespace vldx::windows {
 namespace {
 
 struct Row {
-  const char* field;
-  const char* specClass;
-  const char* caption;  // the label's text
-  int browseWidth;      // characters
+    const char* field;
+    const char* specClass;
+    const char* caption;  // the label's text
+    int browseWidth;      // characters
 };
 
 // File order.
@@ -36,40 +36,40 @@ const char* const kBrowseIsen =
 
 // Label and edit positions (x) of the six numbers on the second row.
 struct NumberPlaces {
-  int labelX[6];
-  int editX[6];
+    int labelX[6];
+    int editX[6];
 };
 const NumberPlaces kEditPlaces = {{6, 60, 113, 166, 226, 286}, {33, 86, 133, 193, 253, 320}};
 const NumberPlaces kNewPlaces = {{6, 60, 120, 173, 233, 293}, {33, 86, 146, 200, 260, 327}};
 
 QRect labelUnits(const NumberPlaces& p, int i)
 {
-  if (i == 0) return {6, 6, 32, 12};
-  if (i == 1) return {120, 6, 44, 12};
-  return {p.labelX[i - 2], 24, p.editX[i - 2] - p.labelX[i - 2] - 2, 12};
+    if (i == 0) return {6, 6, 32, 12};
+    if (i == 1) return {120, 6, 44, 12};
+    return {p.labelX[i - 2], 24, p.editX[i - 2] - p.labelX[i - 2] - 2, 12};
 }
 
 QRect editUnits(const NumberPlaces& p, int i)
 {
-  if (i == 0) return {40, 6, 66, 12};
-  if (i == 1) return {166, 6, 140, 12};
-  // The NAREAS edit stands one unit lower than the others.
-  return {p.editX[i - 2], i == 7 ? 25 : 24, 20, 12};
+    if (i == 0) return {40, 6, 66, 12};
+    if (i == 1) return {166, 6, 140, 12};
+    // The NAREAS edit stands one unit lower than the others.
+    return {p.editX[i - 2], i == 7 ? 25 : 24, 20, 12};
 }
 
 // `isenText` is the ISEN description of the window or of the browse view.
 FieldControl fieldOf(const NumberPlaces& p, int i, const char* isenText)
 {
-  const Row& r = kRows[i];
-  const QString description = i == kIsen ? QString::fromUtf8(isenText) : QString();
-  return {r.field, QString::fromLatin1(r.caption), labelUnits(p, i), editUnits(p, i), r.specClass, description, {}};
+    const Row& r = kRows[i];
+    const QString description = i == kIsen ? QString::fromUtf8(isenText) : QString();
+    return {r.field, QString::fromLatin1(r.caption), labelUnits(p, i), editUnits(p, i), r.specClass, description, {}};
 }
 
 std::vector<FormControl> editWindowControls()
 {
-  std::vector<FieldControl> fields;
-  for (int i = 0; i < 8; ++i) fields.push_back(fieldOf(kEditPlaces, i, kWindowIsen));
-  return labelsThenEdits(fields, false, 100, {113, 43, 53, 13}, {180, 43, 53, 13});
+    std::vector<FieldControl> fields;
+    for (int i = 0; i < 8; ++i) fields.push_back(fieldOf(kEditPlaces, i, kWindowIsen));
+    return labelsThenEdits(fields, false, 100, {113, 43, 53, 13}, {180, 43, 53, 13});
 }
 
 // The new window's template interleaves labels and edits row by row, and
@@ -77,58 +77,73 @@ std::vector<FormControl> editWindowControls()
 // and back to IUOPT.
 std::vector<FormControl> newWindowControls()
 {
-  const auto l = [](int id, int i) { return fieldLabel(fieldOf(kNewPlaces, i, kWindowIsen), id); };
-  const auto e = [](int id, int i) { return fieldEdit(fieldOf(kNewPlaces, i, kWindowIsen), id, true); };
-  FormControl isen = e(108, kIsen);
-  // Its hyperlabel has no caption and no help context of its own.
-  isen.caption.clear();
-  isen.helpContext.clear();
-  return {
-      l(100, 0), l(101, 1), e(102, 0), e(103, 1),
-      l(104, 3), l(105, 2), l(106, 4), e(107, 2), isen, e(109, 3),
-      l(110, 5), l(111, 6), l(112, 7), e(113, 5), e(114, 6), e(115, 7),
-      okButtonControl(116, {113, 43, 53, 13}), cancelButtonControl(117, {186, 43, 54, 13}),
-  };
+    const auto l = [](int id, int i) { return fieldLabel(fieldOf(kNewPlaces, i, kWindowIsen), id); };
+    const auto e = [](int id, int i) { return fieldEdit(fieldOf(kNewPlaces, i, kWindowIsen), id, true); };
+    FormControl isen = e(108, kIsen);
+    // Its hyperlabel has no caption and no help context of its own.
+    isen.caption.clear();
+    isen.helpContext.clear();
+    return {
+        l(100, 0),
+        l(101, 1),
+        e(102, 0),
+        e(103, 1),
+        l(104, 3),
+        l(105, 2),
+        l(106, 4),
+        e(107, 2),
+        isen,
+        e(109, 3),
+        l(110, 5),
+        l(111, 6),
+        l(112, 7),
+        e(113, 5),
+        e(114, 6),
+        e(115, 7),
+        okButtonControl(116, {113, 43, 53, 13}),
+        cancelButtonControl(117, {186, 43, 54, 13}),
+    };
 }
 
 DataWindowDescription make()
 {
-  DataWindowDescription d;
-  d.prefix = "PARAM";
-  d.serverClass = "DBPARAM";
-  d.broadcastSymbol = QStringLiteral("PARAMETERS");
+    DataWindowDescription d;
+    d.prefix = "PARAM";
+    d.serverClass = "DBPARAM";
+    d.broadcastSymbol = QStringLiteral("PARAMETERS");
 
-  d.browserCaption = QStringLiteral("Parameter data");
-  d.browserWidthUnits = 306;
-  d.browserHeightUnits = 112;
-  d.subFormUnits = QRect(7, 6, 292, 97);
-  d.preventAutoLayout = true;
-  d.browserToolBar = ToolBar::Untouched;
+    d.browserCaption = QStringLiteral("Parameter data");
+    d.browserWidthUnits = 306;
+    d.browserHeightUnits = 112;
+    d.subFormUnits = QRect(7, 6, 292, 97);
+    d.preventAutoLayout = true;
+    d.browserToolBar = ToolBar::Untouched;
 
-  d.editWindow.caption = QStringLiteral("Edit parameter data");
-  d.editWindow.widthUnits = 346;
-  d.editWindow.heightUnits = 62;
-  d.editWindow.controls = editWindowControls();
-  d.newWindow.caption = QStringLiteral("New parameter data");
-  d.newWindow.widthUnits = 353;
-  d.newWindow.heightUnits = 63;
-  d.newWindow.controls = newWindowControls();
+    d.editWindow.caption = QStringLiteral("Edit parameter data");
+    d.editWindow.widthUnits = 346;
+    d.editWindow.heightUnits = 62;
+    d.editWindow.controls = editWindowControls();
+    d.newWindow.caption = QStringLiteral("New parameter data");
+    d.newWindow.widthUnits = 353;
+    d.newWindow.heightUnits = 63;
+    d.newWindow.controls = newWindowControls();
 
-  // Each column as its field's edit, with the browse view's own ISEN wording.
-  for (int i = 0; i < 8; ++i) d.columns.push_back(columnOf(fieldOf(kEditPlaces, i, kBrowseIsen), kRows[i].browseWidth));
+    // Each column as its field's edit, with the browse view's own ISEN wording.
+    for (int i = 0; i < 8; ++i)
+        d.columns.push_back(columnOf(fieldOf(kEditPlaces, i, kBrowseIsen), kRows[i].browseWidth));
 
-  d.deletePrompt = {PromptPiece::literal(QStringLiteral("Data set: ")), PromptPiece::trimmed("PARANAME"),
-                    PromptPiece::literal(QStringLiteral("?"))};
-  d.reportSlot = 10;
-  return d;
+    d.deletePrompt = {PromptPiece::literal(QStringLiteral("Data set: ")), PromptPiece::trimmed("PARANAME"),
+                      PromptPiece::literal(QStringLiteral("?"))};
+    d.reportSlot = 10;
+    return d;
 }
 
 }  // namespace
 
 const DataWindowDescription& dbparamWindows()
 {
-  static const DataWindowDescription description = make();
-  return description;
+    static const DataWindowDescription description = make();
+    return description;
 }
 
 }  // namespace vldx::windows

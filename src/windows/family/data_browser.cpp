@@ -9,8 +9,8 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/field_spec_binding.h"
 #include "shell/database_error_box.h"
+#include "shell/field_spec_binding.h"
 #include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -28,213 +28,210 @@ namespace menuid = shell::menuid;
 DataBrowser* DataBrowser::create(std::shared_ptr<const DataWindowDescription> description,
                                  shell::VldxShellWindow& shell)
 {
-  auto server = openWindowServer(*description, &shell);
-  if (!server) return nullptr;
-  auto* browser = new DataBrowser(std::move(description), shell, std::move(server));
-  browser->setup();
-  return browser;
+    auto server = openWindowServer(*description, &shell);
+    if (!server) return nullptr;
+    auto* browser = new DataBrowser(std::move(description), shell, std::move(server));
+    browser->setup();
+    return browser;
 }
 
 DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
                          std::unique_ptr<tables::TableServer> server)
-    : d_(std::move(description)),
-      shell_(shell),
-      server_(std::move(server)),
+    : d_(std::move(description)), shell_(shell), server_(std::move(server)),
       cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
 {
-  setObjectName(QString::fromStdString(d_->browserClass()));
-  setWindowTitle(d_->browserCaption);
+    setObjectName(QString::fromStdString(d_->browserClass()));
+    setWindowTitle(d_->browserCaption);
 
-  content_ = new QWidget;
-  ui::FormBuilder builder(content_);
-  builder.setFormSize(d_->browserWidthUnits, d_->browserHeightUnits);
-  subForm_ = new QWidget(content_);
-  subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
-  std::vector<ui::BrowseColumn> columns = d_->columns;
-  shell::markKeyColumns(columns, server_->description());
-  view_ = new ui::BrowseView(*cursor_, std::move(columns), subForm_);
-  view_->setAccessibleName(d_->browserCaption);
-  auto* inner = new QVBoxLayout(subForm_);
-  inner->setContentsMargins(0, 0, 0, 0);
-  inner->addWidget(view_);
-  shell::reportBrowseFailures(this, *view_);
-  if (d_->preventAutoLayout) {
-    subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
-  } else {
-    auto* outer = new QVBoxLayout(content_);
-    outer->addWidget(subForm_);
-  }
-  setForm(content_);
-  declareCommands();
+    content_ = new QWidget;
+    ui::FormBuilder builder(content_);
+    builder.setFormSize(d_->browserWidthUnits, d_->browserHeightUnits);
+    subForm_ = new QWidget(content_);
+    subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
+    std::vector<ui::BrowseColumn> columns = d_->columns;
+    shell::markKeyColumns(columns, server_->description());
+    view_ = new ui::BrowseView(*cursor_, std::move(columns), subForm_);
+    view_->setAccessibleName(d_->browserCaption);
+    auto* inner = new QVBoxLayout(subForm_);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(view_);
+    shell::reportBrowseFailures(this, *view_);
+    if (d_->preventAutoLayout) {
+        subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
+    } else {
+        auto* outer = new QVBoxLayout(content_);
+        outer->addWidget(subForm_);
+    }
+    setForm(content_);
+    declareCommands();
 }
 
 DataBrowser::~DataBrowser()
 {
-  // The view reads through the cursor: it goes before the server does.
-  delete content_;
+    // The view reads through the cursor: it goes before the server does.
+    delete content_;
 }
 
 void DataBrowser::setup()
 {
-  Status st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
-  if (!st) shell::showDatabaseError(this, st);
-  // A first record that cannot be read is told of by the view, which shows the rows it can read.
-  if (st) (void)server_->goTop();
-  view_->refresh();
-  setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
-                 d_->browserToolBar);
-  ui::enableWhileRows(*view_, *childMenu(), {menuid::kOpen, menuid::kCopyRecord, menuid::kDelete});
+    Status st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
+    if (!st) shell::showDatabaseError(this, st);
+    // A first record that cannot be read is told of by the view, which shows the rows it can read.
+    if (st) (void)server_->goTop();
+    view_->refresh();
+    setUpChildMenu(*this, {menuid::kCut, menuid::kCopy, menuid::kPaste, menuid::kClear, menuid::kSaveCase},
+                   d_->browserToolBar);
+    ui::enableWhileRows(*view_, *childMenu(), {menuid::kOpen, menuid::kCopyRecord, menuid::kDelete});
 }
 
 void DataBrowser::declareCommands()
 {
-  // A closed browser no longer has its view or server.
-  const auto declare = [this](const char* symbol, void (DataBrowser::*command)()) {
-    commands().declare(QString::fromLatin1(symbol), [this, command] {
-      if (view_) (this->*command)();
-    });
-  };
-  declare("NEWBUTTON", &DataBrowser::newButton);
-  declare("EDITBUTTON", &DataBrowser::editButton);
-  declare("COPYBUTTON", &DataBrowser::copyButton);
-  declare("DELETEBUTTON", &DataBrowser::deleteButton);
-  if (d_->reportSlot > 0) declare("PRINTBUTTON", &DataBrowser::printButton);
-  ui::declareBrowseMoves(commands(), [this] { return view_; });
-  commands().declare(d_->closeCommand, [this] { endWindow(); });
+    // A closed browser no longer has its view or server.
+    const auto declare = [this](const char* symbol, void (DataBrowser::*command)()) {
+        commands().declare(QString::fromLatin1(symbol), [this, command] {
+            if (view_) (this->*command)();
+        });
+    };
+    declare("NEWBUTTON", &DataBrowser::newButton);
+    declare("EDITBUTTON", &DataBrowser::editButton);
+    declare("COPYBUTTON", &DataBrowser::copyButton);
+    declare("DELETEBUTTON", &DataBrowser::deleteButton);
+    if (d_->reportSlot > 0) declare("PRINTBUTTON", &DataBrowser::printButton);
+    ui::declareBrowseMoves(commands(), [this] { return view_; });
+    commands().declare(d_->closeCommand, [this] { endWindow(); });
 }
 
-bool DataBrowser::onRecord() const
-{
-  return server_->isOpen() && !server_->eof() && server_->recNo() > 0;
-}
+bool DataBrowser::onRecord() const { return server_->isOpen() && !server_->eof() && server_->recNo() > 0; }
 
 void DataBrowser::newButton()
 {
-  RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
-  if (!window) return;
-  window->setup();
-  shell_.addChildWindow(window);
+    RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
+    if (!window) return;
+    window->setup();
+    shell_.addChildWindow(window);
 }
 
 void DataBrowser::editButton()
 {
-  if (!onRecord()) return;
-  const std::uint32_t recno = server_->recNo();
-  RecordEditWindow* window = RecordEditWindow::create(d_, shell_);
-  if (!window) return;
-  window->setup(recno);
-  shell_.addChildWindow(window);
+    if (!onRecord()) return;
+    const std::uint32_t recno = server_->recNo();
+    RecordEditWindow* window = RecordEditWindow::create(d_, shell_);
+    if (!window) return;
+    window->setup(recno);
+    shell_.addChildWindow(window);
 }
 
 void DataBrowser::copyButton()
 {
-  if (!onRecord()) return;
-  const std::uint32_t recno = server_->recNo();
-  RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
-  if (!window) return;
-  window->setup(recno);
-  shell_.addChildWindow(window);
+    if (!onRecord()) return;
+    const std::uint32_t recno = server_->recNo();
+    RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
+    if (!window) return;
+    window->setup(recno);
+    shell_.addChildWindow(window);
 }
 
 void DataBrowser::deleteButton()
 {
-  if (!onRecord()) return;
-  const int answer = ui::showMessage(
-      this, Message{d_->deleteTitle.toStdString(), deletePrompt(*d_, *server_).toStdString(), BoxKind::YesNo});
-  if (answer != ui::AnswerYes) return;
-  const bool marked = markForDeletion();
-  view_->refresh();
-  if (marked) shell_.broadcastMessage(this, d_->broadcastSymbol);
+    if (!onRecord()) return;
+    const int answer = ui::showMessage(
+        this, Message{d_->deleteTitle.toStdString(), deletePrompt(*d_, *server_).toStdString(), BoxKind::YesNo});
+    if (answer != ui::AnswerYes) return;
+    const bool marked = markForDeletion();
+    view_->refresh();
+    if (marked) shell_.broadcastMessage(this, d_->broadcastSymbol);
 }
 
 // Marks the current record, or every record with its key values, and stands
 // next to the marked records as the description says.
 bool DataBrowser::markForDeletion()
 {
-  std::vector<std::uint32_t> marks;
-  if (d_->deleteKeyFields.empty()) {
-    marks.push_back(server_->recNo());
-  } else {
-    std::vector<std::string> key;
-    for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
-    const Status walked = server_->walk([&] {
-      bool same = true;
-      for (std::size_t i = 0; i < key.size() && same; ++i) same = server_->getString(d_->deleteKeyFields[i]) == key[i];
-      if (same) marks.push_back(server_->recNo());
-      return true;
-    });
-    // Marking only the records read would leave the rest of the key's records behind.
-    if (!walked) {
-      shell::showDatabaseError(this, walked);
-      return false;
+    std::vector<std::uint32_t> marks;
+    if (d_->deleteKeyFields.empty()) {
+        marks.push_back(server_->recNo());
+    } else {
+        std::vector<std::string> key;
+        for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
+        const Status walked = server_->walk([&] {
+            bool same = true;
+            for (std::size_t i = 0; i < key.size() && same; ++i)
+                same = server_->getString(d_->deleteKeyFields[i]) == key[i];
+            if (same) marks.push_back(server_->recNo());
+            return true;
+        });
+        // Marking only the records read would leave the rest of the key's records behind.
+        if (!walked) {
+            shell::showDatabaseError(this, walked);
+            return false;
+        }
     }
-  }
-  for (const std::uint32_t recno : marks) {
-    Status st = server_->goTo(recno);
-    if (st.isOk()) st = server_->deleteRecord();
-    if (st.isOk()) st = server_->commit();
-    if (!st.isOk()) {
-      reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st);
-      return recno != marks.front();
+    for (const std::uint32_t recno : marks) {
+        Status st = server_->goTo(recno);
+        if (st.isOk()) st = server_->deleteRecord();
+        if (st.isOk()) st = server_->commit();
+        if (!st.isOk()) {
+            reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
+                               st);
+            return recno != marks.front();
+        }
     }
-  }
-  Status moved;
-  if (d_->afterDelete == AfterDelete::NextRecord) {
-    moved = server_->goTo(marks.back());
-    if (moved) moved = server_->skip(1);
-    if (moved && server_->eof()) moved = server_->goBottom();
-  } else {
-    moved = server_->goTo(marks.front());
-    if (moved) moved = server_->skip(-1);
-    if (moved && (server_->bof() || server_->eof())) moved = server_->goTop();
-  }
-  // The records are marked; only where the browser stands afterwards is in doubt.
-  if (!moved) shell::showDatabaseError(this, moved);
-  return true;
+    Status moved;
+    if (d_->afterDelete == AfterDelete::NextRecord) {
+        moved = server_->goTo(marks.back());
+        if (moved) moved = server_->skip(1);
+        if (moved && server_->eof()) moved = server_->goBottom();
+    } else {
+        moved = server_->goTo(marks.front());
+        if (moved) moved = server_->skip(-1);
+        if (moved && (server_->bof() || server_->eof())) moved = server_->goTop();
+    }
+    // The records are marked; only where the browser stands afterwards is in doubt.
+    if (!moved) shell::showDatabaseError(this, moved);
+    return true;
 }
 
 void DataBrowser::printButton()
 {
-  const tables::ReportSlot* slot = tables::findReportSlot(d_->browserClass());
-  if (!slot || slot->slot != d_->reportSlot) {
-    for (const tables::ReportSlot& s : tables::reportSlots())
-      if (s.slot == d_->reportSlot) slot = &s;
-  }
-  if (!slot) return;
-  const Status st = tables::printRecords(*slot, process::launcher());
-  if (!st.isOk())
-    ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
+    const tables::ReportSlot* slot = tables::findReportSlot(d_->browserClass());
+    if (!slot || slot->slot != d_->reportSlot) {
+        for (const tables::ReportSlot& s : tables::reportSlots())
+            if (s.slot == d_->reportSlot) slot = &s;
+    }
+    if (!slot) return;
+    const Status st = tables::printRecords(*slot, process::launcher());
+    if (!st.isOk())
+        ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-  if (view_ && symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) view_->refresh();
+    if (view_ && symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) view_->refresh();
 }
 
 void DataBrowser::resizeEvent(QResizeEvent* event)
 {
-  ChildWindow::resizeEvent(event);
-  placeSubForm();
+    ChildWindow::resizeEvent(event);
+    placeSubForm();
 }
 
 void DataBrowser::placeSubForm()
 {
-  if (!subForm_ || !d_->preventAutoLayout) return;
-  // The browser's own size, less its margins, as the template's layout rule has it.
-  subForm_->setGeometry(10, 14, std::max(0, width() - 32), std::max(0, height() - 80));
+    if (!subForm_ || !d_->preventAutoLayout) return;
+    // The browser's own size, less its margins, as the template's layout rule has it.
+    subForm_->setGeometry(10, 14, std::max(0, width() - 32), std::max(0, height() - 80));
 }
 
 void DataBrowser::closeEvent(QCloseEvent* event)
 {
-  ChildWindow::closeEvent(event);
-  if (!isEnded() || !content_) return;
-  // The view reads through the cursor: it goes before the server closes.
-  setWidget(nullptr);
-  delete content_;
-  content_ = nullptr;
-  subForm_ = nullptr;
-  view_ = nullptr;
-  closeWindowServer(*server_, *d_, &shell_);
+    ChildWindow::closeEvent(event);
+    if (!isEnded() || !content_) return;
+    // The view reads through the cursor: it goes before the server closes.
+    setWidget(nullptr);
+    delete content_;
+    content_ = nullptr;
+    subForm_ = nullptr;
+    view_ = nullptr;
+    closeWindowServer(*server_, *d_, &shell_);
 }
 
 }  // namespace vldx::windows

@@ -24,50 +24,49 @@ class VldxShellWindow;
 namespace vldx::windows {
 
 class DataBrowser : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  // Set up and ready to be shown and registered; nullptr, after a box naming
-  // the table, when its server cannot be opened.
-  static DataBrowser* create(std::shared_ptr<const DataWindowDescription> description,
-                             shell::VldxShellWindow& shell);
-  ~DataBrowser() override;
+    Q_OBJECT
+public:
+    // Set up and ready to be shown and registered; nullptr, after a box naming
+    // the table, when its server cannot be opened.
+    static DataBrowser* create(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell);
+    ~DataBrowser() override;
 
-  const DataWindowDescription& description() const { return *d_; }
-  tables::TableServer& server() { return *server_; }
-  ui::BrowseView& view() { return *view_; }
-  QWidget* subForm() const { return subForm_; }
+    const DataWindowDescription& description() const { return *d_; }
+    tables::TableServer& server() { return *server_; }
+    ui::BrowseView& view() { return *view_; }
+    QWidget* subForm() const { return subForm_; }
 
-  // The record commands, as the child menu calls them by name.
-  void newButton();
-  void editButton();
-  void copyButton();
-  void deleteButton();
-  void printButton();
+    // The record commands, as the child menu calls them by name.
+    void newButton();
+    void editButton();
+    void copyButton();
+    void deleteButton();
+    void printButton();
 
-  bool receivesBroadcasts() const override { return true; }
-  void receiveBroadcastMessage(const QString& symbol) override;
+    bool receivesBroadcasts() const override { return true; }
+    void receiveBroadcastMessage(const QString& symbol) override;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
- private:
-  DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
-              std::unique_ptr<tables::TableServer> server);
-  void setup();
-  void declareCommands();
-  void placeSubForm();
-  // Whether the browse stands on a record (not an empty table, not end of file).
-  bool onRecord() const;
-  bool markForDeletion();
+private:
+    DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                std::unique_ptr<tables::TableServer> server);
+    void setup();
+    void declareCommands();
+    void placeSubForm();
+    // Whether the browse stands on a record (not an empty table, not end of file).
+    bool onRecord() const;
+    bool markForDeletion();
 
-  std::shared_ptr<const DataWindowDescription> d_;
-  shell::VldxShellWindow& shell_;
-  std::unique_ptr<tables::TableServer> server_;
-  std::unique_ptr<shell::TableRecordCursor> cursor_;
-  QWidget* content_ = nullptr;
-  QWidget* subForm_ = nullptr;
-  ui::BrowseView* view_ = nullptr;
+    std::shared_ptr<const DataWindowDescription> d_;
+    shell::VldxShellWindow& shell_;
+    std::unique_ptr<tables::TableServer> server_;
+    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    QWidget* content_ = nullptr;
+    QWidget* subForm_ = nullptr;
+    ui::BrowseView* view_ = nullptr;
 };
 
 }  // namespace vldx::windows

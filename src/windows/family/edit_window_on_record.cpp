@@ -10,13 +10,13 @@ namespace vldx::windows {
 
 void registerEditWindowOnRecord(shell::WindowClasses& classes, const DataWindowDescription& description)
 {
-  const std::shared_ptr<const DataWindowDescription> kept(&description, [](const DataWindowDescription*) {});
-  classes.addRecordWindow(QString::fromStdString(kept->editWindowClass()),
-                          [kept](shell::VldxShellWindow& shell, std::uint32_t recno) -> ui::ChildWindow* {
-                            RecordEditWindow* window = RecordEditWindow::create(kept, shell);
-                            if (window) window->setup(recno);
-                            return window;
-                          });
+    const std::shared_ptr<const DataWindowDescription> kept(&description, [](const DataWindowDescription*) {});
+    classes.addRecordWindow(QString::fromStdString(kept->editWindowClass()),
+                            [kept](shell::VldxShellWindow& shell, std::uint32_t recno) -> ui::ChildWindow* {
+                                RecordEditWindow* window = RecordEditWindow::create(kept, shell);
+                                if (window) window->setup(recno);
+                                return window;
+                            });
 }
 
 }  // namespace vldx::windows

@@ -14,77 +14,75 @@ namespace vldx::windows {
 
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner)
 {
-  auto opened = tables::openServer(d.serverClass);
-  if (!opened) {
-    if (!tables::findTable(d.serverClass))
-      reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
-    else
-      reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
-    return nullptr;
-  }
-  auto server = std::move(opened.value());
-  // The window opens in record order; the user learns why and that Reindex mends it.
-  if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
-  return server;
+    auto opened = tables::openServer(d.serverClass);
+    if (!opened) {
+        if (!tables::findTable(d.serverClass))
+            reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
+        else
+            reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
+        return nullptr;
+    }
+    auto server = std::move(opened.value());
+    // The window opens in record order; the user learns why and that Reindex mends it.
+    if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
+    return server;
 }
 
 void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner)
 {
-  if (const Status st = server.close(); !st)
-    reportTableFailure(owner, d, QStringLiteral("The table %1 could not be closed."), st);
+    if (const Status st = server.close(); !st)
+        reportTableFailure(owner, d, QStringLiteral("The table %1 could not be closed."), st);
 }
 
 const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormControl& control)
 {
-  if (!control.fieldSpec.empty()) return tables::findFieldSpec(control.fieldSpec);
-  const tables::TableDescription* table = tables::findTable(d.serverClass);
-  if (!table) return nullptr;
-  const std::string wanted = text::upper1252(control.field);
-  for (const tables::FieldDescription& f : table->fields)
-    if (text::upper1252(f.symbol) == wanted) return f.spec;
-  return nullptr;
+    if (!control.fieldSpec.empty()) return tables::findFieldSpec(control.fieldSpec);
+    const tables::TableDescription* table = tables::findTable(d.serverClass);
+    if (!table) return nullptr;
+    const std::string wanted = text::upper1252(control.field);
+    for (const tables::FieldDescription& f : table->fields)
+        if (text::upper1252(f.symbol) == wanted) return f.spec;
+    return nullptr;
 }
 
 QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& server)
 {
-  QString prompt;
-  for (const PromptPiece& piece : d.deletePrompt) {
-    switch (piece.kind) {
-      case PromptPiece::Kind::Text:
-        prompt += piece.text;
-        break;
-      case PromptPiece::Kind::Trimmed:
-        prompt += ui::fromTable(text::trimRight(server.getString(piece.field)));
-        break;
-      case PromptPiece::Kind::Number2:
-        prompt += ui::fromTable(numbers::str(server.getNumber(piece.field), 2, 0));
-        break;
+    QString prompt;
+    for (const PromptPiece& piece : d.deletePrompt) {
+        switch (piece.kind) {
+        case PromptPiece::Kind::Text:
+            prompt += piece.text;
+            break;
+        case PromptPiece::Kind::Trimmed:
+            prompt += ui::fromTable(text::trimRight(server.getString(piece.field)));
+            break;
+        case PromptPiece::Kind::Number2:
+            prompt += ui::fromTable(numbers::str(server.getNumber(piece.field), 2, 0));
+            break;
+        }
     }
-  }
-  return prompt;
+    return prompt;
 }
 
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
-                        const std::string& reason)
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const std::string& reason)
 {
-  QString text = what.arg(QString::fromStdString(d.serverClass));
-  // Status texts, never table text: file names and reasons are UTF-8 here.
-  if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
-  ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), text.toStdString(), BoxKind::Error});
+    QString text = what.arg(QString::fromStdString(d.serverClass));
+    // Status texts, never table text: file names and reasons are UTF-8 here.
+    if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
+    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), text.toStdString(), BoxKind::Error});
 }
 
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what,
-                        const Status& failure)
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure)
 {
-  shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
+    shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)
 {
-  auto* menu = new shell::VldxChildMenu;
-  for (int id : disabled) menu->disableItem(id);
-  window.setChildMenu(menu);
-  if (toolBar != ToolBar::Untouched) window.enableToolBar(toolBar == ToolBar::On);
+    auto* menu = new shell::VldxChildMenu;
+    for (int id : disabled) menu->disableItem(id);
+    window.setChildMenu(menu);
+    if (toolBar != ToolBar::Untouched) window.enableToolBar(toolBar == ToolBar::On);
 }
 
 }  // namespace vldx::windows

@@ -17,17 +17,17 @@
 namespace vldx::windows {
 
 struct FieldControl {
-  std::string field;
-  // The label's text, colon included; also the edit's spoken caption.
-  QString caption;
-  QRect labelUnits;
-  QRect editUnits;
-  // The edit's specification class ("ARATMZ_NM").
-  std::string fieldSpec;
-  // The edit's description; empty: the field specification's own.
-  QString description;
-  // The edit's help context; empty: the field-specification class.
-  std::string helpContext;
+    std::string field;
+    // The label's text, colon included; also the edit's spoken caption.
+    QString caption;
+    QRect labelUnits;
+    QRect editUnits;
+    // The edit's specification class ("ARATMZ_NM").
+    std::string fieldSpec;
+    // The edit's description; empty: the field specification's own.
+    QString description;
+    // The edit's help context; empty: the field-specification class.
+    std::string helpContext;
 };
 
 // Labels named "SC_" + field with ids from `firstId`, the edits with the ids
@@ -39,8 +39,8 @@ std::vector<FormControl> labelsThenEdits(const std::vector<FieldControl>& fields
 
 // Where a template puts the label and the edit of one field.
 struct LabelEditPlace {
-  QRect label;
-  QRect edit;
+    QRect label;
+    QRect edit;
 };
 
 // The fields prefix + "1" to prefix + places.size() ("SEVFRC1", ...), in
@@ -58,8 +58,7 @@ QString specCaption(const std::string& fieldSpec);
 FormControl fieldLabel(const FieldControl& field, int id);
 // A label that names no field ("FIXEDTEXT6"), or whose text is not its field's
 // caption: `field` then names the edit it labels.
-FormControl textLabel(int id, const std::string& name, const QString& text, QRect units,
-                      const std::string& field = {});
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units, const std::string& field = {});
 FormControl fieldEdit(const FieldControl& field, int id, bool newWindow);
 FormControl okButtonControl(int id, QRect units);
 FormControl cancelButtonControl(int id, QRect units);

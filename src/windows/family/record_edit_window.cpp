@@ -18,146 +18,141 @@ namespace menuid = shell::menuid;
 namespace {
 std::map<std::string, bool>& pendingFlags()
 {
-  static std::map<std::string, bool> flags;
-  return flags;
+    static std::map<std::string, bool> flags;
+    return flags;
 }
 }  // namespace
 
-bool RecordEditWindow::broadcastPending(const std::string& editWindowClass)
-{
-  return pendingFlags()[editWindowClass];
-}
+bool RecordEditWindow::broadcastPending(const std::string& editWindowClass) { return pendingFlags()[editWindowClass]; }
 
 void RecordEditWindow::setBroadcastPending(const std::string& editWindowClass, bool pending)
 {
-  pendingFlags()[editWindowClass] = pending;
+    pendingFlags()[editWindowClass] = pending;
 }
 
 RecordEditWindow* RecordEditWindow::create(std::shared_ptr<const DataWindowDescription> description,
                                            shell::VldxShellWindow& shell)
 {
-  auto server = openWindowServer(*description, &shell);
-  if (!server) return nullptr;
-  return new RecordEditWindow(std::move(description), shell, std::move(server));
+    auto server = openWindowServer(*description, &shell);
+    if (!server) return nullptr;
+    return new RecordEditWindow(std::move(description), shell, std::move(server));
 }
 
 RecordEditWindow::RecordEditWindow(std::shared_ptr<const DataWindowDescription> description,
                                    shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
-    : RecordFormWindow(description, shell, std::move(server), description->editWindowClass(),
-                       description->editWindow)
+    : RecordFormWindow(description, shell, std::move(server), description->editWindowClass(), description->editWindow)
 {
-  connect(dataForm_, &ui::DataForm::fieldChanged, this, [this] { changeNoted(); });
+    connect(dataForm_, &ui::DataForm::fieldChanged, this, [this] { changeNoted(); });
 
-  commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
-  commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
-  commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
-  commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
-  commands().declare(QStringLiteral("EDITFIND"), [] {});
+    commands().declare(QStringLiteral("GOTOP"), [this] { goTop(); });
+    commands().declare(QStringLiteral("SKIPPREVIOUS"), [this] { skipPrevious(); });
+    commands().declare(QStringLiteral("SKIPNEXT"), [this] { skipNext(); });
+    commands().declare(QStringLiteral("GOBOTTOM"), [this] { goBottom(); });
+    commands().declare(QStringLiteral("EDITFIND"), [] {});
 }
 
 RecordEditWindow::~RecordEditWindow() = default;
 
 void RecordEditWindow::setup(std::uint32_t recno)
 {
-  Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1)
-                                                                                 : Status::ok();
-  if (st) st = server_->goTo(recno);
-  // Without its record the window shows blanks, and a write is refused at end of file.
-  if (!st) shell::showDatabaseError(this, st);
-  dataForm_->showRecord();
-  setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
-                 ToolBar::On);
+    Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1) : Status::ok();
+    if (st) st = server_->goTo(recno);
+    // Without its record the window shows blanks, and a write is refused at end of file.
+    if (!st) shell::showDatabaseError(this, st);
+    dataForm_->showRecord();
+    setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
+                   ToolBar::On);
 }
 
 void RecordEditWindow::changeNoted() { setBroadcastPending(d_->editWindowClass(), true); }
 
 void RecordEditWindow::recordLeft()
 {
-  if (!broadcastPending(d_->editWindowClass())) return;
-  setBroadcastPending(d_->editWindowClass(), false);
-  shell_.broadcastMessage(this, d_->broadcastSymbol);
+    if (!broadcastPending(d_->editWindowClass())) return;
+    setBroadcastPending(d_->editWindowClass(), false);
+    shell_.broadcastMessage(this, d_->broadcastSymbol);
 }
 
 bool RecordEditWindow::writeIfChanged()
 {
-  if (!dataForm_->isModified()) return true;
-  changeNoted();
-  return checkEdits() && writeRecord();
+    if (!dataForm_->isModified()) return true;
+    changeNoted();
+    return checkEdits() && writeRecord();
 }
 
 bool RecordEditWindow::writeRecord()
 {
-  if (dataForm_->writeRecord()) return true;
-  std::string reason = tables::databaseErrorText(dataForm_->writeStatus());
-  if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
-  reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
-  return false;
+    if (dataForm_->writeRecord()) return true;
+    std::string reason = tables::databaseErrorText(dataForm_->writeStatus());
+    if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
+    return false;
 }
 
 void RecordEditWindow::okButton()
 {
-  // A table that went away is reported by the write, so that the user's values are not dropped unseen.
-  // Every check passes before anything is written; a failure keeps the window
-  // open with the user's values.
-  if (!checkEdits() || recordGone() || !writeRecord()) return;
-  // Announced while the window is still there to be the sender.
-  shell_.broadcastMessage(this, d_->broadcastSymbol);
-  endWindow();
+    // A table that went away is reported by the write, so that the user's values are not dropped unseen.
+    // Every check passes before anything is written; a failure keeps the window
+    // open with the user's values.
+    if (!checkEdits() || recordGone() || !writeRecord()) return;
+    // Announced while the window is still there to be the sender.
+    shell_.broadcastMessage(this, d_->broadcastSymbol);
+    endWindow();
 }
 
 bool RecordEditWindow::recordGone()
 {
-  // Another window may have deleted the record since it was shown: what is
-  // saved into it would reach no view. A fresh read of it tells.
-  if (!server_->isOpen() || server_->eof()) return false;
-  const Status read = server_->skip(0);
-  if (read && !server_->isDeleted()) return false;
-  if (read)
-    reportTableFailure(this, *d_,
-                       QStringLiteral("The record was deleted from the table %1 in another window; "
-                                      "it cannot be saved."),
-                       std::string());
-  else
-    reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
-  return true;
+    // Another window may have deleted the record since it was shown: what is
+    // saved into it would reach no view. A fresh read of it tells.
+    if (!server_->isOpen() || server_->eof()) return false;
+    const Status read = server_->skip(0);
+    if (read && !server_->isDeleted()) return false;
+    if (read)
+        reportTableFailure(this, *d_,
+                           QStringLiteral("The record was deleted from the table %1 in another window; "
+                                          "it cannot be saved."),
+                           std::string());
+    else
+        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
+    return true;
 }
 
 void RecordEditWindow::cancelButton()
 {
-  if (server_->isOpen()) dataForm_->undoAll();
-  endWindow();
+    if (server_->isOpen()) dataForm_->undoAll();
+    endWindow();
 }
 
 template <class Move>
 void RecordEditWindow::move(Move step)
 {
-  if (!server_->isOpen() || !writeIfChanged()) return;
-  Status moved = step(*server_);
-  if (moved && server_->eof()) moved = server_->goBottom();
-  if (moved && server_->bof()) moved = server_->goTop();
-  if (!moved) shell::showDatabaseError(this, moved);
-  dataForm_->showRecord();
-  recordLeft();
+    if (!server_->isOpen() || !writeIfChanged()) return;
+    Status moved = step(*server_);
+    if (moved && server_->eof()) moved = server_->goBottom();
+    if (moved && server_->bof()) moved = server_->goTop();
+    if (!moved) shell::showDatabaseError(this, moved);
+    dataForm_->showRecord();
+    recordLeft();
 }
 
 void RecordEditWindow::goTop()
 {
-  move([](tables::TableServer& t) { return t.goTop(); });
+    move([](tables::TableServer& t) { return t.goTop(); });
 }
 
 void RecordEditWindow::skipPrevious()
 {
-  move([](tables::TableServer& t) { return t.skip(-1); });
+    move([](tables::TableServer& t) { return t.skip(-1); });
 }
 
 void RecordEditWindow::skipNext()
 {
-  move([](tables::TableServer& t) { return t.skip(1); });
+    move([](tables::TableServer& t) { return t.skip(1); });
 }
 
 void RecordEditWindow::goBottom()
 {
-  move([](tables::TableServer& t) { return t.goBottom(); });
+    move([](tables::TableServer& t) { return t.goBottom(); });
 }
 
 }  // namespace vldx::windows

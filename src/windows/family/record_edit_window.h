@@ -17,42 +17,42 @@
 namespace vldx::windows {
 
 class RecordEditWindow : public RecordFormWindow {
-  Q_OBJECT
- public:
-  // nullptr, after a box naming the table, when its server cannot be opened.
-  static RecordEditWindow* create(std::shared_ptr<const DataWindowDescription> description,
-                                  shell::VldxShellWindow& shell);
-  ~RecordEditWindow() override;
+    Q_OBJECT
+public:
+    // nullptr, after a box naming the table, when its server cannot be opened.
+    static RecordEditWindow* create(std::shared_ptr<const DataWindowDescription> description,
+                                    shell::VldxShellWindow& shell);
+    ~RecordEditWindow() override;
 
-  // Stands on record `recno` and shows it.
-  void setup(std::uint32_t recno);
+    // Stands on record `recno` and shows it.
+    void setup(std::uint32_t recno);
 
-  void okButton() override;
-  void cancelButton() override;
-  void goTop();
-  void skipPrevious();
-  void skipNext();
-  void goBottom();
+    void okButton() override;
+    void cancelButton() override;
+    void goTop();
+    void skipPrevious();
+    void skipNext();
+    void goBottom();
 
-  // The class's pending-broadcast flag.
-  static bool broadcastPending(const std::string& editWindowClass);
-  static void setBroadcastPending(const std::string& editWindowClass, bool pending);
+    // The class's pending-broadcast flag.
+    static bool broadcastPending(const std::string& editWindowClass);
+    static void setBroadcastPending(const std::string& editWindowClass, bool pending);
 
- private:
-  RecordEditWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
-                   std::unique_ptr<tables::TableServer> server);
-  // The two data events: a change noted, and the record left or written.
-  void changeNoted();
-  void recordLeft();
-  // Writes a changed record; false when a check or the write failed.
-  bool writeIfChanged();
-  // Writes the edits; false, after a box naming the table, when the write failed.
-  bool writeRecord();
-  // True, after a box naming the table, when the record shown was deleted
-  // meanwhile or can no longer be read.
-  bool recordGone();
-  template <class Move>
-  void move(Move step);
+private:
+    RecordEditWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                     std::unique_ptr<tables::TableServer> server);
+    // The two data events: a change noted, and the record left or written.
+    void changeNoted();
+    void recordLeft();
+    // Writes a changed record; false when a check or the write failed.
+    bool writeIfChanged();
+    // Writes the edits; false, after a box naming the table, when the write failed.
+    bool writeRecord();
+    // True, after a box naming the table, when the record shown was deleted
+    // meanwhile or can no longer be read.
+    bool recordGone();
+    template <class Move>
+    void move(Move step);
 };
 
 }  // namespace vldx::windows

@@ -21,19 +21,19 @@ class DataForm;
 namespace vldx::windows {
 
 struct RecordFormEdit {
-  QLineEdit* edit = nullptr;
-  const FormControl* control = nullptr;    // lives in the description
-  const tables::FieldSpec* spec = nullptr;  // nullptr: no picture, no check
+    QLineEdit* edit = nullptr;
+    const FormControl* control = nullptr;     // lives in the description
+    const tables::FieldSpec* spec = nullptr;  // nullptr: no picture, no check
 };
 
 struct BuiltRecordForm {
-  QWidget* widget = nullptr;
-  std::vector<RecordFormEdit> edits;  // in tab order
-  QPushButton* okButton = nullptr;
-  QPushButton* cancelButton = nullptr;
+    QWidget* widget = nullptr;
+    std::vector<RecordFormEdit> edits;  // in tab order
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 
-  // The edit of that control name (case-blind), or nullptr.
-  QLineEdit* edit(const std::string& name) const;
+    // The edit of that control name (case-blind), or nullptr.
+    QLineEdit* edit(const std::string& name) const;
 };
 
 // Builds `layout` on a new widget and binds each edit in `form`, which owns

@@ -15,41 +15,36 @@ namespace vldx::windows {
 RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> description,
                                    shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server,
                                    const std::string& windowClass, const RecordForm& layout)
-    : d_(std::move(description)),
-      shell_(shell),
-      server_(std::move(server)),
+    : d_(std::move(description)), shell_(shell), server_(std::move(server)),
       cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
 {
-  setObjectName(QString::fromStdString(windowClass));
-  setWindowTitle(layout.caption);
-  dataForm_ = new ui::DataForm(*cursor_, this);
-  built_ = buildRecordForm(*d_, layout, *dataForm_);
-  setForm(built_.widget);
-  if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
-  if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
-  // Escape leaves the window as Cancel does.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), built_.widget);
-  escape->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(escape, &QShortcut::activated, this, [this] { cancelButton(); });
+    setObjectName(QString::fromStdString(windowClass));
+    setWindowTitle(layout.caption);
+    dataForm_ = new ui::DataForm(*cursor_, this);
+    built_ = buildRecordForm(*d_, layout, *dataForm_);
+    setForm(built_.widget);
+    if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
+    if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
+    // Escape leaves the window as Cancel does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), built_.widget);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { cancelButton(); });
 }
 
 RecordFormWindow::~RecordFormWindow() = default;
 
-bool RecordFormWindow::checkEdits()
-{
-  return dataForm_->checkAll();
-}
+bool RecordFormWindow::checkEdits() { return dataForm_->checkAll(); }
 
 void RecordFormWindow::closeEvent(QCloseEvent* event)
 {
-  // Leaving the window checks nothing: the focus that leaves an edit while
-  // the window closes is no user leaving it.
-  dataForm_->stopChecks();
-  ChildWindow::closeEvent(event);
-  if (!event->isAccepted()) dataForm_->resumeChecks();
-  if (!isEnded() || !server_->isOpen()) return;
-  // Nothing unwritten reaches the file: the edits hold the changes until OK.
-  closeWindowServer(*server_, *d_, &shell_);
+    // Leaving the window checks nothing: the focus that leaves an edit while
+    // the window closes is no user leaving it.
+    dataForm_->stopChecks();
+    ChildWindow::closeEvent(event);
+    if (!event->isAccepted()) dataForm_->resumeChecks();
+    if (!isEnded() || !server_->isOpen()) return;
+    // Nothing unwritten reaches the file: the edits hold the changes until OK.
+    closeWindowServer(*server_, *d_, &shell_);
 }
 
 }  // namespace vldx::windows

@@ -21,32 +21,32 @@ class DataForm;
 namespace vldx::windows {
 
 class RecordFormWindow : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  ~RecordFormWindow() override;
+    Q_OBJECT
+public:
+    ~RecordFormWindow() override;
 
-  const DataWindowDescription& description() const { return *d_; }
-  tables::TableServer& server() { return *server_; }
-  const BuiltRecordForm& form() const { return built_; }
+    const DataWindowDescription& description() const { return *d_; }
+    tables::TableServer& server() { return *server_; }
+    const BuiltRecordForm& form() const { return built_; }
 
-  virtual void okButton() = 0;
-  virtual void cancelButton() = 0;
+    virtual void okButton() = 0;
+    virtual void cancelButton() = 0;
 
- protected:
-  // The window `windowClass` showing `layout` of the description.
-  RecordFormWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
-                   std::unique_ptr<tables::TableServer> server, const std::string& windowClass,
-                   const RecordForm& layout);
-  void closeEvent(QCloseEvent* event) override;
-  // Every edit's check, up to the first that fails.
-  bool checkEdits();
+protected:
+    // The window `windowClass` showing `layout` of the description.
+    RecordFormWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                     std::unique_ptr<tables::TableServer> server, const std::string& windowClass,
+                     const RecordForm& layout);
+    void closeEvent(QCloseEvent* event) override;
+    // Every edit's check, up to the first that fails.
+    bool checkEdits();
 
-  std::shared_ptr<const DataWindowDescription> d_;
-  shell::VldxShellWindow& shell_;
-  std::unique_ptr<tables::TableServer> server_;
-  std::unique_ptr<shell::TableRecordCursor> cursor_;
-  ui::DataForm* dataForm_ = nullptr;
-  BuiltRecordForm built_;
+    std::shared_ptr<const DataWindowDescription> d_;
+    shell::VldxShellWindow& shell_;
+    std::unique_ptr<tables::TableServer> server_;
+    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    ui::DataForm* dataForm_ = nullptr;
+    BuiltRecordForm built_;
 };
 
 }  // namespace vldx::windows

@@ -22,17 +22,17 @@ namespace {
 // Whether the control's name is one of `names`, without regard to case.
 bool named(const std::vector<std::string>& names, const FormControl& control)
 {
-  const std::string wanted = text::upper1252(control.name);
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return text::upper1252(n) == wanted; });
+    const std::string wanted = text::upper1252(control.name);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return text::upper1252(n) == wanted; });
 }
 }  // namespace
 
 RecordNewWindow* RecordNewWindow::create(std::shared_ptr<const DataWindowDescription> description,
                                          shell::VldxShellWindow& shell)
 {
-  auto server = openWindowServer(*description, &shell);
-  if (!server) return nullptr;
-  return new RecordNewWindow(std::move(description), shell, std::move(server));
+    auto server = openWindowServer(*description, &shell);
+    if (!server) return nullptr;
+    return new RecordNewWindow(std::move(description), shell, std::move(server));
 }
 
 // The form gives the edits their pictures and checks; it never shows or
@@ -40,76 +40,75 @@ RecordNewWindow* RecordNewWindow::create(std::shared_ptr<const DataWindowDescrip
 RecordNewWindow::RecordNewWindow(std::shared_ptr<const DataWindowDescription> description,
                                  shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
     : RecordFormWindow(description, shell, std::move(server), description->newWindowClass(), description->newWindow)
-{
-}
+{}
 
 RecordNewWindow::~RecordNewWindow() = default;
 
 bool RecordNewWindow::isNumeric(const RecordFormEdit& e) const
 {
-  return cursor_->isNumeric(server_->fieldPos(e.control->field));
+    return cursor_->isNumeric(server_->fieldPos(e.control->field));
 }
 
 void RecordNewWindow::empty(const RecordFormEdit& e)
 {
-  e.edit->setText(isNumeric(e) ? QStringLiteral("0") : QString());
+    e.edit->setText(isNumeric(e) ? QStringLiteral("0") : QString());
 }
 
 void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
 {
-  setUpChildMenu(*this,
-                 {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom, menuid::kNew,
-                  menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
-                 ToolBar::Off);
-  Status st;
-  if (recno) {
-    st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
-    if (st) st = server_->goTo(*recno);
-    // A copy of a record that could not be read would be a copy of blanks.
-    if (!st) shell::showDatabaseError(this, st);
-  }
-  if (!recno || !st) {
-    cWhat_ = QStringLiteral("N");
-    for (const RecordFormEdit& e : built_.edits) empty(e);
-  } else {
-    cWhat_ = QStringLiteral("C");
-    for (const RecordFormEdit& e : built_.edits) {
-      if (named(d_->copyModeLeavesEmpty, *e.control)) {
-        empty(e);
-        continue;
-      }
-      const std::string raw = server_->getString(e.control->field);
-      e.edit->setText(ui::fromTable(isNumeric(e) ? text::trim(raw) : text::trimRight(raw)));
+    setUpChildMenu(*this,
+                   {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom, menuid::kNew,
+                    menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
+                   ToolBar::Off);
+    Status st;
+    if (recno) {
+        st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
+        if (st) st = server_->goTo(*recno);
+        // A copy of a record that could not be read would be a copy of blanks.
+        if (!st) shell::showDatabaseError(this, st);
     }
-  }
-  focusFirst();
+    if (!recno || !st) {
+        cWhat_ = QStringLiteral("N");
+        for (const RecordFormEdit& e : built_.edits) empty(e);
+    } else {
+        cWhat_ = QStringLiteral("C");
+        for (const RecordFormEdit& e : built_.edits) {
+            if (named(d_->copyModeLeavesEmpty, *e.control)) {
+                empty(e);
+                continue;
+            }
+            const std::string raw = server_->getString(e.control->field);
+            e.edit->setText(ui::fromTable(isNumeric(e) ? text::trim(raw) : text::trimRight(raw)));
+        }
+    }
+    focusFirst();
 }
 
 void RecordNewWindow::focusFirst()
 {
-  QLineEdit* target = d_->newWindowFocus.empty() ? nullptr : built_.edit(d_->newWindowFocus);
-  if (!target && !built_.edits.empty()) target = built_.edits.front().edit;
-  if (target) target->setFocus();
+    QLineEdit* target = d_->newWindowFocus.empty() ? nullptr : built_.edit(d_->newWindowFocus);
+    if (!target && !built_.edits.empty()) target = built_.edits.front().edit;
+    if (target) target->setFocus();
 }
 
 void RecordNewWindow::okButton()
 {
-  if (!server_->isOpen() || !checkEdits() || !appendRecord()) return;
-  // Announced while the window is still there to be the sender.
-  shell_.broadcastMessage(this, d_->broadcastSymbol);
-  if (cWhat_ != QLatin1String("N")) {
-    endWindow();
-    return;
-  }
-  for (const RecordFormEdit& e : built_.edits) {
-    const auto& keeps = d_->newModeKeeps;
-    const bool kept = std::any_of(keeps.begin(), keeps.end(), [&](const std::string& name) {
-      return text::upper1252(name) == text::upper1252(e.control->name);
-    });
-    if (!kept) empty(e);
-  }
-  if (d_->focusAfterNewModeReset) focusFirst();
-  update();
+    if (!server_->isOpen() || !checkEdits() || !appendRecord()) return;
+    // Announced while the window is still there to be the sender.
+    shell_.broadcastMessage(this, d_->broadcastSymbol);
+    if (cWhat_ != QLatin1String("N")) {
+        endWindow();
+        return;
+    }
+    for (const RecordFormEdit& e : built_.edits) {
+        const auto& keeps = d_->newModeKeeps;
+        const bool kept = std::any_of(keeps.begin(), keeps.end(), [&](const std::string& name) {
+            return text::upper1252(name) == text::upper1252(e.control->name);
+        });
+        if (!kept) empty(e);
+    }
+    if (d_->focusAfterNewModeReset) focusFirst();
+    update();
 }
 
 // Appends a record holding the edits' values, each stored as its edit shows
@@ -117,19 +116,19 @@ void RecordNewWindow::okButton()
 // or half-filled record stays.
 bool RecordNewWindow::appendRecord()
 {
-  Status st = server_->append();
-  const bool appended = st.isOk();
-  if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
-  if (st.isOk()) st = server_->commit();
-  if (st.isOk()) return true;
-  std::string reason = tables::databaseErrorText(st);
-  if (appended && !server_->eof()) {
-    Status undone = server_->deleteRecord();
-    if (undone) undone = server_->commit();
-    if (!undone) reason += "\nThe record added could not be taken back: " + undone.toString();
-  }
-  reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), reason);
-  return false;
+    Status st = server_->append();
+    const bool appended = st.isOk();
+    if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
+    if (st.isOk()) st = server_->commit();
+    if (st.isOk()) return true;
+    std::string reason = tables::databaseErrorText(st);
+    if (appended && !server_->eof()) {
+        Status undone = server_->deleteRecord();
+        if (undone) undone = server_->commit();
+        if (!undone) reason += "\nThe record added could not be taken back: " + undone.toString();
+    }
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), reason);
+    return false;
 }
 
 }  // namespace vldx::windows

@@ -14,31 +14,31 @@
 namespace vldx::windows {
 
 class RecordNewWindow : public RecordFormWindow {
-  Q_OBJECT
- public:
-  // nullptr, after a box naming the table, when its server cannot be opened.
-  static RecordNewWindow* create(std::shared_ptr<const DataWindowDescription> description,
-                                 shell::VldxShellWindow& shell);
-  ~RecordNewWindow() override;
+    Q_OBJECT
+public:
+    // nullptr, after a box naming the table, when its server cannot be opened.
+    static RecordNewWindow* create(std::shared_ptr<const DataWindowDescription> description,
+                                   shell::VldxShellWindow& shell);
+    ~RecordNewWindow() override;
 
-  // Without a record: mode "N", every edit empty. With one: mode "C", every
-  // edit from its field of that record.
-  void setup(std::optional<std::uint32_t> recno = std::nullopt);
+    // Without a record: mode "N", every edit empty. With one: mode "C", every
+    // edit from its field of that record.
+    void setup(std::optional<std::uint32_t> recno = std::nullopt);
 
-  QString cWhat() const { return cWhat_; }
+    QString cWhat() const { return cWhat_; }
 
-  void okButton() override;
-  void cancelButton() override { endWindow(); }
+    void okButton() override;
+    void cancelButton() override { endWindow(); }
 
- private:
-  RecordNewWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
-                  std::unique_ptr<tables::TableServer> server);
-  void empty(const RecordFormEdit& e);
-  bool isNumeric(const RecordFormEdit& e) const;
-  void focusFirst();
-  bool appendRecord();
+private:
+    RecordNewWindow(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
+                    std::unique_ptr<tables::TableServer> server);
+    void empty(const RecordFormEdit& e);
+    bool isNumeric(const RecordFormEdit& e) const;
+    void focusFirst();
+    bool appendRecord();
 
-  QString cWhat_;
+    QString cWhat_;
 };
 
 }  // namespace vldx::windows

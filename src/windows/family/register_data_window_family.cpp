@@ -8,9 +8,9 @@ namespace vldx::windows {
 
 void registerDataWindowFamily(shell::WindowClasses& classes, const DataWindowDescription& description)
 {
-  auto kept = std::make_shared<const DataWindowDescription>(description);
-  classes.add(QString::fromStdString(kept->browserClass()),
-              [kept](shell::VldxShellWindow& shell) -> ui::ChildWindow* { return DataBrowser::create(kept, shell); });
+    auto kept = std::make_shared<const DataWindowDescription>(description);
+    classes.add(QString::fromStdString(kept->browserClass()),
+                [kept](shell::VldxShellWindow& shell) -> ui::ChildWindow* { return DataBrowser::create(kept, shell); });
 }
 
 }  // namespace vldx::windows

@@ -1,18 +1,18 @@
 // PACKAGE: the packages a case can ship, each naming its material by LABMAT.
 
-#include "windows/family/field_controls.h"
 #include "windows/data_windows.h"
+#include "windows/family/field_controls.h"
 
 namespace vldx::windows {
 
 namespace {
 
 struct Row {
-  const char* field;
-  const char* specClass;
-  const char* caption;  // the label's text
-  QRect label;
-  QRect edit;
+    const char* field;
+    const char* specClass;
+    const char* caption;  // the label's text
+    QRect label;
+    QRect edit;
 };
 
 // Field order, which is also the order of the labels (100..107), of the edits
@@ -35,49 +35,49 @@ const std::vector<int> kColumnWidths = {12, 10, 20, 10, 9, 11, 11, 16};
 // Every field is character: the new window's edits are "C" + field.
 std::vector<FormControl> controls(bool newWindow)
 {
-  std::vector<FieldControl> fields;
-  for (const Row& r : kRows)
-    fields.push_back({r.field, QString::fromUtf8(r.caption), r.label, r.edit, r.specClass, {}, {}});
-  return labelsThenEdits(fields, newWindow, 100, {100, 61, 53, 14}, {166, 61, 54, 14});
+    std::vector<FieldControl> fields;
+    for (const Row& r : kRows)
+        fields.push_back({r.field, QString::fromUtf8(r.caption), r.label, r.edit, r.specClass, {}, {}});
+    return labelsThenEdits(fields, newWindow, 100, {100, 61, 53, 14}, {166, 61, 54, 14});
 }
 
 DataWindowDescription make()
 {
-  DataWindowDescription d;
-  d.prefix = "PACKAGE";
-  d.serverClass = "PACKAGE";
-  d.broadcastSymbol = QStringLiteral("PACKAGE");
+    DataWindowDescription d;
+    d.prefix = "PACKAGE";
+    d.serverClass = "PACKAGE";
+    d.broadcastSymbol = QStringLiteral("PACKAGE");
 
-  d.browserCaption = QStringLiteral("Package data");
-  d.browserWidthUnits = 306;
-  d.browserHeightUnits = 110;
-  d.subFormUnits = QRect(7, 6, 292, 97);
-  d.preventAutoLayout = true;
-  d.browserToolBar = ToolBar::Untouched;
+    d.browserCaption = QStringLiteral("Package data");
+    d.browserWidthUnits = 306;
+    d.browserHeightUnits = 110;
+    d.subFormUnits = QRect(7, 6, 292, 97);
+    d.preventAutoLayout = true;
+    d.browserToolBar = ToolBar::Untouched;
 
-  d.editWindow.caption = QStringLiteral("Edit package data");
-  d.editWindow.widthUnits = 327;
-  d.editWindow.heightUnits = 82;
-  d.editWindow.controls = controls(false);
-  d.newWindow.caption = QStringLiteral("New package data");
-  d.newWindow.widthUnits = 326;
-  d.newWindow.heightUnits = 81;
-  d.newWindow.controls = controls(true);
+    d.editWindow.caption = QStringLiteral("Edit package data");
+    d.editWindow.widthUnits = 327;
+    d.editWindow.heightUnits = 82;
+    d.editWindow.controls = controls(false);
+    d.newWindow.caption = QStringLiteral("New package data");
+    d.newWindow.widthUnits = 326;
+    d.newWindow.heightUnits = 81;
+    d.newWindow.controls = controls(true);
 
-  d.columns = columnsOf(d.editWindow.controls, kColumnWidths);
+    d.columns = columnsOf(d.editWindow.controls, kColumnWidths);
 
-  d.deletePrompt = {PromptPiece::literal(QStringLiteral("Package: ")), PromptPiece::trimmed("PACKAGE"),
-                    PromptPiece::literal(QStringLiteral("?"))};
-  d.reportSlot = 9;
-  return d;
+    d.deletePrompt = {PromptPiece::literal(QStringLiteral("Package: ")), PromptPiece::trimmed("PACKAGE"),
+                      PromptPiece::literal(QStringLiteral("?"))};
+    d.reportSlot = 9;
+    return d;
 }
 
 }  // namespace
 
 const DataWindowDescription& packageWindows()
 {
-  static const DataWindowDescription description = make();
-  return description;
+    static const DataWindowDescription description = make();
+    return description;
 }
 
 }  // namespace vldx::windows

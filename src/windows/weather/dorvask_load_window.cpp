@@ -26,38 +26,38 @@ const tables::FieldSpec& nameSpec() { return *tables::findFieldSpec("PASQUILL_PA
 
 DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&owner)
 {
-  setObjectName(QStringLiteral("DORVASKLOADWINDOW"));
-  auto* content = new QWidget;
-  ui::FormBuilder form(content);
-  form.setFormSize(188, 87);
-  // Template order: only the name edit and the buttons take the focus.
-  odcLoadProgressBar = form.progressBar(QStringLiteral("LOADPROGRESSBAR"), {6, 49, 174, 12});
-  occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("OK"), {33, 67, 53, 13}, true);
-  occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), QStringLiteral("Cancel"), {106, 67, 54, 13});
-  odcVLoadFileText = form.fixedText(QStringLiteral("VLOADFILETEXT"), QString(), {6, 6, 174, 18});
-  odcFixedText1 =
-      form.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Name for this data set: "), {20, 31, 80, 12});
-  // The name's picture upper-cases it and holds it to twelve characters; a
-  // blank name is the load's own refusal.
-  odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12});
-  ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()),
-                   QStringLiteral("PASQNAME"));
-  ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
-  odcLoadProgressBar->setTextVisible(false);
-  setForm(content);
-  setWindowTitle(QStringLiteral("Load file from DORVASK"));
-  connect(occOkButton, &QPushButton::clicked, this, &DorvaskLoadWindow::okButton);
-  connect(occCancelButton, &QPushButton::clicked, this, &DorvaskLoadWindow::cancelButton);
+    setObjectName(QStringLiteral("DORVASKLOADWINDOW"));
+    auto* content = new QWidget;
+    ui::FormBuilder form(content);
+    form.setFormSize(188, 87);
+    // Template order: only the name edit and the buttons take the focus.
+    odcLoadProgressBar = form.progressBar(QStringLiteral("LOADPROGRESSBAR"), {6, 49, 174, 12});
+    occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("OK"), {33, 67, 53, 13}, true);
+    occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), QStringLiteral("Cancel"), {106, 67, 54, 13});
+    odcVLoadFileText = form.fixedText(QStringLiteral("VLOADFILETEXT"), QString(), {6, 6, 174, 18});
+    odcFixedText1 =
+        form.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Name for this data set: "), {20, 31, 80, 12});
+    // The name's picture upper-cases it and holds it to twelve characters; a
+    // blank name is the load's own refusal.
+    odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12});
+    ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()),
+                     QStringLiteral("PASQNAME"));
+    ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
+    odcLoadProgressBar->setTextVisible(false);
+    setForm(content);
+    setWindowTitle(QStringLiteral("Load file from DORVASK"));
+    connect(occOkButton, &QPushButton::clicked, this, &DorvaskLoadWindow::okButton);
+    connect(occCancelButton, &QPushButton::clicked, this, &DorvaskLoadWindow::cancelButton);
 }
 
 DorvaskLoadWindow* DorvaskLoadWindow::setup(const QString& fileName)
 {
-  cFileName_ = fileName;
-  // Empty rather than twelve blanks: a full edit would refuse what the user
-  // types. The load pads the name to the field's twelve characters.
-  setCPasqName(QString());
-  odcVLoadFileText->setText(QStringLiteral("DORVASK file: ") + fileName.trimmed());
-  return this;
+    cFileName_ = fileName;
+    // Empty rather than twelve blanks: a full edit would refuse what the user
+    // types. The load pads the name to the field's twelve characters.
+    setCPasqName(QString());
+    odcVLoadFileText->setText(QStringLiteral("DORVASK file: ") + fileName.trimmed());
+    return this;
 }
 
 QString DorvaskLoadWindow::cPasqName() const { return odcCPasqName->text(); }
@@ -65,37 +65,37 @@ void DorvaskLoadWindow::setCPasqName(const QString& value) { odcCPasqName->setTe
 
 void DorvaskLoadWindow::okButton()
 {
-  if (!ui::editsStorable(this, widget())) return;
-  ui::DeletionHold hold;
-  LoadOutcome outcome;
-  {
-    ui::BusyPointer busy(this);
-    occCancelButton->setEnabled(false);
-    LoadProgress progress;
-    progress.start = [bar = odcLoadProgressBar](std::uint32_t lines) {
-      bar->setRange(1, static_cast<int>(std::max<std::uint32_t>(lines, 1)));
-      bar->setValue(1);
-    };
-    progress.advance = [bar = odcLoadProgressBar] { bar->setValue(std::min(bar->value() + 1, bar->maximum())); };
-    outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), progress);
-    ui::showMessage(this, outcome.message);
-    if (outcome.broadcastPasquill && owner_) owner_->broadcastMessage(this, QStringLiteral("PASQUILL"));
-    occCancelButton->setEnabled(true);
-  }
-  if (outcome.done) endWindow();
+    if (!ui::editsStorable(this, widget())) return;
+    ui::DeletionHold hold;
+    LoadOutcome outcome;
+    {
+        ui::BusyPointer busy(this);
+        occCancelButton->setEnabled(false);
+        LoadProgress progress;
+        progress.start = [bar = odcLoadProgressBar](std::uint32_t lines) {
+            bar->setRange(1, static_cast<int>(std::max<std::uint32_t>(lines, 1)));
+            bar->setValue(1);
+        };
+        progress.advance = [bar = odcLoadProgressBar] { bar->setValue(std::min(bar->value() + 1, bar->maximum())); };
+        outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), progress);
+        ui::showMessage(this, outcome.message);
+        if (outcome.broadcastPasquill && owner_) owner_->broadcastMessage(this, QStringLiteral("PASQUILL"));
+        occCancelButton->setEnabled(true);
+    }
+    if (outcome.done) endWindow();
 }
 
 void DorvaskLoadWindow::cancelButton()
 {
-  // The dialog binds no table: nothing is pending but what the edit holds.
-  endWindow();
+    // The dialog binds no table: nothing is pending but what the edit holds.
+    endWindow();
 }
 
 void openDorvaskLoadWindow(shell::VldxShellWindow& shell, const QString& fileName)
 {
-  auto* window = new DorvaskLoadWindow(shell);
-  shell.addChild(window->setup(fileName));
-  window->show();
+    auto* window = new DorvaskLoadWindow(shell);
+    shell.addChild(window->setup(fileName));
+    window->show();
 }
 
 }  // namespace vldx::windows::weather

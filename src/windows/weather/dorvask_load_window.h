@@ -22,30 +22,30 @@ class VldxShellWindow;
 namespace vldx::windows::weather {
 
 class DorvaskLoadWindow : public ui::ChildWindow {
-  Q_OBJECT
- public:
-  // `owner` relays the broadcast of a load; it outlives the dialog.
-  explicit DorvaskLoadWindow(shell::VldxShellWindow& owner);
+    Q_OBJECT
+public:
+    // `owner` relays the broadcast of a load; it outlives the dialog.
+    explicit DorvaskLoadWindow(shell::VldxShellWindow& owner);
 
-  // The listing to load, as the file dialog gave it; returns the dialog to show.
-  DorvaskLoadWindow* setup(const QString& fileName);
-  const QString& cFileName() const { return cFileName_; }
-  QString cPasqName() const;
-  void setCPasqName(const QString& value);
+    // The listing to load, as the file dialog gave it; returns the dialog to show.
+    DorvaskLoadWindow* setup(const QString& fileName);
+    const QString& cFileName() const { return cFileName_; }
+    QString cPasqName() const;
+    void setCPasqName(const QString& value);
 
-  void okButton();
-  void cancelButton();
+    void okButton();
+    void cancelButton();
 
-  QProgressBar* odcLoadProgressBar;
-  QPushButton* occOkButton;
-  QPushButton* occCancelButton;
-  QLabel* odcVLoadFileText;
-  QLabel* odcFixedText1;
-  QLineEdit* odcCPasqName;
+    QProgressBar* odcLoadProgressBar;
+    QPushButton* occOkButton;
+    QPushButton* occCancelButton;
+    QLabel* odcVLoadFileText;
+    QLabel* odcFixedText1;
+    QLineEdit* odcCPasqName;
 
- private:
-  QPointer<shell::VldxShellWindow> owner_;
-  QString cFileName_;
+private:
+    QPointer<shell::VldxShellWindow> owner_;
+    QString cFileName_;
 };
 
 // Opens the dialog on `fileName` in the shell's frame: the shell's loader of

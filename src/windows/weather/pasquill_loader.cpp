@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
 #include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
-#include "platform/runtime/status.h"
 
 namespace vldx::windows::weather {
 
@@ -25,8 +25,8 @@ LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::titl
 
 LoadOutcome databaseError(std::string_view file, std::string_view what, const Status& why)
 {
-    return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" +
-                       why.toString() + ")" + tables::reindexAdvice(why),
+    return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" + why.toString() +
+                       ")" + tables::reindexAdvice(why),
                    LoaderTexts::databaseTitle);
 }
 
@@ -53,9 +53,8 @@ LoadOutcome pasqTempFailure(std::string_view what, const Status& why)
 
 // The listing's lines as PASQTEMP holds them after its import; nothing when
 // the import failed.
-std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer& pasqTemp,
-                                                            const std::string& listingPath,
-                                                            const LoadProgress& progress)
+std::optional<std::vector<std::string>>
+readThroughPasqTemp(tables::TableServer& pasqTemp, const std::string& listingPath, const LoadProgress& progress)
 {
     if (!pasqTemp.importLines(listingPath)) return std::nullopt;
     if (progress.start) progress.start(pasqTemp.recCount());
@@ -64,19 +63,15 @@ std::optional<std::vector<std::string>> readThroughPasqTemp(tables::TableServer&
     return std::move(*lines);
 }
 
-Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category,
-                           const ResultBlock& block, const std::string& areaLine,
-                           std::vector<std::uint32_t>& added)
+Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category, const ResultBlock& block,
+                    const std::string& areaLine, std::vector<std::uint32_t>& added)
 {
     if (Status s = pasquill.append(); !s) return s;
     added.push_back(pasquill.recNo());
     const int k = category - 'A' + 1;
     const std::pair<std::string_view, std::string> values[] = {
-        {"PASQNAME", name},
-        {"PASQKAT", std::string(1, category)},
-        {"RELHEIGH", block.releaseHeight},
-        {"AREADA", areaOf(areaLine)},
-        {"DFLEV", concentrationOf(areaLine, k)},
+        {"PASQNAME", name},           {"PASQKAT", std::string(1, category)},   {"RELHEIGH", block.releaseHeight},
+        {"AREADA", areaOf(areaLine)}, {"DFLEV", concentrationOf(areaLine, k)},
     };
     for (const auto& [symbol, value] : values)
         if (Status s = pasquill.putString(symbol, value); !s) return s;
@@ -85,8 +80,8 @@ Status appendRecord(tables::TableServer& pasquill, const std::string& name, char
 
 // All records of all blocks, committed; on a failure `added` names the
 // records appended so far.
-Status appendBlocks(tables::TableServer& pasquill, const std::string& name,
-                           const std::vector<ResultBlock>& blocks, std::vector<std::uint32_t>& added)
+Status appendBlocks(tables::TableServer& pasquill, const std::string& name, const std::vector<ResultBlock>& blocks,
+                    std::vector<std::uint32_t>& added)
 {
     for (const ResultBlock& block : blocks)
         for (const std::string& line : block.areaLines)
@@ -99,8 +94,7 @@ Status appendBlocks(tables::TableServer& pasquill, const std::string& name,
 bool withdraw(tables::TableServer& pasquill, const std::vector<std::uint32_t>& added)
 {
     bool all = true;
-    for (std::uint32_t recno : added)
-        all = pasquill.goTo(recno).isOk() && pasquill.deleteRecord().isOk() && all;
+    for (std::uint32_t recno : added) all = pasquill.goTo(recno).isOk() && pasquill.deleteRecord().isOk() && all;
     return pasquill.commit().isOk() && all;
 }
 
@@ -113,8 +107,7 @@ std::string loadedText(std::uint32_t count)
 
 }  // namespace
 
-LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
-                                 const LoadProgress& progress)
+LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName, const LoadProgress& progress)
 {
     const std::string name = text::padRight(setName, kNameWidth);
     if (text::trim(name).empty()) return refusal(std::string(LoaderTexts::noName));
@@ -132,15 +125,13 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
     // Every check counts: an emptying that did not happen would leave the
     // last listing's lines in front of the new ones.
-    if (Status emptied = tables::emptyTable("PASQTEMP"); !emptied)
-        return pasqTempFailure("emptied", emptied);
+    if (Status emptied = tables::emptyTable("PASQTEMP"); !emptied) return pasqTempFailure("emptied", emptied);
     auto openedPasqTemp = tables::openServer("PASQTEMP");
     if (!openedPasqTemp) return pasqTempFailure("opened", openedPasqTemp.status());
     auto& pasqTemp = openedPasqTemp.value();
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
     if (!pasqTemp->close()) lines.reset();
-    if (!lines)
-        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
+    if (!lines) return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");

@@ -43,12 +43,9 @@ struct LoaderTexts {
     static constexpr std::string_view title = "Load DORVASK file";
     static constexpr std::string_view databaseTitle = tables::kDatabaseErrorTitle;
     static constexpr std::string_view noName = "Yot MUST choose a name for the data set!";
-    static constexpr std::string_view leadingBlank =
-        "The name of the data set must NOT begin with a blank!";
-    static constexpr std::string_view noRecords =
-        "No Records loaded! The file holds no DORVASK results.";
-    static constexpr std::string_view pasqTempInUse =
-        "The File: PASQTEMP is open! Close windows and try again!";
+    static constexpr std::string_view leadingBlank = "The name of the data set must NOT begin with a blank!";
+    static constexpr std::string_view noRecords = "No Records loaded! The file holds no DORVASK results.";
+    static constexpr std::string_view pasqTempInUse = "The File: PASQTEMP is open! Close windows and try again!";
 };
 
 // Loads the listing at `listingPath` as the data set `setName`, the name as

@@ -26,15 +26,9 @@ std::string columns(std::string_view line, std::size_t from, std::size_t width)
     return out;
 }
 
-bool startsWith(std::string_view line, std::string_view head)
-{
-    return columns(line, 1, head.size()) == head;
-}
+bool startsWith(std::string_view line, std::string_view head) { return columns(line, 1, head.size()) == head; }
 
-bool isAreaLine(std::string_view line)
-{
-    return !line.empty() && line[0] >= '0' && line[0] <= '9';
-}
+bool isAreaLine(std::string_view line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
 
 }  // namespace
 
@@ -76,10 +70,7 @@ std::vector<ResultBlock> scanListing(const std::vector<std::string>& lines)
     return blocks;
 }
 
-std::string areaOf(std::string_view areaLine)
-{
-    return columns(areaLine, 1, 10);
-}
+std::string areaOf(std::string_view areaLine) { return columns(areaLine, 1, 10); }
 
 std::string concentrationOf(std::string_view areaLine, int category)
 {

@@ -15,173 +15,179 @@ namespace {
 
 using testing::TempDir;
 
-std::vector<std::string> listDir(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+std::vector<std::string> listDir(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class Et5Test : public ::testing::Test {
- protected:
-  void SetUp() override {
-    et5Init(library_);
-    ASSERT_NE(library_, nullptr);
-  }
-  void TearDown() override { et5ShutDown(library_); }
+protected:
+    void SetUp() override
+    {
+        et5Init(library_);
+        ASSERT_NE(library_, nullptr);
+    }
+    void TearDown() override { et5ShutDown(library_); }
 
-  Et5LibraryHandle library_;
-  TempDir dir_;
+    Et5LibraryHandle library_;
+    TempDir dir_;
 };
 
-TEST_F(Et5Test, RoundTripKeepsBytesOrderAndReportsEachFileOnce) {
-  std::string binary(200000, '\0');
-  for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 7919) % 251);
-  const std::vector<Et5ZipFile> files = {
-      {dir_.write("Aersol.dbf", binary), "AERSOL.DBF"},
-      {dir_.write("resp.dbf", "resp"), "RESP.DBF"},
-      {dir_.write("empty.dbf", ""), "EMPTY.DBF"},
-  };
-  std::vector<std::string> reported;
-  ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord& record) {
-                EXPECT_EQ(record.operation, kEt5OperationZip);
-                EXPECT_EQ(record.event, kEt5EventFileName);
-                reported.push_back(record.name);
-                return 1;
-              }).ok());
-  ASSERT_TRUE(et5SetCPrint(library_.get(), true).ok());
+TEST_F(Et5Test, RoundTripKeepsBytesOrderAndReportsEachFileOnce)
+{
+    std::string binary(200000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 7919) % 251);
+    const std::vector<Et5ZipFile> files = {
+        {dir_.write("Aersol.dbf", binary), "AERSOL.DBF"},
+        {dir_.write("resp.dbf", "resp"), "RESP.DBF"},
+        {dir_.write("empty.dbf", ""), "EMPTY.DBF"},
+    };
+    std::vector<std::string> reported;
+    ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord& record) {
+                    EXPECT_EQ(record.operation, kEt5OperationZip);
+                    EXPECT_EQ(record.event, kEt5EventFileName);
+                    reported.push_back(record.name);
+                    return 1;
+                }).ok());
+    ASSERT_TRUE(et5SetCPrint(library_.get(), true).ok());
 
-  const std::string zipPath = dir_ / "V2-20240102.ZIP";
-  ASSERT_TRUE(et5QZip(library_.get(), zipPath, files).ok());
-  EXPECT_EQ(reported, (std::vector<std::string>{files[0].sourcePath, files[1].sourcePath,
-                                                files[2].sourcePath}));
+    const std::string zipPath = dir_ / "V2-20240102.ZIP";
+    ASSERT_TRUE(et5QZip(library_.get(), zipPath, files).ok());
+    EXPECT_EQ(reported, (std::vector<std::string>{files[0].sourcePath, files[1].sourcePath, files[2].sourcePath}));
 
-  Et5ArchiveHandle archive;
-  ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
-  std::vector<Et5Entry> entries;
-  ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
-  std::vector<std::string> names;
-  for (const Et5Entry& entry : entries) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"AERSOL.DBF", "RESP.DBF", "EMPTY.DBF"}));
-  et5ZipClose(archive);
+    Et5ArchiveHandle archive;
+    ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+    std::vector<Et5Entry> entries;
+    ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
+    std::vector<std::string> names;
+    for (const Et5Entry& entry : entries) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"AERSOL.DBF", "RESP.DBF", "EMPTY.DBF"}));
+    et5ZipClose(archive);
 
-  TempDir out;
-  ASSERT_TRUE(et5QUnZip(library_.get(), zipPath, out.path(), names).ok());
-  EXPECT_EQ(out.read("AERSOL.DBF"), binary);
-  EXPECT_EQ(out.read("RESP.DBF"), "resp");
-  EXPECT_EQ(out.read("EMPTY.DBF"), "");
+    TempDir out;
+    ASSERT_TRUE(et5QUnZip(library_.get(), zipPath, out.path(), names).ok());
+    EXPECT_EQ(out.read("AERSOL.DBF"), binary);
+    EXPECT_EQ(out.read("RESP.DBF"), "resp");
+    EXPECT_EQ(out.read("EMPTY.DBF"), "");
 }
 
-TEST_F(Et5Test, HookIsSilentUntilSwitchedOn) {
-  int calls = 0;
-  ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord&) { return ++calls, 1; }).ok());
-  ASSERT_TRUE(et5QZip(library_.get(), dir_ / "a.zip", {{dir_.write("a"), "A"}}).ok());
-  EXPECT_EQ(calls, 0);
+TEST_F(Et5Test, HookIsSilentUntilSwitchedOn)
+{
+    int calls = 0;
+    ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord&) { return ++calls, 1; }).ok());
+    ASSERT_TRUE(et5QZip(library_.get(), dir_ / "a.zip", {{dir_.write("a"), "A"}}).ok());
+    EXPECT_EQ(calls, 0);
 }
 
-TEST_F(Et5Test, ReplacesAnExistingArchiveOnlyWhenTheNewOneIsComplete) {
-  const std::string zipPath = dir_.write("backup.zip", "the old archive");
-  const std::string table = dir_.write("MAIN.DBF", "main");
+TEST_F(Et5Test, ReplacesAnExistingArchiveOnlyWhenTheNewOneIsComplete)
+{
+    const std::string zipPath = dir_.write("backup.zip", "the old archive");
+    const std::string table = dir_.write("MAIN.DBF", "main");
 
-  const Et5Result missing =
-      et5QZip(library_.get(), zipPath, {{table, "MAIN.DBF"}, {dir_ / "RESP.DBF", "RESP.DBF"}});
-  EXPECT_EQ(missing.code, Et5Code::NotFound);
-  EXPECT_EQ(missing.file, dir_ / "RESP.DBF");
-  EXPECT_EQ(dir_.read("backup.zip"), "the old archive");
-  EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
+    const Et5Result missing = et5QZip(library_.get(), zipPath, {{table, "MAIN.DBF"}, {dir_ / "RESP.DBF", "RESP.DBF"}});
+    EXPECT_EQ(missing.code, Et5Code::NotFound);
+    EXPECT_EQ(missing.file, dir_ / "RESP.DBF");
+    EXPECT_EQ(dir_.read("backup.zip"), "the old archive");
+    EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
 
-  ASSERT_TRUE(et5QZip(library_.get(), zipPath, {{table, "MAIN.DBF"}}).ok());
-  EXPECT_NE(dir_.read("backup.zip"), "the old archive");
-  EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
+    ASSERT_TRUE(et5QZip(library_.get(), zipPath, {{table, "MAIN.DBF"}}).ok());
+    EXPECT_NE(dir_.read("backup.zip"), "the old archive");
+    EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
 }
 
-TEST_F(Et5Test, UnwritableTargetIsAWriteFailure) {
-  const Et5Result result =
-      et5QZip(library_.get(), dir_ / "no-such-dir/a.zip", {{dir_.write("a"), "A"}});
-  EXPECT_EQ(result.code, Et5Code::WriteFailed);
+TEST_F(Et5Test, UnwritableTargetIsAWriteFailure)
+{
+    const Et5Result result = et5QZip(library_.get(), dir_ / "no-such-dir/a.zip", {{dir_.write("a"), "A"}});
+    EXPECT_EQ(result.code, Et5Code::WriteFailed);
 }
 
-TEST_F(Et5Test, OpenTellsMissingFromDamaged) {
-  Et5ArchiveHandle archive;
-  EXPECT_EQ(et5ZipOpen(library_.get(), dir_ / "none.zip", archive).code, Et5Code::NotFound);
-  EXPECT_EQ(
-      et5ZipOpen(library_.get(), dir_.write("junk.zip", "not a zip at all, not at all"), archive)
-          .code,
-      Et5Code::Damaged);
+TEST_F(Et5Test, OpenTellsMissingFromDamaged)
+{
+    Et5ArchiveHandle archive;
+    EXPECT_EQ(et5ZipOpen(library_.get(), dir_ / "none.zip", archive).code, Et5Code::NotFound);
+    EXPECT_EQ(et5ZipOpen(library_.get(), dir_.write("junk.zip", "not a zip at all, not at all"), archive).code,
+              Et5Code::Damaged);
 
-  ASSERT_TRUE(et5QZip(library_.get(), dir_ / "good.zip", {{dir_.write("a", "abc"), "A"}}).ok());
-  const std::string good = dir_.read("good.zip");
-  dir_.write("cut.zip", good.substr(0, good.size() - 10));
-  EXPECT_EQ(et5ZipOpen(library_.get(), dir_ / "cut.zip", archive).code, Et5Code::Damaged);
-  EXPECT_EQ(archive, nullptr);
+    ASSERT_TRUE(et5QZip(library_.get(), dir_ / "good.zip", {{dir_.write("a", "abc"), "A"}}).ok());
+    const std::string good = dir_.read("good.zip");
+    dir_.write("cut.zip", good.substr(0, good.size() - 10));
+    EXPECT_EQ(et5ZipOpen(library_.get(), dir_ / "cut.zip", archive).code, Et5Code::Damaged);
+    EXPECT_EQ(archive, nullptr);
 }
 
-TEST_F(Et5Test, DamagedEntryDataFailsTheExtractAndLeavesNoFile) {
-  const std::string content(1000, 'Q');
-  const std::string zipPath = dir_ / "stored.zip";
-  testing::writeStoredZip(zipPath, {{"RESP.DBF", content}});
-  std::string bytes = dir_.read("stored.zip");
-  bytes[bytes.find(content) + 500] = 'R';
-  dir_.write("stored.zip", bytes);
+TEST_F(Et5Test, DamagedEntryDataFailsTheExtractAndLeavesNoFile)
+{
+    const std::string content(1000, 'Q');
+    const std::string zipPath = dir_ / "stored.zip";
+    testing::writeStoredZip(zipPath, {{"RESP.DBF", content}});
+    std::string bytes = dir_.read("stored.zip");
+    bytes[bytes.find(content) + 500] = 'R';
+    dir_.write("stored.zip", bytes);
 
-  Et5ArchiveHandle archive;
-  ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
-  const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
-  EXPECT_EQ(result.code, Et5Code::Damaged);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
-  EXPECT_EQ(et5ZipExtract(*archive, "MAIN.DBF", dir_ / "MAIN.DBF").code, Et5Code::NoSuchEntry);
+    Et5ArchiveHandle archive;
+    ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+    const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
+    EXPECT_EQ(result.code, Et5Code::Damaged);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
+    EXPECT_EQ(et5ZipExtract(*archive, "MAIN.DBF", dir_ / "MAIN.DBF").code, Et5Code::NoSuchEntry);
 }
 
-TEST_F(Et5Test, AnEntryGivingMoreThanItDeclaresIsStoppedAndTwoEntriesOfOneNameAreNamed) {
-  const std::string zipPath = dir_ / "lying.zip";
-  testing::writeZip(zipPath, {{"RESP.DBF", std::string(1 << 20, '\0')}}, ZIP_CM_DEFLATE);
-  dir_.write("lying.zip", testing::declareSize(dir_.read("lying.zip"), 100));
-  Et5ArchiveHandle archive;
-  ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
-  std::vector<Et5Entry> entries;
-  ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].size, 100u);
-  const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
-  EXPECT_EQ(result.code, Et5Code::TooLarge);
-  EXPECT_EQ(result.entry, "RESP.DBF");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
+TEST_F(Et5Test, AnEntryGivingMoreThanItDeclaresIsStoppedAndTwoEntriesOfOneNameAreNamed)
+{
+    const std::string zipPath = dir_ / "lying.zip";
+    testing::writeZip(zipPath, {{"RESP.DBF", std::string(1 << 20, '\0')}}, ZIP_CM_DEFLATE);
+    dir_.write("lying.zip", testing::declareSize(dir_.read("lying.zip"), 100));
+    Et5ArchiveHandle archive;
+    ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+    std::vector<Et5Entry> entries;
+    ASSERT_TRUE(et5ZipEntries(*archive, entries).ok());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].size, 100u);
+    const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
+    EXPECT_EQ(result.code, Et5Code::TooLarge);
+    EXPECT_EQ(result.entry, "RESP.DBF");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
 
-  testing::writeStoredZip(dir_ / "twice.zip", {{"A.DBF", "a"}, {"B.DBX", "b"}, {"A.DBX", "c"}});
-  dir_.write("twice.zip", testing::replaceAll(dir_.read("twice.zip"), "A.DBX", "A.DBF"));
-  const Et5Result twice = et5ZipOpen(library_.get(), dir_ / "twice.zip", archive);
-  EXPECT_EQ(twice.code, Et5Code::DuplicateEntry);
-  EXPECT_EQ(twice.entry, "A.DBF");
+    testing::writeStoredZip(dir_ / "twice.zip", {{"A.DBF", "a"}, {"B.DBX", "b"}, {"A.DBX", "c"}});
+    dir_.write("twice.zip", testing::replaceAll(dir_.read("twice.zip"), "A.DBX", "A.DBF"));
+    const Et5Result twice = et5ZipOpen(library_.get(), dir_ / "twice.zip", archive);
+    EXPECT_EQ(twice.code, Et5Code::DuplicateEntry);
+    EXPECT_EQ(twice.entry, "A.DBF");
 }
 
-TEST_F(Et5Test, QUnZipRefusesEveryNameThatIsNotPlainBeforeWritingAnything) {
-  const std::string zipPath = dir_ / "crafted.zip";
-  testing::writeStoredZip(zipPath, {{"RESP.DBF", "r"}, {"../x", "escaped"}});
-  TempDir out;
-  const Et5Result result = et5QUnZip(library_.get(), zipPath, out.path(), {"RESP.DBF", "../x"});
-  EXPECT_EQ(result.code, Et5Code::BadEntryName);
-  EXPECT_TRUE(listDir(out.path()).empty());
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out.path()).parent_path() / "x"));
+TEST_F(Et5Test, QUnZipRefusesEveryNameThatIsNotPlainBeforeWritingAnything)
+{
+    const std::string zipPath = dir_ / "crafted.zip";
+    testing::writeStoredZip(zipPath, {{"RESP.DBF", "r"}, {"../x", "escaped"}});
+    TempDir out;
+    const Et5Result result = et5QUnZip(library_.get(), zipPath, out.path(), {"RESP.DBF", "../x"});
+    EXPECT_EQ(result.code, Et5Code::BadEntryName);
+    EXPECT_TRUE(listDir(out.path()).empty());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out.path()).parent_path() / "x"));
 }
 
-TEST(Et5EntryName, PlainNamesOnly) {
-  const struct {
-    const char* name;
-    bool plain;
-  } cases[] = {
-      {"RESP.DBF", true}, {"resp.dbf", true}, {"..x", true},   {"", false},
-      {".", false},       {"..", false},      {"../x", false}, {"/etc/x", false},
-      {"a/b", false},     {"a\\b", false},    {"C:x", false},  {"dir/", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(isPlainEntryName(c.name), c.plain) << c.name;
+TEST(Et5EntryName, PlainNamesOnly)
+{
+    const struct {
+        const char* name;
+        bool plain;
+    } cases[] = {
+        {"RESP.DBF", true}, {"resp.dbf", true}, {"..x", true},  {"", false},     {".", false},   {"..", false},
+        {"../x", false},    {"/etc/x", false},  {"a/b", false}, {"a\\b", false}, {"C:x", false}, {"dir/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isPlainEntryName(c.name), c.plain) << c.name;
 }
 
-TEST(Et5Library, CallsWithoutAStartedLibraryFail) {
-  EXPECT_EQ(et5QZip(nullptr, "/tmp/x.zip", {}).code, Et5Code::NoLibrary);
-  Et5ArchiveHandle archive;
-  EXPECT_EQ(et5ZipOpen(nullptr, "/tmp/x.zip", archive).code, Et5Code::NoLibrary);
+TEST(Et5Library, CallsWithoutAStartedLibraryFail)
+{
+    EXPECT_EQ(et5QZip(nullptr, "/tmp/x.zip", {}).code, Et5Code::NoLibrary);
+    Et5ArchiveHandle archive;
+    EXPECT_EQ(et5ZipOpen(nullptr, "/tmp/x.zip", archive).code, Et5Code::NoLibrary);
 }
 
 }  // namespace

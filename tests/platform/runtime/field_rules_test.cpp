@@ -7,21 +7,21 @@ namespace {
 
 TEST(FieldRulesTest, WhatAFieldStoresForAnEditsText)
 {
-  const struct {
-    FieldShape shape;
-    const char* edited;
-    const char* stored;
-  } cases[] = {
-      {{true, 4, 1}, "", ""},  // an empty number is stored blank
-      {{true, 4, 1}, " 2 ", " 2.0"},
-      {{true, 2, 0}, "-1", "-1"},
-      {{true, 0, 0}, " 7 ", "7"},  // no width known: as typed
-      {{false, 10, 0}, " text ", " text "},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.edited);
-    EXPECT_EQ(storedText(c.shape, c.edited), c.stored);
-  }
+    const struct {
+        FieldShape shape;
+        const char* edited;
+        const char* stored;
+    } cases[] = {
+        {{true, 4, 1}, "", ""},  // an empty number is stored blank
+        {{true, 4, 1}, " 2 ", " 2.0"},
+        {{true, 2, 0}, "-1", "-1"},
+        {{true, 0, 0}, " 7 ", "7"},  // no width known: as typed
+        {{false, 10, 0}, " text ", " text "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edited);
+        EXPECT_EQ(storedText(c.shape, c.edited), c.stored);
+    }
 }
 
 }  // namespace

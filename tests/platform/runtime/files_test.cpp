@@ -11,91 +11,98 @@ namespace {
 
 using vldx::testing::TempDir;
 
-TEST(FilesPathTest, JoinAndSplit) {
-  struct Case {
-    std::string_view dir, name, joined;
-  };
-  for (const Case& c : {Case{"/a", "b.dbf", "/a/b.dbf"}, Case{"/a/", "b.dbf", "/a/b.dbf"},
-                        Case{"/a//", "/b.dbf", "/a/b.dbf"}, Case{"/", "b.dbf", "/b.dbf"},
-                        Case{"", "b.dbf", "b.dbf"}, Case{"rel", "b", "rel/b"}}) {
-    EXPECT_EQ(join(c.dir, c.name), c.joined) << c.dir << " + " << c.name;
-  }
-  struct Split {
-    std::string_view path, dir, file;
-  };
-  for (const Split& s : {Split{"/a/b/C.DBF", "/a/b", "C.DBF"}, Split{"C.DBF", "", "C.DBF"},
-                         Split{"/C.DBF", "/", "C.DBF"}, Split{"a/", "a", ""}}) {
-    EXPECT_EQ(directoryOf(s.path), s.dir) << s.path;
-    EXPECT_EQ(fileNameOf(s.path), s.file) << s.path;
-  }
+TEST(FilesPathTest, JoinAndSplit)
+{
+    struct Case {
+        std::string_view dir, name, joined;
+    };
+    for (const Case& c :
+         {Case{"/a", "b.dbf", "/a/b.dbf"}, Case{"/a/", "b.dbf", "/a/b.dbf"}, Case{"/a//", "/b.dbf", "/a/b.dbf"},
+          Case{"/", "b.dbf", "/b.dbf"}, Case{"", "b.dbf", "b.dbf"}, Case{"rel", "b", "rel/b"}}) {
+        EXPECT_EQ(join(c.dir, c.name), c.joined) << c.dir << " + " << c.name;
+    }
+    struct Split {
+        std::string_view path, dir, file;
+    };
+    for (const Split& s : {Split{"/a/b/C.DBF", "/a/b", "C.DBF"}, Split{"C.DBF", "", "C.DBF"},
+                           Split{"/C.DBF", "/", "C.DBF"}, Split{"a/", "a", ""}}) {
+        EXPECT_EQ(directoryOf(s.path), s.dir) << s.path;
+        EXPECT_EQ(fileNameOf(s.path), s.file) << s.path;
+    }
 }
 
-TEST(FilesFindTest, MatchesWithoutRegardToCase) {
-  TempDir dir;
-  dir.write("Cases.DBF");
-  EXPECT_EQ(findInDir(dir.path(), "CASES.dbf"), dir / "Cases.DBF");
-  EXPECT_EQ(find(dir / "cases.dbf"), dir / "Cases.DBF");
-  EXPECT_TRUE(exists(dir / "CASES.DBF"));
-  EXPECT_FALSE(findInDir(dir.path(), "CASES.NTX"));
-  EXPECT_FALSE(findInDir(dir.path(), ""));
-  EXPECT_FALSE(findInDir(dir / "missing", "CASES.DBF"));
-  // Only ASCII letters fold: a different length or non-letter never matches.
-  EXPECT_FALSE(findInDir(dir.path(), "Cases.DBF "));
-  EXPECT_FALSE(findInDir(dir.path(), "Cases_DBF"));
+TEST(FilesFindTest, MatchesWithoutRegardToCase)
+{
+    TempDir dir;
+    dir.write("Cases.DBF");
+    EXPECT_EQ(findInDir(dir.path(), "CASES.dbf"), dir / "Cases.DBF");
+    EXPECT_EQ(find(dir / "cases.dbf"), dir / "Cases.DBF");
+    EXPECT_TRUE(exists(dir / "CASES.DBF"));
+    EXPECT_FALSE(findInDir(dir.path(), "CASES.NTX"));
+    EXPECT_FALSE(findInDir(dir.path(), ""));
+    EXPECT_FALSE(findInDir(dir / "missing", "CASES.DBF"));
+    // Only ASCII letters fold: a different length or non-letter never matches.
+    EXPECT_FALSE(findInDir(dir.path(), "Cases.DBF "));
+    EXPECT_FALSE(findInDir(dir.path(), "Cases_DBF"));
 }
 
-TEST(FilesFindTest, TwoSpellingsOnDisk) {
-  TempDir dir;
-  dir.write("main.dbf");
-  dir.write("MAIN.DBF");
-  dir.write("Main.dbf");
-  // The exact spelling wins; otherwise the bytewise smallest, whatever the listing order.
-  EXPECT_EQ(findInDir(dir.path(), "Main.dbf"), dir / "Main.dbf");
-  EXPECT_EQ(findInDir(dir.path(), "main.dbf"), dir / "main.dbf");
-  EXPECT_EQ(findInDir(dir.path(), "MAIN.dbf"), dir / "MAIN.DBF");
-  EXPECT_EQ(findInDir(dir.path(), "mAIN.DBF"), dir / "MAIN.DBF");
+TEST(FilesFindTest, TwoSpellingsOnDisk)
+{
+    TempDir dir;
+    dir.write("main.dbf");
+    dir.write("MAIN.DBF");
+    dir.write("Main.dbf");
+    // The exact spelling wins; otherwise the bytewise smallest, whatever the listing order.
+    EXPECT_EQ(findInDir(dir.path(), "Main.dbf"), dir / "Main.dbf");
+    EXPECT_EQ(findInDir(dir.path(), "main.dbf"), dir / "main.dbf");
+    EXPECT_EQ(findInDir(dir.path(), "MAIN.dbf"), dir / "MAIN.DBF");
+    EXPECT_EQ(findInDir(dir.path(), "mAIN.DBF"), dir / "MAIN.DBF");
 }
 
-TEST(FilesFindTest, NameWithDirectoryPartResolvesItsLastComponent) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "sub");
-  dir.write("sub/Path.Dbf");
-  EXPECT_EQ(findInDir(dir.path(), "sub/PATH.DBF"), dir / "sub/Path.Dbf");
-  // The directory part is taken as is.
-  EXPECT_FALSE(find(dir / "SUB/PATH.DBF"));
+TEST(FilesFindTest, NameWithDirectoryPartResolvesItsLastComponent)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    dir.write("sub/Path.Dbf");
+    EXPECT_EQ(findInDir(dir.path(), "sub/PATH.DBF"), dir / "sub/Path.Dbf");
+    // The directory part is taken as is.
+    EXPECT_FALSE(find(dir / "SUB/PATH.DBF"));
 }
 
-TEST(FilesCreateTest, PathForCreateReusesAnExistingSpelling) {
-  TempDir dir;
-  dir.write("Whatpath.DBF");
-  EXPECT_EQ(pathForCreate(dir.path(), "WHATPATH.DBF"), dir / "Whatpath.DBF");
-  EXPECT_EQ(pathForCreate(dir.path(), "New.DBF"), dir / "New.DBF");
-  EXPECT_EQ(pathForCreate(dir.path() + "/", "New.DBF"), dir / "New.DBF");
+TEST(FilesCreateTest, PathForCreateReusesAnExistingSpelling)
+{
+    TempDir dir;
+    dir.write("Whatpath.DBF");
+    EXPECT_EQ(pathForCreate(dir.path(), "WHATPATH.DBF"), dir / "Whatpath.DBF");
+    EXPECT_EQ(pathForCreate(dir.path(), "New.DBF"), dir / "New.DBF");
+    EXPECT_EQ(pathForCreate(dir.path() + "/", "New.DBF"), dir / "New.DBF");
 }
 
-TEST(FilesCopyTest, CopiesOntoTheExistingSpellingOfTheTarget) {
-  TempDir dir;
-  dir.write("Source.dbf", "new content");
-  dir.write("TARGET.DBF", "old");
-  EXPECT_TRUE(copy(dir / "SOURCE.DBF", dir / "target.dbf"));
-  EXPECT_EQ(dir.read("TARGET.DBF"), "new content");
-  EXPECT_FALSE(std::filesystem::exists(dir / "target.dbf"));
+TEST(FilesCopyTest, CopiesOntoTheExistingSpellingOfTheTarget)
+{
+    TempDir dir;
+    dir.write("Source.dbf", "new content");
+    dir.write("TARGET.DBF", "old");
+    EXPECT_TRUE(copy(dir / "SOURCE.DBF", dir / "target.dbf"));
+    EXPECT_EQ(dir.read("TARGET.DBF"), "new content");
+    EXPECT_FALSE(std::filesystem::exists(dir / "target.dbf"));
 
-  EXPECT_TRUE(copy(dir / "source.dbf", dir / "Fresh.dbf"));
-  EXPECT_EQ(dir.read("Fresh.dbf"), "new content");
+    EXPECT_TRUE(copy(dir / "source.dbf", dir / "Fresh.dbf"));
+    EXPECT_EQ(dir.read("Fresh.dbf"), "new content");
 
-  EXPECT_FALSE(copy(dir / "absent.dbf", dir / "other.dbf"));
-  EXPECT_FALSE(copy(dir / "source.dbf", dir / "no/such/dir/x.dbf"));
+    EXPECT_FALSE(copy(dir / "absent.dbf", dir / "other.dbf"));
+    EXPECT_FALSE(copy(dir / "source.dbf", dir / "no/such/dir/x.dbf"));
 }
 
-TEST(FilesEraseTest, ErasesTheMatchingFileOnly) {
-  TempDir dir;
-  dir.write("File4.DAT");
-  dir.write("File2.DAT");
-  EXPECT_TRUE(erase(dir / "FILE4.DAT"));
-  EXPECT_FALSE(exists(dir / "FILE4.DAT"));
-  EXPECT_TRUE(exists(dir / "FILE2.DAT"));
-  EXPECT_FALSE(erase(dir / "FILE4.DAT"));
+TEST(FilesEraseTest, ErasesTheMatchingFileOnly)
+{
+    TempDir dir;
+    dir.write("File4.DAT");
+    dir.write("File2.DAT");
+    EXPECT_TRUE(erase(dir / "FILE4.DAT"));
+    EXPECT_FALSE(exists(dir / "FILE4.DAT"));
+    EXPECT_TRUE(exists(dir / "FILE2.DAT"));
+    EXPECT_FALSE(erase(dir / "FILE4.DAT"));
 }
 
 }  // namespace

@@ -21,121 +21,127 @@ namespace fs = std::filesystem;
 // Children are /bin/sh given a script file the test writes: the launcher
 // itself never goes through a shell.
 class ProcessTest : public ::testing::Test {
- protected:
-  std::string script(const std::string& body) { return dir.write("script.sh", body + "\n"); }
-  bool waitForFile(const std::string& name) {
-    for (int i = 0; i < 500; ++i) {
-      if (fs::exists(dir / name) && !dir.read(name).empty()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+protected:
+    std::string script(const std::string& body) { return dir.write("script.sh", body + "\n"); }
+    bool waitForFile(const std::string& name)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (fs::exists(dir / name) && !dir.read(name).empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
-    return false;
-  }
 
-  TempDir dir;
-  PosixLauncher launcher;
+    TempDir dir;
+    PosixLauncher launcher;
 };
 
-TEST_F(ProcessTest, RunReportsExitCodes) {
-  struct Case {
-    std::string program;
-    std::vector<std::string> args;
-    int code;
-  };
-  const std::string exit7 = script("exit 7");
-  for (const Case& c :
-       {Case{"/bin/true", {}, 0}, Case{"/bin/false", {}, 1}, Case{"/bin/sh", {exit7}, 7}}) {
-    const ExitStatus status = launcher.run(c.program, c.args, dir.path());
-    EXPECT_TRUE(status.started) << c.program << ": " << status.error;
-    EXPECT_FALSE(status.signalled);
-    EXPECT_EQ(status.exitCode, c.code) << c.program;
-    EXPECT_EQ(status.ok(), c.code == 0);
-  }
+TEST_F(ProcessTest, RunReportsExitCodes)
+{
+    struct Case {
+        std::string program;
+        std::vector<std::string> args;
+        int code;
+    };
+    const std::string exit7 = script("exit 7");
+    for (const Case& c : {Case{"/bin/true", {}, 0}, Case{"/bin/false", {}, 1}, Case{"/bin/sh", {exit7}, 7}}) {
+        const ExitStatus status = launcher.run(c.program, c.args, dir.path());
+        EXPECT_TRUE(status.started) << c.program << ": " << status.error;
+        EXPECT_FALSE(status.signalled);
+        EXPECT_EQ(status.exitCode, c.code) << c.program;
+        EXPECT_EQ(status.ok(), c.code == 0);
+    }
 }
 
-TEST_F(ProcessTest, ChildRunsInTheGivenDirectoryAndOursStays) {
-  const auto before = fs::current_path();
-  const ExitStatus status = launcher.run("/bin/sh", {script("pwd -P > where.txt")}, dir.path());
-  ASSERT_TRUE(status.ok()) << status.error;
-  EXPECT_EQ(dir.read("where.txt"), fs::canonical(dir.path()).string() + "\n");
-  EXPECT_EQ(fs::current_path(), before);
+TEST_F(ProcessTest, ChildRunsInTheGivenDirectoryAndOursStays)
+{
+    const auto before = fs::current_path();
+    const ExitStatus status = launcher.run("/bin/sh", {script("pwd -P > where.txt")}, dir.path());
+    ASSERT_TRUE(status.ok()) << status.error;
+    EXPECT_EQ(dir.read("where.txt"), fs::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(fs::current_path(), before);
 }
 
-TEST_F(ProcessTest, RelativeWorkingDirectoryCountsFromTheApplicationsDirectory) {
-  const std::string appDir = currentdir::get();
-  fs::create_directory(dir / "sub");
-  ASSERT_TRUE(currentdir::change(dir.path()));
-  const ExitStatus status = launcher.run("/bin/sh", {script("pwd -P > ../where.txt")}, "sub");
-  currentdir::change(appDir);
-  ASSERT_TRUE(status.ok()) << status.error;
-  EXPECT_EQ(dir.read("where.txt"), fs::canonical(dir / "sub").string() + "\n");
+TEST_F(ProcessTest, RelativeWorkingDirectoryCountsFromTheApplicationsDirectory)
+{
+    const std::string appDir = currentdir::get();
+    fs::create_directory(dir / "sub");
+    ASSERT_TRUE(currentdir::change(dir.path()));
+    const ExitStatus status = launcher.run("/bin/sh", {script("pwd -P > ../where.txt")}, "sub");
+    currentdir::change(appDir);
+    ASSERT_TRUE(status.ok()) << status.error;
+    EXPECT_EQ(dir.read("where.txt"), fs::canonical(dir / "sub").string() + "\n");
 }
 
-TEST_F(ProcessTest, ArgumentsArePassedLiterally) {
-  const std::vector<std::string> args = {
-      script("printf '%s|' \"$@\" > args.txt"), "a b", "$HOME", "*", "", "x;y"};
-  ASSERT_TRUE(launcher.run("/bin/sh", args, dir.path()).ok());
-  EXPECT_EQ(dir.read("args.txt"), "a b|$HOME|*||x;y|");
+TEST_F(ProcessTest, ArgumentsArePassedLiterally)
+{
+    const std::vector<std::string> args = {script("printf '%s|' \"$@\" > args.txt"), "a b", "$HOME", "*", "", "x;y"};
+    ASSERT_TRUE(launcher.run("/bin/sh", args, dir.path()).ok());
+    EXPECT_EQ(dir.read("args.txt"), "a b|$HOME|*||x;y|");
 }
 
-TEST_F(ProcessTest, FailuresToStartAreNotExitCodes) {
-  const std::string plain = dir.write("not-executable", "#!/bin/sh\nexit 0\n");
-  struct Case {
-    std::string program, workingDir, mentions;
-  };
-  for (const Case& c :
-       {Case{dir / "missing", dir.path(), "missing"}, Case{plain, dir.path(), "not-executable"},
-        Case{"bin/true", dir.path(), "absolute"},
-        Case{"/bin/true", dir / "no-such-dir", "no-such-dir"},
-        Case{"/bin/true", "", "working directory"}}) {
-    const ExitStatus status = launcher.run(c.program, {}, c.workingDir);
-    EXPECT_FALSE(status.started) << c.program;
-    EXPECT_NE(status.error.find(c.mentions), std::string::npos) << status.error;
-    const LaunchResult detached = launcher.startDetached(c.program, {}, c.workingDir);
-    EXPECT_FALSE(detached.ok) << c.program;
-    EXPECT_NE(detached.error.find(c.mentions), std::string::npos) << detached.error;
-  }
+TEST_F(ProcessTest, FailuresToStartAreNotExitCodes)
+{
+    const std::string plain = dir.write("not-executable", "#!/bin/sh\nexit 0\n");
+    struct Case {
+        std::string program, workingDir, mentions;
+    };
+    for (const Case& c :
+         {Case{dir / "missing", dir.path(), "missing"}, Case{plain, dir.path(), "not-executable"},
+          Case{"bin/true", dir.path(), "absolute"}, Case{"/bin/true", dir / "no-such-dir", "no-such-dir"},
+          Case{"/bin/true", "", "working directory"}}) {
+        const ExitStatus status = launcher.run(c.program, {}, c.workingDir);
+        EXPECT_FALSE(status.started) << c.program;
+        EXPECT_NE(status.error.find(c.mentions), std::string::npos) << status.error;
+        const LaunchResult detached = launcher.startDetached(c.program, {}, c.workingDir);
+        EXPECT_FALSE(detached.ok) << c.program;
+        EXPECT_NE(detached.error.find(c.mentions), std::string::npos) << detached.error;
+    }
 }
 
-TEST_F(ProcessTest, SignalledChildIsReportedAsSuch) {
-  const ExitStatus status = launcher.run("/bin/sh", {script("kill -9 $$")}, dir.path());
-  EXPECT_TRUE(status.started);
-  EXPECT_TRUE(status.signalled);
-  EXPECT_EQ(status.signal, SIGKILL);
-  EXPECT_FALSE(status.ok());
+TEST_F(ProcessTest, SignalledChildIsReportedAsSuch)
+{
+    const ExitStatus status = launcher.run("/bin/sh", {script("kill -9 $$")}, dir.path());
+    EXPECT_TRUE(status.started);
+    EXPECT_TRUE(status.signalled);
+    EXPECT_EQ(status.signal, SIGKILL);
+    EXPECT_FALSE(status.ok());
 }
 
-TEST_F(ProcessTest, PollAndKillARunningChild) {
-  StartResult started = launcher.start("/bin/sleep", {"30"}, dir.path());
-  ASSERT_TRUE(started.process) << started.error;
-  RunningProcess& child = *started.process;
-  EXPECT_FALSE(child.finished());
-  child.kill();
-  child.wait();
-  EXPECT_TRUE(child.finished());
-  EXPECT_TRUE(child.signalled());
-  EXPECT_EQ(child.signal(), SIGKILL);
+TEST_F(ProcessTest, PollAndKillARunningChild)
+{
+    StartResult started = launcher.start("/bin/sleep", {"30"}, dir.path());
+    ASSERT_TRUE(started.process) << started.error;
+    RunningProcess& child = *started.process;
+    EXPECT_FALSE(child.finished());
+    child.kill();
+    child.wait();
+    EXPECT_TRUE(child.finished());
+    EXPECT_TRUE(child.signalled());
+    EXPECT_EQ(child.signal(), SIGKILL);
 }
 
-TEST_F(ProcessTest, DetachedChildRunsOnAndLeavesNoZombie) {
-  const LaunchResult result =
-      launcher.startDetached("/bin/sh", {script("pwd -P > done.txt")}, dir.path());
-  ASSERT_TRUE(result.ok) << result.error;
-  ASSERT_TRUE(waitForFile("done.txt"));
-  EXPECT_EQ(dir.read("done.txt"), fs::canonical(dir.path()).string() + "\n");
-  // Nothing of ours is left to reap: the program was never our child.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  int status = 0;
-  EXPECT_LE(::waitpid(-1, &status, WNOHANG), 0);
+TEST_F(ProcessTest, DetachedChildRunsOnAndLeavesNoZombie)
+{
+    const LaunchResult result = launcher.startDetached("/bin/sh", {script("pwd -P > done.txt")}, dir.path());
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(waitForFile("done.txt"));
+    EXPECT_EQ(dir.read("done.txt"), fs::canonical(dir.path()).string() + "\n");
+    // Nothing of ours is left to reap: the program was never our child.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = 0;
+    EXPECT_LE(::waitpid(-1, &status, WNOHANG), 0);
 }
 
-TEST(LauncherTest, DefaultIsTheSystemLauncherAndCanBeSwapped) {
-  EXPECT_NE(dynamic_cast<PosixLauncher*>(&launcher()), nullptr);
-  PosixLauncher other;
-  setLauncher(&other);
-  EXPECT_EQ(&launcher(), &other);
-  setLauncher(nullptr);
-  EXPECT_NE(&launcher(), &other);
-  EXPECT_NE(dynamic_cast<PosixLauncher*>(&launcher()), nullptr);
+TEST(LauncherTest, DefaultIsTheSystemLauncherAndCanBeSwapped)
+{
+    EXPECT_NE(dynamic_cast<PosixLauncher*>(&launcher()), nullptr);
+    PosixLauncher other;
+    setLauncher(&other);
+    EXPECT_EQ(&launcher(), &other);
+    setLauncher(nullptr);
+    EXPECT_NE(&launcher(), &other);
+    EXPECT_NE(dynamic_cast<PosixLauncher*>(&launcher()), nullptr);
 }
 
 }  // namespace

@@ -11,66 +11,71 @@
 namespace vldx::files {
 namespace {
 
-size_t entriesIn(const std::string& dir) {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+size_t entriesIn(const std::string& dir)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
 }
 
-TEST(ReplacementTest, TargetChangesOnlyAtCommitAndKeepsItsPermissions) {
-  testing::TempDir dir;
-  const std::string target = dir.write("Deck.INP", "old");
-  ::chmod(target.c_str(), 0600);
-  {
-    Replacement r(target);
-    ASSERT_TRUE(r.ok());
-    ASSERT_TRUE(r.write("new deck"));
-    EXPECT_EQ(dir.read("Deck.INP"), "old");
-    ASSERT_TRUE(r.commit());
-  }
-  EXPECT_EQ(dir.read("Deck.INP"), "new deck");
-  struct stat st {};
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(entriesIn(dir.path()), 1u);
+TEST(ReplacementTest, TargetChangesOnlyAtCommitAndKeepsItsPermissions)
+{
+    testing::TempDir dir;
+    const std::string target = dir.write("Deck.INP", "old");
+    ::chmod(target.c_str(), 0600);
+    {
+        Replacement r(target);
+        ASSERT_TRUE(r.ok());
+        ASSERT_TRUE(r.write("new deck"));
+        EXPECT_EQ(dir.read("Deck.INP"), "old");
+        ASSERT_TRUE(r.commit());
+    }
+    EXPECT_EQ(dir.read("Deck.INP"), "new deck");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
-TEST(ReplacementTest, AnAbandonedReplacementLeavesTheTargetAndNoTemporaryFile) {
-  testing::TempDir dir;
-  dir.write("Link.ntx", "old");
-  {
-    Replacement r(dir / "Link.ntx");
-    ASSERT_TRUE(r.write("half"));
-  }
-  EXPECT_EQ(dir.read("Link.ntx"), "old");
-  EXPECT_EQ(entriesIn(dir.path()), 1u);
+TEST(ReplacementTest, AnAbandonedReplacementLeavesTheTargetAndNoTemporaryFile)
+{
+    testing::TempDir dir;
+    dir.write("Link.ntx", "old");
+    {
+        Replacement r(dir / "Link.ntx");
+        ASSERT_TRUE(r.write("half"));
+    }
+    EXPECT_EQ(dir.read("Link.ntx"), "old");
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
-TEST(ReplacementTest, AFolderThatCannotBeWrittenIsAnError) {
-  Replacement r("/nonexistent-folder/Deck.INP");
-  EXPECT_FALSE(r.ok());
-  EXPECT_NE(r.error(), 0);
-  EXPECT_FALSE(r.commit());
+TEST(ReplacementTest, AFolderThatCannotBeWrittenIsAnError)
+{
+    Replacement r("/nonexistent-folder/Deck.INP");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error(), 0);
+    EXPECT_FALSE(r.commit());
 }
 
-TEST(ReplacementTest, LeftoversOfEndedProcessesAreRemovedOthersKept) {
-  testing::TempDir dir;
-  dir.write("Link.ntx", "index");
-  // A leftover of a process that has ended: a child that made one and was killed.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    Replacement r(dir / "Link.ntx");
-    (void)r.write("half");
-    ::kill(::getpid(), SIGKILL);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(entriesIn(dir.path()), 2u);
+TEST(ReplacementTest, LeftoversOfEndedProcessesAreRemovedOthersKept)
+{
+    testing::TempDir dir;
+    dir.write("Link.ntx", "index");
+    // A leftover of a process that has ended: a child that made one and was killed.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Replacement r(dir / "Link.ntx");
+        (void)r.write("half");
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(entriesIn(dir.path()), 2u);
 
-  Replacement mine(dir / "LINK.NTX");  // ours, running: kept
-  dir.write(".Other.ntx.new-1-abcdef", "another target's");
-  removeStaleReplacements(dir / "link.ntx");
-  EXPECT_TRUE(std::filesystem::exists(mine.temporaryPath()));
-  EXPECT_TRUE(std::filesystem::exists(dir / ".Other.ntx.new-1-abcdef"));
-  EXPECT_EQ(entriesIn(dir.path()), 3u);
+    Replacement mine(dir / "LINK.NTX");  // ours, running: kept
+    dir.write(".Other.ntx.new-1-abcdef", "another target's");
+    removeStaleReplacements(dir / "link.ntx");
+    EXPECT_TRUE(std::filesystem::exists(mine.temporaryPath()));
+    EXPECT_TRUE(std::filesystem::exists(dir / ".Other.ntx.new-1-abcdef"));
+    EXPECT_EQ(entriesIn(dir.path()), 3u);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWidget>
-#include <QApplication>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog_units.h"
@@ -21,111 +21,112 @@ namespace {
 
 TEST(ControlsTest, TemplateControlsCarryTheirNamesPlacesAndSpokenNames)
 {
-  QWidget form;
-  FormBuilder builder(&form);
-  QLabel* label = builder.fixedText("FIXEDTEXT2", "Case:", {6, 6, 26, 13});
-  QLineEdit* title = builder.singleLineEdit("CTITLE", {39, 6, 414, 12}, "@!");
-  QLineEdit* category = builder.singleLineEdit("CPASQKAT", {53, 246, 26, 12}, "!", "Pasquill Category");
-  QPushButton* ok = builder.pushButton("OKBUTTON", "Save Case", {26, 270, 60, 13}, true);
-  QCheckBox* check = builder.checkBox("EXCLUSIVCHECKBOX", "Exclusive use", {13, 123, 80, 11});
-  FormBuilder::pairLabel(label, title);
+    QWidget form;
+    FormBuilder builder(&form);
+    QLabel* label = builder.fixedText("FIXEDTEXT2", "Case:", {6, 6, 26, 13});
+    QLineEdit* title = builder.singleLineEdit("CTITLE", {39, 6, 414, 12}, "@!");
+    QLineEdit* category = builder.singleLineEdit("CPASQKAT", {53, 246, 26, 12}, "!", "Pasquill Category");
+    QPushButton* ok = builder.pushButton("OKBUTTON", "Save Case", {26, 270, 60, 13}, true);
+    QCheckBox* check = builder.checkBox("EXCLUSIVCHECKBOX", "Exclusive use", {13, 123, 80, 11});
+    FormBuilder::pairLabel(label, title);
 
-  EXPECT_EQ(title->objectName(), QStringLiteral("CTITLE"));
-  EXPECT_EQ(title->geometry(), dialogunits::toPixels(QRect(39, 6, 414, 12)));
-  EXPECT_EQ(title->accessibleName(), QStringLiteral("Case"));
-  EXPECT_EQ(category->accessibleDescription(), QStringLiteral("Pasquill Category"));
-  EXPECT_EQ(category->maxLength(), 1);
-  EXPECT_EQ(ok->accessibleName(), QStringLiteral("Save Case"));
-  EXPECT_TRUE(ok->isDefault());
-  EXPECT_EQ(check->accessibleName(), QStringLiteral("Exclusive use"));
-  EXPECT_EQ(spokenCaption(QStringLiteral("O&K")), QStringLiteral("OK"));
-  EXPECT_EQ(spokenCaption(QStringLiteral("C&ut\tCTRL+X")), QStringLiteral("Cut"));
-  EXPECT_EQ(form.font().family(), style::installedFamily(QStringLiteral("MS Shell Dlg")));
+    EXPECT_EQ(title->objectName(), QStringLiteral("CTITLE"));
+    EXPECT_EQ(title->geometry(), dialogunits::toPixels(QRect(39, 6, 414, 12)));
+    EXPECT_EQ(title->accessibleName(), QStringLiteral("Case"));
+    EXPECT_EQ(category->accessibleDescription(), QStringLiteral("Pasquill Category"));
+    EXPECT_EQ(category->maxLength(), 1);
+    EXPECT_EQ(ok->accessibleName(), QStringLiteral("Save Case"));
+    EXPECT_TRUE(ok->isDefault());
+    EXPECT_EQ(check->accessibleName(), QStringLiteral("Exclusive use"));
+    EXPECT_EQ(spokenCaption(QStringLiteral("O&K")), QStringLiteral("OK"));
+    EXPECT_EQ(spokenCaption(QStringLiteral("C&ut\tCTRL+X")), QStringLiteral("Cut"));
+    EXPECT_EQ(form.font().family(), style::installedFamily(QStringLiteral("MS Shell Dlg")));
 }
 
 TEST(ControlsTest, EnterPressesTheDefaultButtonOfAFormOutsideADialog)
 {
-  for (const bool isDefault : {true, false}) {
-    SCOPED_TRACE(isDefault);
-    QWidget form;
-    FormBuilder builder(&form);
-    QLineEdit* edit = builder.singleLineEdit("NAME", {4, 4, 60, 12});
-    QPushButton* ok = builder.pushButton("OKBUTTON", "OK", {4, 20, 50, 13}, isDefault);
-    int presses = 0;
-    QObject::connect(ok, &QPushButton::clicked, [&] { ++presses; });
-    form.show();
-    QApplication::setActiveWindow(&form);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
-    QTest::keyClick(edit, Qt::Key_Enter);
-    ok->setEnabled(false);
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(presses, isDefault ? 2 : 0);
-  }
+    for (const bool isDefault : {true, false}) {
+        SCOPED_TRACE(isDefault);
+        QWidget form;
+        FormBuilder builder(&form);
+        QLineEdit* edit = builder.singleLineEdit("NAME", {4, 4, 60, 12});
+        QPushButton* ok = builder.pushButton("OKBUTTON", "OK", {4, 20, 50, 13}, isDefault);
+        int presses = 0;
+        QObject::connect(ok, &QPushButton::clicked, [&] { ++presses; });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        ok->setEnabled(false);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(presses, isDefault ? 2 : 0);
+    }
 }
 
 TEST(ControlsTest, TemplateFontsMapToTheInstalledMetricCompatibleFamily)
 {
-  for (const char* family : {"MS Shell Dlg", "Arial", "Microsoft Sans Serif"})
-    EXPECT_EQ(style::installedFamily(QString::fromLatin1(family)), QStringLiteral("Liberation Sans")) << family;
-  const QFont bold = style::font(QStringLiteral("Microsoft Sans Serif"), 12, true, true);
-  EXPECT_TRUE(bold.bold());
-  EXPECT_TRUE(bold.italic());
-  EXPECT_EQ(bold.pointSizeF(), 12.0);
+    for (const char* family : {"MS Shell Dlg", "Arial", "Microsoft Sans Serif"})
+        EXPECT_EQ(style::installedFamily(QString::fromLatin1(family)), QStringLiteral("Liberation Sans")) << family;
+    const QFont bold = style::font(QStringLiteral("Microsoft Sans Serif"), 12, true, true);
+    EXPECT_TRUE(bold.bold());
+    EXPECT_TRUE(bold.italic());
+    EXPECT_EQ(bold.pointSizeF(), 12.0);
 }
 
 TEST(ControlsTest, ComboBoxGivesTheValueOfTheShownTextAndKeepsItsItemsSorted)
 {
-  ValueComboBox combo(nullptr, true, true);
-  combo.addValueItem("Winter set", "WINTER");
-  combo.addValueItem("Autumn set", "AUTUMN");
-  combo.addValueItem("Summer set", "SUMMER");
-  EXPECT_EQ(combo.itemText(0), QStringLiteral("Autumn set"));
-  EXPECT_EQ(combo.value(), QString());
+    ValueComboBox combo(nullptr, true, true);
+    combo.addValueItem("Winter set", "WINTER");
+    combo.addValueItem("Autumn set", "AUTUMN");
+    combo.addValueItem("Summer set", "SUMMER");
+    EXPECT_EQ(combo.itemText(0), QStringLiteral("Autumn set"));
+    EXPECT_EQ(combo.value(), QString());
 
-  combo.setValue("SUMMER");
-  EXPECT_EQ(combo.currentText(), QStringLiteral("Summer set"));
-  EXPECT_EQ(combo.value(), QStringLiteral("SUMMER"));
-  combo.setEditText("TYPED");
-  EXPECT_EQ(combo.value(), QStringLiteral("TYPED"));
+    combo.setValue("SUMMER");
+    EXPECT_EQ(combo.currentText(), QStringLiteral("Summer set"));
+    EXPECT_EQ(combo.value(), QStringLiteral("SUMMER"));
+    combo.setEditText("TYPED");
+    EXPECT_EQ(combo.value(), QStringLiteral("TYPED"));
 
-  ValueComboBox dropDown(nullptr, false, false);
-  dropDown.addValueItem("B", "2");
-  dropDown.addValueItem("A", "1");
-  EXPECT_EQ(dropDown.itemText(0), QStringLiteral("B"));
-  dropDown.setValue("NONE");
-  EXPECT_EQ(dropDown.value(), QString());
+    ValueComboBox dropDown(nullptr, false, false);
+    dropDown.addValueItem("B", "2");
+    dropDown.addValueItem("A", "1");
+    EXPECT_EQ(dropDown.itemText(0), QStringLiteral("B"));
+    dropDown.setValue("NONE");
+    EXPECT_EQ(dropDown.value(), QString());
 }
 
 TEST(ControlsTest, ListBoxKeepsTheOrderOfItsList)
 {
-  ValueListBox list;
-  list.addValueItem("PKG-B", "B");
-  list.addValueItem("PKG-A", "A");
-  EXPECT_EQ(list.selectedPosition(), -1);
-  list.setCurrentRow(1);
-  EXPECT_EQ(list.value(), QStringLiteral("A"));
-  list.removeAt(0);
-  EXPECT_EQ(list.count(), 1);
+    ValueListBox list;
+    list.addValueItem("PKG-B", "B");
+    list.addValueItem("PKG-A", "A");
+    EXPECT_EQ(list.selectedPosition(), -1);
+    list.setCurrentRow(1);
+    EXPECT_EQ(list.value(), QStringLiteral("A"));
+    list.removeAt(0);
+    EXPECT_EQ(list.count(), 1);
 }
 
 TEST(ControlsTest, RadioButtonsOfAGroupReleaseEachOtherAndGiveTheirValue)
 {
-  QWidget form;
-  FormBuilder builder(&form);
-  RadioButtonGroup* group = builder.radioButtonGroup("ANALYSISRADIOBUTTONGROUP", "Type of analysis:", {106, 49, 113, 67});
-  QRadioButton* one = builder.radioButton("IANA1RADIOBUTTON", "Incident free only", {112, 62, 80, 11});
-  QRadioButton* two = builder.radioButton("IANA2RADIOBUTTON", "Accident only", {112, 80, 80, 11});
-  group->addButton(one, "1");
-  group->addButton(two, "2");
-  EXPECT_EQ(group->frame()->objectName(), QStringLiteral("ANALYSISRADIOBUTTONGROUP"));
-  EXPECT_EQ(group->value(), QString());
-  one->click();
-  two->click();
-  EXPECT_FALSE(one->isChecked());
-  EXPECT_EQ(group->value(), QStringLiteral("2"));
-  group->setValue("9");
-  EXPECT_EQ(group->value(), QString());
+    QWidget form;
+    FormBuilder builder(&form);
+    RadioButtonGroup* group =
+        builder.radioButtonGroup("ANALYSISRADIOBUTTONGROUP", "Type of analysis:", {106, 49, 113, 67});
+    QRadioButton* one = builder.radioButton("IANA1RADIOBUTTON", "Incident free only", {112, 62, 80, 11});
+    QRadioButton* two = builder.radioButton("IANA2RADIOBUTTON", "Accident only", {112, 80, 80, 11});
+    group->addButton(one, "1");
+    group->addButton(two, "2");
+    EXPECT_EQ(group->frame()->objectName(), QStringLiteral("ANALYSISRADIOBUTTONGROUP"));
+    EXPECT_EQ(group->value(), QString());
+    one->click();
+    two->click();
+    EXPECT_FALSE(one->isChecked());
+    EXPECT_EQ(group->value(), QStringLiteral("2"));
+    group->setValue("9");
+    EXPECT_EQ(group->value(), QString());
 }
 
 }  // namespace

@@ -19,71 +19,70 @@ using vldx::testing::typeKeys;
 
 MemoryCursor smallTable()
 {
-  return MemoryCursor({"NAME", "NSEV"},
-                      {{{"FIRST     ", " 1"}}, {{"GONE      ", " 2"}, true}, {{"THIRD     ", " 3"}},
-                       {{"FOURTH    ", "12"}}},
-                      2);
+    return MemoryCursor(
+        {"NAME", "NSEV"},
+        {{{"FIRST     ", " 1"}}, {{"GONE      ", " 2"}, true}, {{"THIRD     ", " 3"}}, {{"FOURTH    ", "12"}}}, 2);
 }
 
 TEST(BrowseViewTest, ShowsLiveRecordsInOrderWithCaptionsAndFollowsTheServer)
 {
-  MemoryCursor cursor = smallTable();
-  BrowseView view(cursor, {{"NAME", "Name:", 12, "The set's name"}, {"NSEV", "NSEV", 4, {}}});
-  CursorModel& model = view.model();
+    MemoryCursor cursor = smallTable();
+    BrowseView view(cursor, {{"NAME", "Name:", 12, "The set's name"}, {"NSEV", "NSEV", 4, {}}});
+    CursorModel& model = view.model();
 
-  ASSERT_EQ(model.rowCount(), 3);
-  EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("THIRD"));
-  EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("12"));
-  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name:"));
-  EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(),
-            QStringLiteral("The set's name"));
-  EXPECT_EQ(view.currentIndex().row(), 0);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("THIRD"));
+    EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("12"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name:"));
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(),
+              QStringLiteral("The set's name"));
+    EXPECT_EQ(view.currentIndex().row(), 0);
 
-  // The user picks a row: the server moves there.
-  view.setCurrentIndex(model.index(2, 0));
-  EXPECT_EQ(cursor.recNo(), 4u);
-  // A command moves the server: the view follows.
-  ASSERT_TRUE(cursor.goTop());
-  view.follow();
-  EXPECT_EQ(view.currentIndex().row(), 0);
+    // The user picks a row: the server moves there.
+    view.setCurrentIndex(model.index(2, 0));
+    EXPECT_EQ(cursor.recNo(), 4u);
+    // A command moves the server: the view follows.
+    ASSERT_TRUE(cursor.goTop());
+    view.follow();
+    EXPECT_EQ(view.currentIndex().row(), 0);
 }
 
 TEST(BrowseViewTest, RefreshShowsChangesAndKeepsTheRecord)
 {
-  MemoryCursor cursor = smallTable();
-  BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-  ASSERT_TRUE(cursor.goTo(3));
-  view.follow();
-  cursor.rows()[0].deleted = true;
-  cursor.rows()[2].values[0] = "CHANGED   ";
-  ASSERT_TRUE(cursor.goTo(3));
-  view.refresh();
-  EXPECT_EQ(view.model().rowCount(), 2);
-  EXPECT_EQ(view.model().data(view.model().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("CHANGED"));
-  EXPECT_EQ(view.currentIndex().row(), 0);
-  EXPECT_EQ(cursor.recNo(), 3u);
+    MemoryCursor cursor = smallTable();
+    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
+    ASSERT_TRUE(cursor.goTo(3));
+    view.follow();
+    cursor.rows()[0].deleted = true;
+    cursor.rows()[2].values[0] = "CHANGED   ";
+    ASSERT_TRUE(cursor.goTo(3));
+    view.refresh();
+    EXPECT_EQ(view.model().rowCount(), 2);
+    EXPECT_EQ(view.model().data(view.model().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("CHANGED"));
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(cursor.recNo(), 3u);
 
-  view.suspendUpdate();
-  EXPECT_FALSE(view.updatesEnabled());
-  view.restoreUpdate();
-  EXPECT_TRUE(view.updatesEnabled());
+    view.suspendUpdate();
+    EXPECT_FALSE(view.updatesEnabled());
+    view.restoreUpdate();
+    EXPECT_TRUE(view.updatesEnabled());
 }
 
 TEST(BrowseViewTest, AMillionRecordsOpenAtOnce)
 {
-  MemoryCursor cursor({"NAME"});
-  cursor.pretendRecords(1'000'000);
-  const auto start = std::chrono::steady_clock::now();
-  BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-  view.resize(400, 300);
-  view.show();
-  QApplication::processEvents();
-  const auto elapsed = std::chrono::steady_clock::now() - start;
+    MemoryCursor cursor({"NAME"});
+    cursor.pretendRecords(1'000'000);
+    const auto start = std::chrono::steady_clock::now();
+    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
+    view.resize(400, 300);
+    view.show();
+    QApplication::processEvents();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
 
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
-  EXPECT_LE(view.model().rowCount(), 10 * CursorModel::kBatch);
-  EXPECT_LE(cursor.reads, 10 * CursorModel::kBatch);
-  EXPECT_EQ(cursor.recNo(), 1u);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
+    EXPECT_LE(view.model().rowCount(), 10 * CursorModel::kBatch);
+    EXPECT_LE(cursor.reads, 10 * CursorModel::kBatch);
+    EXPECT_EQ(cursor.recNo(), 1u);
 }
 
 // Records behind a damaged page: the rows before it are shown, the failure
@@ -91,114 +90,114 @@ TEST(BrowseViewTest, AMillionRecordsOpenAtOnce)
 // and every move the user asks for that meets it is told of again.
 TEST(BrowseViewTest, AReadFailureShowsTheRowsReadAndIsToldOnce)
 {
-  MemoryCursor cursor({"NAME"});
-  cursor.pretendRecords(1000);
-  cursor.failFrom(51);
-  BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-  int told = 0;
-  QObject::connect(&view, &BrowseView::failed, [&] { ++told; });
-  EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
-  while (view.model().canFetchMore({})) view.model().fetchMore({});
-  EXPECT_EQ(view.model().rowCount(), 50);
-  view.refresh();
-  EXPECT_EQ(view.model().rowCount(), 50);
-  EXPECT_EQ(told, 0) << "the failure met at the start was already there to be told";
+    MemoryCursor cursor({"NAME"});
+    cursor.pretendRecords(1000);
+    cursor.failFrom(51);
+    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
+    int told = 0;
+    QObject::connect(&view, &BrowseView::failed, [&] { ++told; });
+    EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
+    while (view.model().canFetchMore({})) view.model().fetchMore({});
+    EXPECT_EQ(view.model().rowCount(), 50);
+    view.refresh();
+    EXPECT_EQ(view.model().rowCount(), 50);
+    EXPECT_EQ(told, 0) << "the failure met at the start was already there to be told";
 
-  view.goBottom();
-  EXPECT_EQ(told, 1);
-  ASSERT_TRUE(cursor.goTo(50));
-  view.follow();
-  view.skipNext();
-  EXPECT_EQ(told, 2);
-  EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
+    view.goBottom();
+    EXPECT_EQ(told, 1);
+    ASSERT_TRUE(cursor.goTo(50));
+    view.follow();
+    view.skipNext();
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
 }
 
 class DataFormTest : public ::testing::Test {
- protected:
-  DataFormTest() : cursor_(smallTable()), form_(cursor_, &window_)
-  {
-    name_ = new QLineEdit(&window_);
-    nsev_ = new QLineEdit(&window_);
-    cursor_.specify("SET_NAME", "!!!!!!!!!!", [](std::string_view v) -> std::optional<std::string> {
-      if (v.find_first_not_of(' ') == std::string_view::npos) return std::string("NAME must be entered");
-      return std::nullopt;
-    });
-    cursor_.specify("SET_NSEV", "99", [](std::string_view v) -> std::optional<std::string> {
-      const int n = std::atoi(std::string(v).c_str());
-      if (n < 1 || n > 20) return std::string("NSEV must be between 1 and 20");
-      return std::nullopt;
-    });
-    form_.bind(name_, "NAME", "SET_NAME");
-    form_.bind(nsev_, "NSEV", "SET_NSEV");
-    form_.showRecord();
-  }
+protected:
+    DataFormTest() : cursor_(smallTable()), form_(cursor_, &window_)
+    {
+        name_ = new QLineEdit(&window_);
+        nsev_ = new QLineEdit(&window_);
+        cursor_.specify("SET_NAME", "!!!!!!!!!!", [](std::string_view v) -> std::optional<std::string> {
+            if (v.find_first_not_of(' ') == std::string_view::npos) return std::string("NAME must be entered");
+            return std::nullopt;
+        });
+        cursor_.specify("SET_NSEV", "99", [](std::string_view v) -> std::optional<std::string> {
+            const int n = std::atoi(std::string(v).c_str());
+            if (n < 1 || n > 20) return std::string("NSEV must be between 1 and 20");
+            return std::nullopt;
+        });
+        form_.bind(name_, "NAME", "SET_NAME");
+        form_.bind(nsev_, "NSEV", "SET_NSEV");
+        form_.showRecord();
+    }
 
-  QWidget window_;
-  MemoryCursor cursor_;
-  DataForm form_;
-  QLineEdit* name_;
-  QLineEdit* nsev_;
-  ScriptedDialogs dialogs_;
+    QWidget window_;
+    MemoryCursor cursor_;
+    DataForm form_;
+    QLineEdit* name_;
+    QLineEdit* nsev_;
+    ScriptedDialogs dialogs_;
 };
 
 TEST_F(DataFormTest, ShowsTheRecordWithoutPaddingAndCarriesThePictures)
 {
-  EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
-  EXPECT_EQ(nsev_->text(), QStringLiteral("1"));
-  nsev_->clear();
-  typeKeys(nsev_, QStringLiteral("123"));
-  EXPECT_EQ(nsev_->text(), QStringLiteral("12"));
-  name_->clear();
-  typeKeys(name_, QStringLiteral("low"));
-  EXPECT_EQ(name_->text(), QStringLiteral("LOW"));
+    EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
+    EXPECT_EQ(nsev_->text(), QStringLiteral("1"));
+    nsev_->clear();
+    typeKeys(nsev_, QStringLiteral("123"));
+    EXPECT_EQ(nsev_->text(), QStringLiteral("12"));
+    name_->clear();
+    typeKeys(name_, QStringLiteral("low"));
+    EXPECT_EQ(name_->text(), QStringLiteral("LOW"));
 }
 
 TEST_F(DataFormTest, AFailingCheckShowsItsMessageKeepsTheValueAndWritesNothing)
 {
-  nsev_->setText(QStringLiteral("40"));
-  EXPECT_FALSE(form_.checkField(nsev_));
-  ASSERT_EQ(dialogs_.boxes().size(), 1u);
-  EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("NSEV must be between 1 and 20"));
-  EXPECT_EQ(nsev_->text(), QStringLiteral("40"));
+    nsev_->setText(QStringLiteral("40"));
+    EXPECT_FALSE(form_.checkField(nsev_));
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("NSEV must be between 1 and 20"));
+    EXPECT_EQ(nsev_->text(), QStringLiteral("40"));
 
-  // Before writing the checks run again.
-  EXPECT_FALSE(form_.writeRecord());
-  EXPECT_EQ(dialogs_.boxes().size(), 2u);
-  EXPECT_EQ(cursor_.rows()[0].values[1], " 1");
-  EXPECT_EQ(cursor_.commits, 0);
+    // Before writing the checks run again.
+    EXPECT_FALSE(form_.writeRecord());
+    EXPECT_EQ(dialogs_.boxes().size(), 2u);
+    EXPECT_EQ(cursor_.rows()[0].values[1], " 1");
+    EXPECT_EQ(cursor_.commits, 0);
 }
 
 TEST_F(DataFormTest, WritingPutsEveryEditIntoTheRecordAndUndoTakesEditsBack)
 {
-  name_->setText(QStringLiteral("RENAMED"));
-  EXPECT_TRUE(form_.isModified());
-  form_.undoAll();
-  EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
+    name_->setText(QStringLiteral("RENAMED"));
+    EXPECT_TRUE(form_.isModified());
+    form_.undoAll();
+    EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
 
-  name_->setText(QStringLiteral("RENAMED"));
-  nsev_->setText(QStringLiteral("7"));
-  EXPECT_TRUE(form_.writeRecord());
-  EXPECT_EQ(cursor_.rows()[0].values[0], "RENAMED");
-  EXPECT_EQ(cursor_.rows()[0].values[1], "7");
-  EXPECT_EQ(cursor_.commits, 1);
-  EXPECT_FALSE(form_.isModified());
+    name_->setText(QStringLiteral("RENAMED"));
+    nsev_->setText(QStringLiteral("7"));
+    EXPECT_TRUE(form_.writeRecord());
+    EXPECT_EQ(cursor_.rows()[0].values[0], "RENAMED");
+    EXPECT_EQ(cursor_.rows()[0].values[1], "7");
+    EXPECT_EQ(cursor_.commits, 1);
+    EXPECT_FALSE(form_.isModified());
 }
 
 // OK checks every edit and then writes: a value is checked once on the way,
 // and again only once it changes.
 TEST_F(DataFormTest, OkChecksEachValueOnce)
 {
-  name_->setText(QStringLiteral("RENAMED"));
-  nsev_->setText(QStringLiteral("7"));
-  EXPECT_TRUE(form_.checkAll());
-  EXPECT_TRUE(form_.writeRecord());
-  EXPECT_EQ(cursor_.checks, 2);
+    name_->setText(QStringLiteral("RENAMED"));
+    nsev_->setText(QStringLiteral("7"));
+    EXPECT_TRUE(form_.checkAll());
+    EXPECT_TRUE(form_.writeRecord());
+    EXPECT_EQ(cursor_.checks, 2);
 
-  nsev_->setText(QStringLiteral("8"));
-  EXPECT_TRUE(form_.checkField(nsev_));
-  EXPECT_TRUE(form_.checkAll());
-  EXPECT_EQ(cursor_.checks, 3);
-  EXPECT_TRUE(dialogs_.boxes().empty());
+    nsev_->setText(QStringLiteral("8"));
+    EXPECT_TRUE(form_.checkField(nsev_));
+    EXPECT_TRUE(form_.checkAll());
+    EXPECT_EQ(cursor_.checks, 3);
+    EXPECT_TRUE(dialogs_.boxes().empty());
 }
 
 }  // namespace

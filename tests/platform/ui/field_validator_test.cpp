@@ -17,48 +17,47 @@ using vldx::testing::pasteKeys;
 using vldx::testing::typeKeys;
 
 struct TypingCase {
-  const char* what;
-  FieldShape shape;
-  const char* picture;
-  const char* typed;   // key by key
-  const char* shown;   // what the edit then shows
-  const char* stored;  // what the field gets for it
+    const char* what;
+    FieldShape shape;
+    const char* picture;
+    const char* typed;   // key by key
+    const char* shown;   // what the edit then shows
+    const char* stored;  // what the field gets for it
 };
 
 TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
 {
-  const FieldShape whole2{true, 2, 0};
-  const FieldShape number8_2{true, 8, 2};
-  const FieldShape text25{false, 25, 0};
-  const TypingCase cases[] = {
-      {"letters in a number", whole2, "", "ab", "", ""},
-      {"letters among digits", whole2, "", "ab12345", "12", "12"},
-      {"no more digits than the width", whole2, "", "123", "12", "12"},
-      {"a sign takes a place", whole2, "", "-12", "-1", "-1"},
-      {"one digit field", FieldShape{true, 1, 0}, "", "123", "1", "1"},
-      {"decimals where the field has them", number8_2, "", "-12.345", "-12.34", "  -12.34"},
-      {"whole digits leave room for the decimals", number8_2, "", "123456.5", "12345.5", "12345.50"},
-      {"one point only", number8_2, "", "1..5", "1.5", "    1.50"},
-      {"a plus sign", number8_2, "", "+7", "+7", "    7.00"},
-      {"a picture's digits in a wider field", FieldShape{true, 4, 0}, "99", "123", "12", "  12"},
-      {"character width", text25, "", "This description is far too long for it", "This description is far t",
-       "This description is far t"},
-      {"a picture's capitals", FieldShape{false, 12, 0}, "@!", "winter set one", "WINTER SET O", "WINTER SET O"},
-      {"letters outside the code page", FieldShape{false, 10, 0}, "", "Kiew \xd0\x9a\xd0\xb8", "Kiew ",
-       "Kiew "},
-      {"code page letters pass", FieldShape{false, 10, 0}, "", "K\xc3\xb6ln \xe2\x82\xac", "K\xc3\xb6ln \xe2\x82\xac",
-       "K\xf6ln \x80"},
-      {"no width known: only the picture limits", FieldShape{false, 0, 0}, "!!!", "abcd", "ABC", "ABC"},
-  };
-  for (const TypingCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    QLineEdit edit;
-    limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
-    typeKeys(&edit, QString::fromUtf8(c.typed));
-    EXPECT_EQ(edit.text().toStdString(), c.shown);
-    EXPECT_FALSE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
-    EXPECT_EQ(storedText(c.shape, toTable(edit.text())), c.stored);
-  }
+    const FieldShape whole2{true, 2, 0};
+    const FieldShape number8_2{true, 8, 2};
+    const FieldShape text25{false, 25, 0};
+    const TypingCase cases[] = {
+        {"letters in a number", whole2, "", "ab", "", ""},
+        {"letters among digits", whole2, "", "ab12345", "12", "12"},
+        {"no more digits than the width", whole2, "", "123", "12", "12"},
+        {"a sign takes a place", whole2, "", "-12", "-1", "-1"},
+        {"one digit field", FieldShape{true, 1, 0}, "", "123", "1", "1"},
+        {"decimals where the field has them", number8_2, "", "-12.345", "-12.34", "  -12.34"},
+        {"whole digits leave room for the decimals", number8_2, "", "123456.5", "12345.5", "12345.50"},
+        {"one point only", number8_2, "", "1..5", "1.5", "    1.50"},
+        {"a plus sign", number8_2, "", "+7", "+7", "    7.00"},
+        {"a picture's digits in a wider field", FieldShape{true, 4, 0}, "99", "123", "12", "  12"},
+        {"character width", text25, "", "This description is far too long for it", "This description is far t",
+         "This description is far t"},
+        {"a picture's capitals", FieldShape{false, 12, 0}, "@!", "winter set one", "WINTER SET O", "WINTER SET O"},
+        {"letters outside the code page", FieldShape{false, 10, 0}, "", "Kiew \xd0\x9a\xd0\xb8", "Kiew ", "Kiew "},
+        {"code page letters pass", FieldShape{false, 10, 0}, "", "K\xc3\xb6ln \xe2\x82\xac", "K\xc3\xb6ln \xe2\x82\xac",
+         "K\xf6ln \x80"},
+        {"no width known: only the picture limits", FieldShape{false, 0, 0}, "!!!", "abcd", "ABC", "ABC"},
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit edit;
+        limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
+        typeKeys(&edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit.text().toStdString(), c.shown);
+        EXPECT_FALSE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
+        EXPECT_EQ(storedText(c.shape, toTable(edit.text())), c.stored);
+    }
 }
 
 // A point typed into a whole-number field stays in view, digits after it
@@ -66,104 +65,116 @@ TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
 // have made 2.5 into 25.
 TEST(FieldValidatorTest, APointInAWholeNumberStaysForTheCheckToRefuse)
 {
-  const FieldShape whole2{true, 2, 0};
-  const struct {
-    FieldShape shape;
-    const char* picture;
-    const char* typed;
-  } cases[] = {{whole2, "", "2.5"}, {whole2, "", "0.5"}, {whole2, "", ".5"}, {whole2, "", "-1.5"},
-               {whole2, "", "12.5"}, {FieldShape{true, 4, 0}, "999", "3.5"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    QLineEdit edit;
-    limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
-    typeKeys(&edit, QString::fromLatin1(c.typed));
-    EXPECT_EQ(edit.text(), QString::fromLatin1(c.typed));
-    EXPECT_TRUE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
-  }
+    const FieldShape whole2{true, 2, 0};
+    const struct {
+        FieldShape shape;
+        const char* picture;
+        const char* typed;
+    } cases[] = {{whole2, "", "2.5"},  {whole2, "", "0.5"},  {whole2, "", ".5"},
+                 {whole2, "", "-1.5"}, {whole2, "", "12.5"}, {FieldShape{true, 4, 0}, "999", "3.5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit edit;
+        limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
+    }
 }
 
 // Whichever way they come, over a selected value or pasted, letters never
 // reach a numeric edit.
 TEST(FieldValidatorTest, ANumericEditNeverShowsALetter)
 {
-  const struct {
-    const char* what;
-    const char* picture;
-    const char* typed;
-    const char* pasted;
-  } cases[] = {{"typed over the selection", "", "q", ""},
-               {"typed over the selection of a picture's digits", "999", "q", ""},
-               {"pasted over the selection", "", "", "ab"},
-               {"pasted with digits", "", "", "1a"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    QLineEdit edit;
-    limitToField(&edit, {true, 4, 0}, QString::fromLatin1(c.picture));
-    edit.setText(QStringLiteral("20"));
-    edit.selectAll();
-    typeKeys(&edit, QString::fromLatin1(c.typed));
-    if (*c.pasted) pasteKeys(&edit, QString::fromLatin1(c.pasted));
-    EXPECT_EQ(edit.text(), QStringLiteral("20"));
-  }
+    const struct {
+        const char* what;
+        const char* picture;
+        const char* typed;
+        const char* pasted;
+    } cases[] = {{"typed over the selection", "", "q", ""},
+                 {"typed over the selection of a picture's digits", "999", "q", ""},
+                 {"pasted over the selection", "", "", "ab"},
+                 {"pasted with digits", "", "", "1a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit edit;
+        limitToField(&edit, {true, 4, 0}, QString::fromLatin1(c.picture));
+        edit.setText(QStringLiteral("20"));
+        edit.selectAll();
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        if (*c.pasted) pasteKeys(&edit, QString::fromLatin1(c.pasted));
+        EXPECT_EQ(edit.text(), QStringLiteral("20"));
+    }
 }
 
 // The check names the field by the words of its label where the edit has them.
 TEST(FieldValidatorTest, TheCheckNamesTheFieldByItsLabel)
 {
-  QWidget form;
-  auto* edit = new QLineEdit(&form);
-  limitToField(edit, {true, 2, 0}, {}, QStringLiteral("NAREAS"));
-  pasteKeys(edit, QStringLiteral("123"));
-  EXPECT_EQ(firstUnstorable(&form)->reason,
-            QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"123\" is not one."));
-  edit->setAccessibleName(QStringLiteral("Number of areas"));
-  EXPECT_EQ(firstUnstorable(&form)->reason,
-            QStringLiteral("The field Number of areas takes a whole number of at most 2 characters; \"123\" is not one."));
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    limitToField(edit, {true, 2, 0}, {}, QStringLiteral("NAREAS"));
+    pasteKeys(edit, QStringLiteral("123"));
+    EXPECT_EQ(firstUnstorable(&form)->reason,
+              QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"123\" is not one."));
+    edit->setAccessibleName(QStringLiteral("Number of areas"));
+    EXPECT_EQ(
+        firstUnstorable(&form)->reason,
+        QStringLiteral("The field Number of areas takes a whole number of at most 2 characters; \"123\" is not one."));
 }
 
 struct PasteCase {
-  const char* what;
-  FieldShape shape;
-  const char* pasted;
-  const char* reason;  // "" when the value can be stored
+    const char* what;
+    FieldShape shape;
+    const char* pasted;
+    const char* reason;  // "" when the value can be stored
 };
 
 TEST(FieldValidatorTest, PastedTextStaysInFullAndTheCheckNamesTheField)
 {
-  const PasteCase cases[] = {
-      {"too long for the characters", {false, 5, 0}, "ABCDEFG",
-       "The field DESCRIP takes at most 5 characters; the value has 7."},
-      {"too large a number", {true, 2, 0}, "123",
-       "The field DESCRIP takes a whole number of at most 2 characters; \"123\" is not one."},
-      {"a fraction in a whole number", {true, 1, 0}, "1.5",
-       "The field DESCRIP takes a whole number of at most 1 character; \"1.5\" is not one."},
-      {"too many decimals", {true, 8, 2}, "1.125",
-       "The field DESCRIP takes a number of at most 8 characters with 2 decimals; \"1.125\" is not one."},
-      {"a sign without digits", {true, 4, 0}, "-", "The field DESCRIP takes a whole number of at most 4 characters; \"-\" is not one."},
-      {"a fitting number", {true, 8, 2}, "-1.5", ""},
-  };
-  for (const PasteCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    QLineEdit edit;
-    limitToField(&edit, c.shape);
-    pasteKeys(&edit, QString::fromLatin1(c.pasted));
-    EXPECT_EQ(edit.text(), QString::fromLatin1(c.pasted));
-    EXPECT_EQ(unstorableReason(QStringLiteral("DESCRIP"), c.shape, edit.text()).value_or(QString()),
-              QString::fromLatin1(c.reason));
-  }
+    const PasteCase cases[] = {
+        {"too long for the characters",
+         {false, 5, 0},
+         "ABCDEFG",
+         "The field DESCRIP takes at most 5 characters; the value has 7."},
+        {"too large a number",
+         {true, 2, 0},
+         "123",
+         "The field DESCRIP takes a whole number of at most 2 characters; \"123\" is not one."},
+        {"a fraction in a whole number",
+         {true, 1, 0},
+         "1.5",
+         "The field DESCRIP takes a whole number of at most 1 character; \"1.5\" is not one."},
+        {"too many decimals",
+         {true, 8, 2},
+         "1.125",
+         "The field DESCRIP takes a number of at most 8 characters with 2 decimals; \"1.125\" is not one."},
+        {"a sign without digits",
+         {true, 4, 0},
+         "-",
+         "The field DESCRIP takes a whole number of at most 4 characters; \"-\" is not one."},
+        {"a fitting number", {true, 8, 2}, "-1.5", ""},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLineEdit edit;
+        limitToField(&edit, c.shape);
+        pasteKeys(&edit, QString::fromLatin1(c.pasted));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.pasted));
+        EXPECT_EQ(unstorableReason(QStringLiteral("DESCRIP"), c.shape, edit.text()).value_or(QString()),
+                  QString::fromLatin1(c.reason));
+    }
 }
 
 TEST(FieldValidatorTest, AnUnstorableValueCanBeMendedKeyByKey)
 {
-  QLineEdit edit;
-  limitToField(&edit, {true, 2, 0});
-  pasteKeys(&edit, QStringLiteral("123"));
-  typeKeys(&edit, QStringLiteral("4"));  // still too long: refused
-  EXPECT_EQ(edit.text(), QStringLiteral("123"));
-  QTest::keyClick(&edit, Qt::Key_Backspace);
-  EXPECT_EQ(edit.text(), QStringLiteral("12"));
-  EXPECT_FALSE(unstorableReason(QStringLiteral("NSEV"), {true, 2, 0}, edit.text()).has_value());
+    QLineEdit edit;
+    limitToField(&edit, {true, 2, 0});
+    pasteKeys(&edit, QStringLiteral("123"));
+    typeKeys(&edit, QStringLiteral("4"));  // still too long: refused
+    EXPECT_EQ(edit.text(), QStringLiteral("123"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    EXPECT_FALSE(unstorableReason(QStringLiteral("NSEV"), {true, 2, 0}, edit.text()).has_value());
 }
 
 }  // namespace

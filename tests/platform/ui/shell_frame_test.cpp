@@ -1,13 +1,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QPointer>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -29,258 +29,258 @@ namespace {
 
 MenuTable frameMenu()
 {
-  MenuTable t;
-  t.entries = {{"0", 1, "&File", "_FILE", "", true},
-               {"0/0", 2, "&Open", "OPENTHING", "Open a thing"},
-               {"0/1", 0, "", ""},
-               {"0/2", 3, "&Missing", "NOBODYANSWERS"},
-               {"1", 4, "&Window", "_WINDOW", "", true},
-               {"1/0", 5, "&Tile", "TILE"}};
-  t.windowListPopup = 1;
-  return t;
+    MenuTable t;
+    t.entries = {{"0", 1, "&File", "_FILE", "", true},
+                 {"0/0", 2, "&Open", "OPENTHING", "Open a thing"},
+                 {"0/1", 0, "", ""},
+                 {"0/2", 3, "&Missing", "NOBODYANSWERS"},
+                 {"1", 4, "&Window", "_WINDOW", "", true},
+                 {"1/0", 5, "&Tile", "TILE"}};
+    t.windowListPopup = 1;
+    return t;
 }
 
 MenuTable childMenu()
 {
-  MenuTable t = frameMenu();
-  t.entries.push_back({"2", 6, "&Record", "_RECORD", "", true});
-  t.entries.push_back({"2/0", 7, "&Top\tCTRL+Home", "GOTOP", "Go to first record"});
-  t.toolBar = {{0, 0, ""}, {129, 7, "Go Top"}};
-  t.accelerators = {{QKeySequence(Qt::CTRL | Qt::Key_Home), 7}};
-  return t;
+    MenuTable t = frameMenu();
+    t.entries.push_back({"2", 6, "&Record", "_RECORD", "", true});
+    t.entries.push_back({"2/0", 7, "&Top\tCTRL+Home", "GOTOP", "Go to first record"});
+    t.toolBar = {{0, 0, ""}, {129, 7, "Go Top"}};
+    t.accelerators = {{QKeySequence(Qt::CTRL | Qt::Key_Home), 7}};
+    return t;
 }
 
 struct FocusOutCounter : QObject {
-  int count = 0;
-  bool eventFilter(QObject*, QEvent* event) override
-  {
-    if (event->type() == QEvent::FocusOut) ++count;
-    return false;
-  }
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut) ++count;
+        return false;
+    }
 };
 
 class ShellFrameTest : public ::testing::Test {
- protected:
-  ShellFrameTest()
-  {
-    frame_.commands().declare("OPENTHING", [this] { log_.push_back("frame:OPENTHING"); });
-    frame_.commands().declare("TILE", [this] { frame_.arrangeChildren(2); });
-    frame_.setShellMenu(new CommandMenu(frameMenu()));
-    frame_.disableUnansweredItems(frame_.shellMenu(), nullptr);
-    frame_.show();
-  }
+protected:
+    ShellFrameTest()
+    {
+        frame_.commands().declare("OPENTHING", [this] { log_.push_back("frame:OPENTHING"); });
+        frame_.commands().declare("TILE", [this] { frame_.arrangeChildren(2); });
+        frame_.setShellMenu(new CommandMenu(frameMenu()));
+        frame_.disableUnansweredItems(frame_.shellMenu(), nullptr);
+        frame_.show();
+    }
 
-  ChildWindow* addChild(const QString& title)
-  {
-    auto* child = new ChildWindow;
-    child->setWindowTitle(title);
-    child->setChildMenu(new CommandMenu(childMenu()));
-    child->commands().declare("GOTOP", [this, title] { log_.push_back(title + ":GOTOP"); });
-    frame_.addChild(child);
-    child->show();
-    return child;
-  }
+    ChildWindow* addChild(const QString& title)
+    {
+        auto* child = new ChildWindow;
+        child->setWindowTitle(title);
+        child->setChildMenu(new CommandMenu(childMenu()));
+        child->commands().declare("GOTOP", [this, title] { log_.push_back(title + ":GOTOP"); });
+        frame_.addChild(child);
+        child->show();
+        return child;
+    }
 
-  ShellFrame frame_;
-  std::vector<QString> log_;
-  ScriptedDialogs dialogs_;
+    ShellFrame frame_;
+    std::vector<QString> log_;
+    ScriptedDialogs dialogs_;
 };
 
 TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFirst)
 {
-  EXPECT_FALSE(frame_.shellMenu()->isEnabled(3));
-  frame_.declareCommand("NOBODYANSWERS", [this] { log_.push_back("frame:LATE"); });
-  EXPECT_TRUE(frame_.shellMenu()->isEnabled(3));
-  EXPECT_EQ(frame_.shellMenu()->action(2)->statusTip(), QStringLiteral("Open a thing"));
+    EXPECT_FALSE(frame_.shellMenu()->isEnabled(3));
+    frame_.declareCommand("NOBODYANSWERS", [this] { log_.push_back("frame:LATE"); });
+    EXPECT_TRUE(frame_.shellMenu()->isEnabled(3));
+    EXPECT_EQ(frame_.shellMenu()->action(2)->statusTip(), QStringLiteral("Open a thing"));
 
-  ChildWindow* child = addChild("Rates");
-  child->enableToolBar(true);
-  frame_.mdiArea()->setActiveSubWindow(child);
-  EXPECT_EQ(frame_.shownMenu(), child->childMenu());
-  EXPECT_TRUE(child->childMenu()->toolBar()->isVisible());
+    ChildWindow* child = addChild("Rates");
+    child->enableToolBar(true);
+    frame_.mdiArea()->setActiveSubWindow(child);
+    EXPECT_EQ(frame_.shownMenu(), child->childMenu());
+    EXPECT_TRUE(child->childMenu()->toolBar()->isVisible());
 
-  child->childMenu()->toolButton(7)->trigger();
-  child->childMenu()->action(2)->trigger();  // answered by the frame
-  EXPECT_EQ(log_, (std::vector<QString>{"Rates:GOTOP", "frame:OPENTHING"}));
-  // Items of a child's menu that nothing answers stay disabled.
-  EXPECT_TRUE(child->childMenu()->isEnabled(3));
+    child->childMenu()->toolButton(7)->trigger();
+    child->childMenu()->action(2)->trigger();  // answered by the frame
+    EXPECT_EQ(log_, (std::vector<QString>{"Rates:GOTOP", "frame:OPENTHING"}));
+    // Items of a child's menu that nothing answers stay disabled.
+    EXPECT_TRUE(child->childMenu()->isEnabled(3));
 
-  child->enableToolBar(false);
-  EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
+    child->enableToolBar(false);
+    EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
 }
 
 TEST_F(ShellFrameTest, TheToolBarRowStaysWhicheverWindowIsActiveSoTheWorkAreaNeverMoves)
 {
-  frame_.resize(800, 600);
-  QCoreApplication::processEvents();
-  const QRect alone = frame_.mdiArea()->geometry();
-  ChildWindow* withBar = addChild("Rates");
-  withBar->enableToolBar(true);
-  ChildWindow* without = addChild("Packages");
-  auto* greyed = frame_.findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
-  ASSERT_NE(greyed, nullptr);
-  for (ChildWindow* active : {withBar, without, withBar}) {
-    frame_.mdiArea()->setActiveSubWindow(active);
+    frame_.resize(800, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(frame_.mdiArea()->geometry(), alone) << active->windowTitle().toStdString();
-    EXPECT_EQ(withBar->childMenu()->toolBar()->isVisible(), active == withBar);
-    EXPECT_EQ(greyed->isVisible(), active == without);
-  }
-  EXPECT_FALSE(greyed->isEnabled());
+    const QRect alone = frame_.mdiArea()->geometry();
+    ChildWindow* withBar = addChild("Rates");
+    withBar->enableToolBar(true);
+    ChildWindow* without = addChild("Packages");
+    auto* greyed = frame_.findChild<QToolBar*>(QStringLiteral("NOTOOLBAR"));
+    ASSERT_NE(greyed, nullptr);
+    for (ChildWindow* active : {withBar, without, withBar}) {
+        frame_.mdiArea()->setActiveSubWindow(active);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frame_.mdiArea()->geometry(), alone) << active->windowTitle().toStdString();
+        EXPECT_EQ(withBar->childMenu()->toolBar()->isVisible(), active == withBar);
+        EXPECT_EQ(greyed->isVisible(), active == without);
+    }
+    EXPECT_FALSE(greyed->isEnabled());
 }
 
 TEST_F(ShellFrameTest, TheStatusBarShowsTheHighlightedItemsPrompt)
 {
-  frame_.shellMenu()->action(2)->showStatusText(frame_.shellMenu()->menuBar());
-  EXPECT_EQ(frame_.statusBar()->currentMessage(), QStringLiteral("Open a thing"));
-  EXPECT_NE(frame_.findChild<QWidget*>("TIME"), nullptr);
-  EXPECT_NE(frame_.findChild<QWidget*>("KEYBOARDSTATE"), nullptr);
+    frame_.shellMenu()->action(2)->showStatusText(frame_.shellMenu()->menuBar());
+    EXPECT_EQ(frame_.statusBar()->currentMessage(), QStringLiteral("Open a thing"));
+    EXPECT_NE(frame_.findChild<QWidget*>("TIME"), nullptr);
+    EXPECT_NE(frame_.findChild<QWidget*>("KEYBOARDSTATE"), nullptr);
 }
 
 TEST_F(ShellFrameTest, KeyboardStateFollowsTheLockKeys)
 {
-  auto* state = frame_.findChild<KeyboardStateDisplay*>();
-  ASSERT_NE(state, nullptr);
-  EXPECT_EQ(state->text(), QString());
-  QTest::keyClick(&frame_, Qt::Key_CapsLock);
-  EXPECT_EQ(state->text(), QStringLiteral("CAPS"));
-  QTest::keyClick(&frame_, Qt::Key_NumLock);
-  QTest::keyClick(&frame_, Qt::Key_CapsLock);
-  EXPECT_EQ(state->text(), QStringLiteral("NUM"));
+    auto* state = frame_.findChild<KeyboardStateDisplay*>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->text(), QString());
+    QTest::keyClick(&frame_, Qt::Key_CapsLock);
+    EXPECT_EQ(state->text(), QStringLiteral("CAPS"));
+    QTest::keyClick(&frame_, Qt::Key_NumLock);
+    QTest::keyClick(&frame_, Qt::Key_CapsLock);
+    EXPECT_EQ(state->text(), QStringLiteral("NUM"));
 }
 
 TEST_F(ShellFrameTest, WindowPopupListsTheOpenChildren)
 {
-  ChildWindow* first = addChild("Rates");
-  addChild("Packages");
-  frame_.mdiArea()->setActiveSubWindow(first);
-  QMenu* popup = first->childMenu()->windowListPopup();
-  emit popup->aboutToShow();
-  QStringList entries;
-  for (QAction* a : popup->actions())
-    if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
-  EXPECT_EQ(entries, (QStringList{"&1 Rates", "&2 Packages"}));
-  // A closed child leaves the list at once.
-  ChildWindow* second = qobject_cast<ChildWindow*>(frame_.mdiArea()->subWindowList().at(1));
-  first->close();
-  frame_.mdiArea()->setActiveSubWindow(second);
-  QMenu* now = second->childMenu()->windowListPopup();
-  emit now->aboutToShow();
-  entries.clear();
-  for (QAction* a : now->actions())
-    if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
-  EXPECT_EQ(entries, (QStringList{"&1 Packages"}));
+    ChildWindow* first = addChild("Rates");
+    addChild("Packages");
+    frame_.mdiArea()->setActiveSubWindow(first);
+    QMenu* popup = first->childMenu()->windowListPopup();
+    emit popup->aboutToShow();
+    QStringList entries;
+    for (QAction* a : popup->actions())
+        if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"&1 Rates", "&2 Packages"}));
+    // A closed child leaves the list at once.
+    ChildWindow* second = qobject_cast<ChildWindow*>(frame_.mdiArea()->subWindowList().at(1));
+    first->close();
+    frame_.mdiArea()->setActiveSubWindow(second);
+    QMenu* now = second->childMenu()->windowListPopup();
+    emit now->aboutToShow();
+    entries.clear();
+    for (QAction* a : now->actions())
+        if (a->property("windowListEntry").toBool() && !a->isSeparator()) entries << a->text();
+    EXPECT_EQ(entries, (QStringList{"&1 Packages"}));
 }
 
 TEST_F(ShellFrameTest, DialogClassesOpenModallyOwnedByTheWindowThatGetsTheCommand)
 {
-  frame_.registerDialogClass("ABOUTDIALOG", [](QWidget* owner) {
-    auto* d = new QDialog(owner);
-    d->setObjectName("ABOUT");
-    return d;
-  });
-  EXPECT_TRUE(frame_.dispatchCommand("aboutdialog"));
-  ASSERT_EQ(dialogs_.requests().size(), 1u);
-  EXPECT_EQ(dialogs_.requests()[0].objectName, QStringLiteral("ABOUT"));
-  EXPECT_TRUE(dialogs_.requests()[0].hadOwner);
+    frame_.registerDialogClass("ABOUTDIALOG", [](QWidget* owner) {
+        auto* d = new QDialog(owner);
+        d->setObjectName("ABOUT");
+        return d;
+    });
+    EXPECT_TRUE(frame_.dispatchCommand("aboutdialog"));
+    ASSERT_EQ(dialogs_.requests().size(), 1u);
+    EXPECT_EQ(dialogs_.requests()[0].objectName, QStringLiteral("ABOUT"));
+    EXPECT_TRUE(dialogs_.requests()[0].hadOwner);
 }
 
 TEST_F(ShellFrameTest, ArrangingCascadesAndTiles)
 {
-  ChildWindow* a = addChild("A");
-  ChildWindow* b = addChild("B");
-  frame_.resize(800, 600);
-  frame_.arrangeChildren(1);
-  EXPECT_NE(a->pos(), b->pos());
-  frame_.arrangeChildren(2);
-  EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+    ChildWindow* a = addChild("A");
+    ChildWindow* b = addChild("B");
+    frame_.resize(800, 600);
+    frame_.arrangeChildren(1);
+    EXPECT_NE(a->pos(), b->pos());
+    frame_.arrangeChildren(2);
+    EXPECT_FALSE(a->geometry().intersects(b->geometry()));
 }
 
 TEST_F(ShellFrameTest, NewChildrenCascadeInsideTheVisibleArea)
 {
-  frame_.resize(800, 600);
-  QCoreApplication::processEvents();
-  const QRect room(QPoint(0, 0), frame_.mdiArea()->viewport()->size());
-  std::vector<ChildWindow*> children;
-  for (int i = 0; i < 12; ++i) {
-    auto* form = new QWidget;
-    form->resize(300, 200);
-    auto* child = new ChildWindow;
-    child->setForm(form);
-    frame_.addChild(child);
-    child->show();
-    children.push_back(child);
-  }
-  for (ChildWindow* child : children) EXPECT_TRUE(room.contains(child->geometry())) << child->geometry().x();
-  EXPECT_NE(children[0]->pos(), children[1]->pos());
+    frame_.resize(800, 600);
+    QCoreApplication::processEvents();
+    const QRect room(QPoint(0, 0), frame_.mdiArea()->viewport()->size());
+    std::vector<ChildWindow*> children;
+    for (int i = 0; i < 12; ++i) {
+        auto* form = new QWidget;
+        form->resize(300, 200);
+        auto* child = new ChildWindow;
+        child->setForm(form);
+        frame_.addChild(child);
+        child->show();
+        children.push_back(child);
+    }
+    for (ChildWindow* child : children) EXPECT_TRUE(room.contains(child->geometry())) << child->geometry().x();
+    EXPECT_NE(children[0]->pos(), children[1]->pos());
 }
 
 TEST_F(ShellFrameTest, AChildShowsItsWholeFormAndAClickOnItsTitleLeavesTheFocusInTheEdit)
 {
-  auto* form = new QWidget;
-  form->resize(371, 153);
-  auto* edit = new QLineEdit(form);
-  edit->setGeometry(10, 10, 100, 20);
-  auto* child = new ChildWindow;
-  child->setForm(form);
-  frame_.resize(800, 600);
-  frame_.addChild(child);
-  child->show();
-  QApplication::setActiveWindow(&frame_);
-  edit->setFocus();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(form->size(), QSize(371, 153));
-  EXPECT_GT(child->height(), 153);  // the title bar comes on top of the form
+    auto* form = new QWidget;
+    form->resize(371, 153);
+    auto* edit = new QLineEdit(form);
+    edit->setGeometry(10, 10, 100, 20);
+    auto* child = new ChildWindow;
+    child->setForm(form);
+    frame_.resize(800, 600);
+    frame_.addChild(child);
+    child->show();
+    QApplication::setActiveWindow(&frame_);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(371, 153));
+    EXPECT_GT(child->height(), 153);  // the title bar comes on top of the form
 
-  ASSERT_EQ(QApplication::focusWidget(), edit);
-  FocusOutCounter leaving;
-  edit->installEventFilter(&leaving);
-  QTest::mousePress(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
-  QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
-  EXPECT_EQ(leaving.count, 0);  // a focus-out would check the edit as if the user had left it
-  EXPECT_EQ(QApplication::focusWidget(), edit);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    FocusOutCounter leaving;
+    edit->installEventFilter(&leaving);
+    QTest::mousePress(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
+    QTest::mouseRelease(child, Qt::LeftButton, {}, QPoint(child->width() / 2, 5));
+    EXPECT_EQ(leaving.count, 0);  // a focus-out would check the edit as if the user had left it
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST(HelpDisplayTest, OpensAnInstalledHelpFileWithTheDesktopViewerElseSaysItIsMissing)
 {
-  ScriptedDialogs dialogs;
-  vldx::process::RecordingLauncher launcher;
-  vldx::process::setLauncher(&launcher);
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/vldx-help-test/";
-  std::filesystem::create_directories(dir);
-  std::filesystem::remove(dir + "vorlandex2.HLP");
+    ScriptedDialogs dialogs;
+    vldx::process::RecordingLauncher launcher;
+    vldx::process::setLauncher(&launcher);
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/vldx-help-test/";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir + "vorlandex2.HLP");
 
-  HelpDisplay help(QString::fromStdString(dir), "Vorlandex2.hlp");
-  EXPECT_FALSE(help.showTopic(nullptr, "Contents"));
-  ASSERT_EQ(dialogs.boxes().size(), 1u);
-  EXPECT_EQ(dialogs.boxes()[0].type, InformationBox);
-  EXPECT_TRUE(dialogs.boxes()[0].text.contains("Vorlandex2.hlp"));
-  EXPECT_TRUE(launcher.calls().empty());
+    HelpDisplay help(QString::fromStdString(dir), "Vorlandex2.hlp");
+    EXPECT_FALSE(help.showTopic(nullptr, "Contents"));
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_EQ(dialogs.boxes()[0].type, InformationBox);
+    EXPECT_TRUE(dialogs.boxes()[0].text.contains("Vorlandex2.hlp"));
+    EXPECT_TRUE(launcher.calls().empty());
 
-  std::ofstream(dir + "vorlandex2.HLP") << "help";
-  help.setViewer("/usr/bin/viewer");
-  EXPECT_TRUE(help.showTopic(nullptr, "Contents"));
-  ASSERT_EQ(launcher.calls().size(), 1u);
-  EXPECT_EQ(launcher.calls()[0].program, "/usr/bin/viewer");
-  EXPECT_EQ(launcher.calls()[0].args, (std::vector<std::string>{dir + "vorlandex2.HLP"}));
-  EXPECT_TRUE(launcher.calls()[0].detached);
-  EXPECT_EQ(dialogs.boxes().size(), 1u);
-  vldx::process::setLauncher(nullptr);
-  std::filesystem::remove_all(dir);
+    std::ofstream(dir + "vorlandex2.HLP") << "help";
+    help.setViewer("/usr/bin/viewer");
+    EXPECT_TRUE(help.showTopic(nullptr, "Contents"));
+    ASSERT_EQ(launcher.calls().size(), 1u);
+    EXPECT_EQ(launcher.calls()[0].program, "/usr/bin/viewer");
+    EXPECT_EQ(launcher.calls()[0].args, (std::vector<std::string>{dir + "vorlandex2.HLP"}));
+    EXPECT_TRUE(launcher.calls()[0].detached);
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    vldx::process::setLauncher(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ChildWindowTest, ClosedWindowsWaitForTheLastDeletionHold)
 {
-  QPointer<ChildWindow> window(new ChildWindow);
-  {
-    const DeletionHold hold;
-    window->close();
+    QPointer<ChildWindow> window(new ChildWindow);
+    {
+        const DeletionHold hold;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window.isNull());
+        EXPECT_TRUE(window->isEnded());
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(window.isNull());
-    EXPECT_TRUE(window->isEnded());
-  }
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
