@@ -15,11 +15,12 @@ QString statusText(const Status& status)
     return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
 }
 
-void showDatabaseError(QWidget* owner, const Status& status, const QString& lead)
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& tail)
 {
-    const QString text = statusText(status) + QString::fromStdString(tables::reindexAdvice(status));
-    const QString whole = lead.isEmpty() ? text : text.isEmpty() ? lead : lead + QLatin1Char('\n') + text;
-    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), whole.toStdString(), BoxKind::Error});
+    QStringList lines{lead, statusText(status) + QString::fromStdString(tables::reindexAdvice(status)), tail};
+    lines.removeAll(QString());
+    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle),
+                                   lines.join(QLatin1Char('\n')).toStdString(), BoxKind::Error});
 }
 
 bool databaseOk(QWidget* owner, const Status& status)

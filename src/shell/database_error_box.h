@@ -18,8 +18,9 @@ namespace vldx::shell {
 // reason from UTF-8: as one text either would be garbled.
 QString statusText(const Status& status);
 // Every box of a table failure is this one: `lead`, when given, on a line of
-// its own, the status, and for a damaged index the advice to run Reindex.
-void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {});
+// its own, the status, for a damaged index the advice to run Reindex, and
+// `tail`, when given, on a line of its own.
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {}, const QString& tail = {});
 // True when `status` is ok; else shows its box and gives false.
 bool databaseOk(QWidget* owner, const Status& status);
 // Shows each failure of the view's reads and moves, one already met included.

@@ -17,6 +17,4 @@ std::string reindexAdvice(const Status& status)
                                   : std::string();
 }
 
-std::string databaseErrorText(const Status& status) { return status.toString() + reindexAdvice(status); }
-
 }  // namespace vldx::tables

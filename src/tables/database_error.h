@@ -13,11 +13,7 @@ inline constexpr std::string_view kDatabaseErrorTitle = "Database Error!";
 
 // A damaged index file, which Reindex rebuilds from its table.
 bool isDamagedIndex(const Status& status);
-// "<file>: <reason>", then for a damaged index the advice to run Reindex;
-// the file's bytes and the reason as they are. A box decodes each part by its
-// own encoding (shell::showDatabaseError).
-std::string databaseErrorText(const Status& status);
-// That advice on a line of its own for a damaged index; "" otherwise.
+// For a damaged index the advice to run Reindex, on a line of its own; "" otherwise.
 std::string reindexAdvice(const Status& status);
 
 }  // namespace vldx::tables

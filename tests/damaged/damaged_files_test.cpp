@@ -231,6 +231,10 @@ TEST_F(DamagedFiles, APathOfNonLatinLettersIsShownAsTheFolderIsNamed)
     const Told told = onlyBox();
     EXPECT_EQ(told.title, "Database Error!");
     EXPECT_NE(told.text.find(folder + "/Link.dbf: "), std::string::npos) << told.text;
+    // The generator's stop names the file the same way.
+    const Told stop = generate(asIs);
+    EXPECT_EQ(stop.title, "Database Error!");
+    EXPECT_NE(stop.text.find(folder + "/Link.dbf"), std::string::npos) << stop.text;
 }
 
 // A FIFO under a table's name, as a mistaken copy may leave one: the window

@@ -1,6 +1,7 @@
 #include "cases/deck_files/case_temp.h"
 
 #include "cases/generator/generate_deck.h"
+#include "cases/generator/lookup.h"
 #include "tables/database_error.h"
 #include "tables/table_server.h"
 
@@ -29,18 +30,16 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::Data
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
     if (Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
-        run.notices.push_back(generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
-                                                     emptied.code() == StatusCode::InUse
-                                                         ? "The File: CASETEMP is open! Close windows and try again!"
-                                                         : tables::databaseErrorText(emptied)));
+        run.notices.push_back(emptied.code() == StatusCode::InUse
+                                  ? generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+                                                           "The File: CASETEMP is open! Close windows and try again!")
+                                  : generator::databaseErrorNotice({}, emptied));
         return run;
     }
     for (const generator::Notice& n : deck.notices)
         if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
     if (Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back(generator::tableNotice(
-            BoxKind::Error, tables::kDatabaseErrorTitle,
-            "The File: CASETEMP can NOT be written! (" + s.toString() + ")" + tables::reindexAdvice(s), true));
+        run.notices.push_back(generator::databaseErrorNotice("The File: CASETEMP can NOT be written! (", s, ")", true));
         return run;
     }
     if (deck.stopped) {

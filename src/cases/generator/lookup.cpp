@@ -16,7 +16,7 @@ namespace {
     // An index that is there but could not be attached is damaged, not missing.
     const Status& attach = server.indexStatus();
     if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
-        stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(attach));
+        stopRun(databaseErrorNotice({}, attach));
     stopRun(std::string(tables::kDatabaseErrorTitle), "The Index File: " + std::string(indexFile) + " of " +
                                                           server.description().className +
                                                           " DO NOT Exist! Please Reindex the Database!");
@@ -30,21 +30,26 @@ std::string firstIndexFile(const tables::TableServer& server)
 
 }  // namespace
 
+Notice databaseErrorNotice(std::string_view lead, const Status& status, std::string_view tail, bool whileWriting)
+{
+    Notice notice = tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle, lead, whileWriting);
+    notice.text += status.toString() + text::cp1252ToUtf8(tail) + tables::reindexAdvice(status);
+    return notice;
+}
+
 Server openTable(const DataSource& source, std::string_view className)
 {
     auto opened = source.open(className);
     if (!opened) {
-        const Status why = opened.status();
-        stopRun(std::string(tables::kDatabaseErrorTitle), "The File: " + std::string(className) +
-                                                              " can NOT be opened! (" + why.toString() + ")" +
-                                                              tables::reindexAdvice(why));
+        stopRun(
+            databaseErrorNotice("The File: " + std::string(className) + " can NOT be opened! (", opened.status(), ")"));
     }
     return std::move(opened.value());
 }
 
 void checked(const Status& status)
 {
-    if (!status) stopRun(std::string(tables::kDatabaseErrorTitle), tables::databaseErrorText(status));
+    if (!status) stopRun(databaseErrorNotice({}, status));
 }
 
 void walkChecked(tables::TableServer& server, const std::function<bool()>& visit, tables::TableServer::WalkFrom from)

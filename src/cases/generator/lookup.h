@@ -8,11 +8,19 @@
 #include <string_view>
 
 #include "cases/generator/data_source.h"
+#include "cases/generator/deck_result.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases::generator {
 
 using Server = std::unique_ptr<tables::TableServer>;
+
+// "Database Error!" for a table failure: `lead`, the status, `tail` and, for a
+// damaged index, the advice to reindex. `lead` and `tail` are in the tables'
+// encoding; the status is not table text (its file is named in the file
+// system's bytes, its reason in UTF-8), so it is put in as it is.
+Notice databaseErrorNotice(std::string_view lead, const Status& status, std::string_view tail = {},
+                           bool whileWriting = false);
 
 // Stops the run when the table cannot be opened.
 Server openTable(const DataSource& source, std::string_view className);

@@ -4,6 +4,7 @@
 // are owned by the steps that opened them, so unwinding closes them all.
 
 #include <string_view>
+#include <utility>
 
 #include "cases/generator/deck_result.h"
 
@@ -19,5 +20,6 @@ struct RunStop {
 {
     throw RunStop{tableNotice(BoxKind::Error, title, text)};
 }
+[[noreturn]] inline void stopRun(Notice notice) { throw RunStop{std::move(notice)}; }
 
 }  // namespace vldx::cases::generator

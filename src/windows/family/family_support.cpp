@@ -17,7 +17,7 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     auto opened = tables::openServer(d.serverClass);
     if (!opened) {
         if (!tables::findTable(d.serverClass))
-            reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), std::string());
+            reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), Status::ok());
         else
             reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
         return nullptr;
@@ -64,17 +64,10 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
     return prompt;
 }
 
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const std::string& reason)
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure,
+                        const QString& tail)
 {
-    QString text = what.arg(QString::fromStdString(d.serverClass));
-    // Status texts, never table text: file names and reasons are UTF-8 here.
-    if (!reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(reason);
-    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle), text.toStdString(), BoxKind::Error});
-}
-
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure)
-{
-    shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)));
+    shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)), tail);
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)

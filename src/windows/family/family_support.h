@@ -35,10 +35,10 @@ const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormContro
 // The delete question for the server's current record.
 QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& server);
 
-// "Database Error!": `what` with the table's name for %1, then the reason.
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const std::string& reason);
-// The same with the failure's own text (and the reindex advice it calls for).
-void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure);
+// "Database Error!": `what` with the table's name for %1, then the failure's
+// own text (and the reindex advice it calls for), then `tail`.
+void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure,
+                        const QString& tail = {});
 
 // A fresh child menu with these items greyed and the tool bar as asked.
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar);

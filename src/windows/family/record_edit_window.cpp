@@ -83,9 +83,9 @@ bool RecordEditWindow::writeIfChanged()
 bool RecordEditWindow::writeRecord()
 {
     if (dataForm_->writeRecord()) return true;
-    std::string reason = tables::databaseErrorText(dataForm_->writeStatus());
-    if (reason.empty() && !server_->isOpen()) reason = "The table is closed.";
-    reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), reason);
+    const Status& failure = dataForm_->writeStatus();
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), failure,
+                       failure.isOk() && !server_->isOpen() ? QStringLiteral("The table is closed.") : QString());
     return false;
 }
 
@@ -111,7 +111,7 @@ bool RecordEditWindow::recordGone()
         reportTableFailure(this, *d_,
                            QStringLiteral("The record was deleted from the table %1 in another window; "
                                           "it cannot be saved."),
-                           std::string());
+                           Status::ok());
     else
         reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
     return true;

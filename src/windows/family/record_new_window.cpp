@@ -121,13 +121,14 @@ bool RecordNewWindow::appendRecord()
     if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
     if (st.isOk()) st = server_->commit();
     if (st.isOk()) return true;
-    std::string reason = tables::databaseErrorText(st);
+    QString notTakenBack;
     if (appended && !server_->eof()) {
         Status undone = server_->deleteRecord();
         if (undone) undone = server_->commit();
-        if (!undone) reason += "\nThe record added could not be taken back: " + undone.toString();
+        if (!undone)
+            notTakenBack = QStringLiteral("The record added could not be taken back: ") + shell::statusText(undone);
     }
-    reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), reason);
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st, notTakenBack);
     return false;
 }
 
