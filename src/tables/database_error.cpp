@@ -17,4 +17,9 @@ std::string reindexAdvice(const Status& status)
                                   : std::string();
 }
 
+std::string databaseErrorText(const Status& status, std::string_view lead, std::string_view tail)
+{
+    return std::string(lead) + status.toString() + std::string(tail) + reindexAdvice(status);
+}
+
 }  // namespace vldx::tables

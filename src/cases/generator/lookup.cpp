@@ -32,8 +32,8 @@ std::string firstIndexFile(const tables::TableServer& server)
 
 Notice databaseErrorNotice(std::string_view lead, const Status& status, std::string_view tail, bool whileWriting)
 {
-    Notice notice = tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle, lead, whileWriting);
-    notice.text += status.toString() + text::cp1252ToUtf8(tail) + tables::reindexAdvice(status);
+    Notice notice = tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle, {}, whileWriting);
+    notice.text = tables::databaseErrorText(status, text::cp1252ToUtf8(lead), text::cp1252ToUtf8(tail));
     return notice;
 }
 

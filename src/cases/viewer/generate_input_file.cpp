@@ -35,10 +35,10 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
 
     auto* viewer = new InpDataBrowser(&shell);
     if (!viewer->status().isOk()) {
-        ui::showMessage(owner, {std::string(tables::kDatabaseErrorTitle),
-                                "The File: CASETEMP can NOT be opened! (" + viewer->status().toString() + ")" +
-                                    tables::reindexAdvice(viewer->status()),
-                                BoxKind::Error});
+        ui::showMessage(owner,
+                        {std::string(tables::kDatabaseErrorTitle),
+                         tables::databaseErrorText(viewer->status(), "The File: CASETEMP can NOT be opened! (", ")"),
+                         BoxKind::Error});
         delete viewer;
         return nullptr;
     }

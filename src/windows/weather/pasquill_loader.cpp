@@ -25,8 +25,8 @@ LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::titl
 
 LoadOutcome databaseError(std::string_view file, std::string_view what, const Status& why)
 {
-    return refusal("The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (" + why.toString() +
-                       ")" + tables::reindexAdvice(why),
+    return refusal(tables::databaseErrorText(
+                       why, "The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (", ")"),
                    LoaderTexts::databaseTitle);
 }
 
