@@ -748,6 +748,20 @@ TEST_F(FamilyTablesTest, ABrowserActsOnlyOnWhatItShowsAfterAnotherDeletedItsReco
         EXPECT_EQ(recordCount(c.serverClass), count);
         EXPECT_TRUE(probe_->received.contains(c.symbol));
         EXPECT_EQ(probe_->received.count(c.symbol), 1);  // the delete's only
+
+        // A change moved away from is refused the same way, not written into the deleted record.
+        const auto& edits = stale->form().edits;
+        const auto changed = std::find_if(edits.begin(), edits.end(), [](const RecordFormEdit& e) {
+            return e.spec && !isNumeric(e) && mayStayEmpty(e) && e.spec->length >= 2;
+        });
+        ASSERT_NE(changed, edits.end());
+        const std::string before = fieldOf(c.serverClass, deleted, changed->control->field);
+        dialogs_.clear();
+        changed->edit->setText(QStringLiteral("12"));
+        stale->commands().run(QStringLiteral("SKIPNEXT"));
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("deleted"))) << u8(dialogs_.boxes()[0].text);
+        EXPECT_EQ(fieldOf(c.serverClass, deleted, changed->control->field), before);
     });
 }
 

@@ -82,6 +82,7 @@ bool RecordEditWindow::writeIfChanged()
 
 bool RecordEditWindow::writeRecord()
 {
+    if (recordGone()) return false;
     if (dataForm_->writeRecord()) return true;
     const Status& failure = dataForm_->writeStatus();
     reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), failure,
@@ -94,7 +95,7 @@ void RecordEditWindow::okButton()
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.
-    if (!checkEdits() || recordGone() || !writeRecord()) return;
+    if (!checkEdits() || !writeRecord()) return;
     // Announced while the window is still there to be the sender.
     shell_.broadcastMessage(this, d_->broadcastSymbol);
     endWindow();

@@ -46,7 +46,8 @@ private:
     void recordLeft();
     // Writes a changed record; false when a check or the write failed.
     bool writeIfChanged();
-    // Writes the edits; false, after a box naming the table, when the write failed.
+    // Writes the edits; false, after a box naming the table, when the record
+    // was deleted meanwhile or the write failed.
     bool writeRecord();
     // True, after a box naming the table, when the record shown was deleted
     // meanwhile or can no longer be read.
