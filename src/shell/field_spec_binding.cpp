@@ -1,7 +1,6 @@
 #include "shell/field_spec_binding.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
@@ -33,7 +32,7 @@ std::vector<std::string> keyWords(const std::string& key)
     std::vector<std::string> words;
     std::string word;
     for (const char c : key + ' ') {
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+        if (text::isAsciiAlnum(c) || c == '_') {
             word += text::upper1252(c);
         } else if (!word.empty()) {
             words.push_back(word);

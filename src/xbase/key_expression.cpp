@@ -1,9 +1,9 @@
 #include "xbase/key_expression.h"
 
-#include <cctype>
 #include <optional>
 
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/text.h"
 
 namespace vldx::xbase {
 
@@ -39,8 +39,8 @@ public:
     {
         skipBlanks();
         std::string out;
-        while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
-            out += static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+        while (pos_ < text_.size() && (text::isAsciiAlnum(text_[pos_]) || text_[pos_] == '_'))
+            out += text::upperAscii(text_[pos_++]);
         return out;
     }
     std::optional<int> number()
@@ -48,10 +48,9 @@ public:
         skipBlanks();
         int value = 0;
         std::size_t start = pos_;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_])) && value <= kMaxKeySize)
+        while (pos_ < text_.size() && text::isAsciiDigit(text_[pos_]) && value <= kMaxKeySize)
             value = value * 10 + (text_[pos_++] - '0');
-        if (pos_ == start || (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))))
-            return std::nullopt;
+        if (pos_ == start || (pos_ < text_.size() && text::isAsciiDigit(text_[pos_]))) return std::nullopt;
         return value;
     }
 
@@ -79,7 +78,7 @@ Result<KeyExpression> KeyExpression::parse(std::string_view text, const std::vec
     auto lookUp = [&](const std::string& name) -> int {
         for (std::size_t i = 0; i < fields.size(); ++i) {
             std::string upper;
-            for (char c : fields[i].name) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (char c : fields[i].name) upper += text::upperAscii(c);
             if (upper == name) return static_cast<int>(i);
         }
         return -1;

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
+#include "platform/runtime/text.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_header.h"
@@ -199,7 +200,7 @@ std::string tagOf(const std::string& fileName)
 {
     std::string tag = fileName.substr(0, fileName.rfind('.'));
     if (tag.size() > kTagBytes - 2) tag.resize(kTagBytes - 2);
-    for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : tag) c = text::upperAscii(c);
     return tag;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/comma_locale.h"
+#include "support/user_locale.h"
 #include "tables/registry.h"
 #include "tables/shared_fields.h"
 

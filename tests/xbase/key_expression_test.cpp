@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/user_locale.h"
+
 namespace vldx::xbase {
 namespace {
 
@@ -137,6 +139,16 @@ TEST(KeyExpression, JoinsFieldsAsStoredWhateverTheCaseOfTheirNames)
     EXPECT_EQ(expr->evaluate(record), std::string("A\xB2 x         72"));
     // A record cut short (the caller's mistake) gives blanks, not a read past its end.
     EXPECT_EQ(expr->evaluate(" A"), std::string("A            0 "));
+}
+
+// In Turkish the C library's upper case of 'i' is no ASCII letter, so names
+// matched through it would miss their fields.
+TEST(KeyExpression, NamesMatchTheirFieldsWhateverTheLocale)
+{
+    vldx::testing::UserLocale turkish("tr_TR");
+    auto expr = KeyExpression::parse("title+str(idisp,2,0)", kFields);
+    ASSERT_TRUE(expr) << expr.status().toString();
+    EXPECT_EQ(expr->keySize(), 32u);
 }
 
 }  // namespace

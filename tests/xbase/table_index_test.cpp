@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/search_path.h"
-#include "support/comma_locale.h"
+#include "support/user_locale.h"
 #include "table_test_support.h"
 
 namespace vldx::xbase {

@@ -20,6 +20,11 @@ std::string padRight(std::string_view text, int width);
 // sign, sharp s and micro sign have no other case and stay.
 char upper1252(char c);
 char lower1252(char c);
+// ASCII alone, whatever the process's locale: for field names, key
+// expressions and index tags, whose other bytes are no letters or digits.
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isAsciiAlnum(char c) { return isAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper1252(std::string_view text);
 std::string lower1252(std::string_view text);
 

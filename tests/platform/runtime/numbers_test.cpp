@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "support/comma_locale.h"
+#include "support/user_locale.h"
 
 namespace vldx::numbers {
 namespace {
