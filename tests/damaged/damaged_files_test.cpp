@@ -99,7 +99,7 @@ public:
         // The moves of the menu meet damaged pages again and end, each with its
         // message; over an index left unattached the browser walks record order.
         ui::BrowseView& view = *browser->findChild<ui::BrowseView*>();
-        const bool unreadable = !view.failure().isOk();
+        const bool unreadable = view.failure().failed();
         view.skipNext();
         view.goBottom();
         EXPECT_EQ(dialogs_.boxes().size(), unreadable ? 3u : 1u);

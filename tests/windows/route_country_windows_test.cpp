@@ -21,7 +21,7 @@ protected:
     static std::uint32_t append(const std::string& serverClass, const Values& values)
     {
         auto server = tables::createServer(serverClass);
-        if (!server || !server->isOpen() || !server->append().isOk()) return 0;
+        if (!server || !server->isOpen() || server->append().failed()) return 0;
         for (const auto& [field, value] : values) {
             const tables::FieldDescription* f = tables::findTable(serverClass)->findField(field);
             if (f && f->type == xbase::FieldType::Numeric)

@@ -186,7 +186,7 @@ protected:
                                       const std::string& value)
     {
         auto server = tables::createServer(serverClass);
-        if (!server || !server->isOpen() || !server->append().isOk()) return 0;
+        if (!server || !server->isOpen() || server->append().failed()) return 0;
         vldx::testing::expectOk(server->putString(field, value));
         vldx::testing::expectOk(server->commit());
         return server->recNo();

@@ -21,7 +21,7 @@ public:
     void number(const char* field, double value) { keep(s_.putNumber(field, value)); }
     void keep(Status st)
     {
-        if (status.isOk() && !st.isOk()) status = std::move(st);
+        if (status.isOk() && st.failed()) status = std::move(st);
     }
     Status status;
 

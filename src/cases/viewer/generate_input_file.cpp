@@ -34,7 +34,7 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
     if (!run.openViewer) return nullptr;
 
     auto* viewer = new InpDataBrowser(&shell);
-    if (!viewer->status().isOk()) {
+    if (viewer->status().failed()) {
         ui::showMessage(owner,
                         {std::string(tables::kDatabaseErrorTitle),
                          tables::databaseErrorText(viewer->status(), "The File: CASETEMP can NOT be opened! (", ")"),

@@ -169,7 +169,7 @@ bool DataBrowser::markForDeletion()
         Status st = server_->goTo(recno);
         if (st.isOk()) st = server_->deleteRecord();
         if (st.isOk()) st = server_->commit();
-        if (!st.isOk()) {
+        if (st.failed()) {
             reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
                                st);
             return recno != marks.front();
@@ -199,7 +199,7 @@ void DataBrowser::printButton()
     }
     if (!slot) return;
     const Status st = tables::printRecords(*slot, process::launcher());
-    if (!st.isOk())
+    if (st.failed())
         ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
 }
 
