@@ -11,8 +11,8 @@ using TableRecordCursorTest = tables::testing::TableFixture;
 
 // An edit follows the field as the table file holds it and the field
 // specification its window names; a field the file lacks keeps the
-// specification's picture and checks but sets no limits.
-TEST_F(TableRecordCursorTest, EditRulesComeFromTheFileAndTheSpecification)
+// field specification's picture and checks but sets no limits.
+TEST_F(TableRecordCursorTest, EditRulesComeFromTheFileAndTheFieldSpecification)
 {
     makeTable("RIDUDE");
     auto server = tables::createServer("RIDUDE");

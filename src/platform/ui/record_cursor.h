@@ -25,7 +25,7 @@ public:
     virtual bool isNumeric(int pos) const = 0;
     // The rules of an edit bound to the field `name` under the field
     // specification class `spec` ("" for none). A field the table lacks sets
-    // no limits; the specification's picture and checks still apply.
+    // no limits; the field specification's picture and checks still apply.
     virtual std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const = 0;
 
     virtual Status goTop() = 0;
