@@ -11,9 +11,9 @@ declare -A allowed=(
   [platform/ui]="platform/runtime platform/ui"
   [xbase]="platform/runtime xbase"
   [tables]="platform/runtime xbase tables"
-  [shell]="platform/runtime platform/archive platform/ui xbase tables shell"
-  [cases]="platform/runtime platform/ui xbase tables shell cases"
-  [windows]="platform/runtime platform/ui xbase tables shell windows"
+  [shell]="platform/runtime platform/archive platform/ui tables shell"
+  [cases]="platform/runtime platform/ui tables shell cases"
+  [windows]="platform/runtime platform/ui tables shell windows"
 )
 # Every folder of ours that an include can name.
 ours='platform/runtime|platform/archive|platform/ui|xbase|tables|shell|cases|windows'

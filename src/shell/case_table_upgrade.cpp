@@ -5,15 +5,16 @@
 
 #include "platform/runtime/files.h"
 #include "tables/registry.h"
-#include "tables/run_settings.h"
-#include "xbase/table.h"
+#include "tables/table_server.h"
 
 namespace vldx::shell {
 
 namespace {
-using xbase::Table;
+using tables::TableServer;
 
 constexpr const char* kWorkName = "MAINUPGR.DBF";
+
+const tables::TableDescription& mainTable() { return *tables::findTable("MAIN"); }
 
 Status fail(const std::string& file, const std::string& reason)
 {
@@ -22,17 +23,17 @@ Status fail(const std::string& file, const std::string& reason)
 
 // Appends every live record of `from` to `to`, copying each field of `to` from
 // the field of the same name in `from`; fields `from` lacks stay blank.
-Status copyRecords(Table& from, Table& to, std::uint32_t& copied)
+Status copyRecords(TableServer& from, TableServer& to, std::uint32_t& copied)
 {
     copied = 0;
     if (Status s = from.goTop(); !s) return s;
     while (!from.eof()) {
         if (!from.isDeleted()) {
             if (Status s = to.append(); !s) return s;
-            for (int pos = 1; pos <= to.fieldCount(); ++pos) {
-                const int source = from.fieldPos(to.field(pos).name);
+            for (int pos = 1; pos <= to.fileFieldCount(); ++pos) {
+                const int source = from.filePos(to.fileField(pos).name);
                 if (source == 0) continue;
-                if (Status s = to.putString(pos, from.getString(source)); !s) return s;
+                if (Status s = to.putStringAt(pos, from.getStringAt(source)); !s) return s;
             }
             ++copied;
         }
@@ -41,7 +42,7 @@ Status copyRecords(Table& from, Table& to, std::uint32_t& copied)
     return to.commit();
 }
 
-std::uint32_t liveRecords(Table& table)
+std::uint32_t liveRecords(TableServer& table)
 {
     std::uint32_t count = 0;
     for (std::uint32_t r = 1; r <= table.recCount(); ++r) {
@@ -51,13 +52,13 @@ std::uint32_t liveRecords(Table& table)
     return count;
 }
 
-Status buildNewTable(Table& old, const std::string& templatePath, const std::string& workPath)
+Status buildNewTable(TableServer& old, const std::string& templatePath, const std::string& workPath)
 {
     if (!vldx::files::copy(templatePath, workPath)) return fail(workPath, "cannot copy the Resource template");
-    auto opened = Table::open(workPath, {false, false, vldx::tables::deletedHidden()});
+    auto opened = TableServer::holdFile(mainTable(), workPath, false);
     if (!opened) return opened.status();
-    Table& fresh = *opened.value();
-    if (fresh.fieldCount() <= kOlderCaseFieldCount)
+    TableServer& fresh = *opened.value();
+    if (fresh.fileFieldCount() <= kOlderCaseFieldCount)
         return fail(templatePath, "the Resource template is not of the current layout");
     if (Status s = fresh.zap(); !s) return s;
     std::uint32_t copied = 0;
@@ -77,13 +78,13 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
     if (!mainPath) return result;
     std::string finalPath = *mainPath;
     {
-        auto opened = Table::open(*mainPath, {true, true, vldx::tables::deletedHidden()});
+        auto opened = TableServer::holdFile(mainTable(), *mainPath, true);
         if (!opened) {
             result.status = opened.status();
             return result;
         }
-        Table& old = *opened.value();
-        if (old.fieldCount() != kOlderCaseFieldCount) return result;
+        TableServer& old = *opened.value();
+        if (old.fileFieldCount() != kOlderCaseFieldCount) return result;
 
         const auto templatePath = vldx::files::find(vldx::files::join(programDirectory, "Resource/MAIN.DBF"));
         if (!templatePath) {
@@ -114,12 +115,12 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
 
     // The old index points at records of the old file; it is rebuilt in its place.
     if (auto oldIndex = vldx::files::findInDir(databaseDirectory, "Main.ntx")) vldx::files::erase(*oldIndex);
-    auto opened = Table::open(finalPath, {false, false, vldx::tables::deletedHidden()});
+    auto opened = TableServer::holdFile(mainTable(), finalPath, false);
     if (!opened) {
         result.status = opened.status();
         return result;
     }
-    const tables::IndexEntry& index = tables::findTable("MAIN")->indexes.at(0);
+    const tables::IndexEntry& index = mainTable().indexes.at(0);
     result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
     return result;
 }

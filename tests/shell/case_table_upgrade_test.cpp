@@ -96,5 +96,21 @@ TEST_F(CaseTableUpgradeTest, FailureLeavesMainByteIdenticalSaysSoAndStartUpGoesO
     EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
+// The upgrade replaces Main.dbf: while another user has it open, that user
+// would go on in a file nobody else sees, so the upgrade waits for a later start.
+TEST_F(CaseTableUpgradeTest, MainOpenElsewhereIsNotReplaced)
+{
+    const std::string before = readFile(mainPath_);
+    auto other = vldx::xbase::Table::open(mainPath_, {true, true});
+    ASSERT_TRUE(other.isOk());
+
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+
+    EXPECT_FALSE(result.upgraded);
+    EXPECT_EQ(result.status.code(), StatusCode::InUse) << result.status.toString();
+    EXPECT_EQ(readFile(mainPath_), before);
+    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+}
+
 }  // namespace
 }  // namespace vldx::shell
