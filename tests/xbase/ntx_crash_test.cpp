@@ -397,6 +397,20 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
     }
 }
 
+// Runs `work` in a child process, killed once `work` gave its number (0: failed), which it gives.
+std::uint32_t killedAfter(const std::function<std::uint32_t()>& work)
+{
+    Child child([&](int out) {
+        const std::uint32_t n = work();
+        if (n == 0) return 1;
+        tabletest::sendNumber(out, n);
+        for (;;) ::pause();
+    });
+    std::uint32_t n = 0;
+    if (!child.started() || !child.readNumber(&n)) n = 0;
+    return n;  // the child is killed as it goes
+}
+
 // A process killed between its append and the commit leaves a blank record
 // that another process, open all along, gives its keys at its own next append.
 TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
@@ -405,18 +419,15 @@ TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
     ASSERT_TRUE(table);
     Table& t = **table;
     ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
-    Child child([&](int out) {
-        auto other = Table::open(dbf);
-        if (!other || !(*other)->attachIndex("keys.ntx") || !(*other)->attachIndex("values.ntx") || !(*other)->append())
-            return 1;
-        tabletest::sendNumber(out, (*other)->recNo());
-        for (;;) ::pause();
+    std::unique_ptr<Table> other;  // in the child, open until the kill
+    const std::uint32_t blank = killedAfter([&]() -> std::uint32_t {
+        auto opened = Table::open(dbf);
+        if (!opened) return 0;
+        other = std::move(*opened);
+        if (!other->attachIndex("keys.ntx") || !other->attachIndex("values.ntx") || !other->append()) return 0;
+        return other->recNo();
     });
-    ASSERT_TRUE(child.started());
-    std::uint32_t blank = 0;
-    ASSERT_TRUE(child.readNumber(&blank));
-    child.kill();
-    child.wait();
+    ASSERT_NE(blank, 0u);
     ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit());
     ASSERT_EQ(t.recNo(), blank + 1);
     for (const char* name : {"keys.ntx", "values.ntx"}) {
@@ -426,6 +437,36 @@ TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
         ASSERT_TRUE(entries);
         ASSERT_EQ(entries->size(), blank + 1) << name;
         EXPECT_EQ(entries->front().recno, blank) << name << ": the blank key sorts first";
+    }
+}
+
+// Two instances of one process append a blank record each: the first one's
+// keys come at the second append, whether the process then dies or fills both.
+TEST_F(UnitTable, TwoInstancesOfOneProcessLeaveEachAppendedRecordItsKeys)
+{
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed" : "filled");
+        restore();
+        // Both instances stay open until the process ends or they are filled.
+        std::vector<std::unique_ptr<Table>> tables;
+        const auto appendTwo = [&](bool fill) {
+            for (int i = 0; i < 2; ++i) {
+                auto t = Table::open(dbf);
+                if (!t || !(*t)->attachIndex("keys.ntx") || !(*t)->attachIndex("values.ntx") || !(*t)->append())
+                    return false;
+                tables.push_back(std::move(*t));
+            }
+            if (!fill) return true;
+            for (auto& t : tables)
+                if (!t->putString(1, "KFILLED") || !t->commit()) return false;
+            return true;
+        };
+        if (killed) {
+            ASSERT_EQ(killedAfter([&] { return appendTwo(false) ? 1u : 0u; }), 1u);
+        } else {
+            ASSERT_TRUE(appendTwo(true));
+        }
+        EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
     }
 }
 
