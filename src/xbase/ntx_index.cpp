@@ -284,10 +284,12 @@ NtxIndex::NtxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 NtxIndex::~NtxIndex()
 {
     // The journal goes with the last user that can take the write lock at once;
-    // a user still changing the index holds it and makes the file again.
+    // a user still changing the index holds it and makes the file again. It
+    // stays while the header is marked: a change that failed half way is
+    // undone from it by the next user.
     if (!impl_->store.keepsJournal()) return;
     ntx::FileLock lock(impl_->file, true, false);
-    if (lock.status()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
+    if (lock.status() && impl_->store.refresh()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
 }
 
 Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,

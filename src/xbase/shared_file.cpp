@@ -392,7 +392,9 @@ Status SharedFile::writePending()
     pending_.pop_back();
     if (!s) return s;
     // Held until the count is written too, so that a failure leaves them to the next try.
-    if (Status counted = writeCount(count_); !counted) return counted;
+    // The last may be a record whose keys never came (its change failed): the
+    // mark leaves it to the next open.
+    if (Status counted = writeCount(count_, indexes_.empty() ? 0 : count_); !counted) return counted;
     pending_.clear();
     return Status::ok();
 }

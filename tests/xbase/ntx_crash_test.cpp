@@ -348,15 +348,18 @@ TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
 
 int failAt = 0;
 int changesSeen = 0;
-int failChange() { return ++changesSeen == failAt ? ENOSPC : 0; }
+bool failFromThere = false;  // every write from failAt on fails, as on a full disk
+int failChange() { return (failFromThere ? ++changesSeen >= failAt : ++changesSeen == failAt) ? ENOSPC : 0; }
 
 TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
 {
-    // Each kind of change, failed at each write its commit makes.
-    for (const std::size_t at : {kUnitReady, kUnitReady + 1, kUnitReady + 2, kUnitReady + 3}) {
-        const Change& c = ops[at];
+    // Each kind of change, failed at each write its commit makes, or at every one from there.
+    for (std::size_t i = 0; i < 8; ++i) {
+        const Change& c = ops[kUnitReady + i % 4];
+        failFromThere = i >= 4;
         for (int n = 1;; ++n) {
-            SCOPED_TRACE(std::string("change ") + c.what + ", write " + std::to_string(n) + " failed");
+            SCOPED_TRACE(std::string("change ") + c.what + ", write " + std::to_string(n) + " failed" +
+                         (failFromThere ? " and every one after" : ""));
             restore();
             auto table = Table::open(dbf, options());
             ASSERT_TRUE(table);
