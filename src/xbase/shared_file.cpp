@@ -199,7 +199,6 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
     // A blank key this process gave may be there: it is looked for.
     const bool blankKeyed = newKeys && blankKeyed_.erase(recno) > 0;
-    if (newKeys && recno == unkeyed_) unkeyed_ = 0;
     std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
@@ -226,6 +225,8 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
             (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
         undoKeys(recno, moves);
     }
+    // Else, should the undo have failed too, the next append gives it its keys.
+    if (s && newKeys && recno == unkeyed_) unkeyed_ = 0;
     return s;
 }
 

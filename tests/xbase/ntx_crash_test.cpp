@@ -400,6 +400,26 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
     }
 }
 
+// A record whose first keys failed on a full disk, and their undo too, gets
+// them at the next append of the same process.
+TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)
+{
+    auto table = Table::open(dbf);
+    ASSERT_TRUE(table);
+    Table& t = **table;
+    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+    ASSERT_TRUE(t.append() && t.putString(1, "KFAILED"));
+    changesSeen = 0;
+    failAt = 1;
+    failFromThere = true;
+    failFileChange = failChange;
+    const Status committed = t.commit();
+    failFileChange = nullptr;
+    ASSERT_FALSE(committed);
+    ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.commit() && t.close());
+    EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+}
+
 // Runs `work` in a child process, killed once `work` gave its number (0: failed), which it gives.
 std::uint32_t killedAfter(const std::function<std::uint32_t()>& work)
 {
