@@ -197,8 +197,9 @@ Status SharedFile::stampDate()
 Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    // A blank key this process gave may be there: it is looked for.
-    const bool blankKeyed = newKeys && blankKeyed_.erase(recno) > 0;
+    // Only a record still held here is sure to have no keys: one in the file
+    // may have had its blank keys from another appender or opener meanwhile.
+    const bool keyless = newKeys && isPending(recno);
     std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
@@ -206,7 +207,7 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         std::string newKey = expr.evaluate(after);
         if (oldKey != newKey || newKeys)
             moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
-                             newKeys && !blankKeyed ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
+                             keyless ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
     }
     if (moves.empty()) return writeRecord(recno, after);
     // Keys first, record last, every index locked until the record is
@@ -358,10 +359,8 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     // The record another process appended last may be one whose keys never came;
     // one of this process's that still has none gets them before the mark names another.
     const bool ownUnkeyed = !withKeys && appendMark_ == ownMark_ && appendMark_ == unkeyed_;
-    if (!indexes_.empty() && appendMark_ != 0 && (appendMark_ != ownMark_ || ownUnkeyed) && appendMark_ < recno) {
-        if (ownUnkeyed) blankKeyed_.insert(appendMark_);
+    if (!indexes_.empty() && appendMark_ != 0 && (appendMark_ != ownMark_ || ownUnkeyed) && appendMark_ < recno)
         if (Status s = keyAppended(appendMark_); !s) return s;
-    }
     // With keys, the indexes learn of the record before the file holds it;
     // without, the header names it, so that the next appender or open gives
     // it its keys should this process die before it does.

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -183,8 +182,6 @@ private:
     std::uint32_t ownMark_ = 0;  // the last mark this process wrote or saw to
     // The record an instance of this process appended last without keys, while none came yet.
     std::uint32_t unkeyed_ = 0;
-    // Records of instances of this process that a later append gave their blank keys.
-    std::set<std::uint32_t> blankKeyed_;
 };
 
 }  // namespace vldx::xbase

@@ -420,6 +420,34 @@ TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)
     EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
 }
 
+// Another process gives a record appended here its blank keys (at its own
+// append); a change this process makes in between does not hide them from
+// the commit that fills the record.
+TEST_F(UnitTable, FillingARecordAnotherProcessKeyedBlankTakesTheBlankKeysOut)
+{
+    std::vector<std::unique_ptr<Table>> tables;
+    for (int i = 0; i < 2; ++i) {
+        auto t = Table::open(dbf);
+        ASSERT_TRUE(t && (*t)->attachIndex("keys.ntx") && (*t)->attachIndex("values.ntx"));
+        tables.push_back(std::move(*t));
+    }
+    ASSERT_TRUE(tables[0]->append());
+    Child child([&](int) {
+        auto other = Table::open(dbf);
+        return other && (*other)->attachIndex("keys.ntx") && (*other)->attachIndex("values.ntx") &&
+                       (*other)->append() && (*other)->putString(1, "KOTHER") && (*other)->commit()
+                   ? 0
+                   : 1;
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_EQ(child.wait(), 0);
+    ASSERT_TRUE(tables[1]->goTo(1) && tables[1]->putString(1, "KCHANGED") && tables[1]->putString(2, "VCHANGED") &&
+                tables[1]->commit());
+    ASSERT_TRUE(tables[0]->putString(1, "KFILLED") && tables[0]->putString(2, "VFILLED") && tables[0]->commit());
+    tables.clear();
+    EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+}
+
 // Runs `work` in a child process, killed once `work` gave its number (0: failed), which it gives.
 std::uint32_t killedAfter(const std::function<std::uint32_t()>& work)
 {
