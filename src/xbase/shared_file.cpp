@@ -468,12 +468,16 @@ Status SharedFile::attachIndex(const std::string& path, bool readOnly)
         const bool canWrite = opened && writable_;
         if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
         if (!opened) return opened.status();
-        // A process that died within a record change may have left this index
-        // apart from the table.
-        if (canWrite)
-            if (Status s = settleIndex(**opened); !s) return s;
-        it = indexes_.emplace(path, IndexSlot{*opened, 0}).first;
+        it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
     }
+    // A process that died within a record change may have left this index
+    // apart from the table, also since this process attached it: every open
+    // looks, not only the first.
+    if (it->second.writable)
+        if (Status s = settleIndex(*it->second.index); !s) {
+            if (it->second.users == 0) indexes_.erase(it);
+            return s;
+        }
     ++it->second.users;
     return Status::ok();
 }

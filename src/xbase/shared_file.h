@@ -157,6 +157,7 @@ private:
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
         int users = 0;
+        bool writable = false;  // opened for writing, so it can be set right
     };
 
     std::string path_;

@@ -14,6 +14,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/runtime/text.h"
 #include "table_process_support.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_index.h"
@@ -518,6 +519,48 @@ TEST_F(UnitTable, TwoInstancesOfOneProcessLeaveEachAppendedRecordItsKeys)
             ASSERT_TRUE(appendTwo(true));
         }
         EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+    }
+}
+
+// A process open all along sets right what a writer killed within a key
+// change left as soon as it opens the table again, before any change of its own.
+TEST_F(UnitTable, AnotherOpenOfAProcessOpenAllAlongSeesTheKilledChangeWholeOrNotAtAll)
+{
+    auto table = Table::open(dbf);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE((*table)->attachIndex("keys.ntx") && (*table)->attachIndex("values.ntx"));
+    bool finished = false;
+    for (long n = 1; !finished; ++n) {
+        SCOPED_TRACE("stopped before write " + std::to_string(n));
+        const std::string k = "KNEW" + std::to_string(n), v = "VNEW" + std::to_string(n);
+        Child child([&](int) {
+            auto t = Table::open(dbf);
+            if (!t || !(*t)->attachIndex("keys.ntx") || !(*t)->attachIndex("values.ntx") || !(*t)->goTo(1)) return 1;
+            writesSeen = 0;
+            stopAt = n;
+            beforeFileChange = countWrite;
+            return (*t)->putString(1, k) && (*t)->putString(2, v) && (*t)->commit() ? 0 : 1;
+        });
+        ASSERT_TRUE(child.started());
+        const int code = child.wait();
+        ASSERT_TRUE(code == kStopped || code == 0) << code;
+        finished = code == 0;
+
+        auto again = Table::open(dbf);
+        ASSERT_TRUE(again);
+        Table& u = **again;
+        ASSERT_TRUE(u.attachIndex("keys.ntx") && u.attachIndex("values.ntx") && u.goTo(1));
+        const std::string held[] = {u.getString(1), u.getString(2)};
+        for (int order : {1, 2}) {
+            ASSERT_TRUE(u.setOrder(order));
+            ASSERT_TRUE(u.seek(held[order - 1]));
+            EXPECT_TRUE(u.found() && u.recNo() == 1) << "index " << order << " lacks the record's key";
+            const std::string other = order == 1 ? k : v;
+            if (held[order - 1] != text::padRight(other, order == 1 ? 100 : 60)) {
+                ASSERT_TRUE(u.seek(other));
+                EXPECT_FALSE(u.found() && u.recNo() == 1) << "index " << order << " keeps the change the record lacks";
+            }
+        }
     }
 }
 
