@@ -35,7 +35,9 @@ int reopen(int fd, const std::string& path, int flags)
 
 class AppendLock {
 public:
-    AppendLock(int fd, bool take) : fd_(fd), held_(take && waitLock(fd, LockByte::Append, LockMode::Write)) {}
+    explicit AppendLock(int fd)
+        : fd_(fd), held_(waitLock(fd, LockByte::Append, LockMode::Write)), err_(held_ ? 0 : errno)
+    {}
     ~AppendLock()
     {
         if (held_) unlock(fd_, LockByte::Append);
@@ -43,9 +45,16 @@ public:
     AppendLock(const AppendLock&) = delete;
     AppendLock& operator=(const AppendLock&) = delete;
 
+    // Without the lock two appenders could take one record number.
+    Status status(const std::string& path) const
+    {
+        return held_ ? Status::ok() : osError(StatusCode::IoError, path, "cannot take the append lock", err_);
+    }
+
 private:
     int fd_;
     bool held_;
+    int err_;
 };
 
 }  // namespace
@@ -292,7 +301,8 @@ NtxIndex::RecordOf SharedFile::recordOf()
 
 Status SharedFile::settleIndex(NtxIndex& index)
 {
-    AppendLock lock(fd_.get(), true);
+    AppendLock lock(fd_.get());
+    if (Status s = lock.status(path_); !s) return s;
     if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
     if (Status s = refresh(); !s) return s;
     // A record this process appended gets its keys from the instance that appended it.
@@ -350,7 +360,8 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         return recno;
     }
     if (Status s = writePending(); !s) return s;
-    AppendLock lock(fd_.get(), true);
+    AppendLock lock(fd_.get());
+    if (Status s = lock.status(path_); !s) return s;
     // Another process may have appended: the size tells, since appends only
     // ever grow the file and everything else needs an exclusive open.
     if (Status s = refresh(); !s) return s;
