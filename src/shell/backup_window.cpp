@@ -60,9 +60,9 @@ void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
     if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
 }
 
-void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
+void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
 {
-    if (const auto refusal = tablesInUseRefusal(openChildren)) {
+    if (const auto refusal = tablesInUseRefusal(tableHolders)) {
         ui::showMessage(&shell, *refusal);
         return;
     }
@@ -73,7 +73,7 @@ void restoreBackupCommand(VldxShellWindow& shell, int openChildren)
     RestoreOutcome outcome;
     {
         const ui::BusyPointer busy(&shell);
-        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), openChildren);
+        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), tableHolders);
     }
     if (outcome.failure) {
         ui::showMessage(&shell, *outcome.failure);

@@ -33,8 +33,8 @@ public:
     QLabel* odcInfoMess;
 };
 
-// `openChildren`: windows of the shell's registry that hold tables now.
-void restoreBackupCommand(VldxShellWindow& shell, int openChildren);
+// `tableHolders`: windows of the shell's registry that hold tables now.
+void restoreBackupCommand(VldxShellWindow& shell, int tableHolders);
 
 // Tells of the tables a killed restore left aside in `databaseDir`, putting
 // back those it lacks; nothing when there are none.

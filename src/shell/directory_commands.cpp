@@ -42,9 +42,9 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 }
 }  // namespace
 
-bool changeDatabaseDirectory(QWidget* shell, int openChildren)
+bool changeDatabaseDirectory(QWidget* shell, int tableHolders)
 {
-    if (const auto refusal = tablesInUseRefusal(openChildren)) {
+    if (const auto refusal = tablesInUseRefusal(tableHolders)) {
         ui::showMessage(shell, *refusal);
         return false;
     }

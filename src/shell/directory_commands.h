@@ -8,9 +8,9 @@ namespace vldx::shell {
 
 // Asks for a folder holding the aerosol table and makes it the database
 // directory, with the search path and the lists rebuilt. Refused while a
-// child window holds tables (`openChildren` > 0); cancelling changes nothing.
+// child window holds tables (`tableHolders` > 0); cancelling changes nothing.
 // True when the directory changed.
-bool changeDatabaseDirectory(QWidget* shell, int openChildren);
+bool changeDatabaseDirectory(QWidget* shell, int tableHolders);
 
 // Asks for the input/output directory and stores it; cancelling changes nothing.
 // The folder is not examined. True when it changed.

@@ -100,7 +100,7 @@ std::optional<Message> tablesInUseRefusal(int tableHolders);
 // into a temporary folder inside the database directory and moved into place
 // all together or not at all. After a restore the caller runs the forced
 // reindex with `held()`. Refused as tablesInUseRefusal() says.
-RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int openChildWindows,
+RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
                              RestoreSystem& system = defaultRestoreSystem());
 
 }  // namespace vldx::shell

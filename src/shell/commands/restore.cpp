@@ -183,10 +183,10 @@ std::optional<Message> tablesInUseRefusal(int tableHolders)
     return Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
 }
 
-RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int openChildWindows,
+RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
                              RestoreSystem& system)
 {
-    if (auto refused = tablesInUseRefusal(openChildWindows)) return {refused, {}, {}};
+    if (auto refused = tablesInUseRefusal(tableHolders)) return {refused, {}, {}};
     archive::Et5LibraryHandle library;
     archive::et5Init(library);
 
