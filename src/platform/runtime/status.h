@@ -19,6 +19,7 @@ enum class StatusCode {
     InvalidArgument,  // a value, field or key expression the engine refuses
     NoIndex,          // a seek with no order selected
     ReadOnly,         // a write through a read-only open
+    Changed,          // a record changed by another instance or process since it was read
 };
 
 // The file is named in the file system's bytes; the reason is UTF-8 text.
