@@ -25,6 +25,14 @@ Found foundAt(Path path, std::size_t level, std::size_t index)
     return Found{NtxEntry{std::string(page.key(index)), page.recno(index)}, std::move(path)};
 }
 
+// The entry the path names now.
+void takeEntry(Found& found)
+{
+    const Level& at = found.path.back();
+    found.entry.key.assign(at.page->key(at.index));
+    found.entry.recno = at.page->recno(at.index);
+}
+
 }  // namespace
 
 Result<PageRef> Descent::enter(std::uint32_t offset)
@@ -37,8 +45,8 @@ Result<PageRef> Descent::enter(std::uint32_t offset)
     if (p.size() != 0) {
         const auto low = low_.item();
         const auto high = high_.item();
-        const bool aboveLow = !low || compare(p.item(0), low->key, low->recno) > 0;
-        const bool belowHigh = !high || compare(p.item(p.size() - 1), high->key, high->recno) < 0;
+        const bool aboveLow = !low || p.key(0) >= low->key;
+        const bool belowHigh = !high || p.key(p.size() - 1) <= high->key;
         if (!aboveLow || !belowHigh)
             return store_.corrupt("page " + std::to_string(offset) + " holds keys out of place");
     }
@@ -66,7 +74,7 @@ Result<std::optional<Found>> nearBoundary(PageStore& store, const Before& before
         if (!page) return page.status();
         const PageImage& p = **page;
         const std::size_t i = countBefore(p, before);
-        path.push_back({*page, i});
+        path.push_back({*page, i, offset});
         if (after && i < p.size()) best = {path.size() - 1, i};
         if (!after && i > 0) best = {path.size() - 1, i - 1};
         descent.take(*page, i);
@@ -88,6 +96,43 @@ Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before)
     return nearBoundary(store, before, false);
 }
 
+Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno)
+{
+    auto at = firstNotBefore(store, [&](const ItemView& item) { return compare(item, key, recno) < 0; });
+    if (!at) return at;
+    if (*at && (*at)->entry.recno == recno && (*at)->entry.key == key) return at;
+    // Not where record order puts it: the run may be in another order.
+    auto run = firstNotBefore(store, [&](const ItemView& item) { return item.key < key; });
+    if (!run || !*run) return run;
+    Found& f = **run;
+    while (f.entry.key == key) {
+        if (f.entry.recno == recno) return run;
+        auto stepped = stepAlong(store, f.path, true);
+        if (!stepped) return stepped.status();
+        if (!*stepped) break;
+        takeEntry(f);
+    }
+    return std::optional<Found>();
+}
+
+Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, bool forward)
+{
+    auto at = find(store, from.key, from.recno);
+    if (!at) return at;
+    if (!*at) {
+        if (forward)
+            return firstNotBefore(store,
+                                  [&](const ItemView& item) { return compare(item, from.key, from.recno) <= 0; });
+        return lastBefore(store, [&](const ItemView& item) { return compare(item, from.key, from.recno) < 0; });
+    }
+    Found& f = **at;
+    auto stepped = stepAlong(store, f.path, forward);
+    if (!stepped) return stepped.status();
+    if (!*stepped) return std::optional<Found>();
+    takeEntry(f);
+    return at;
+}
+
 Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
 {
     if (path.empty()) return false;
@@ -105,11 +150,11 @@ Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
             const PageImage& c = **page;
             if (c.leaf()) {
                 if (c.size() == 0) return store.corrupt("empty page " + std::to_string(child));
-                path.push_back({*page, forward ? 0 : c.size() - 1});
+                path.push_back({*page, forward ? 0 : c.size() - 1, child});
                 return true;
             }
             const std::size_t slot = forward ? 0 : c.size();
-            path.push_back({*page, slot});
+            path.push_back({*page, slot, child});
             child = c.child(slot);
         }
     }

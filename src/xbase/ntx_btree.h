@@ -1,7 +1,9 @@
 #pragma once
-// Searches of the B-tree of an NTX file. Items are ordered by (key, record
-// number); a search is described by a predicate that holds for a leading run
-// of that order ("the items before the boundary").
+// Searches of the B-tree of an NTX file. Items are ordered by key; a run of
+// equal keys is in record order as this engine builds and inserts it, but in
+// any order where another program changed keys. A search is described by a
+// predicate that holds for a leading run of the items ("the items before the
+// boundary"); one by (key, record number) lands within or beside the run.
 
 #include <cstdint>
 #include <functional>
@@ -31,8 +33,9 @@ inline int compare(const Item& item, std::string_view key, std::uint32_t recno)
 }
 
 // The walk from the root down one path. Each page entered must hold keys that
-// lie strictly between the separators that lead to it and be no deeper than
-// kMaxDepth, so that a page reached twice or misplaced shows as Corrupt.
+// lie between the separators that lead to it (equal keys may stand on either
+// side of one) and be no deeper than kMaxDepth, so that a misplaced page or a
+// cycle shows as Corrupt.
 class Descent {
 public:
     explicit Descent(PageStore& store) : store_(store) {}
@@ -61,6 +64,7 @@ private:
 struct Level {
     PageRef page;
     std::size_t index = 0;
+    std::uint32_t offset = 0;  // where `page` lies in the file
 };
 using Path = std::vector<Level>;
 
@@ -73,6 +77,13 @@ struct Found {
 Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& before);
 // The last item for which `before` is true.
 Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before);
+// The entry (key, recno) wherever it lies in its run of equal keys: where
+// record order puts it, else found by a walk of the run. Nothing when the
+// tree does not hold it.
+Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno);
+// The entry after (or before) `from`, found by find(); when the tree does not
+// hold `from`, the one after (before) the place record order gives it.
+Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, bool forward);
 // Moves `path` to the entry after (or before) the one it names without a search
 // from the root: false when there is none. On a failure (a page not at hand,
 // or not sound) `path` is left in no useful state.

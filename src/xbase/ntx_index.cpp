@@ -195,10 +195,10 @@ struct NtxIndex::Impl {
         if (landed >= leaf.recnos.size() || leaf.recnos[landed] != found->entry.recno ||
             leaf.key(landed) != found->entry.key)
             return false;  // the file does not hold what the path says
-        // Entries out of order are left for the page-by-page steps to report.
+        // Keys out of order are left for the page-by-page steps to report.
         for (std::size_t i = 1; i < leaf.recnos.size(); ++i) {
             const int c = leaf.key(i - 1).compare(leaf.key(i));
-            if (c > 0 || (c == 0 && leaf.recnos[i - 1] >= leaf.recnos[i])) return false;
+            if (c > 0 || (c == 0 && leaf.recnos[i - 1] == leaf.recnos[i])) return false;
         }
         leaf.owner = serial;
         leaf.generation = store.generation();
@@ -235,13 +235,17 @@ struct NtxIndex::Impl {
         return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
-    // A step must move strictly past `from`; one that does not means the keys are out of order.
-    Result<std::optional<Found>> checkedStep(const NtxEntry& from, Result<std::optional<Found>> found, bool forward)
+    // The entry beside `from`: along the last step's path when it can, else
+    // by locating `from` in its run. A step must leave `from` without going
+    // back in key order; one that does not means the keys are out of order.
+    Result<std::optional<Found>> stepFrom(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
     {
+        auto step = hintedStep(from, forward, leaf);
+        Result<std::optional<Found>> found = step ? std::move(*step) : ntx::neighbour(store, from, forward);
         if (found && *found) {
             const NtxEntry& to = (*found)->entry;
-            const int c = ntx::compare(to.key, to.recno, from.key, from.recno);
-            if (forward ? c <= 0 : c >= 0)
+            const int c = to.key.compare(from.key);
+            if ((forward ? c < 0 : c > 0) || (c == 0 && to.recno == from.recno))
                 return store.corrupt("keys out of order near record " + std::to_string(from.recno));
         }
         return found;
@@ -334,7 +338,7 @@ std::size_t NtxIndex::keySize() const { return impl_->expression.keySize(); }
 Status NtxIndex::insert(const NtxEntry& entry)
 {
     if (Status s = impl_->keySizeCheck(entry); !s) return s;
-    return impl_->write([&] { return ntx::insertItem(impl_->store, entry); });
+    return impl_->write([&] { return ntx::insertUnlessPresent(impl_->store, entry); });
 }
 
 Status NtxIndex::remove(const NtxEntry& entry)
@@ -362,9 +366,12 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
     if (to)
         if (Status s = impl_->keySizeCheck({*to, recno}); !s) return s;
     ntx::PageStore& store = impl_->store;
-    auto takeOut = [&](const std::string& key, std::uint32_t r) {
+    // A repair's or a first key's entry may be absent; a record's key being changed must be there.
+    auto takeOut = [&](const std::string& key, std::uint32_t r, bool mustBeThere) {
         Status s = ntx::removeItem(store, {key, r});
-        return s || s.code() == StatusCode::NotFound ? Status::ok() : s;
+        if (s || s.code() != StatusCode::NotFound) return s;
+        return mustBeThere ? store.corrupt("record " + std::to_string(r) + " has no entry under its key")
+                           : Status::ok();
     };
     return impl_->write(
         [&]() -> Status {
@@ -388,20 +395,29 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
                 if (*record) now = impl_->expression.evaluate(**record);
                 if (left ? now != *left : now.has_value()) {
                     if (left)
-                        if (Status s = takeOut(*left, marked); !s) return s;
+                        if (Status s = takeOut(*left, marked, false); !s) return s;
                     if (now)
-                        if (Status s = ntx::insertItem(store, {*now, marked}); !s) return s;
+                        if (Status s = ntx::insertUnlessPresent(store, {*now, marked}); !s) return s;
                     store.setUnit(marked, now);
                 }
             } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
                 // This record's own change left half done: its key goes with the one being replaced.
-                if (Status s = takeOut(*left, marked); !s) return s;
+                if (Status s = takeOut(*left, marked, false); !s) return s;
             }
             if (recno == 0) return Status::ok();
-            if (from && from != target && !(part == Part::FirstKeys && store.ownUnit()))
-                if (Status s = takeOut(*from, recno); !s) return s;
-            if (target)
-                if (Status s = ntx::insertItem(store, {*target, recno}); !s) return s;
+            // Only an entry just moved is sure not to be in the index already.
+            bool moved = false;
+            if (from && from != target && !(part == Part::FirstKeys && store.ownUnit())) {
+                if (Status s = takeOut(*from, recno, part == Part::Change); !s) return s;
+                moved = part != Part::Undo;
+            } else if (from && from != target) {
+                moved = true;
+            }
+            if (target) {
+                const NtxEntry entry{*target, recno};
+                if (Status s = moved ? ntx::insertItem(store, entry) : ntx::insertUnlessPresent(store, entry); !s)
+                    return s;
+            }
             if (part != Part::Settle) store.setUnit(recno, target);
             return Status::ok();
         },
@@ -420,28 +436,12 @@ Result<std::optional<NtxEntry>> NtxIndex::last(NtxLeaf* leaf)
 
 Result<std::optional<NtxEntry>> NtxIndex::next(const NtxEntry& after, NtxLeaf* leaf)
 {
-    return impl_->read(
-        [&]() -> Result<std::optional<Found>> {
-            if (auto step = impl_->hintedStep(after, true, leaf))
-                return impl_->checkedStep(after, std::move(*step), true);
-            auto found = ntx::firstNotBefore(
-                impl_->store, [&](const ItemView& item) { return ntx::compare(item, after.key, after.recno) <= 0; });
-            return impl_->checkedStep(after, std::move(found), true);
-        },
-        leaf, 1);
+    return impl_->read([&] { return impl_->stepFrom(after, true, leaf); }, leaf, 1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::prev(const NtxEntry& before, NtxLeaf* leaf)
 {
-    return impl_->read(
-        [&]() -> Result<std::optional<Found>> {
-            if (auto step = impl_->hintedStep(before, false, leaf))
-                return impl_->checkedStep(before, std::move(*step), false);
-            auto found = ntx::lastBefore(
-                impl_->store, [&](const ItemView& item) { return ntx::compare(item, before.key, before.recno) < 0; });
-            return impl_->checkedStep(before, std::move(found), false);
-        },
-        leaf, -1);
+    return impl_->read([&] { return impl_->stepFrom(before, false, leaf); }, leaf, -1);
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, NtxLeaf* leaf)

@@ -66,7 +66,8 @@ public:
     // The bytes of a record as the table file holds it; none when it holds no such record.
     using RecordOf = std::function<Result<std::optional<std::string>>(std::uint32_t recno)>;
     // The index's part of a change of record `recno` (0: none), made before
-    // the table is written: takes its entry of key `from` out, when there,
+    // the table is written: takes its entry of key `from` out (an error
+    // naming the index when a Change finds none),
     // and puts `to` in (none: no key), noting the record and `to` in the
     // header. First, when the header names another record whose key the
     // table no longer gives there, that record's entries are made to agree
@@ -79,9 +80,14 @@ public:
         // another process gave it, so it is not looked for while no one else
         // changed the index.
         FirstKeys,
+        // A record's first keys once the table file shows it: another process
+        // may have given it `from`, its blank key, which goes when there.
+        FirstKeysInFile,
         // A record another process appended gets the key the table holds for
         // it now (`to` is not used); the header keeps the record it names.
         Settle,
+        // A change put back after a failure: `from` may not have gone in.
+        Undo,
     };
     Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
                   const RecordOf& recordOf, Part part = Part::Change, const std::function<Status()>& then = {});

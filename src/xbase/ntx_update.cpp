@@ -162,56 +162,55 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
     }
 }
 
+Status insertUnlessPresent(PageStore& store, const NtxEntry& entry)
+{
+    auto found = find(store, entry.key, entry.recno);
+    if (!found) return found.status();
+    return *found ? Status::ok() : insertItem(store, entry);
+}
+
 Status removeItem(PageStore& store, const NtxEntry& entry)
 {
+    auto found = find(store, entry.key, entry.recno);
+    if (!found) return found.status();
+    if (!*found)
+        return Status::error(StatusCode::NotFound, store.fileName(),
+                             "no entry of record " + std::to_string(entry.recno) + " under its key");
+    const Path& at = (*found)->path;
     std::vector<Step> path;
-    Descent descent(store);
-    std::uint32_t offset = store.header().root;
-    for (;;) {
-        auto page = descent.enter(offset);
-        if (!page) return page.status();
-        const PageImage& p = **page;
-        const std::size_t i = countBelow(p, entry);
-        const bool here = i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0;
-        if (here && p.leaf()) {
-            Page changed = p.decode();
-            changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(i));
-            return rebalance(store, path, offset, std::move(changed));
-        }
-        if (here) {
-            // A key in a branch page gives way to its predecessor, the last key of its left subtree.
-            const std::uint32_t branch = offset;
-            path.push_back({branch, i});
-            descent.take(*page, i);
-            std::uint32_t down = p.child(i);
-            PageRef leaf;
-            for (;;) {
-                auto next = descent.enter(down);
-                if (!next) return next.status();
-                if ((*next)->leaf()) {
-                    leaf = *next;
-                    break;
-                }
-                path.push_back({down, (*next)->size()});
-                descent.take(*next, (*next)->size());
-                down = (*next)->lastChild();
-            }
-            if (leaf->size() == 0) return store.corrupt("empty leaf page " + std::to_string(down));
-            Page changedLeaf = leaf->decode();
-            Item pred = std::move(changedLeaf.items.back());
-            changedLeaf.items.pop_back();
-            auto branchCopy = copyOf(store, branch);
-            if (!branchCopy) return branchCopy.status();
-            branchCopy->items[i].recno = pred.recno;
-            branchCopy->items[i].key = std::move(pred.key);
-            if (Status s = store.write(branch, std::move(*branchCopy)); !s) return s;
-            return rebalance(store, path, down, std::move(changedLeaf));
-        }
-        if (p.leaf()) return Status::error(StatusCode::NotFound, store.fileName(), "no such key in the index");
-        path.push_back({offset, i});
-        descent.take(*page, i);
-        offset = p.child(i);
+    for (std::size_t l = 0; l + 1 < at.size(); ++l) path.push_back({at[l].offset, at[l].index});
+    const Level& here = at.back();
+    const std::size_t i = here.index;
+    if (here.page->leaf()) {
+        Page changed = here.page->decode();
+        changed.items.erase(changed.items.begin() + static_cast<std::ptrdiff_t>(i));
+        return rebalance(store, path, here.offset, std::move(changed));
     }
+    // A key in a branch page gives way to its predecessor, the last key of its left subtree.
+    path.push_back({here.offset, i});
+    std::uint32_t down = here.page->child(i);
+    PageRef leaf;
+    for (;;) {
+        if (path.size() >= kMaxDepth)
+            return store.corrupt("tree deeper than " + std::to_string(kMaxDepth) + " levels (a cycle of pages?)");
+        auto next = store.page(down);
+        if (!next) return next.status();
+        if ((*next)->leaf()) {
+            leaf = *next;
+            break;
+        }
+        path.push_back({down, (*next)->size()});
+        down = (*next)->lastChild();
+    }
+    if (leaf->size() == 0) return store.corrupt("empty leaf page " + std::to_string(down));
+    Page changedLeaf = leaf->decode();
+    Item pred = std::move(changedLeaf.items.back());
+    changedLeaf.items.pop_back();
+    Page branch = here.page->decode();
+    branch.items[i].recno = pred.recno;
+    branch.items[i].key = std::move(pred.key);
+    if (Status s = store.write(here.offset, std::move(branch)); !s) return s;
+    return rebalance(store, path, down, std::move(changedLeaf));
 }
 
 }  // namespace vldx::xbase::ntx

@@ -10,9 +10,15 @@
 
 namespace vldx::xbase::ntx {
 
-// An entry already present (same key and record number) is left as it is.
+// Puts the entry where record order places it in its run of equal keys (in a
+// run out of record order, somewhere that keeps the keys in order). An equal
+// entry met on the way is left as it is; one elsewhere in a run out of order
+// is not looked for: the caller knows the entry is not in the index.
 Status insertItem(PageStore& store, const NtxEntry& entry);
-// NotFound when the entry is not in the index.
+// As insertItem, unless the entry is anywhere in the index.
+Status insertUnlessPresent(PageStore& store, const NtxEntry& entry);
+// Takes the entry out wherever it lies in its run. NotFound, naming the index,
+// when the index does not hold it: the caller judges whether it must.
 Status removeItem(PageStore& store, const NtxEntry& entry);
 
 }  // namespace vldx::xbase::ntx

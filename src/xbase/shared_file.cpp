@@ -216,7 +216,9 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
         std::string newKey = expr.evaluate(after);
         if (oldKey != newKey || newKeys)
             moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
-                             keyless ? NtxIndex::Part::FirstKeys : NtxIndex::Part::Change});
+                             !newKeys  ? NtxIndex::Part::Change
+                             : keyless ? NtxIndex::Part::FirstKeys
+                                       : NtxIndex::Part::FirstKeysInFile});
     }
     if (moves.empty()) return writeRecord(recno, after);
     // Keys first, record last, every index locked until the record is
@@ -291,7 +293,8 @@ void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
 {
     // A failure here leaves the marks of the change in the headers, which the
     // next change or open plays as after a killed process.
-    for (const KeyMove& move : moves) (void)move.index->change(recno, move.to, move.from, recordOf());
+    for (const KeyMove& move : moves)
+        (void)move.index->change(recno, move.to, move.from, recordOf(), NtxIndex::Part::Undo);
 }
 
 NtxIndex::RecordOf SharedFile::recordOf()

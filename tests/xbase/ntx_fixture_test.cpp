@@ -26,13 +26,10 @@ struct Reference {
 };
 
 const Reference kReferences[] = {
-    {"AERSOL.DBF", "Aersol.ntx", "AERSOL.order.txt"},
-    {"ARATMZ.DBF", "Aratmz.ntx", "ARATMZ.order.txt"},
-    {"PASQUILL.DBF", "Pasquill.ntx", "PASQUILL.order.txt"},
-    {"RADIST.DBF", "Radist.ntx", "RADIST.order.txt"},
-    {"SEVFRC.DBF", "Sevfrc.ntx", "SEVFRC.order1.txt"},
-    {"SEVFRC.DBF", "Sevfrc2.ntx", "SEVFRC.order2.txt"},
-    {"LINK.DBF", "Link.ntx", "LINK.order.txt"},
+    {"AERSOL.DBF", "Aersol.ntx", "AERSOL.order.txt"},       {"ARATMZ.DBF", "Aratmz.ntx", "ARATMZ.order.txt"},
+    {"PASQUILL.DBF", "Pasquill.ntx", "PASQUILL.order.txt"}, {"PASQMOVE.DBF", "Pasqmove.ntx", "PASQMOVE.order.txt"},
+    {"RADIST.DBF", "Radist.ntx", "RADIST.order.txt"},       {"SEVFRC.DBF", "Sevfrc.ntx", "SEVFRC.order1.txt"},
+    {"SEVFRC.DBF", "Sevfrc2.ntx", "SEVFRC.order2.txt"},     {"LINK.DBF", "Link.ntx", "LINK.order.txt"},
 };
 
 std::string nameOf(const ::testing::TestParamInfo<Reference>& info)
@@ -107,7 +104,12 @@ TEST_P(ReferenceIndex, RebuildKeepsTheOrderAndTheHeaderLayout)
     ASSERT_TRUE(rebuilt) << rebuilt.status().toString();
     auto order = walk(**rebuilt);
     ASSERT_TRUE(order) << order.status().toString();
-    expectSameOrder(visible(*order, dbf_), readOrder(fixturePath(GetParam().order)));
+    // A build puts equal keys in record order, whatever order the engine's changes left.
+    std::vector<NtxEntry> want = readOrder(fixturePath(GetParam().order));
+    std::stable_sort(want.begin(), want.end(), [](const NtxEntry& a, const NtxEntry& b) {
+        return a.key != b.key ? a.key < b.key : a.recno < b.recno;
+    });
+    expectSameOrder(visible(*order, dbf_), want);
 
     // signature, item size, key size, key decimals, maximum and half: bytes 0-1 and 12-21;
     // the key expression from byte 22.

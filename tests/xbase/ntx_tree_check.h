@@ -1,7 +1,8 @@
 #pragma once
 // A test's independent look at an NTX file's tree: every page reached once,
-// leaves at one depth, keys in (key, record number) order, and every page of
-// the file either in the tree, on the free list or the header.
+// leaves at one depth, keys in order (equal keys in any record order, as other
+// programs leave them, but no entry twice), and every page of the file either
+// in the tree, on the free list or the header.
 
 #include <cstdint>
 #include <set>
@@ -35,7 +36,7 @@ inline TreeShape checkTree(const std::string& path)
     if (!decodeHeader(raw, header, reason)) return {reason};
     std::set<std::uint32_t> seen;
     std::string lastKey;
-    std::uint32_t lastRecno = 0;
+    std::set<std::uint32_t> run;  // record numbers under lastKey
     bool haveLast = false;
     std::size_t leafDepth = 0;
 
@@ -57,10 +58,12 @@ inline TreeShape checkTree(const std::string& path)
             if (!page.leaf() && !self(self, page.child(i), depth + 1)) return false;
             if (i == page.size()) break;
             const Item& item = page.items[i];
-            if (haveLast && (item.key < lastKey || (item.key == lastKey && item.recno <= lastRecno)))
+            if (haveLast && item.key < lastKey)
                 return shape.problem = "keys out of order at record " + std::to_string(item.recno), false;
+            if (!haveLast || item.key != lastKey) run.clear();
+            if (!run.insert(item.recno).second)
+                return shape.problem = "record " + std::to_string(item.recno) + " twice under one key", false;
             lastKey = item.key;
-            lastRecno = item.recno;
             haveLast = true;
             ++shape.keys;
         }

@@ -285,5 +285,28 @@ TEST(NtxUpdate, EqualKeysFollowRecordNumberWhateverTheInsertionOrder)
     EXPECT_EQ(walk(**index)->size(), 7u);
 }
 
+// In an index another engine kept, the entries it moved end their runs: each
+// is found there, not only where record order would put it.
+TEST(NtxUpdate, EntriesOfARunOutOfRecordOrderAreFoundWhereverTheyLie)
+{
+    ScratchDir dir("reordered");
+    const auto dbf = testing::readDbf(testing::fixturePath("PASQMOVE.DBF"));
+    const std::string path = dir.copy("Pasqmove.ntx");
+    auto index = NtxIndex::open(path, dbf.fields, false);
+    ASSERT_TRUE(index);
+    const std::vector<NtxEntry> moved = {
+        {"SET3        B", 1}, {"SET3        B", 13}, {"SET3        A", 100}, {"SET2        F", 250}};
+    for (const NtxEntry& e : moved) {
+        SCOPED_TRACE(e.recno);
+        ASSERT_TRUE((*index)->insert(e));
+        EXPECT_EQ(walk(**index)->size(), dbf.records.size()) << "an entry already there stays one";
+        ASSERT_TRUE((*index)->remove(e));
+        EXPECT_EQ((*index)->remove(e).code(), StatusCode::NotFound);
+        ASSERT_TRUE((*index)->insert(e));
+        EXPECT_EQ(checkTree(path).problem, "");
+    }
+    EXPECT_EQ(walk(**index)->size(), dbf.records.size());
+}
+
 }  // namespace
 }  // namespace vldx::xbase

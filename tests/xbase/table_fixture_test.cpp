@@ -220,6 +220,7 @@ const OrderCase kOrders[] = {
     {"AERSOL.DBF", {"Aersol.ntx"}, 1, "AERSOL.order.txt"},
     {"RADIST.DBF", {"RADIST.NTX"}, 1, "RADIST.order.txt"},
     {"PASQUILL.DBF", {"Pasquill.ntx"}, 1, "PASQUILL.order.txt"},
+    {"PASQMOVE.DBF", {"Pasqmove.ntx"}, 1, "PASQMOVE.order.txt"},
     {"LINK.DBF", {"Link.ntx"}, 1, "LINK.order.txt"},
 };
 
