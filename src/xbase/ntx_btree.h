@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xbase/ntx_index.h"
+#include "xbase/ntx_entry.h"
 #include "xbase/ntx_page_store.h"
 
 namespace vldx::xbase::ntx {

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/status.h"
 #include "xbase/key_expression.h"
-#include "xbase/ntx_index.h"
+#include "xbase/ntx_entry.h"
 
 namespace vldx::xbase::ntx {
 

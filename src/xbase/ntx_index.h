@@ -14,13 +14,9 @@
 #include "platform/runtime/status.h"
 #include "xbase/field.h"
 #include "xbase/key_expression.h"
+#include "xbase/ntx_entry.h"
 
 namespace vldx::xbase {
-
-struct NtxEntry {
-    std::string key;  // exactly keySize() bytes
-    std::uint32_t recno = 0;
-};
 
 // A copy of the leaf page that an entry found by a navigation lies in, so that
 // a scan steps through its neighbours as through an array. It may be used only

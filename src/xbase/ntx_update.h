@@ -5,7 +5,7 @@
 // these make one change.
 // REQUIRES: the caller holds the file's exclusive lock and refreshed the store.
 
-#include "xbase/ntx_index.h"
+#include "xbase/ntx_entry.h"
 #include "xbase/ntx_page_store.h"
 
 namespace vldx::xbase::ntx {
