@@ -1,22 +1,18 @@
 #include "xbase/ntx_file.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/runtime/files.h"
 #include "xbase/file_io.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::xbase::ntx {
 
 namespace {
-
-// How long a lock request waits for another holder before giving up.
-constexpr auto kLockPatience = std::chrono::seconds(10);
 
 std::string errorText(int err) { return std::strerror(err); }
 
@@ -106,35 +102,15 @@ Status File::truncate(std::uint64_t size)
 
 Status File::lock(bool exclusive, bool wait)
 {
-    struct flock fl {};
     // A read-only descriptor cannot hold a write lock; it never writes either.
-    fl.l_type = static_cast<short>(exclusive && !readOnly_ ? F_WRLCK : F_RDLCK);
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = static_cast<off_t>(kPageSize);
-    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
-    auto pause = std::chrono::microseconds(200);
-    for (;;) {
-        if (::fcntl(fd_, F_OFD_SETLK, &fl) == 0) return Status::ok();
-        const int err = errno;
-        if (err == EINTR) continue;
-        if (err != EAGAIN && err != EACCES)
-            return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
-        if (!wait || std::chrono::steady_clock::now() >= deadline)
-            return Status::error(StatusCode::InUse, name_, "locked by another user");
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(50000));
-    }
+    const LockMode mode = exclusive && !readOnly_ ? LockMode::Write : LockMode::Read;
+    int err = 0;
+    if (lockRange(fd_, 0, kPageSize, mode, wait ? kLockPatience : std::chrono::milliseconds(0), &err))
+        return Status::ok();
+    if (err == EAGAIN) return Status::error(StatusCode::InUse, name_, "locked by another user");
+    return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
 }
 
-void File::unlock()
-{
-    struct flock fl {};
-    fl.l_type = F_UNLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = static_cast<off_t>(kPageSize);
-    ::fcntl(fd_, F_OFD_SETLK, &fl);
-}
+void File::unlock() { unlockRange(fd_, 0, kPageSize); }
 
 }  // namespace vldx::xbase::ntx

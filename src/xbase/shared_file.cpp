@@ -33,11 +33,16 @@ int reopen(int fd, const std::string& path, int flags)
     return again;
 }
 
+// A lock that waited its time in vain: the usual "in use" for the user.
+Status lockStatus(const std::string& path, int err)
+{
+    if (err == EAGAIN) return Status::error(StatusCode::InUse, path, "locked by another user");
+    return osError(StatusCode::IoError, path, "cannot lock", err);
+}
+
 class AppendLock {
 public:
-    explicit AppendLock(int fd)
-        : fd_(fd), held_(waitLock(fd, LockByte::Append, LockMode::Write)), err_(held_ ? 0 : errno)
-    {}
+    explicit AppendLock(int fd) : fd_(fd), held_(waitLock(fd, LockByte::Append, LockMode::Write, &err_)) {}
     ~AppendLock()
     {
         if (held_) unlock(fd_, LockByte::Append);
@@ -46,15 +51,12 @@ public:
     AppendLock& operator=(const AppendLock&) = delete;
 
     // Without the lock two appenders could take one record number.
-    Status status(const std::string& path) const
-    {
-        return held_ ? Status::ok() : osError(StatusCode::IoError, path, "cannot take the append lock", err_);
-    }
+    Status status(const std::string& path) const { return held_ ? Status::ok() : lockStatus(path, err_); }
 
 private:
     int fd_;
+    int err_ = 0;
     bool held_;
-    int err_;
 };
 
 }  // namespace
@@ -94,8 +96,7 @@ Status SharedFile::load(int instanceFd)
     if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
     fd_ = UniqueFd(fd);
     // Waits while another process rebuilds an index of this table.
-    if (!waitLock(fd, LockByte::Process, LockMode::Read))
-        return osError(StatusCode::IoError, path_, "cannot lock", errno);
+    if (int err = 0; !waitLock(fd, LockByte::Process, LockMode::Read, &err)) return lockStatus(path_, err);
 
     auto size = fileSize(fd, path_);
     if (!size) return size.status();

@@ -1,12 +1,16 @@
 // Several instances of one table, in this process and in others: separate
 // positions over one file state, and open modes that keep each other out.
 
+#include <fcntl.h>
+#include <functional>
 #include <set>
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
 #include "table_process_support.h"
 #include "table_test_support.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::xbase {
 namespace {
@@ -199,6 +203,65 @@ TEST_F(Sharing, AnotherProcessesCommitsAreSeenAtTheNextMove)
     ASSERT_TRUE(table->goTop());
     EXPECT_EQ(table->getString(1).substr(0, 7), "changed");
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"changed", "b", "c", "d", "e"}));
+}
+
+// A holder of a table's lock that stopped (suspended, or held in a debugger):
+// every wait for it ends in "in use" instead of hanging the user.
+TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
+{
+    struct Case {
+        const char* what;
+        // In the holder: takes the lock, says 'h' and stops.
+        std::function<void(const std::string& table, int out)> hold;
+        std::function<Status(const std::string& table)> attempt;
+    };
+    const auto holdByte = [](LockByte byte) {
+        return [byte](const std::string& table, int out) {
+            const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 || !tryLock(fd, byte, LockMode::Write)) ::_exit(1);
+            tabletest::sendByte(out, 'h');
+            ::raise(SIGSTOP);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"an open while another program rebuilds an index",
+         [](const std::string& table, int out) {
+             auto held = Table::open(table);
+             if (!held) ::_exit(1);
+             // Stops within the build, holding off every other program's open.
+             (void)(*held)->createIndex("items", "name", [out](std::uint32_t) {
+                 tabletest::sendByte(out, 'h');
+                 ::raise(SIGSTOP);
+             });
+         },
+         [](const std::string& table) { return Table::open(table).status(); }},
+        {"an append while another program appends", holdByte(LockByte::Append),
+         [](const std::string& table) {
+             auto t = Table::open(table);
+             return t ? (*t)->append() : t.status();
+         }},
+    };
+    std::vector<std::unique_ptr<Child>> holders;
+    std::vector<std::unique_ptr<Child>> attempts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string table = dir / ("case" + std::to_string(i) + ".dbf");
+        std::filesystem::copy_file(path, table);
+        holders.push_back(std::make_unique<Child>([&, i, table](int out) {
+            cases[i].hold(table, out);
+            return 0;
+        }));
+        ASSERT_EQ(holders.back()->readByte(), 'h') << cases[i].what;
+    }
+    // The waits run side by side, so that the test takes one wait's time.
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string table = dir / ("case" + std::to_string(i) + ".dbf");
+        attempts.push_back(std::make_unique<Child>([&, i, table](int out) {
+            tabletest::sendByte(out, static_cast<char>(cases[i].attempt(table).code()));
+            return 0;
+        }));
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(attempts[i]->readByte(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
 }
 
 TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
