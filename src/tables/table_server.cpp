@@ -107,7 +107,7 @@ void TableServer::open(const ServerOptions& options)
         status_ = Status::error(StatusCode::InvalidArgument, name_, "driver " + driver_ + " is not known");
         return;
     }
-    xbase::OpenOptions how{shared_, readOnly_, deletedHidden()};
+    xbase::OpenOptions how{shared_, readOnly_, deletedHidden(), fileAccess()};
     auto result = path.empty() ? (dbfPath_.empty() ? xbase::Table::openOnSearchPath(name_, how)
                                                    : xbase::Table::open(dbfPath_ + name_, how))
                                : xbase::Table::open(path, how);

@@ -68,28 +68,72 @@ Result<UniqueFd> openFile(const std::string& path, bool writable)
     return UniqueFd(fd);
 }
 
-Status readSomeAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
-                  const std::string& path)
+int FileAccess::read(int fd, const std::string&, void* out, std::size_t size, std::uint64_t offset, std::size_t* got)
 {
-    auto* out = static_cast<char*>(buffer);
+    auto* bytes = static_cast<char*>(out);
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size - done, static_cast<off_t>(offset + done));
+        const ssize_t n = ::pread(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return osError(StatusCode::IoError, path, "read failed", errno);
+            *got = done;
+            return errno;
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     *got = done;
+    return 0;
+}
+
+int FileAccess::write(int fd, const std::string&, const void* in, std::size_t size, std::uint64_t offset)
+{
+    const auto* bytes = static_cast<const char*>(in);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int FileAccess::truncate(int fd, const std::string&, std::uint64_t size)
+{
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+}
+
+int FileAccess::sync(int fd, const std::string&) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int FileAccess::create(const std::string& path, UniqueFd* out)
+{
+    *out = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    return out->valid() ? 0 : errno;
+}
+
+int FileAccess::remove(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+FileAccess& systemFiles()
+{
+    static FileAccess system;
+    return system;
+}
+
+Status readSomeAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
+                  const std::string& path)
+{
+    if (const int err = files.read(fd, path, buffer, size, offset, got))
+        return osError(StatusCode::IoError, path, "read failed", err);
     return Status::ok();
 }
 
-Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
+Status readAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
 {
     std::size_t got = 0;
-    Status s = readSomeAt(fd, buffer, size, offset, &got, path);
+    Status s = readSomeAt(files, fd, buffer, size, offset, &got, path);
     if (!s) return s;
     if (got != size)
         return Status::error(StatusCode::Corrupt, path,
@@ -97,19 +141,11 @@ Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, cons
     return Status::ok();
 }
 
-Status writeAt(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& path)
+Status writeAt(FileAccess& files, int fd, const void* buffer, std::size_t size, std::uint64_t offset,
+               const std::string& path)
 {
-    if (const int err = announceFileChange()) return osError(StatusCode::IoError, path, "write failed", err);
-    const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, in + done, size - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return osError(StatusCode::IoError, path, "write failed", errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (const int err = files.write(fd, path, buffer, size, offset))
+        return osError(StatusCode::IoError, path, "write failed", err);
     return Status::ok();
 }
 

@@ -30,19 +30,28 @@ private:
     int fd_ = -1;
 };
 
-// Tests only: when set, called before every write, truncation or removal the
-// engine makes to its table, index and journal files, so that a test can stop
-// a process just before any one of them.
-inline void (*beforeFileChange)() = nullptr;
-// Tests only: when set, asked before every such change; an errno it gives
-// makes that change fail with it, nothing written.
-inline int (*failFileChange)() = nullptr;
-// The errno a test asks the coming change to fail with; 0 to go on.
-inline int announceFileChange()
-{
-    if (beforeFileChange) beforeFileChange();
-    return failFileChange ? failFileChange() : 0;
-}
+// The engine's way to the bytes of its table, index and journal files. Every
+// read not served by a mapping, every write, truncation, sync, journal making
+// and removal goes through one, given in the open options, so that a test can
+// fail or cut short any one of them, or stop the process just before it. Each
+// call gives 0 or an errno.
+class FileAccess {
+public:
+    virtual ~FileAccess() = default;
+    // Up to `size` bytes from `offset`; *got tells how many (fewer only at the end).
+    virtual int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
+                     std::size_t* got);
+    // All `size` bytes or an errno; a failed write may have put some of them.
+    virtual int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset);
+    virtual int truncate(int fd, const std::string& path, std::uint64_t size);
+    virtual int sync(int fd, const std::string& path);
+    // Opens `path` for writing, making it when missing.
+    virtual int create(const std::string& path, UniqueFd* out);
+    virtual int remove(const std::string& path);
+};
+
+// The operating system's, for opens whose options name none.
+FileAccess& systemFiles();
 
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
 
@@ -54,11 +63,12 @@ Result<UniqueFd> openFile(const std::string& path, bool writable);
 int openRegular(const std::string& path, int flags);
 
 // Reads exactly `size` bytes; a file that ends earlier is reported as Corrupt.
-Status readAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
+Status readAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
 // Reads up to `size` bytes; *got tells how many there were.
-Status readSomeAt(int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
+Status readSomeAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
                   const std::string& path);
-Status writeAt(int fd, const void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
+Status writeAt(FileAccess& files, int fd, const void* buffer, std::size_t size, std::uint64_t offset,
+               const std::string& path);
 Result<std::uint64_t> fileSize(int fd, const std::string& path);
 
 }  // namespace vldx::xbase

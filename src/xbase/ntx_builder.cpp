@@ -221,7 +221,8 @@ std::uint32_t EntryRows::recno(std::size_t i) const
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries)
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries,
+                      FileAccess& files)
 {
     EntryRows rows(expression.keySize());
     rows.reserve(entries.size());
@@ -233,10 +234,11 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
                                      std::to_string(expression.keySize()));
         std::memcpy(rows.add(e.recno), e.key.data(), e.key.size());
     }
-    return writeIndexFile(path, expression, rows);
+    return writeIndexFile(path, expression, rows, files);
 }
 
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows)
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows,
+                      FileAccess& files)
 {
     const std::string dir = files::directoryOf(path);
     const std::string name = files::fileNameOf(path);
@@ -259,7 +261,9 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
         &ok);
     if (ok) {
         const PageBytes head = encodeHeader(header);
-        if (Status s = writeAt(out.fd(), head.data(), head.size(), 0, target); !s) return s;
+        if (Status s = writeAt(files, out.fd(), head.data(), head.size(), 0, target); !s) return s;
+        if (const int err = files.sync(out.fd(), target))
+            return osError(StatusCode::IoError, name, "cannot write", err);
     }
     if (!ok || !out.commit()) {
         errno = out.error();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime/status.h"
+#include "xbase/file_io.h"
 #include "xbase/key_expression.h"
 #include "xbase/ntx_entry.h"
 
@@ -35,9 +36,12 @@ private:
 
 // Writes the index beside `path` and renames it into place, replacing a file of
 // that name in any letter case. Every page but the root holds at least about
-// half the maximum keys.
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows);
+// half the maximum keys. The header's write and the sync before the rename go
+// through `files`.
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows,
+                      FileAccess& files);
 // The same from entries, whose keys must all be expression.keySize() bytes.
-Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries);
+Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries,
+                      FileAccess& files);
 
 }  // namespace vldx::xbase::ntx

@@ -23,8 +23,9 @@ File::~File()
     if (fd_ >= 0) ::close(fd_);
 }
 
-Status File::open(const std::string& path, bool readOnly)
+Status File::open(const std::string& path, bool readOnly, FileAccess& files)
 {
+    files_ = &files;
     path_ = path;
     name_ = files::fileNameOf(path);
     readOnly_ = readOnly;
@@ -47,17 +48,9 @@ Status File::size(std::uint64_t& out) const
 
 Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const
 {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::pread(fd_, out + got, size - got, static_cast<off_t>(offset) + static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Status::error(StatusCode::IoError, name_,
-                                 "cannot read at " + std::to_string(offset) + ": " + errorText(errno));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    if (const int err = files_->read(fd_, path_, out, size, offset, &got))
+        return Status::error(StatusCode::IoError, name_,
+                             "cannot read at " + std::to_string(offset) + ": " + errorText(err));
     return Status::ok();
 }
 
@@ -74,29 +67,17 @@ Status File::readPage(std::uint32_t offset, PageBytes& out) const
 Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
-    if (const int err = announceFileChange())
+    if (const int err = files_->write(fd_, path_, bytes.data(), bytes.size(), offset))
         return Status::error(StatusCode::IoError, name_,
                              "cannot write page " + std::to_string(offset) + ": " + errorText(err));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset) + done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return Status::error(StatusCode::IoError, name_,
-                                 "cannot write page " + std::to_string(offset) + ": " + errorText(errno));
-        }
-        done += static_cast<std::size_t>(put);
-    }
     return Status::ok();
 }
 
 Status File::truncate(std::uint64_t size)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
-    if (const int err = announceFileChange())
+    if (const int err = files_->truncate(fd_, path_, size))
         return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(err));
-    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(errno));
     return Status::ok();
 }
 

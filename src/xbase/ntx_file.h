@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/status.h"
+#include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
 
 namespace vldx::xbase::ntx {
@@ -17,11 +18,12 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    Status open(const std::string& path, bool readOnly);
+    Status open(const std::string& path, bool readOnly, FileAccess& files);
     const std::string& path() const { return path_; }
     // The name used in statuses: the file's own name, not its directory.
     const std::string& name() const { return name_; }
     bool readOnly() const { return readOnly_; }
+    FileAccess& files() const { return *files_; }
 
     Status size(std::uint64_t& out) const;
     Status readPage(std::uint32_t offset, PageBytes& out) const;
@@ -40,6 +42,7 @@ public:
 
 private:
     int fd_ = -1;
+    FileAccess* files_ = &systemFiles();
     bool readOnly_ = false;
     std::string path_;
     std::string name_;

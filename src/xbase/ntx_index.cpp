@@ -279,7 +279,7 @@ struct NtxIndex::Impl {
             Status s = store.refresh();
             if (s || !store.interrupted() || attempt > 0) return s;
             lock.reset();
-            if (Status undone = ntx::undoInterruptedChange(file.path()); !undone) return undone;
+            if (Status undone = ntx::undoInterruptedChange(file.files(), file.path()); !undone) return undone;
         }
     }
 };
@@ -293,22 +293,23 @@ NtxIndex::~NtxIndex()
     // undone from it by the next user.
     if (!impl_->store.keepsJournal()) return;
     ntx::FileLock lock(impl_->file, true, false);
-    if (lock.status() && impl_->store.refresh()) ntx::removeJournal(ntx::journalPath(impl_->file.path()));
+    if (lock.status() && impl_->store.refresh())
+        ntx::removeJournal(impl_->file.files(), ntx::journalPath(impl_->file.path()));
 }
 
 Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const std::vector<FieldInfo>& fields,
-                                                 bool readOnly)
+                                                 bool readOnly, FileAccess& files)
 {
     const auto found = files::find(path);
     if (!found) return Status::error(StatusCode::NotFound, files::fileNameOf(path), "no such index file");
     auto impl = std::make_unique<Impl>();
-    if (Status s = impl->file.open(*found, readOnly); !s) return s;
+    if (Status s = impl->file.open(*found, readOnly, files); !s) return s;
     {
         std::optional<ntx::FileLock> lock;
         if (Status s = impl->lockAndRefresh(lock, false); !s) return s;
         // Under the lock no change is under way: a journal now is one whose
         // change was complete when its writer died.
-        ntx::removeJournal(ntx::journalPath(impl->file.path()));
+        ntx::removeJournal(impl->file.files(), ntx::journalPath(impl->file.path()));
         if (Status s = impl->store.checkFreeList(); !s) return s;
     }
     const ntx::Header& header = impl->store.header();
@@ -323,12 +324,12 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
 }
 
 Status NtxIndex::build(const std::string& path, std::string_view keyExpression, const std::vector<FieldInfo>& fields,
-                       std::vector<NtxEntry> entries)
+                       std::vector<NtxEntry> entries, FileAccess& files)
 {
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression)
         return Status::error(StatusCode::InvalidArgument, files::fileNameOf(path), expression.status().reason());
-    return ntx::writeIndexFile(path, *expression, entries);
+    return ntx::writeIndexFile(path, *expression, entries, files);
 }
 
 const std::string& NtxIndex::path() const { return impl_->file.path(); }

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/status.h"
 #include "xbase/field.h"
+#include "xbase/file_io.h"
 #include "xbase/key_expression.h"
 #include "xbase/ntx_entry.h"
 
@@ -42,11 +43,11 @@ public:
     // Reads and checks the header; the key expression must parse against the
     // table's fields and give the header's key size.
     static Result<std::shared_ptr<NtxIndex>> open(const std::string& path, const std::vector<FieldInfo>& fields,
-                                                  bool readOnly);
+                                                  bool readOnly, FileAccess& files = systemFiles());
     // Writes a complete index of `entries` (any order) to `path`, through a
     // temporary file renamed into place, so that no reader sees half a file.
     static Status build(const std::string& path, std::string_view keyExpression, const std::vector<FieldInfo>& fields,
-                        std::vector<NtxEntry> entries);
+                        std::vector<NtxEntry> entries, FileAccess& files = systemFiles());
 
     ~NtxIndex();
 

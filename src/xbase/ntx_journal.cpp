@@ -61,7 +61,7 @@ std::string journalPath(const std::string& indexPath)
     return indexPath.substr(0, indexPath.size() - name.size()) + "." + name + ".undo";
 }
 
-Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal)
+Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, const Journal& journal)
 {
     std::string out(kMagic, sizeof kMagic);
     append64(out, journal.fileSize);
@@ -77,16 +77,13 @@ Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journa
     struct stat st {};
     if (fd.valid() && (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)) fd.reset();
     if (!fd.valid()) {
-        if (const int err = announceFileChange())
+        if (const int err = files.create(path, &fd))
             return osError(StatusCode::IoError, name, "cannot write the journal of an index change", err);
-        fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-        if (!fd.valid())
-            return osError(StatusCode::IoError, name, "cannot write the journal of an index change", errno);
     }
-    return writeAt(fd.get(), out.data(), out.size(), 0, name);
+    return writeAt(files, fd.get(), out.data(), out.size(), 0, name);
 }
 
-Result<Journal> readJournal(const std::string& path)
+Result<Journal> readJournal(FileAccess& files, const std::string& path)
 {
     const std::string name = files::fileNameOf(path);
     auto fd = openFile(path, false);
@@ -102,13 +99,13 @@ Result<Journal> readJournal(const std::string& path)
     constexpr std::size_t kLead = sizeof kMagic + 8 + 4;
     if (*size < kLead + kPageSize + 8) return damaged();
     std::string in(kLead, '\0');
-    if (Status s = readAt(fd->get(), in.data(), kLead, 0, name); !s) return s;
+    if (Status s = readAt(files, fd->get(), in.data(), kLead, 0, name); !s) return s;
     if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
     const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 8));
     const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
     if (*size < length) return damaged();
     in.resize(length);
-    if (Status s = readAt(fd->get(), in.data() + kLead, length - kLead, kLead, name); !s) return s;
+    if (Status s = readAt(files, fd->get(), in.data() + kLead, length - kLead, kLead, name); !s) return s;
     if (get64(bytesAt(in, length - 8)) != checksum(std::string_view(in).substr(0, length - 8))) return damaged();
     Journal j;
     j.fileSize = get64(bytesAt(in, sizeof kMagic));
@@ -121,16 +118,12 @@ Result<Journal> readJournal(const std::string& path)
     return j;
 }
 
-void removeJournal(const std::string& path)
-{
-    (void)announceFileChange();
-    ::unlink(path.c_str());
-}
+void removeJournal(FileAccess& files, const std::string& path) { (void)files.remove(path); }
 
-Status undoInterruptedChange(const std::string& indexPath)
+Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
 {
     File file;
-    if (Status s = file.open(indexPath, false); !s)
+    if (Status s = file.open(indexPath, false, files); !s)
         return Status::error(s.code(), s.file(),
                              "a change to this index was interrupted and cannot be undone: " + s.reason());
     FileLock lock(file, true);
@@ -143,7 +136,7 @@ Status undoInterruptedChange(const std::string& indexPath)
     if (!now.changing) return Status::ok();  // undone by another user meanwhile
 
     const std::string path = journalPath(file.path());
-    auto journal = readJournal(path);
+    auto journal = readJournal(files, path);
     Header before;
     if (!journal || !decodeHeader(journal->header, before, reason))
         return Status::error(StatusCode::Corrupt, file.name(),
@@ -166,7 +159,7 @@ Status undoInterruptedChange(const std::string& indexPath)
     before.changing = false;
     patchHeader(journal->header, before);
     if (Status s = file.writePage(0, journal->header); !s) return s;
-    removeJournal(path);
+    removeJournal(files, path);
     return Status::ok();
 }
 

@@ -27,14 +27,14 @@ struct Journal {
 std::string journalPath(const std::string& indexPath);
 // Writes over whatever the file held before, through `fd` kept open between
 // changes (making the file anew when another user removed it meanwhile).
-Status writeJournal(UniqueFd& fd, const std::string& path, const Journal& journal);
+Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, const Journal& journal);
 // NotFound when there is none; Corrupt when it was cut short or is damaged.
 // Bytes after the journal's end, left by a longer one before it, do not count.
-Result<Journal> readJournal(const std::string& path);
-void removeJournal(const std::string& path);
+Result<Journal> readJournal(FileAccess& files, const std::string& path);
+void removeJournal(FileAccess& files, const std::string& path);
 
 // Takes the index's write lock through a descriptor of its own and, when the
 // header still carries the change mark, puts back what the journal holds.
-Status undoInterruptedChange(const std::string& indexPath);
+Status undoInterruptedChange(FileAccess& files, const std::string& indexPath);
 
 }  // namespace vldx::xbase::ntx

@@ -307,7 +307,7 @@ Status PageStore::commit()
         journal.header = headerBytes_;
         journal.fileSize = *size;
         journal.pages.assign(before_.begin(), before_.end());
-        if (Status s = writeJournal(journal_, journalPath(file_.path()), journal); !s) return s;
+        if (Status s = writeJournal(file_.files(), journal_, journalPath(file_.path()), journal); !s) return s;
         Header marked = disk_;
         marked.updateCounter = header_.updateCounter;
         marked.changeCount = header_.changeCount;

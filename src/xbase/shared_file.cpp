@@ -61,20 +61,21 @@ private:
 
 }  // namespace
 
-Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd)
+Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd, FileAccess& files)
 {
     struct stat st {};
     if (::fstat(instanceFd, &st) != 0) return osError(StatusCode::IoError, path, "cannot stat", errno);
     const FileKey key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    auto& files = registry();
-    if (auto it = files.find(key); it != files.end()) {
+    auto& known = registry();
+    if (auto it = known.find(key); it != known.end()) {
         if (auto existing = it->second.lock()) return existing;
     }
     std::shared_ptr<SharedFile> file(new SharedFile());
     file->path_ = path;
+    file->files_ = &files;
     file->key_ = key;
     if (Status s = file->load(instanceFd); !s) return s;
-    files[key] = file;
+    known[key] = file;
     return file;
 }
 
@@ -102,13 +103,13 @@ Status SharedFile::load(int instanceFd)
     if (!size) return size.status();
     std::string front(kHeaderFixed, '\0');
     std::size_t got = 0;
-    if (Status s = readSomeAt(fd, front.data(), front.size(), 0, &got, path_); !s) return s;
+    if (Status s = readSomeAt(*files_, fd, front.data(), front.size(), 0, &got, path_); !s) return s;
     front.resize(got);
     std::string bytes = front;
     if (got == kHeaderFixed) {
         const std::size_t stated = DbfHeader::statedHeaderLength(front);
         bytes.assign(std::min<std::uint64_t>(stated, *size), '\0');
-        if (Status s = readSomeAt(fd, bytes.data(), bytes.size(), 0, &got, path_); !s) return s;
+        if (Status s = readSomeAt(*files_, fd, bytes.data(), bytes.size(), 0, &got, path_); !s) return s;
         bytes.resize(got);
     }
     auto header = DbfHeader::parse(bytes, *size, path_);
@@ -146,7 +147,8 @@ Status SharedFile::refresh()
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
     // The count and the mark of the last append, in one read.
-    if (Status s = readAt(fd_.get(), head_ + kCountOffset, kMarkEnd - kCountOffset, kCountOffset, path_); !s) return s;
+    if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, kMarkEnd - kCountOffset, kCountOffset, path_); !s)
+        return s;
     header_.recordCount = getLittle32(head_ + kCountOffset);
     appendMark_ = decodeAppendMark(head_);
     count_ = header_.wholeRecords(*size);
@@ -173,7 +175,7 @@ Status SharedFile::read(std::uint32_t recno, char* out)
         std::memcpy(out, map_ + offset, header_.recordLength);
         return Status::ok();
     }
-    return readAt(fd_.get(), out, header_.recordLength, offset, path_);
+    return readAt(*files_, fd_.get(), out, header_.recordLength, offset, path_);
 }
 
 Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
@@ -183,7 +185,9 @@ Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* o
     if (!pending_.empty() && first + count > pendingFirst_)
         fromFile = first >= pendingFirst_ ? 0 : pendingFirst_ - first;
     if (fromFile > 0) {
-        if (Status s = readAt(fd_.get(), out, std::size_t{fromFile} * length, header_.recordOffset(first), path_); !s)
+        if (Status s =
+                readAt(*files_, fd_.get(), out, std::size_t{fromFile} * length, header_.recordOffset(first), path_);
+            !s)
             return s;
     }
     for (std::uint32_t recno = first + fromFile; recno < first + count; ++recno) {
@@ -199,7 +203,7 @@ Status SharedFile::stampDate()
     stampChecked_ = now;
     std::string today = todayStamp();
     if (today == stamp_) return Status::ok();
-    if (Status s = writeAt(fd_.get(), today.data(), today.size(), 1, path_); !s) return s;
+    if (Status s = writeAt(*files_, fd_.get(), today.data(), today.size(), 1, path_); !s) return s;
     stamp_ = std::move(today);
     return Status::ok();
 }
@@ -235,7 +239,7 @@ Status SharedFile::write(std::uint32_t recno, const std::string& after, const st
             std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
                         header_.recordLength);
         else
-            (void)writeAt(fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
+            (void)writeAt(*files_, fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
         undoKeys(recno, moves);
     }
     // Else, should the undo have failed too, the next append gives it its keys.
@@ -252,7 +256,7 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
         return indexes_.empty() ? Status::ok() : writePending();
     }
     if (Status s = stampDate(); !s) return s;
-    return writeAt(fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
+    return writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
 }
 
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
@@ -384,7 +388,7 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
         // old count and ignores the bytes past it.
         std::string tail = bytes;
         tail.push_back(kEndMark);
-        Status written = writeAt(fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
+        Status written = writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
         if (written) written = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
         return written;
     };
@@ -403,7 +407,8 @@ Status SharedFile::writePending()
 {
     if (pending_.empty()) return Status::ok();
     pending_.push_back(kEndMark);
-    const Status s = writeAt(fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
+    const Status s =
+        writeAt(*files_, fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
     pending_.pop_back();
     if (!s) return s;
     // Held until the count is written too, so that a failure leaves them to the next try.
@@ -426,7 +431,7 @@ Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
         putLittle32(head + kMarkOffset, mark);
         putLittle32(head + kMarkOffset + 4, mark ^ kMarkSign);
     }
-    if (Status s = writeAt(fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
+    if (Status s = writeAt(*files_, fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
     std::memcpy(head_, head, sizeof head);
     if (mark != 0) appendMark_ = ownMark_ = mark;
     stamp_ = std::move(today);
@@ -445,22 +450,20 @@ Status SharedFile::zap()
     const std::string today = todayStamp();
     std::memcpy(head, today.data(), 3);
     putLittle32(head + 3, 0);
-    if (Status s = writeAt(fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    if (Status s = writeAt(*files_, fd_.get(), head, sizeof head, 1, path_); !s) return s;
     const char mark = kEndMark;
-    if (Status s = writeAt(fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
+    if (Status s = writeAt(*files_, fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault
-    if (const int err = announceFileChange())
+    if (const int err = files_->truncate(fd_.get(), path_, header_.headerLength + 1))
         return osError(StatusCode::IoError, path_, "cannot shorten the file", err);
-    if (::ftruncate(fd_.get(), static_cast<off_t>(header_.headerLength + 1)) != 0)
-        return osError(StatusCode::IoError, path_, "cannot shorten the file", errno);
     header_.recordCount = 0;
     count_ = 0;
     knownSize_ = header_.headerLength + 1;
     lastSize_ = knownSize_;
     for (auto& [path, slot] : indexes_) {
         const std::string expr = slot.index->expression().text();
-        if (Status s = NtxIndex::build(path, expr, header_.fields, {}); !s) return s;
-        auto rebuilt = NtxIndex::open(path, header_.fields, false);
+        if (Status s = NtxIndex::build(path, expr, header_.fields, {}, *files_); !s) return s;
+        auto rebuilt = NtxIndex::open(path, header_.fields, false, *files_);
         if (!rebuilt) return rebuilt.status();
         slot.index = *rebuilt;
     }
@@ -479,9 +482,9 @@ Status SharedFile::attachIndex(const std::string& path, bool readOnly)
     if (it == indexes_.end()) {
         // Opened for writing whenever the table can be written, since the slot
         // serves every instance, also ones that open later for writing.
-        auto opened = NtxIndex::open(path, header_.fields, !writable_);
+        auto opened = NtxIndex::open(path, header_.fields, !writable_, *files_);
         const bool canWrite = opened && writable_;
-        if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true);
+        if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true, *files_);
         if (!opened) return opened.status();
         it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
     }

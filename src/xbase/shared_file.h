@@ -22,8 +22,9 @@ namespace vldx::xbase {
 
 class SharedFile {
 public:
-    // The state of the file that `instanceFd` has open, made on first use.
-    static Result<std::shared_ptr<SharedFile>> acquire(const std::string& path, int instanceFd);
+    // The state of the file that `instanceFd` has open, made on first use,
+    // when its reads and changes go through `files`.
+    static Result<std::shared_ptr<SharedFile>> acquire(const std::string& path, int instanceFd, FileAccess& files);
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
@@ -33,6 +34,8 @@ public:
     void moved(const std::string& path) { path_ = path; }
     const DbfHeader& header() const { return header_; }
     bool writable() const { return writable_; }
+    // The way to the table's files, its indexes and their journals included.
+    FileAccess& files() const { return *files_; }
     // The record count as last seen; refresh() looks again.
     std::uint32_t recordCount() const { return count_; }
     // Re-reads the header's record count when the file's size says that another
@@ -161,6 +164,7 @@ private:
     };
 
     std::string path_;
+    FileAccess* files_ = &systemFiles();
     UniqueFd fd_;
     bool writable_ = false;
     DbfHeader header_;

@@ -56,7 +56,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions 
                                  options.shared ? "opened exclusively by another user" : "in use by another user");
         return osError(StatusCode::IoError, *found, "cannot lock for use", err);
     }
-    auto shared = SharedFile::acquire(*found, fd->get());
+    auto shared = SharedFile::acquire(*found, fd->get(), options.files ? *options.files : systemFiles());
     if (!shared) return shared.status();
     if (!options.readOnly && !(*shared)->writable())
         return Status::error(StatusCode::ReadOnly, *found, "the file cannot be written; open it read-only");

@@ -15,11 +15,17 @@
 
 namespace vldx::xbase {
 
+class FileAccess;
+
 struct OpenOptions {
     bool shared = true;
     bool readOnly = false;
     // Records marked deleted are skipped by every move, seek and filter while on.
     bool hideDeleted = true;
+    // The way to the bytes of the table, its indexes and their journals; none:
+    // the operating system's. A test gives one that fails chosen calls. The
+    // first open of a file in this process decides for every later one.
+    FileAccess* files = nullptr;
 };
 
 class Table {

@@ -81,11 +81,11 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
                 if (progress) progress(first + i);
             }
         }
-        return ntx::writeIndexFile(target, *expression, rows);
+        return ntx::writeIndexFile(target, *expression, rows, m.file->files());
     }();
     releaseFreedMemory();
     if (!built) return m.note(built);
-    auto rebuilt = NtxIndex::open(target, fields, false);
+    auto rebuilt = NtxIndex::open(target, fields, false, m.file->files());
     if (!rebuilt) return m.note(rebuilt.status());
 
     bool attached = false;

@@ -49,7 +49,8 @@ Status Table::importLines(const std::string& path)
     std::uint64_t at = 0;
     for (;;) {
         std::size_t got = 0;
-        if (Status s = readSomeAt(in->get(), chunk.data(), chunk.size(), at, &got, *source); !s) return m.note(s);
+        if (Status s = readSomeAt(m.file->files(), in->get(), chunk.data(), chunk.size(), at, &got, *source); !s)
+            return m.note(s);
         if (got == 0) break;
         at += got;
         for (std::size_t i = 0; i < got; ++i) {

@@ -1,9 +1,10 @@
 // Writes that the table refuses: the window reports them naming the table,
 // stays open with the user's values, announces nothing and writes nothing.
 
+#include "support/faulty_files.h"
+#include "tables/run_settings.h"
 #include "tables/table_server.h"
 #include "windows_fixture.h"
-#include "xbase/file_io.h"
 
 namespace vldx::windows::testing {
 namespace {
@@ -12,6 +13,8 @@ class WriteFailures : public FamilyFixture {
 protected:
     void SetUp() override
     {
+        // Before the first server opens: the first open of a file decides.
+        tables::setFileAccess(&files_);
         FamilyFixture::SetUp();
         browser_ = openBrowser();
         ASSERT_NE(browser_, nullptr);
@@ -33,6 +36,16 @@ protected:
         EXPECT_TRUE(probe_->received.empty());
     }
 
+    void TearDown() override
+    {
+        FamilyFixture::TearDown();
+        tables::setFileAccess(nullptr);
+    }
+
+    // The disk refuses every write from now on, or takes them again.
+    void fullDisk(bool full) { full ? files_.failChange(1, true) : files_.reset(); }
+
+    vldx::testing::FaultyFiles files_;
     DataBrowser* browser_ = nullptr;
     std::unique_ptr<tables::TableServer> holder_;
 };
@@ -74,9 +87,9 @@ TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
     RecordEditWindow* window = lastWindow<RecordEditWindow>();
     window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
     const std::string before = readFile(aratmzFile());
-    xbase::failFileChange = [] { return ENOSPC; };
+    fullDisk(true);
     window->okButton();
-    xbase::failFileChange = nullptr;
+    fullDisk(false);
     expectReported();
     EXPECT_TRUE(registered(window));
     EXPECT_EQ(window->form().edit("ACCNAME")->text(), QStringLiteral("CHANGED"));
@@ -90,9 +103,9 @@ TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
     browser_->editButton();
     window = lastWindow<RecordEditWindow>();
     window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
-    xbase::failFileChange = [] { return ENOSPC; };
+    fullDisk(true);
     window->okButton();
-    xbase::failFileChange = nullptr;
+    fullDisk(false);
     ASSERT_TRUE(registered(window));
     window->okButton();
     EXPECT_FALSE(registered(window));

@@ -15,8 +15,8 @@
 #include <tuple>
 
 #include "platform/runtime/text.h"
+#include "support/faulty_files.h"
 #include "table_process_support.h"
-#include "xbase/file_io.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
@@ -66,11 +66,15 @@ std::vector<std::pair<std::string, std::uint32_t>> expectedAfter(const std::vect
     return {sorted.begin(), sorted.end()};
 }
 
+// Every table of these tests is opened through it, to count, fail or stop at its writes.
+vldx::testing::FaultyFiles faults;
+constexpr int kStopped = vldx::testing::FaultyFiles::kStopped;
+
 // Runs ops[from, to), telling `done` the count of operations finished after each.
 Status runOps(const std::string& dbf, const std::vector<Op>& ops, std::size_t from, std::size_t to,
               const std::function<void(std::size_t)>& done)
 {
-    auto table = Table::open(dbf);
+    auto table = Table::open(dbf, {.files = &faults});
     if (!table) return table.status();
     if (Status s = (*table)->attachIndex("items.ntx"); !s) return s;
     for (std::size_t i = from; i < to; ++i) {
@@ -81,15 +85,6 @@ Status runOps(const std::string& dbf, const std::vector<Op>& ops, std::size_t fr
         done(i + 1);
     }
     return (*table)->close();
-}
-
-long writesSeen = 0;
-long stopAt = 0;
-constexpr int kStopped = 42;
-
-void countWrite()
-{
-    if (++writesSeen == stopAt) ::_exit(kStopped);
 }
 
 TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
@@ -114,9 +109,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
 
     // A run to the end, here: how many writes it makes, and that it splits,
     // merges and takes pages back from the free list on the way.
-    writesSeen = 0;
-    stopAt = 0;
-    beforeFileChange = countWrite;
+    faults.reset();
     std::size_t deepest = 0, mostFree = 0, freeReused = 0, lastFree = 0;
     ASSERT_TRUE(runOps(dbf, ops, kReady, ops.size(), [&](std::size_t) {
         const testing::TreeShape shape = testing::checkTree(ntx);
@@ -125,8 +118,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         if (shape.freePages < lastFree) ++freeReused;
         lastFree = shape.freePages;
     }));
-    beforeFileChange = nullptr;
-    const long total = writesSeen;
+    const long total = faults.changes;
     RecordProperty("writes", static_cast<int>(total));
     EXPECT_GE(deepest, 3u);
     EXPECT_GE(mostFree, 2u);
@@ -137,9 +129,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
         restore();
         Child child([&](int out) {
-            writesSeen = 0;
-            stopAt = n;
-            beforeFileChange = countWrite;
+            faults.stopBefore(n);
             return runOps(dbf, ops, kReady, ops.size(),
                           [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
                        ? 0
@@ -303,26 +293,21 @@ protected:
 
 class RecordUnit : public UnitTable, public ::testing::WithParamInterface<bool> {
 protected:
-    OpenOptions options() const { return {.shared = GetParam(), .readOnly = false}; }
+    OpenOptions options() const { return {.shared = GetParam(), .readOnly = false, .files = &faults}; }
 };
 
 TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
 {
-    writesSeen = 0;
-    stopAt = 0;
-    beforeFileChange = countWrite;
+    faults.reset();
     ASSERT_TRUE(runChanges(dbf, ops, kUnitReady, ops.size(), options(), [](std::size_t) {}));
-    beforeFileChange = nullptr;
-    const long total = writesSeen;
+    const long total = faults.changes;
     ASSERT_EQ(unitProblem(dbf, dir.file(""), true), "");
 
     for (long n = 1; n <= total; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
         restore();
         Child child([&](int out) {
-            writesSeen = 0;
-            stopAt = n;
-            beforeFileChange = countWrite;
+            faults.stopBefore(n);
             return runChanges(dbf, ops, kUnitReady, ops.size(), options(),
                               [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
                        ? 0
@@ -347,17 +332,12 @@ TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
     }
 }
 
-int failAt = 0;
-int changesSeen = 0;
-bool failFromThere = false;  // every write from failAt on fails, as on a full disk
-int failChange() { return (failFromThere ? ++changesSeen >= failAt : ++changesSeen == failAt) ? ENOSPC : 0; }
-
 TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
 {
     // Each kind of change, failed at each write its commit makes, or at every one from there.
     for (std::size_t i = 0; i < 8; ++i) {
         const Change& c = ops[kUnitReady + i % 4];
-        failFromThere = i >= 4;
+        const bool failFromThere = i >= 4;  // every write from there on fails, as on a full disk
         for (int n = 1;; ++n) {
             SCOPED_TRACE(std::string("change ") + c.what + ", write " + std::to_string(n) + " failed" +
                          (failFromThere ? " and every one after" : ""));
@@ -376,11 +356,9 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
             if (changed && c.what == 'd') changed = t.deleteRecord();
             ASSERT_TRUE(changed);
 
-            changesSeen = 0;
-            failAt = n;
-            failFileChange = failChange;
+            faults.failChange(n, failFromThere);
             const Status committed = t.commit();
-            failFileChange = nullptr;
+            faults.reset();
             if (committed) {
                 ASSERT_GT(n, 2) << "a commit makes writes";
                 break;
@@ -405,17 +383,14 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
 // them at the next append of the same process.
 TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)
 {
-    auto table = Table::open(dbf);
+    auto table = Table::open(dbf, {.files = &faults});
     ASSERT_TRUE(table);
     Table& t = **table;
     ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
     ASSERT_TRUE(t.append() && t.putString(1, "KFAILED"));
-    changesSeen = 0;
-    failAt = 1;
-    failFromThere = true;
-    failFileChange = failChange;
+    faults.failChange(1, true);
     const Status committed = t.commit();
-    failFileChange = nullptr;
+    faults.reset();
     ASSERT_FALSE(committed);
     ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.commit() && t.close());
     EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
@@ -534,11 +509,9 @@ TEST_F(UnitTable, AnotherOpenOfAProcessOpenAllAlongSeesTheKilledChangeWholeOrNot
         SCOPED_TRACE("stopped before write " + std::to_string(n));
         const std::string k = "KNEW" + std::to_string(n), v = "VNEW" + std::to_string(n);
         Child child([&](int) {
-            auto t = Table::open(dbf);
+            auto t = Table::open(dbf, {.files = &faults});
             if (!t || !(*t)->attachIndex("keys.ntx") || !(*t)->attachIndex("values.ntx") || !(*t)->goTo(1)) return 1;
-            writesSeen = 0;
-            stopAt = n;
-            beforeFileChange = countWrite;
+            faults.stopBefore(n);
             return (*t)->putString(1, k) && (*t)->putString(2, v) && (*t)->commit() ? 0 : 1;
         });
         ASSERT_TRUE(child.started());
