@@ -78,6 +78,16 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
     if (!mainPath) return result;
     std::string finalPath = *mainPath;
     {
+        // Most starts find the current layout, often while other analysts have
+        // the table open: only a table that must change is taken exclusively.
+        auto look = TableServer::lookAtFile(mainTable(), *mainPath);
+        if (!look) {
+            result.status = look.status();
+            return result;
+        }
+        if (look.value()->fileFieldCount() != kOlderCaseFieldCount) return result;
+    }
+    {
         auto opened = TableServer::holdFile(mainTable(), *mainPath, true);
         if (!opened) {
             result.status = opened.status();

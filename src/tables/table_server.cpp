@@ -45,11 +45,23 @@ TableServer::~TableServer() = default;
 Result<std::unique_ptr<TableServer>> TableServer::holdFile(const TableDescription& description, const std::string& path,
                                                            bool readOnly)
 {
-    auto opened = xbase::Table::open(path, {.shared = false, .readOnly = readOnly, .hideDeleted = deletedHidden()});
+    return openAsIs(description, path, false, readOnly);
+}
+
+Result<std::unique_ptr<TableServer>> TableServer::lookAtFile(const TableDescription& description,
+                                                             const std::string& path)
+{
+    return openAsIs(description, path, true, true);
+}
+
+Result<std::unique_ptr<TableServer>> TableServer::openAsIs(const TableDescription& description, const std::string& path,
+                                                           bool shared, bool readOnly)
+{
+    auto opened = xbase::Table::open(path, {.shared = shared, .readOnly = readOnly, .hideDeleted = deletedHidden()});
     if (!opened) return opened.status();
     std::unique_ptr<TableServer> server(new TableServer(description, Held{}));
     server->table_ = std::move(opened.value());
-    server->shared_ = false;
+    server->shared_ = shared;
     server->readOnly_ = readOnly;
     server->driver_ = description.driver;
     server->dbfPath_ = files::withSlash(files::directoryOf(path));

@@ -44,6 +44,10 @@ public:
     // InUse while another open holds the file.
     static Result<std::unique_ptr<TableServer>> holdFile(const TableDescription& description, const std::string& path,
                                                          bool readOnly);
+    // A shared, read-only open of the file at `path` as it is, without index
+    // files: a look at its layout that other programs' opens do not stop.
+    static Result<std::unique_ptr<TableServer>> lookAtFile(const TableDescription& description,
+                                                           const std::string& path);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
@@ -139,6 +143,8 @@ public:
 private:
     struct Held {};
     TableServer(const TableDescription& description, Held);
+    static Result<std::unique_ptr<TableServer>> openAsIs(const TableDescription& description, const std::string& path,
+                                                         bool shared, bool readOnly);
     void open(const ServerOptions& options);
     void bindFields();
     void attachIndexes(bool defaultFile);

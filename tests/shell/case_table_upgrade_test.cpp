@@ -96,6 +96,25 @@ TEST_F(CaseTableUpgradeTest, FailureLeavesMainByteIdenticalSaysSoAndStartUpGoesO
     EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
+// Another analyst's program has the table open at every start of the day: a
+// table of the current layout needs nothing of it, so the start says nothing.
+TEST_F(CaseTableUpgradeTest, CurrentLayoutOpenElsewhereStartsWithoutABox)
+{
+    makeTable("MAIN", mainPath_, {{{"TITLE", "NEW"}}});
+    appendRecords(pathDbf(), {{{"DBFPATH", data_}}});
+    const std::string before = readFile(mainPath_);
+    auto other = vldx::xbase::Table::open(mainPath_, {true, false});
+    ASSERT_TRUE(other.isOk());
+
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+    EXPECT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_FALSE(result.upgraded);
+    runStartupSettings(nullptr);
+
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(readFile(mainPath_), before);
+}
+
 // The upgrade replaces Main.dbf: while another user has it open, that user
 // would go on in a file nobody else sees, so the upgrade waits for a later start.
 TEST_F(CaseTableUpgradeTest, MainOpenElsewhereIsNotReplaced)
