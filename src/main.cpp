@@ -1,13 +1,26 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "cases/windows/register_case_windows.h"
+#include "platform/ui/desktop_session.h"
 #include "shell/app.h"
 #include "shell/window_classes.h"
 #include "windows/data_windows.h"
 
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    if (const auto missing =
+            vldx::ui::missingDesktopSession(argc, argv, [](const char* n) { return std::getenv(n); })) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
+    std::unique_ptr<QApplication> application;
+    {
+        const vldx::ui::DesktopSessionWatch watch;
+        application = std::make_unique<QApplication>(argc, argv);
+    }
     QApplication::setApplicationName(QStringLiteral("Vorlandex2"));
     // Window classes are known before the shell builds its menus, which
     // disable the commands of classes nobody registered.
