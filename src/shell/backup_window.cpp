@@ -42,8 +42,9 @@ void BackupWindow::pbarProg(const QString& text)
 
 void BackupWindow::okButton()
 {
-    const QString archive = ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
-                                                       QString::fromStdString(defaultArchiveNameToday()));
+    const QString archive =
+        ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
+                                   QString::fromStdString(defaultArchiveNameToday()), QStringLiteral("*"));
     if (archive.isEmpty()) return;
     const ui::BusyPointer busy(this);
     const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),

@@ -66,8 +66,8 @@ void performCalculation(QWidget* shell)
         ui::showMessage(shell, *outcome.failure);
         return;
     }
-    const QString target =
-        ui::userDialogs().saveFile(shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput));
+    const QString target = ui::userDialogs().saveFile(
+        shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput), QStringLiteral("*"));
     if (target.isEmpty()) return;
     if (const auto failure = run.saveOutput(target.toStdString())) ui::showMessage(shell, *failure);
 }

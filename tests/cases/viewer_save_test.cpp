@@ -4,6 +4,7 @@
 
 #include "cases/deck_files/inp_file.h"
 #include "platform/runtime/current_directory.h"
+#include "platform/ui/user_dialogs.h"
 #include "viewer_fixture.h"
 
 namespace vldx::cases {
@@ -38,7 +39,9 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
     const ui::DialogRequest& ask = dialogs.requests()[0];
     EXPECT_EQ(ask.kind, ui::DialogRequest::Save);
     EXPECT_EQ(ask.text.toStdString(), io.path() + "/");
-    EXPECT_EQ(ask.detail, "");  // an empty name: what is typed gets ".INP"
+    EXPECT_EQ(ask.detail, ".INP");
+    EXPECT_EQ(ask.pattern, "*.INP");
+    EXPECT_EQ(ui::fileFilter(ask.pattern), "*.INP;;All Files (*)");
     EXPECT_TRUE(ask.hadOwner);
 
     const std::string bytes = io.read("run.INP");

@@ -18,6 +18,10 @@ std::string inpFileBytes(const std::vector<std::string>& lines);
 // gets ".INP". The process's current directory is not involved.
 std::string inpFileName(std::string_view chosen);
 
+// The name the save dialog proposes: an extension for the user to type a
+// name before.
+inline constexpr const char* kPresetName = ".INP";
+
 // True when the chosen name's last part is only ".INP" (any case): the user
 // kept the dialog's preset without typing a name.
 bool isPresetOnly(std::string_view chosen);

@@ -142,7 +142,8 @@ Result<std::vector<std::string>> InpDataBrowser::deckLines()
 void InpDataBrowser::inpFileButton()
 {
     ui::UserDialogs& dialogs = ui::userDialogs();
-    const QString chosen = dialogs.saveFile(this, QString(), ui::fromUtf8(shell::ioDirectory()), QString());
+    const QString chosen = dialogs.saveFile(this, QString(), ui::fromUtf8(shell::ioDirectory()),
+                                            QString::fromLatin1(deckfiles::kPresetName), QStringLiteral("*.INP"));
     if (chosen.isEmpty()) return;
     const std::string path = savePath(chosen);
     if (deckfiles::isPresetOnly(path)) {

@@ -17,7 +17,7 @@ std::vector<DialogRequest> ScriptedDialogs::boxes() const
 
 int ScriptedDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
-    requests_.push_back({DialogRequest::Box, title, text, {}, type, owner != nullptr, {}});
+    requests_.push_back({DialogRequest::Box, title, text, {}, type, owner != nullptr, {}, {}});
     if (!boxAnswers_.empty()) {
         const int answer = boxAnswers_.front();
         boxAnswers_.pop_front();
@@ -36,27 +36,33 @@ QString ScriptedDialogs::nextPath()
 
 QString ScriptedDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
 {
-    requests_.push_back({DialogRequest::Open, title, startDir, pattern, 0, owner != nullptr, {}});
+    requests_.push_back({DialogRequest::Open, title, startDir, pattern, 0, owner != nullptr, {}, {}});
     return nextPath();
 }
 
 QString ScriptedDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                                  const QString& proposed)
+                                  const QString& proposed, const QString& pattern)
 {
-    requests_.push_back({DialogRequest::Save, title, startDir, proposed, 0, owner != nullptr, {}});
+    requests_.push_back({DialogRequest::Save, title, startDir, proposed, 0, owner != nullptr, {}, pattern});
     return nextPath();
 }
 
 QString ScriptedDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
 {
-    requests_.push_back({DialogRequest::Folder, title, startDir, {}, 0, owner != nullptr, {}});
+    requests_.push_back({DialogRequest::Folder, title, startDir, {}, 0, owner != nullptr, {}, {}});
     return nextPath();
 }
 
 int ScriptedDialogs::runModal(QDialog& dialog)
 {
-    requests_.push_back(
-        {DialogRequest::Modal, dialog.windowTitle(), {}, {}, 0, dialog.parentWidget() != nullptr, dialog.objectName()});
+    requests_.push_back({DialogRequest::Modal,
+                         dialog.windowTitle(),
+                         {},
+                         {},
+                         0,
+                         dialog.parentWidget() != nullptr,
+                         dialog.objectName(),
+                         {}});
     if (modalAction_) modalAction_(dialog);
     return QDialog::Accepted;
 }

@@ -21,6 +21,7 @@ struct DialogRequest {
     int type = 0;    // box type
     bool hadOwner = false;
     QString objectName;  // of the modal dialog
+    QString pattern;     // of a save dialog
 };
 
 class ScriptedDialogs : public UserDialogs {
@@ -40,7 +41,8 @@ public:
 
     int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
     QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
-    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                     const QString& pattern) override;
     QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
     int runModal(QDialog& dialog) override;
 

@@ -49,18 +49,23 @@ int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QStrin
     return AnswerOk;
 }
 
-QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
+QString fileFilter(const QString& pattern)
 {
-    const QString all = QStringLiteral("*");
-    return QFileDialog::getOpenFileName(owner, title, startIn(startDir),
-                                        pattern == all ? all : pattern + QStringLiteral(";;") + all);
+    const QString all = QStringLiteral("All Files (*)");
+    return pattern.isEmpty() || pattern == QLatin1String("*") ? all : pattern + QStringLiteral(";;") + all;
 }
 
-QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed)
+QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
+{
+    return QFileDialog::getOpenFileName(owner, title, startIn(startDir), fileFilter(pattern));
+}
+
+QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                                const QString& pattern)
 {
     QString start = proposed;
     if (!proposed.startsWith(QLatin1Char('/'))) start = startIn(startDir) + QLatin1Char('/') + proposed;
-    return QFileDialog::getSaveFileName(owner, title, start);
+    return QFileDialog::getSaveFileName(owner, title, start, fileFilter(pattern));
 }
 
 QString QtUserDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)

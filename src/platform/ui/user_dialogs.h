@@ -32,9 +32,10 @@ public:
     // Full path of the chosen file, or "" when cancelled. `pattern` is a file
     // pattern such as "*.INP", or "*" for every file (a name without a dot too).
     virtual QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) = 0;
-    // `proposed` is a file name or a full path shown as the first choice.
-    virtual QString saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                             const QString& proposed) = 0;
+    // `proposed` is a file name or a full path shown as the first choice;
+    // `pattern` is offered beside every file, as with openFile.
+    virtual QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                             const QString& pattern) = 0;
     // Full path of the chosen folder (no final separator), or "" when cancelled.
     virtual QString folder(QWidget* owner, const QString& title, const QString& startDir) = 0;
     // Runs a modal dialog of the program; returns its result code.
@@ -46,10 +47,15 @@ class QtUserDialogs : public UserDialogs {
 public:
     int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
     QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
-    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed) override;
+    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                     const QString& pattern) override;
     QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
     int runModal(QDialog& dialog) override;
 };
+
+// The filter list of a file dialog for `pattern`: the pattern, then every
+// file; "*" alone gives every file only.
+QString fileFilter(const QString& pattern);
 
 // The process-wide instance; a QtUserDialogs unless replaced.
 UserDialogs& userDialogs();
