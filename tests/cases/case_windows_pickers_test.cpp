@@ -37,6 +37,27 @@ TEST_F(CaseWindowsPickersTest, PackagePickerAddsEachNameOnce)
     EXPECT_TRUE(boxes().empty());
 }
 
+// Browse Cases opened first would come forward when a picker closes, and its
+// Delete would then act on the cases while the user edits one.
+TEST_F(CaseWindowsPickersTest, ClosingAPickerGivesTheCaseWindowBackItsMenu)
+{
+    shell_->show();
+    auto* browser = new CaseBrowser(*shell_);
+    browser->setup();
+    shell_->addChildWindow(browser);
+    for (const char* add : {"ADDPACKAGEBUTTON", "ADDLINKBUTTON"}) {
+        CaseEditWindow* w = openEdit(add == std::string("ADDPACKAGEBUTTON") ? kLinkCase : kAggregateCase);
+        click(w, add);
+        ui::ChildWindow* picker = shell_->activeChild();
+        ASSERT_NE(picker, w) << add;
+        click(picker, "CLOSEBUTTON");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shell_->activeChild(), w) << add;
+        EXPECT_EQ(shell_->shownMenu(), w->childMenu()) << add;
+        w->close();
+    }
+}
+
 TEST_F(CaseWindowsPickersTest, ThePickersToolBarsOfferWhatTheirMenusOffer)
 {
     for (NamePicker::Kind kind : {NamePicker::Package, NamePicker::Link}) {

@@ -1,10 +1,11 @@
 #include "platform/ui/child_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMenu>
 #include <vector>
 
 #include "platform/ui/command_menu.h"
@@ -12,6 +13,7 @@
 namespace vldx::ui {
 
 namespace {
+const QKeySequence kCloseKeys(Qt::CTRL | Qt::Key_F4);
 int holds = 0;
 std::vector<QPointer<ChildWindow>>& pendingDeletes()
 {
@@ -48,6 +50,17 @@ ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
     // edit: taking it would check that edit as if the user had left it.
     setFocusPolicy(Qt::NoFocus);
     declareClipboardCommands();
+    // Users of MDI programs close a window with Ctrl+F4; Qt's close item here
+    // answers only the platform's own close key.
+    if (QMenu* menu = systemMenu())
+        for (QAction* item : menu->actions()) {
+            QList<QKeySequence> keys = item->shortcuts();
+            if (!keys.isEmpty() && keys == QKeySequence::keyBindings(QKeySequence::Close) &&
+                !keys.contains(kCloseKeys)) {
+                keys.append(kCloseKeys);
+                item->setShortcuts(keys);
+            }
+        }
 }
 
 ChildWindow::~ChildWindow() = default;
@@ -92,10 +105,16 @@ void ChildWindow::receiveBroadcastMessage(const QString&) {}
 
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
+    const bool current = mdiArea() && mdiArea()->currentSubWindow() == this;
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted() || ended_) return;
     ended_ = true;
     emit closed(this);
+    if (current && opener_ && !opener_->isEnded()) {
+        // Hidden first: hiding is what makes the area activate its next window.
+        hide();
+        mdiArea()->setActiveSubWindow(opener_);
+    }
     if (DeletionHold::active())
         pendingDeletes().emplace_back(this);
     else

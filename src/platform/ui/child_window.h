@@ -7,7 +7,9 @@
 // closed() and then deletes it later, once no DeletionHold is alive, so that no
 // call that is running when it closes reaches a destroyed window.
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -49,6 +51,11 @@ public:
     void endWindow() { close(); }
     bool isEnded() const { return ended_; }
 
+    // The window that was active when this one came: closing this one while it
+    // is active returns the focus and the menu there, not to whichever window
+    // the area would take next.
+    void setOpener(ChildWindow* opener) { opener_ = opener; }
+
 signals:
     void closed(vldx::ui::ChildWindow* window);
     void toolBarSwitched(vldx::ui::ChildWindow* window);
@@ -61,6 +68,7 @@ private:
 
     CommandHandlers commands_;
     CommandMenu* menu_ = nullptr;
+    QPointer<ChildWindow> opener_;
     bool toolBarOn_ = false;
     bool ended_ = false;
 };

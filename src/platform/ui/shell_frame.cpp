@@ -7,12 +7,15 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/ui/child_window.h"
@@ -158,17 +161,14 @@ void ShellFrame::addChild(ChildWindow* child)
         connectMenu(menu);
         disableUnansweredItems(menu, child);
     }
+    child->setOpener(activeChild());
     area_->addSubWindow(child);
     // A sub-window without a parent has no title bar or frame, so the size taken
     // in setForm covered only the form; size it again now that it has both.
     child->adjustSize();
     // Qt's own placement seeks the least overlap and soon puts new windows below
     // or beside the visible area; a cascade keeps each new one in view.
-    const int step = 24 * static_cast<int>((area_->subWindowList().size() - 1) % 8);
-    QPoint origin(step, step);
-    const QSize room = area_->viewport()->size();
-    if (origin.x() + child->width() > room.width() || origin.y() + child->height() > room.height()) origin = {0, 0};
-    child->move(origin);
+    child->move(cascadeOrigin(static_cast<int>((area_->subWindowList().size() - 1) % 8), child->size()));
     connect(child, &ChildWindow::toolBarSwitched, this, [this] { updateMenus(); });
     connect(child, &ChildWindow::closed, this, [this] { updateMenus(); });
     updateMenus();
@@ -222,13 +222,73 @@ void ShellFrame::arrangeChildren(int code)
         arrangeIcons();
         break;
     case 1:
-        area_->cascadeSubWindows();
+        cascade();
         break;
     case 2:
-        area_->tileSubWindows();
+        tile();
         break;
     default:
         break;
+    }
+}
+
+QPoint ShellFrame::cascadeOrigin(int step, QSize size) const
+{
+    const QPoint origin(kCascadeStep * step, kCascadeStep * step);
+    const QSize room = area_->viewport()->size();
+    if (origin.x() + size.width() > room.width() || origin.y() + size.height() > room.height()) return {0, 0};
+    return origin;
+}
+
+std::vector<QMdiSubWindow*> ShellFrame::arrangeableChildren(QMdiArea::WindowOrder order)
+{
+    // Qt's arrangements let windows that cannot shrink to their share run off
+    // the work area behind scroll bars; these keep every window in view, and
+    // start from an unscrolled area, since positions count from its corner.
+    area_->horizontalScrollBar()->setValue(0);
+    area_->verticalScrollBar()->setValue(0);
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : area_->subWindowList(order)) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        if (w->isMaximized()) w->showNormal();
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+void ShellFrame::cascade()
+{
+    // From the bottom of the stack up, so that the active window ends on top.
+    int step = 0;
+    for (QMdiSubWindow* w : arrangeableChildren(QMdiArea::StackingOrder)) {
+        QPoint origin = cascadeOrigin(step, w->size());
+        if (origin.isNull()) step = 0;
+        w->move(origin);
+        w->raise();
+        ++step;
+    }
+}
+
+void ShellFrame::tile()
+{
+    const std::vector<QMdiSubWindow*> windows = arrangeableChildren(QMdiArea::CreationOrder);
+    if (windows.empty()) return;
+    const int count = static_cast<int>(windows.size());
+    const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
+    const int rows = (count + columns - 1) / columns;
+    const QSize room = area_->viewport()->size();
+    for (int i = 0; i < count; ++i) {
+        const int column = i % columns;
+        const int row = i / columns;
+        const QPoint from(room.width() * column / columns, room.height() * row / rows);
+        const QPoint to(room.width() * (column + 1) / columns, room.height() * (row + 1) / rows);
+        // A window whose form needs more than its share overlaps its
+        // neighbours rather than leaving the visible area.
+        QMdiSubWindow* w = windows[static_cast<std::size_t>(i)];
+        QRect place(from, QSize(to.x() - from.x(), to.y() - from.y()).expandedTo(w->minimumSizeHint()));
+        place.moveLeft(std::max(0, std::min(place.left(), room.width() - place.width())));
+        place.moveTop(std::max(0, std::min(place.top(), room.height() - place.height())));
+        w->setGeometry(place);
     }
 }
 

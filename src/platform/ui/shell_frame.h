@@ -7,17 +7,18 @@
 // name, else to the frame's own handlers, else to the dialog class of that name.
 
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/command_handlers.h"
 #include "platform/ui/menu_tables.h"
 
 class QDialog;
 class QLabel;
-class QMdiArea;
 class QMdiSubWindow;
 class QMenuBar;
 class QToolBar;
@@ -88,6 +89,15 @@ private:
     void updateMenus();
     void fillWindowList(QMenu* popup);
     void arrangeIcons();
+    void cascade();
+    void tile();
+    // Where the `step`th window of a cascade goes; the corner when a window
+    // of `size` would not fit there.
+    QPoint cascadeOrigin(int step, QSize size) const;
+    // The windows an arrangement moves: visible, not minimised, shown normal.
+    std::vector<QMdiSubWindow*> arrangeableChildren(QMdiArea::WindowOrder order);
+
+    static constexpr int kCascadeStep = 24;
 
     QMdiArea* area_;
     QStackedWidget* menuStack_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -194,6 +195,102 @@ TEST_F(ShellFrameTest, ArrangingCascadesAndTiles)
     EXPECT_NE(a->pos(), b->pos());
     frame_.arrangeChildren(2);
     EXPECT_FALSE(a->geometry().intersects(b->geometry()));
+}
+
+// Two children with an edit each, the second opened while the first was active.
+class ShellFrameFocusTest : public ShellFrameTest {
+protected:
+    ChildWindow* addChildWithEdit(const QString& title)
+    {
+        ChildWindow* child = addChild(title);
+        auto* form = new QWidget;
+        form->resize(200, 100);
+        auto* edit = new QLineEdit(form);
+        edit->setObjectName(title);
+        child->setForm(form);
+        QApplication::setActiveWindow(&frame_);
+        frame_.mdiArea()->setActiveSubWindow(child);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        return child;
+    }
+};
+
+TEST_F(ShellFrameFocusTest, CtrlF4ClosesTheActiveChildAsCtrlWDoes)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        ChildWindow* other = addChildWithEdit("Other");
+        ChildWindow* active = addChildWithEdit("Active");
+        ASSERT_EQ(frame_.activeChild(), active);
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        EXPECT_TRUE(active->isEnded()) << keys.toString().toStdString();
+        EXPECT_FALSE(other->isEnded());
+        other->close();
+    }
+}
+
+// The menu bar and the tool bar act on the active window: after a window that
+// another opened is closed, they belong to the opener again, whatever the
+// area's own order would bring forward.
+TEST_F(ShellFrameFocusTest, ClosingAChildReturnsFocusAndMenuToTheWindowThatOpenedIt)
+{
+    ChildWindow* first = addChildWithEdit("First");
+    ChildWindow* opener = addChildWithEdit("Opener");
+    ChildWindow* opened = addChildWithEdit("Opened");
+    ASSERT_EQ(frame_.activeChild(), opened);
+    opened->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_.activeChild(), opener);
+    EXPECT_EQ(frame_.shownMenu(), opener->childMenu());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Opener"));
+
+    // An opener closed meanwhile leaves the choice to the area.
+    ChildWindow* again = addChildWithEdit("Again");
+    opener->close();
+    frame_.mdiArea()->setActiveSubWindow(again);
+    again->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame_.activeChild(), first);
+}
+
+// Forms that fit their share of the area and forms that do not: either way
+// no window is left beyond the visible area behind a scroll bar.
+TEST_F(ShellFrameTest, TileAndCascadeKeepEveryChildInsideTheVisibleArea)
+{
+    frame_.resize(1500, 950);
+    QCoreApplication::processEvents();
+    for (const QSize form : {QSize(300, 200), QSize(560, 380)}) {
+        std::vector<ChildWindow*> children;
+        for (int i = 0; i < 10; ++i) {
+            auto* content = new QWidget;
+            content->resize(form);
+            auto* child = new ChildWindow;
+            child->setForm(content);
+            frame_.addChild(child);
+            child->show();
+            children.push_back(child);
+        }
+        children[3]->move(1400, 900);  // partly off the area, as a user may leave one
+        for (int code : {2, 1}) {
+            frame_.arrangeChildren(code);
+            QCoreApplication::processEvents();
+            const QRect room(QPoint(0, 0), frame_.mdiArea()->viewport()->size());
+            for (ChildWindow* child : children)
+                EXPECT_TRUE(room.contains(child->geometry()))
+                    << form.width() << " code " << code << " " << child->geometry().x() << "," << child->geometry().y();
+            EXPECT_FALSE(frame_.mdiArea()->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(frame_.mdiArea()->horizontalScrollBar()->isVisible());
+            EXPECT_GE(children[0]->widget()->width(), form.width());
+        }
+        // Where every form fits its tile, no window covers another.
+        frame_.arrangeChildren(2);
+        if (form.width() == 300) {
+            for (std::size_t i = 1; i < children.size(); ++i)
+                EXPECT_FALSE(children[i - 1]->geometry().intersects(children[i]->geometry())) << i;
+        }
+        for (ChildWindow* child : children) delete child;
+    }
 }
 
 TEST_F(ShellFrameTest, NewChildrenCascadeInsideTheVisibleArea)
