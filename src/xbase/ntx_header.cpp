@@ -29,7 +29,12 @@ constexpr std::size_t kOffUnit = 552;
 constexpr std::array<unsigned char, 7> kUnitSign = {'N', 'T', 'X', 'U', 'N', 'I', 'T'};
 constexpr std::size_t kOffUnitRecno = kOffUnit + 8;
 constexpr std::size_t kOffUnitKey = kOffUnit + 12;
-static_assert(kOffUnitKey + kMaxKeySize <= kOffChangeCount);
+// After a sign, bytes 2-11 (counter, root, free list) as this engine last wrote them.
+constexpr std::size_t kOffWritten = kOffUnitKey + kMaxKeySize;
+constexpr std::array<unsigned char, 4> kWrittenSign = {'N', 'T', 'X', 'W'};
+constexpr std::size_t kWrittenFirst = kOffCounter;
+constexpr std::size_t kWrittenSize = kOffItemSize - kOffCounter;
+static_assert(kOffWritten + kWrittenSign.size() + kWrittenSize <= kOffChangeCount);
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -81,6 +86,9 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         h.unitHasKey = page[kOffUnit + kUnitSign.size()] == 'K';
         if (h.unitHasKey) h.unitKey.assign(reinterpret_cast<const char*>(&page[kOffUnitKey]), h.keySize);
     }
+    if (std::equal(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten]))
+        h.changedElsewhere = !std::equal(&page[kWrittenFirst], &page[kWrittenFirst + kWrittenSize],
+                                         &page[kOffWritten + kWrittenSign.size()]);
 
     if (h.signature != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
@@ -121,6 +129,8 @@ void patchHeader(PageBytes& page, const Header& h)
     put16(&page[kOffCounter], h.updateCounter);
     put32(&page[kOffRoot], h.root);
     put32(&page[kOffFree], h.freeList);
+    std::copy(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten]);
+    std::copy_n(&page[kWrittenFirst], kWrittenSize, &page[kOffWritten + kWrittenSign.size()]);
     put32(&page[kOffChangeCount], static_cast<std::uint32_t>(h.changeCount));
     put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
     if (h.changing)

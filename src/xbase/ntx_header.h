@@ -45,6 +45,11 @@ struct Header {
     std::uint32_t unitRecno = 0;
     bool unitHasKey = false;
     std::string unitKey;
+    // Every header this engine writes keeps a copy of its counter, root and
+    // free list in bytes of the same kind; another program's change rewrites
+    // only the originals. When they differ, the journal and the record mark
+    // were made for an index that is no longer there.
+    bool changedElsewhere = false;
 
     bool sameUnit(const Header& other) const
     {

@@ -251,6 +251,23 @@ struct NtxIndex::Impl {
         return found;
     }
 
+    // Whether the index holds record `r` under `key` (when there is one) and
+    // not under `other` (when another).
+    Result<bool> holdsOnly(std::uint32_t r, const std::optional<std::string>& key, const std::string* other)
+    {
+        if (key) {
+            auto found = ntx::find(store, *key, r);
+            if (!found) return found.status();
+            if (!*found) return false;
+        }
+        if (other && (!key || *other != *key)) {
+            auto found = ntx::find(store, *other, r);
+            if (!found) return found.status();
+            if (*found) return false;
+        }
+        return true;
+    }
+
     // Runs `then`, when given, after the change is written and before the lock goes.
     template <class Change>
     Status write(Change change, const std::function<Status()>& then = {})
@@ -388,8 +405,22 @@ Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& f
             const ntx::Header& h = store.header();
             const std::uint32_t marked = h.unitRecno;
             const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
-            // A mark this process left is one of a change it finished or undid.
-            if (marked != 0 && marked != recno && !store.ownUnit()) {
+            if (marked != 0 && !store.ownUnit() && h.changedElsewhere) {
+                // Another program changed the index since the mark was written, so the
+                // mark cannot tell a change cut short from that program's: an index that
+                // holds the table's key for the record, and not the mark's, agrees;
+                // any other is left as it is, to be rebuilt.
+                auto record = recordOf(marked);
+                if (!record) return record.status();
+                std::optional<std::string> now;
+                if (*record) now = impl_->expression.evaluate(**record);
+                auto agreed = impl_->holdsOnly(marked, now, left);
+                if (!agreed) return agreed.status();
+                if (!*agreed)
+                    return store.corrupt("another program changed the index after a change of record " +
+                                         std::to_string(marked) + " was cut short; the index must be rebuilt");
+            } else if (marked != 0 && marked != recno && !store.ownUnit()) {
+                // A mark this process left is one of a change it finished or undid.
                 auto record = recordOf(marked);
                 if (!record) return record.status();
                 std::optional<std::string> now;

@@ -15,7 +15,7 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
-constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '1'};
+constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '2'};
 
 // Tells a whole journal from one cut short or overwritten in part; eight
 // bytes a step, as a journal never leaves the machine that wrote it.
@@ -65,6 +65,7 @@ Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, co
 {
     std::string out(kMagic, sizeof kMagic);
     append64(out, journal.fileSize);
+    append64(out, journal.endSize);
     append32(out, static_cast<std::uint32_t>(journal.pages.size()));
     out.append(reinterpret_cast<const char*>(journal.header.data()), kPageSize);
     for (const auto& [offset, bytes] : journal.pages) {
@@ -96,12 +97,12 @@ Result<Journal> readJournal(FileAccess& files, const std::string& path)
     auto size = fileSize(fd->get(), name);
     if (!size) return size.status();
     const auto damaged = [&] { return Status::error(StatusCode::Corrupt, name, "journal cut short or damaged"); };
-    constexpr std::size_t kLead = sizeof kMagic + 8 + 4;
+    constexpr std::size_t kLead = sizeof kMagic + 8 + 8 + 4;
     if (*size < kLead + kPageSize + 8) return damaged();
     std::string in(kLead, '\0');
     if (Status s = readAt(files, fd->get(), in.data(), kLead, 0, name); !s) return s;
     if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
-    const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 8));
+    const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 16));
     const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
     if (*size < length) return damaged();
     in.resize(length);
@@ -109,6 +110,7 @@ Result<Journal> readJournal(FileAccess& files, const std::string& path)
     if (get64(bytesAt(in, length - 8)) != checksum(std::string_view(in).substr(0, length - 8))) return damaged();
     Journal j;
     j.fileSize = get64(bytesAt(in, sizeof kMagic));
+    j.endSize = get64(bytesAt(in, sizeof kMagic + 8));
     std::memcpy(j.header.data(), in.data() + kLead, kPageSize);
     for (std::size_t i = 0, at = kLead + kPageSize; i < count; ++i, at += 4 + kPageSize) {
         PageBytes page;
@@ -135,21 +137,26 @@ Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
     if (!decodeHeader(bytes, now, reason)) return Status::error(StatusCode::Corrupt, file.name(), reason);
     if (!now.changing) return Status::ok();  // undone by another user meanwhile
 
+    const auto rebuild = [&](const std::string& why) {
+        return Status::error(StatusCode::Corrupt, file.name(),
+                             "a change to this index was interrupted and " + why + "; the index must be rebuilt");
+    };
+    if (now.changedElsewhere) return rebuild("another program changed the index since");
     const std::string path = journalPath(file.path());
     auto journal = readJournal(files, path);
     Header before;
-    if (!journal || !decodeHeader(journal->header, before, reason))
-        return Status::error(StatusCode::Corrupt, file.name(),
-                             "a change to this index was interrupted and its journal is missing or damaged; "
-                             "the index must be rebuilt");
+    if (!journal || !decodeHeader(journal->header, before, reason)) return rebuild("its journal is missing or damaged");
+    // The mark raises the change count by one from the state the journal keeps.
+    if (before.changeCount + 1 != now.changeCount) return rebuild("its journal is that of another change");
+    std::uint64_t size = 0;
+    if (Status s = file.size(size); !s) return s;
+    if (size > journal->endSize) return rebuild("the file grew past that change's pages since");
     for (const auto& [offset, page] : journal->pages) {
         if (offset == 0 || offset % kPageSize != 0 || offset >= journal->fileSize)
             return Status::error(StatusCode::Corrupt, files::fileNameOf(path),
                                  "journal names page " + std::to_string(offset));
         if (Status s = file.writePage(offset, page); !s) return s;
     }
-    std::uint64_t size = 0;
-    if (Status s = file.size(size); !s) return s;
     if (size > journal->fileSize)
         if (Status s = file.truncate(journal->fileSize); !s) return s;
     // Counters move on from the marked header, so that every cache of the

@@ -20,6 +20,7 @@ namespace vldx::xbase::ntx {
 struct Journal {
     PageBytes header{};
     std::uint64_t fileSize = 0;
+    std::uint64_t endSize = 0;  // after the change, pages added included
     std::vector<std::pair<std::uint32_t, PageBytes>> pages;
 };
 
@@ -34,7 +35,10 @@ Result<Journal> readJournal(FileAccess& files, const std::string& path);
 void removeJournal(FileAccess& files, const std::string& path);
 
 // Takes the index's write lock through a descriptor of its own and, when the
-// header still carries the change mark, puts back what the journal holds.
+// header still carries the change mark, puts back what the journal holds. Only
+// over the very index the mark was written to: when another program changed
+// it since, or the journal is not that change's, nothing is written and the
+// index is named as one to rebuild.
 Status undoInterruptedChange(FileAccess& files, const std::string& indexPath);
 
 }  // namespace vldx::xbase::ntx

@@ -138,6 +138,7 @@ Status PageStore::refresh()
         header_.freeList = disk_.freeList;
         header_.updateCounter = disk_.updateCounter;
         header_.changeCount = disk_.changeCount;
+        header_.changedElsewhere = disk_.changedElsewhere;
         header_.unitRecno = disk_.unitRecno;
         header_.unitHasKey = disk_.unitHasKey;
         header_.unitKey = disk_.unitKey;
@@ -306,6 +307,7 @@ Status PageStore::commit()
         Journal journal;
         journal.header = headerBytes_;
         journal.fileSize = *size;
+        journal.endSize = added_ ? roundUp(*size) + std::uint64_t{added_} * kPageSize : *size;
         journal.pages.assign(before_.begin(), before_.end());
         if (Status s = writeJournal(file_.files(), journal_, journalPath(file_.path()), journal); !s) return s;
         Header marked = disk_;
@@ -320,6 +322,7 @@ Status PageStore::commit()
         if (Status s = writeHeader(header_, bytes); !s) return s;
     }
     headerBytes_ = bytes;
+    header_.changedElsewhere = false;
     disk_ = header_;
     ownUnit_ = true;
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;

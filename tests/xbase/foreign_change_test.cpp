@@ -1,0 +1,213 @@
+// What a change of ours left (a journal, the mark of a record change) is set
+// right at the next open only over the index it was made for: once another
+// program changed the index since, the open either finds index and table
+// agreeing, or changes nothing and names the index as one to rebuild.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "support/faulty_files.h"
+#include "table_process_support.h"
+#include "xbase/ntx_index.h"
+#include "xbase/ntx_test_support.h"
+#include "xbase/ntx_tree_check.h"
+#include "xbase/table.h"
+
+namespace vldx::xbase {
+namespace {
+
+using tabletest::Child;
+using vldx::testing::FaultyFiles;
+
+// Long keys make pages of 8 keys, so that a few changes split and merge pages.
+const std::vector<FieldInfo> kFields = {{"K", FieldType::Character, 100, 0}};
+constexpr std::size_t kKeyWidth = 100;
+
+std::string key(const std::string& k) { return k + std::string(kKeyWidth - k.size(), ' '); }
+
+// Another xBase program's change of the index: it rewrites the header's first
+// 12 bytes only, raising the update counter, root and free list as they are.
+void bumpCounterElsewhere(const std::string& ntx)
+{
+    std::string bytes = testing::readBytes(ntx);
+    const unsigned counter = static_cast<unsigned char>(bytes[2]) | static_cast<unsigned char>(bytes[3]) << 8;
+    bytes[2] = static_cast<char>((counter + 1) & 0xFF);
+    bytes[3] = static_cast<char>(((counter + 1) >> 8) & 0xFF);
+    testing::writeBytes(ntx, bytes);
+}
+
+// As above, after moving record `recno` from key `from` to `to` in the index
+// and in the table: the header keeps every byte past the first 12.
+void changeRecordElsewhere(const std::string& dbf, const std::string& ntx, std::uint32_t recno, const std::string& from,
+                           const std::string& to, bool alsoIndex)
+{
+    const std::string header = testing::readBytes(ntx).substr(0, 1024);
+    if (alsoIndex) {
+        auto index = NtxIndex::open(ntx, kFields, false);
+        ASSERT_TRUE(index);
+        ASSERT_TRUE((*index)->replace({key(from), recno}, {key(to), recno}));
+    }
+    std::string bytes = testing::readBytes(ntx);
+    bytes.replace(12, 1024 - 12, header.substr(12));
+    testing::writeBytes(ntx, bytes);
+    if (!alsoIndex) bumpCounterElsewhere(ntx);
+
+    std::string table = testing::readBytes(dbf);
+    const std::size_t headerLength = static_cast<unsigned char>(table[8]) | static_cast<unsigned char>(table[9]) << 8;
+    table.replace(headerLength + (recno - 1) * (1 + kKeyWidth) + 1, kKeyWidth, key(to));
+    testing::writeBytes(dbf, table);
+}
+
+// "" when the index holds exactly one entry per record of the table, under its key.
+std::string disagreement(const std::string& dbf, const std::string& ntx)
+{
+    auto index = NtxIndex::open(ntx, kFields, true);
+    if (!index) return index.status().toString();
+    auto entries = testing::walk(**index);
+    if (!entries) return entries.status().toString();
+    const std::vector<std::string> records = testing::readDbf(dbf).records;
+    std::set<std::pair<std::string, std::uint32_t>> want, got;
+    for (std::uint32_t r = 1; r <= records.size(); ++r) want.insert({records[r - 1].substr(1, kKeyWidth), r});
+    for (const NtxEntry& e : *entries) got.insert({e.key, e.recno});
+    if (got != want || entries->size() != records.size())
+        return std::to_string(entries->size()) + " entries for " + std::to_string(records.size()) + " records";
+    return testing::checkTree(ntx).problem;
+}
+
+// The table and its index after `records` appends of keys K1, K2, ...
+class ForeignChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Table::create(dbf, kFields));
+        auto table = Table::open(dbf);
+        ASSERT_TRUE(table && (*table)->createIndex("keys", "k"));
+        for (int i = 1; i <= 40; ++i)
+            ASSERT_TRUE((*table)->append() && (*table)->putString(1, "K" + std::to_string(i * 10)) &&
+                        (*table)->commit());
+    }
+    // Our open, as the program makes it.
+    Status open()
+    {
+        auto table = Table::open(dbf);
+        if (!table) return table.status();
+        return (*table)->attachIndex("keys.ntx");
+    }
+    // Changes record `recno` to `k` in a child stopped before its write to the
+    // table when `cut`, so that the index has the change and the table not.
+    void changeRecord(std::uint32_t recno, const std::string& k, bool cut)
+    {
+        Child child([&](int) {
+            FaultyFiles files;
+            files.decide = [cut](const FaultyFiles::Call& c) {
+                const bool table = c.path.size() > 4 && c.path.compare(c.path.size() - 4, 4, ".dbf") == 0;
+                return FaultyFiles::Fault{.stop = cut && table && c.kind == FaultyFiles::Kind::Write};
+            };
+            auto t = Table::open(dbf, {.files = &files});
+            return t && (*t)->attachIndex("keys.ntx") && (*t)->goTo(recno) && (*t)->putString(1, k) && (*t)->commit() &&
+                           (*t)->close()
+                       ? 0
+                       : 1;
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.wait(), cut ? FaultyFiles::kStopped : 0);
+    }
+
+    testing::ScratchDir dir{"foreign"};
+    const std::string dbf = dir.file("items.dbf");
+    const std::string ntx = dir.file("keys.ntx");
+};
+
+// The mark of our last change names record 3; another program then changed
+// the index. Only where the index disagrees with the table is it refused.
+TEST_F(ForeignChange, AMarkIsPlayedOnlyWhereTheIndexDisagreesWithTheTable)
+{
+    struct Case {
+        const char* name;
+        bool cut;             // our change of record 3 stopped before the table's write
+        std::uint32_t other;  // the record the other program changes
+        bool otherIndex;      // in the index too, or only the table (the counter raised all the same)
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the other program moved our record on", false, 3, true, false},
+        {"the other program changed another record", false, 7, true, false},
+        {"the other program changed our record's table row only", false, 3, false, true},
+        {"our change was cut, the other program changed another record", true, 7, true, true},
+    };
+    const std::string readyDbf = testing::readBytes(dbf), readyNtx = testing::readBytes(ntx);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::writeBytes(dbf, readyDbf);
+        testing::writeBytes(ntx, readyNtx);
+        changeRecord(3, "KOURS", c.cut);
+        const std::string was = c.other == 3 ? "KOURS" : "K" + std::to_string(c.other * 10);
+        changeRecordElsewhere(dbf, ntx, c.other, was, "KOTHER", c.otherIndex);
+        const std::string before = testing::readBytes(ntx);
+
+        const Status opened = open();
+        if (c.refused) {
+            EXPECT_EQ(opened.code(), StatusCode::Corrupt) << opened.toString();
+            EXPECT_EQ(opened.file(), "keys.ntx");
+            EXPECT_NE(opened.reason().find("rebuilt"), std::string::npos) << opened.toString();
+            EXPECT_TRUE(testing::readBytes(ntx) == before) << "the refusing open changed the index";
+        } else {
+            ASSERT_TRUE(opened) << opened.toString();
+            EXPECT_EQ(disagreement(dbf, ntx), "");
+        }
+    }
+}
+
+// A key change of several pages stopped at each of its writes, then another
+// program's change of the index: the open never plays the journal over it.
+TEST_F(ForeignChange, AJournalIsNeverPlayedOverAnotherProgramsChange)
+{
+    const std::string readyDbf = testing::readBytes(dbf), readyNtx = testing::readBytes(ntx);
+    const auto run = [&](FaultyFiles& files) {
+        auto t = Table::open(dbf, {.files = &files});
+        if (!t || !(*t)->attachIndex("keys.ntx")) return 1;
+        // Keys that sort first and last move entries across pages both ways.
+        for (std::uint32_t r = 1; r <= 40; r += 3)
+            if (!(*t)->goTo(r) || !(*t)->putString(1, r % 2 ? "A" + std::to_string(r) : "Z" + std::to_string(r)) ||
+                !(*t)->commit())
+                return 1;
+        return (*t)->close() ? 0 : 1;
+    };
+    FaultyFiles counting;
+    ASSERT_EQ(run(counting), 0);
+    const long total = counting.changes;
+
+    int journalsLeft = 0;
+    for (long n = 1; n <= total; ++n) {
+        SCOPED_TRACE("stopped before change " + std::to_string(n) + " of " + std::to_string(total));
+        std::filesystem::remove(dir.file(".keys.ntx.undo"));
+        testing::writeBytes(dbf, readyDbf);
+        testing::writeBytes(ntx, readyNtx);
+        Child child([&](int) {
+            FaultyFiles files;
+            files.stopBefore(n);
+            return run(files);
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.wait(), FaultyFiles::kStopped);
+        const bool marked = testing::readBytes(ntx).substr(1016, 7) == "NTXUNDO";
+        journalsLeft += marked;
+        bumpCounterElsewhere(ntx);
+        const std::string before = testing::readBytes(ntx);
+
+        const Status opened = open();
+        if (marked || !opened) {
+            EXPECT_EQ(opened.code(), StatusCode::Corrupt) << opened.toString();
+            EXPECT_EQ(opened.file(), "keys.ntx");
+            EXPECT_TRUE(testing::readBytes(ntx) == before) << "the refusing open changed the index";
+        } else {
+            EXPECT_EQ(disagreement(dbf, ntx), "");
+        }
+    }
+    EXPECT_GE(journalsLeft, 3);
+}
+
+}  // namespace
+}  // namespace vldx::xbase
