@@ -7,6 +7,7 @@
 #include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
+#include "xbase/table.h"
 
 namespace vldx::tables {
 

@@ -20,7 +20,11 @@
 
 #include "platform/runtime/status.h"
 #include "tables/table_description.h"
-#include "xbase/table.h"
+#include "xbase/field.h"
+
+namespace vldx::xbase {
+class Table;
+}
 
 namespace vldx::tables {
 
