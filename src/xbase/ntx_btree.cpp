@@ -61,27 +61,44 @@ void Descent::take(const PageRef& page, std::size_t slot)
 
 namespace {
 
+// The descent to a boundary, with the items on either side of it.
+struct Boundary {
+    Path path;  // from the root to a leaf, each level's index the child slot taken
+    using Place = std::optional<std::pair<std::size_t, std::size_t>>;  // level, index
+    Place after, before;  // the first item at or past the boundary, the last one before it
+
+    ItemView item(const Place& at) const { return path[at->first].page->item(at->second); }
+    Found found(const Place& at) && { return foundAt(std::move(path), at->first, at->second); }
+};
+
 // Each level narrows the range to one child; a candidate found deeper is
-// always closer to the boundary than the one above it. `after` picks the
-// first item at or past the boundary, otherwise the last one before it.
-Result<std::optional<Found>> nearBoundary(PageStore& store, const Before& before, bool after)
+// always closer to the boundary than the one above it.
+Result<Boundary> boundary(PageStore& store, const Before& before)
 {
-    Path path;
-    std::optional<std::pair<std::size_t, std::size_t>> best;  // level, index
+    Boundary b;
     Descent descent(store);
     for (std::uint32_t offset = store.header().root; offset != 0;) {
         auto page = descent.enter(offset);
         if (!page) return page.status();
         const PageImage& p = **page;
         const std::size_t i = countBefore(p, before);
-        path.push_back({*page, i, offset});
-        if (after && i < p.size()) best = {path.size() - 1, i};
-        if (!after && i > 0) best = {path.size() - 1, i - 1};
+        b.path.push_back({*page, i, offset});
+        if (i < p.size()) b.after = {b.path.size() - 1, i};
+        if (i > 0) b.before = {b.path.size() - 1, i - 1};
         descent.take(*page, i);
         offset = p.child(i);
     }
-    if (!best) return std::optional<Found>();
-    return std::optional<Found>(foundAt(std::move(path), best->first, best->second));
+    return b;
+}
+
+// `after` picks the first item at or past the boundary, otherwise the last one before it.
+Result<std::optional<Found>> nearBoundary(PageStore& store, const Before& before, bool after)
+{
+    auto b = boundary(store, before);
+    if (!b) return b.status();
+    const Boundary::Place at = after ? b->after : b->before;
+    if (!at) return std::optional<Found>();
+    return std::optional<Found>(std::move(*b).found(at));
 }
 
 }  // namespace
@@ -98,15 +115,20 @@ Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before)
 
 Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno)
 {
-    auto at = firstNotBefore(store, [&](const ItemView& item) { return compare(item, key, recno) < 0; });
-    if (!at) return at;
-    if (*at && (*at)->entry.recno == recno && (*at)->entry.key == key) return at;
-    // Not where record order puts it: the run may be in another order.
-    auto run = firstNotBefore(store, [&](const ItemView& item) { return item.key < key; });
-    if (!run || !*run) return run;
-    Found& f = **run;
+    auto b = boundary(store, [&](const ItemView& item) { return compare(item, key, recno) < 0; });
+    if (!b) return b.status();
+    if (b->after) {
+        const ItemView item = b->item(b->after);
+        if (item.recno == recno && item.key == key) return std::optional<Found>(std::move(*b).found(b->after));
+    }
+    // Not where record order puts it: elsewhere in its run, when it has one.
+    const bool run = (b->after && b->item(b->after).key == key) || (b->before && b->item(b->before).key == key);
+    if (!run) return std::optional<Found>();
+    auto start = firstNotBefore(store, [&](const ItemView& item) { return item.key < key; });
+    if (!start || !*start) return start;
+    Found& f = **start;
     while (f.entry.key == key) {
-        if (f.entry.recno == recno) return run;
+        if (f.entry.recno == recno) return start;
         auto stepped = stepAlong(store, f.path, true);
         if (!stepped) return stepped.status();
         if (!*stepped) break;
