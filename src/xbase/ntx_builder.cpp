@@ -90,9 +90,11 @@ public:
     // Items a tree of `height` levels can hold, saturated well above any real count.
     std::size_t capacity(std::size_t height) const
     {
-        std::size_t cap = 1;
-        for (std::size_t i = 0; i < height && cap <= order_.size(); ++i) cap *= std::size_t{header_.maxKeys} + 1;
-        return cap - 1;
+        if (height == 1) return header_.maxKeys;  // a lone leaf, the root, is filled up
+        std::size_t cap = leafKeys();
+        for (std::size_t i = 1; i < height && cap <= order_.size(); ++i)
+            cap = (cap + 1) * (std::size_t{header_.maxKeys} + 1) - 1;
+        return cap;
     }
 
     // The root's offset; false when the sink refused bytes.
@@ -107,6 +109,11 @@ public:
 private:
     static constexpr std::size_t kBufferBytes = 256 * 1024;
 
+    // Keys a leaf below the root is built with: a few slots stay free, so that
+    // the keys added after a build do not split nearly every leaf they reach,
+    // each split being a change of several pages.
+    std::size_t leafKeys() const { return header_.maxKeys - std::max<std::size_t>(1, header_.maxKeys / 16); }
+
     // Entries [lo, hi) as a subtree whose leaves are all `height` levels down,
     // with as few children per page as fit, so that pages are well filled.
     std::uint32_t subtree(std::size_t lo, std::size_t hi, std::size_t height)
@@ -118,7 +125,7 @@ private:
             return emit(bytes);  // a leaf's last child is 0, as the page starts
         }
         const std::size_t n = hi - lo;
-        const std::size_t childSlots = capacity(height - 1) + 1;
+        const std::size_t childSlots = (height == 2 ? leafKeys() : capacity(height - 1)) + 1;
         std::size_t k = std::max<std::size_t>(2, (n + 1 + childSlots - 1) / childSlots);
         k = std::min(k, n + 1);
         const std::size_t inChildren = n - (k - 1);

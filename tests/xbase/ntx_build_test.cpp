@@ -51,12 +51,13 @@ std::vector<NtxEntry> builtOrder(const char* folder, std::size_t width, const st
 TEST(NtxBuild, EveryCountGivesABalancedWellFilledTree)
 {
     ScratchDir dir("counts");
-    // Key size 4: item size 12, 72 keys a page. 72 fill the root; 73 need two levels;
-    // 73 * 73 - 1 fill two levels; one more needs three.
+    // Key size 4: item size 12, 72 keys a page. 72 fill the root; 73 need two
+    // levels, whose leaves are built with 68 keys: 73 * 69 - 1 fill two levels;
+    // one more needs three.
     struct Case {
         std::size_t count;
         std::size_t depth;
-    } const cases[] = {{0, 1}, {1, 1}, {72, 1}, {73, 2}, {500, 2}, {5328, 2}, {5329, 3}, {9000, 3}};
+    } const cases[] = {{0, 1}, {1, 1}, {72, 1}, {73, 2}, {500, 2}, {5036, 2}, {5037, 3}, {9000, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         const std::string path = dir.file("n.ntx");
