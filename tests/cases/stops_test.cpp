@@ -68,6 +68,19 @@ const StopCase kStops[] = {
          s.pasquillPercent[5] = 1;
      },
      none, "Total of different Pasquill Cat. Should Be 100%!"},
+    // A share that makes the total 100 yet has no room in its deck column.
+    {"NegativeFrequency",
+     [](CaseState& s) {
+         s.pasquillButton = 1;
+         s.pasquillPercent = {15, -5, 20, 30, 20, 20};
+     },
+     none, "Pasquill Cat. B: -5% of Case: DEMO CASE does NOT Fit its Column in the Input File!"},
+    {"FrequencyOfAThousand",
+     [](CaseState& s) {
+         s.pasquillButton = 1;
+         s.pasquillPercent = {0, 0, 0, 1000, -450, -450};
+     },
+     none, "Pasquill Cat. D: 1000% of Case: DEMO CASE does NOT Fit its Column in the Input File!"},
     {"TwentyOnePackagesOneEmpty",
      [](CaseState& s) {
          s.packages.resize(20, "PACK1");

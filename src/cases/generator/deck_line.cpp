@@ -14,6 +14,8 @@ std::string plain(int n) { return std::to_string(n); }
 
 std::string modeKey(int m) { return m < 10 ? std::to_string(m) + " " : std::to_string(m); }
 
+std::string frequencyText(double percent) { return text::trimRight(numbers::str(percent / 100, 5, 3)); }
+
 Line& Line::text(std::string_view t)
 {
     text_ += t;

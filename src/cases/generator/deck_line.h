@@ -19,6 +19,9 @@ std::string twoChar(int n);
 std::string plain(int n);
 // Transport mode m (1 to 12) as it is stored: "1 " to "9 ", "10" to "12".
 std::string modeKey(int m);
+// A stability-class percentage as the PSPROB line carries it: a fraction
+// with three decimals in five columns ("0.250"), stars when it does not fit.
+std::string frequencyText(double percent);
 
 class Line {
 public:

@@ -4,7 +4,6 @@
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/run_stop.h"
-#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
@@ -58,7 +57,7 @@ void writePasquillAreas(DeckContext& c)
 void writeFrequencies(DeckContext& c)
 {
     std::vector<std::string> values;
-    for (double pct : c.data.percent) values.push_back(text::trimRight(numbers::str(pct / 100, 5, 3)));
+    for (double pct : c.data.percent) values.push_back(frequencyText(pct));
     c.out.put("PSPROB", Line(blanks(7) + "PSPROB   ").joined(values));
 }
 

@@ -25,6 +25,18 @@ bool contains(const std::vector<std::string>& list, const std::string& v)
     return std::find(list.begin(), list.end(), v) != list.end();
 }
 
+// A negative share can still make the total 100; the engine would read the
+// stars its column then holds, so such a case is stopped before any line.
+void checkFrequencyColumns(const CaseState& s)
+{
+    for (size_t i = 0; i < s.pasquillPercent.size(); ++i) {
+        const double pct = s.pasquillPercent[i];
+        if (frequencyText(pct).find('*') == std::string::npos) continue;
+        stopRun("Pasquill Cat. " + std::string(1, static_cast<char>('A' + i)) + ": " + numbers::shortest(pct) +
+                "% of Case: " + text::trimRight(s.title) + " does NOT Fit its Column in the Input File!");
+    }
+}
+
 void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
 {
     Server p = openTable(src, "DBPARAM");
@@ -199,6 +211,7 @@ WorkingData collectWorkingData(const CaseState& s, const DataSource& src, std::v
         double sum = 0;
         for (double p : s.pasquillPercent) sum += p;
         if (sum != 100) stopRun("Total of different Pasquill Cat. Should Be 100%!");
+        checkFrequencyColumns(s);
     }
     if (static_cast<int>(s.packages.size()) > kMaxPackages)
         stopRun("20 Different Pacakages is Maximum for the Case generator!");
