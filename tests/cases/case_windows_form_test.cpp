@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QTest>
 
 #include "case_windows_fixture.h"
 #include "platform/ui/radio_button_group.h"
@@ -176,6 +177,77 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
         c.edit->selectAll();
         vldx::testing::typeKeys(c.edit, c.typed);
         EXPECT_EQ(c.edit->text(), c.shown);
+    }
+}
+
+// Escape meant for an open drop-down list closes the list, not the window
+// with the case typed into it; with no list open it leaves the window.
+TEST_F(CaseWindowsFormTest, EscapeWithAListOpenClosesOnlyTheList)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    CaseNewWindow* w = openNew();
+    QLineEdit* title = find<QLineEdit>(w, "CTITLE");
+    vldx::testing::typeKeys(title, QStringLiteral("typed case"));
+    auto* form = find<ui::ValueComboBox>(w, "FORMCOMBOBOX");
+    form->setFocus();
+    form->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(shell_->getChildWindows().size(), 1u);
+    EXPECT_EQ(title->text(), QStringLiteral("TYPED CASE"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(shell_->getChildWindows().empty());
+}
+
+// A key or paste an edit refuses is said in a box, never cut silently: the
+// title past its 80 characters, a minus sign in a percentage typed or pasted.
+TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
+{
+    const QString percentLabel = QStringLiteral("Prob. of occur. of Pasquill cat B");
+    const struct {
+        const char* edit;
+        QString typed;
+        QString pasted;
+        QString shown;
+        QString box;
+    } cases[] = {
+        {"CTITLE",
+         QString(82, QLatin1Char('t')),
+         {},
+         QString(80, QLatin1Char('T')),
+         QStringLiteral("The field Case takes at most 80 characters; the value has 81.")},
+        {"NPASQPRCB",
+         QStringLiteral("-5"),
+         {},
+         QStringLiteral("5"),
+         QStringLiteral("The field %1 takes a whole number of at most 3 digits without a sign; \"-\" is not one.")
+             .arg(percentLabel)},
+        {"NPASQPRCB",
+         {},
+         QStringLiteral("-5"),
+         {},
+         QStringLiteral("The field %1 takes a whole number of at most 3 digits without a sign; \"-5\" is not one.")
+             .arg(percentLabel)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        CaseNewWindow* w = openNew();
+        QLineEdit* edit = find<QLineEdit>(w, c.edit);
+        edit->setEnabled(true);
+        vldx::testing::typeKeys(edit, c.typed);
+        if (!c.pasted.isEmpty()) vldx::testing::pasteKeys(edit, c.pasted);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.shown);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(boxes()[0].text, c.box);
+        shell_->closeAllChildren();
+        dialogs_.clear();
     }
 }
 

@@ -117,8 +117,9 @@ TEST_F(CaseWindowsSaveTest, AValueTheFieldCannotHoldIsRefused)
         {"CTITLE", QString(90, QLatin1Char('T')), true,
          QStringLiteral("The field Case takes at most 80 characters; the value has 90.")},
         {"NPASQPRCE", QStringLiteral("2.5"), false,
-         QStringLiteral("The field Prob. of occur. of Pasquill cat E takes a whole number of at most 3 characters; "
-                        "\"2.5\" is not one.")},
+         QStringLiteral(
+             "The field Prob. of occur. of Pasquill cat E takes a whole number of at most 3 digits without a "
+             "sign; \"2.5\" is not one.")},
     };
     const int cases = visibleCount("MAIN");
     for (const auto& v : values) {

@@ -4,6 +4,7 @@
 // field, and leaving a window (Cancel, Escape, its close box) checks nothing.
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include "support/typing.h"
@@ -144,6 +145,123 @@ TEST_F(FieldLimits, AValueTheFieldCannotHoldIsRefusedOnOkNamingTheField)
         EXPECT_TRUE(probe_->received.empty());
         closeAll();
     }
+}
+
+// A key the field cannot take is refused with a box that says why, as a
+// paste is, so that OK never stores a value cut without a word.
+TEST_F(FieldLimits, AKeyTheFieldRefusesIsSaid)
+{
+    const struct {
+        const char* browser;
+        std::string field;
+        QString typed;
+        QString shown;
+        QString box;
+    } cases[] = {
+        {"MATERIALBROWSER", "CIPKG", QStringLiteral("1.23456789E-05"), QStringLiteral("1.23456789"),
+         QStringLiteral("The field CIPKG takes at most 10 characters; the value has 11.")},
+        {"PACKAGEBROWSER", "PACKAGE", QStringLiteral("thirteenchars"), QStringLiteral("THIRTEENCHAR"),
+         QStringLiteral("The field Package takes at most 12 characters; the value has 13.")},
+        {"PARAMBROWSER", "NAREAS", QStringLiteral("-7"), QStringLiteral("-7"), {}},
+        {"PARAMBROWSER", "NAREAS", QStringLiteral("7x"), QStringLiteral("7"),
+         QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"7x\" is not one.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* edit = retype(*window, c.field, c.typed);
+        ASSERT_NE(edit, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.shown);
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(dialogs_.boxes().empty());
+        } else {
+            ASSERT_EQ(dialogs_.boxes().size(), 1u);
+            EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+            EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
+        }
+        closeAll();
+    }
+}
+
+// A number pasted with white space around it is stored as the check read it;
+// a paste with a character no number has is refused at once, saying why.
+TEST_F(FieldLimits, APastedNumberIsStoredAsTheCheckReadsIt)
+{
+    const struct {
+        const char* browser;
+        const char* serverClass;
+        std::string field;
+    } fields[] = {{"PARAMBROWSER", "DBPARAM", "NAREAS"},
+                  {"SEVFRCBROWSER", "SEVFRC", "NSEV"},
+                  {"PARAMBROWSER", "DBPARAM", "NRAD"}};
+    for (const auto& f : fields) {
+        for (const QString& pasted : {QStringLiteral("\t7"), QStringLiteral("\n7"), QStringLiteral("\u00a07")}) {
+            SCOPED_TRACE(f.field + " " + pasted.toStdString());
+            DataBrowser* browser = openBrowser(f.browser);
+            ASSERT_NE(browser, nullptr);
+            const std::uint32_t recno = browser->server().recNo();
+            auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+            ASSERT_NE(window, nullptr);
+            QLineEdit* edit = retype(*window, f.field, {});
+            ASSERT_NE(edit, nullptr);
+            pasteKeys(edit, pasted);
+            window->okButton();
+            QApplication::processEvents();
+            EXPECT_TRUE(dialogs_.boxes().empty())
+                << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+            EXPECT_FALSE(registered(window));
+            EXPECT_EQ(fieldOf(f.serverClass, recno, f.field), "7");
+            closeAll();
+        }
+    }
+    for (const QString& pasted : {QStringLiteral("1,5"), QStringLiteral("1e2"), QStringLiteral("12abc")}) {
+        SCOPED_TRACE(pasted.toStdString());
+        DataBrowser* browser = openBrowser("PARAMBROWSER");
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* edit = retype(*window, "NAREAS", QStringLiteral("3"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        pasteKeys(edit, pasted);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("3"));
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].text,
+                  QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"%1\" is not one.")
+                      .arg(pasted));
+        closeAll();
+    }
+}
+
+// Escape while a popup of the window is open (here an edit's context menu)
+// closes only the popup; the window and what was typed stay.
+TEST_F(FieldLimits, EscapeWithAPopupOpenClosesOnlyThePopup)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    DataBrowser* browser = openBrowser("PARAMBROWSER");
+    ASSERT_NE(browser, nullptr);
+    auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(window, nullptr);
+    QLineEdit* edit = retype(*window, "DESCRIP", QStringLiteral("Typed before the menu"));
+    ASSERT_NE(edit, nullptr);
+    QMenu menu(edit);
+    menu.addAction(QStringLiteral("Undo"));
+    menu.popup(edit->mapToGlobal(QPoint()));
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+
+    QTest::keyClick(&menu, Qt::Key_Escape);
+
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(edit->text(), QStringLiteral("Typed before the menu"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(registered(window));
 }
 
 // Every table's new-record window, untouched and left at once with the focus

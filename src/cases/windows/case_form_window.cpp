@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -111,9 +110,7 @@ void CaseFormWindow::connectControls()
     for (QRadioButton* b : form_->findChildren<QRadioButton*>())
         connect(b, &QRadioButton::clicked, this, [this, b] { buttonClick(b->objectName()); });
     // Escape ends the window, as the dialog's cancel command does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), form_);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { endWindow(); });
+    leaveOnEscape([this] { endWindow(); });
 }
 
 void CaseFormWindow::setupMenu()

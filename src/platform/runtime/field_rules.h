@@ -18,6 +18,13 @@ struct FieldShape {
     int decimals = 0;
 };
 
+// The white space a number may come with, pasted from another program: blanks,
+// tabs, line breaks and no-break spaces (table bytes).
+bool isNumberSpace(char c);
+// `edited` without the white space around it: how both the check of a numeric
+// edit and the value it stores read the text, so that they cannot disagree.
+std::string_view trimNumber(std::string_view edited);
+
 // The text a field of `shape` stores for the edit's text `edited`: a number
 // in the field's own form (right-aligned, with its decimals; blank when
 // nothing is typed), or the characters as typed.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <vector>
@@ -20,6 +21,25 @@ std::vector<QPointer<ChildWindow>>& pendingDeletes()
     static std::vector<QPointer<ChildWindow>> pending;
     return pending;
 }
+
+// Escape reaches the form only when no control took it: an open drop-down
+// list or menu closes on it and keeps it. A shortcut would be tried before
+// the list hears the key, and so would close the window with the list.
+class EscapeFilter : public QObject {
+public:
+    EscapeFilter(std::function<void()> leave, QObject* parent) : QObject(parent), leave_(std::move(leave)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return QObject::eventFilter(watched, event);
+        leave_();
+        return true;
+    }
+
+private:
+    std::function<void()> leave_;
+};
 
 QLineEdit* focusedEdit()
 {
@@ -64,6 +84,11 @@ ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
 }
 
 ChildWindow::~ChildWindow() = default;
+
+void ChildWindow::leaveOnEscape(std::function<void()> leave)
+{
+    widget()->installEventFilter(new EscapeFilter(std::move(leave), widget()));
+}
 
 void ChildWindow::declareClipboardCommands()
 {

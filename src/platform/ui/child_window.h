@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/command_handlers.h"
@@ -47,6 +48,11 @@ public:
     // Whether the window answers broadcasts at all; windows that do override both.
     virtual bool receivesBroadcasts() const { return false; }
     virtual void receiveBroadcastMessage(const QString& symbol);
+
+    // Escape in the window's form runs `leave`, the window's Cancel; while a
+    // drop-down list or another popup of the form is open, Escape is that
+    // popup's and closes only it. Call after setForm.
+    void leaveOnEscape(std::function<void()> leave);
 
     void endWindow() { close(); }
     bool isEnded() const { return ended_; }

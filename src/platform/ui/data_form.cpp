@@ -16,7 +16,7 @@ DataForm::DataForm(RecordCursor& cursor, QWidget* owner) : QObject(owner), curso
 void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string& spec)
 {
     std::unique_ptr<FieldRules> rules = cursor_.fieldRules(field, spec);
-    limitToField(edit, rules->shape(), fromTable(rules->picture()));
+    limitToField(edit, rules->shape(), fromTable(rules->picture()), QString::fromStdString(field));
     edit->installEventFilter(this);
     bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}, std::nullopt});
 }
@@ -50,8 +50,8 @@ bool DataForm::checkField(QLineEdit* edit)
     Binding* b = find(edit);
     if (!b || stopped_ || b->passed == edit->text()) return true;
     const FieldRules& rules = *b->rules;
-    std::optional<QString> message =
-        unstorableReason(fieldLabel(edit, QString::fromStdString(b->field)), rules.shape(), edit->text());
+    const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
+    std::optional<QString> message = validator ? validator->unstorable(edit->text()) : std::nullopt;
     if (!message) {
         if (const auto failed = rules.check(rules.stored(toTable(edit->text())))) message = fromTable(*failed);
     }

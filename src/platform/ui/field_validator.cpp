@@ -1,8 +1,9 @@
 #include "platform/ui/field_validator.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTimer>
 
-#include "platform/runtime/numbers.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/value_combo_box.h"
@@ -15,34 +16,36 @@ enum class Fit { Whole, Partial, None };
 
 bool inCodePage(QChar c) { return c == QLatin1Char('?') || toTable(QString(c)) != "?"; }
 
-// A number as far as it is typed: sign, digits and at most one point.
-// "", "-" and "." are on their way to a number; a field of known width
-// takes no more characters, decimals or whole digits than it holds.
+// A number as far as it is typed: sign, digits and at most one point, with
+// white space around it as trimNumber() reads it. "", "-" and "." are on their
+// way to a number; a field of known width takes no more characters, decimals
+// or whole digits than it holds.
 Fit numericFit(const FieldShape& shape, const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return Fit::Whole;
+    const std::string table = toTable(text);
+    const std::string_view t = trimNumber(table);
+    if (t.empty()) return Fit::Whole;
     const bool limited = shape.width > 0;
-    if (limited && t.size() > shape.width) return Fit::None;
+    if (limited && t.size() > static_cast<size_t>(shape.width)) return Fit::None;
     int digits = 0;
     int decimals = 0;
     bool point = false;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))) continue;
-        if (c == QLatin1Char('.')) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (i == 0 && (c == '-' || c == '+')) continue;
+        if (c == '.') {
             if (point || (limited && shape.decimals == 0)) return Fit::None;
             point = true;
             continue;
         }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return Fit::None;
+        if (c < '0' || c > '9') return Fit::None;
         ++digits;
         if (point) ++decimals;
     }
     if (digits == 0) return Fit::Partial;
     if (!limited) return Fit::Whole;
     if (decimals > shape.decimals) return Fit::None;
-    const std::string stored = storedText(shape, toTable(t));
+    const std::string stored = storedText(shape, t);
     return stored.find('*') == std::string::npos ? Fit::Whole : Fit::None;
 }
 
@@ -72,17 +75,47 @@ std::optional<QString> characterReason(const QString& field, const FieldShape& s
     return std::nullopt;
 }
 
-// The characters a number can be typed with.
+// The characters a number can come with.
 bool numberCharacters(const QString& text)
 {
-    for (const QChar c : text)
-        if (!c.isDigit() && !QStringLiteral(" +-.").contains(c)) return false;
+    for (const char c : toTable(text))
+        if (!(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.' && !isNumberSpace(c)) return false;
     return true;
 }
 
-// What an edit from `before` to `after` put in: the text between what the two
-// share at their start and at their end.
-QString addedText(const QString& before, const QString& after)
+std::optional<QString> pictureReason(const QString& field, const FieldShape& shape, const Picture& picture,
+                                     const QString& text)
+{
+    if (picture.accepts(text)) return std::nullopt;
+    if (picture.digitsOnly() && shape.numeric)
+        return QStringLiteral(
+                   "The field %1 takes a whole number of at most %2 digits without a sign; \"%3\" is not one.")
+            .arg(field)
+            .arg(picture.maxLength())
+            .arg(text.trimmed());
+    if (picture.digitsOnly())
+        return QStringLiteral("The field %1 takes at most %2 digits; \"%3\" does not fit.")
+            .arg(field)
+            .arg(picture.maxLength())
+            .arg(text.trimmed());
+    const int misfit = picture.firstMisfit(text);
+    if (misfit >= 0)
+        return QStringLiteral("The field %1 cannot take \"%2\" at position %3.")
+            .arg(field, text.at(misfit))
+            .arg(misfit + 1);
+    return QStringLiteral("The field %1 takes at most %2; the value has %3.")
+        .arg(field, characters(picture.maxLength()))
+        .arg(text.size());
+}
+
+// Where an edit from `before` to `after` put text in, and what: the text
+// between what the two share at their start and at their end.
+struct Change {
+    qsizetype at = 0;
+    QString added;
+};
+
+Change changeOf(const QString& before, const QString& after)
 {
     qsizetype head = 0;
     while (head < before.size() && head < after.size() && before.at(head) == after.at(head)) ++head;
@@ -90,7 +123,7 @@ QString addedText(const QString& before, const QString& after)
     while (tail < before.size() - head && tail < after.size() - head &&
            before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
         ++tail;
-    return after.mid(head, after.size() - head - tail);
+    return {head, after.mid(head, after.size() - head - tail)};
 }
 
 Fit fitOf(const FieldShape& shape, const QString& text)
@@ -101,8 +134,10 @@ Fit fitOf(const FieldShape& shape, const QString& text)
 
 }  // namespace
 
-std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text)
+std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text,
+                                        const Picture& picture)
 {
+    if (auto reason = pictureReason(field, shape, picture, text)) return reason;
     if (shape.numeric) {
         if (numericFit(shape, text) == Fit::Whole) return std::nullopt;
         return QStringLiteral("The field %1 takes %2; \"%3\" is not one.")
@@ -115,26 +150,53 @@ FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, 
     : QValidator(edit), field_(field), shape_(shape), picture_(picture), previous_(edit->text())
 {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
+    // Text the program sets leaves the edit unmodified: only the user's keys
+    // and pastes are answered.
+    connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
+        if (!refusal_ || !edit->isModified()) return;
+        notice_ = *refusal_;
+        if (!noticeQueued_) {
+            noticeQueued_ = true;
+            QTimer::singleShot(0, this, [this, edit] { showNotice(edit); });
+        }
+    });
+}
+
+void FieldValidator::showNotice(QLineEdit* edit)
+{
+    noticeQueued_ = false;
+    QWidget* owner = edit;
+    while (!owner->isWindow() && !qobject_cast<QMdiSubWindow*>(owner)) owner = owner->parentWidget();
+    showValidationError(owner, notice_);
+    if (edit->isVisible()) edit->setFocus();
 }
 
 QValidator::State FieldValidator::validate(QString& input, int& position) const
 {
+    refusal_.reset();
     input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
     const Fit fit = picture_.accepts(input) ? fitOf(shape_, input) : Fit::None;
     if (fit == Fit::Whole) return Acceptable;
     if (fit == Fit::Partial) return Intermediate;
-    const QString added = addedText(previous_, input);
-    // A numeric edit never shows a letter, however it comes in.
-    if (shape_.numeric && !numberCharacters(added)) return Invalid;
-    // What is left after a deletion is kept, so that a value can be mended key
-    // by key, and so is text that came in one piece (a paste, a drop), for the
-    // check before writing to name the field instead of the paste vanishing.
-    if (added.size() != 1) return Intermediate;
-    // A point the field cannot hold stays in view for that check to refuse: a
-    // refused point would make 2.5 into 25 under the user's eyes.
+    // A point the field cannot hold stays in view for the check before
+    // writing to refuse: a refused point would make 2.5 into 25 under the
+    // user's eyes.
     if (shape_.numeric && onlyThePointMisfits(input)) return Intermediate;
-    // Any other key that spoils the value is refused.
+    const Change change = changeOf(previous_, input);
+    // What is left after a deletion is kept, so that a value can be mended
+    // key by key.
+    if (change.added.isEmpty()) return Intermediate;
+    // Text that came in one piece (a paste, a drop) and only does not fit is
+    // kept, for the check before writing to name the field; a character the
+    // field never takes (a letter in a number, a sign its picture refuses) is
+    // refused however it comes.
+    const int misfit = picture_.firstMisfit(input, static_cast<int>(change.at));
+    const bool foreign = (shape_.numeric && !numberCharacters(change.added)) ||
+                         (misfit >= 0 && misfit < change.at + change.added.size());
+    if (change.added.size() > 1 && !foreign) return Intermediate;
+    // Refused visibly, with the reason the check before writing would give.
+    refusal_ = unstorable(input);
     return Invalid;
 }
 
@@ -150,7 +212,7 @@ bool FieldValidator::onlyThePointMisfits(const QString& text) const
 
 std::optional<QString> FieldValidator::unstorable(const QString& text) const
 {
-    return unstorableReason(fieldLabel(qobject_cast<const QLineEdit*>(parent()), field_), shape_, text);
+    return unstorableReason(fieldLabel(qobject_cast<const QLineEdit*>(parent()), field_), shape_, text, picture_);
 }
 
 QString fieldLabel(const QLineEdit* edit, const QString& field)

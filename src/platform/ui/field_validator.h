@@ -7,11 +7,13 @@
 //
 // A key that would make the text unstorable is refused, but for a point
 // typed into a whole-number field: a point that vanished would turn 2.5 into
-// 25, so it stays for the check before writing. Text that arrives in
-// one piece (a paste, a drop) is kept even when it does not fit, so that the
-// check before writing can name the field instead of the paste vanishing
-// without a word; unstorableReason() is that check. A numeric edit takes no
-// letter at all.
+// 25, so it stays for the check before writing. Text that arrives in one
+// piece (a paste, a drop) and is only too long or too large is kept, so that
+// the check before writing names the field instead of the value being cut;
+// unstorableReason() is that check. A character the field never takes (a
+// letter in a number, a sign where the picture has none) is refused however
+// it comes. Nothing is refused silently: a "Validation Error!" box gives the
+// reason once the key or paste has been dealt with.
 
 #include <QString>
 #include <QValidator>
@@ -25,9 +27,10 @@ class QLineEdit;
 
 namespace vldx::ui {
 
-// Why `text`, as the edit shows it, cannot be stored in the field `field`;
-// nothing when it can.
-std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text);
+// Why `text`, as the edit shows it, cannot be stored in the field `field`
+// or does not fit `picture`; nothing when it can.
+std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text,
+                                        const Picture& picture = {});
 
 // How a message names the field of `edit`: by the words of its label on
 // screen (its accessible name) where it has one, else as `field`.
@@ -46,11 +49,15 @@ public:
 private:
     // True when `text` is a number but for a point in a whole-number field.
     bool onlyThePointMisfits(const QString& text) const;
+    void showNotice(QLineEdit* edit);
 
     QString field_;
     FieldShape shape_;
     Picture picture_;
-    QString previous_;  // the edit's text before the change being validated
+    QString previous_;                        // the edit's text before the change being validated
+    mutable std::optional<QString> refusal_;  // why the last validate() refused
+    QString notice_;                          // the refusal the queued box gives
+    bool noticeQueued_ = false;               // keys refused in a row give one box
 };
 
 // Gives `edit` a FieldValidator for `shape` and `picture` (of a field

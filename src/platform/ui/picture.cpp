@@ -1,5 +1,7 @@
 #include "platform/ui/picture.h"
 
+#include <algorithm>
+
 namespace vldx::ui {
 
 Picture::Picture(const QString& picture) : text_(picture)
@@ -29,6 +31,7 @@ bool Picture::fits(QChar c, int position) const
     if (position >= template_.size()) return false;
     switch (template_.at(position).toLatin1()) {
     case '9':
+        return c.isDigit() || c == QLatin1Char(' ');
     case '#':
         return c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('+');
     case 'A':
@@ -57,9 +60,20 @@ QString Picture::shaped(const QString& typed) const
 bool Picture::accepts(const QString& text) const
 {
     if (maxLength() >= 0 && text.size() > maxLength()) return false;
-    for (int i = 0; i < text.size(); ++i)
-        if (!fits(text.at(i), i)) return false;
-    return true;
+    return firstMisfit(text) < 0;
+}
+
+int Picture::firstMisfit(const QString& text, int from) const
+{
+    const int checked = maxLength() < 0 ? static_cast<int>(text.size()) : std::min<int>(text.size(), maxLength());
+    for (int i = std::max(from, 0); i < checked; ++i)
+        if (!fits(text.at(i), i)) return i;
+    return -1;
+}
+
+bool Picture::digitsOnly() const
+{
+    return !template_.isEmpty() && template_.count(QLatin1Char('9')) == template_.size();
 }
 
 }  // namespace vldx::ui

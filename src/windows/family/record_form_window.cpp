@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "platform/ui/data_form.h"
 #include "shell/table_record_cursor.h"
@@ -26,9 +25,7 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
     if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
     if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
     // Escape leaves the window as Cancel does.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), built_.widget);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { cancelButton(); });
+    leaveOnEscape([this] { cancelButton(); });
 }
 
 RecordFormWindow::~RecordFormWindow() = default;

@@ -16,6 +16,13 @@ TEST(FieldRulesTest, WhatAFieldStoresForAnEditsText)
         {{true, 4, 1}, " 2 ", " 2.0"},
         {{true, 2, 0}, "-1", "-1"},
         {{true, 0, 0}, " 7 ", "7"},  // no width known: as typed
+        // Pasted from elsewhere: white space other than blanks around the number.
+        {{true, 2, 0}, "\t7", " 7"},
+        {{true, 2, 0}, "\n7\r\n", " 7"},
+        {{true, 2, 0},
+         "\xA0"
+         "7",
+         " 7"},
         {{false, 10, 0}, " text ", " text "},
     };
     for (const auto& c : cases) {

@@ -4,9 +4,11 @@
 
 #include "platform/ui/field_validator.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "platform/ui/scripted_dialogs.h"
 #include "platform/ui/table_text.h"
 #include "support/typing.h"
 
@@ -41,6 +43,7 @@ TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
         {"one point only", number8_2, "", "1..5", "1.5", "    1.50"},
         {"a plus sign", number8_2, "", "+7", "+7", "    7.00"},
         {"a picture's digits in a wider field", FieldShape{true, 4, 0}, "99", "123", "12", "  12"},
+        {"no sign where the picture has digits only", FieldShape{true, 4, 0}, "999", "-5", "5", "   5"},
         {"character width", text25, "", "This description is far too long for it", "This description is far t",
          "This description is far t"},
         {"a picture's capitals", FieldShape{false, 12, 0}, "@!", "winter set one", "WINTER SET O", "WINTER SET O"},
@@ -162,6 +165,93 @@ TEST(FieldValidatorTest, PastedTextStaysInFullAndTheCheckNamesTheField)
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.pasted));
         EXPECT_EQ(unstorableReason(QStringLiteral("DESCRIP"), c.shape, edit.text()).value_or(QString()),
                   QString::fromLatin1(c.reason));
+    }
+}
+
+// Nothing is refused without a word: each refused key or paste gives one
+// "Validation Error!" box with the reason, keys refused in a row one box, and
+// a value the program sets none.
+TEST(FieldValidatorTest, ARefusalSaysWhy)
+{
+    const FieldShape whole2{true, 2, 0};
+    const FieldShape percent{true, 4, 0};
+    const struct {
+        const char* what;
+        FieldShape shape;
+        const char* picture;
+        const char* typed;
+        const char* pasted;
+        const char* shown;
+        const char* box;  // "" for none
+    } cases[] = {
+        {"typed past the width",
+         {false, 10, 0},
+         "!!!!!!!!!!",
+         "1.23456789E-05",
+         "",
+         "1.23456789",
+         "The field F takes at most 10 characters; the value has 11."},
+        {"a minus sign typed", percent, "999", "-5", "", "5",
+         "The field F takes a whole number of at most 3 digits without a sign; \"-\" is not one."},
+        {"a minus sign pasted", percent, "999", "", "-5", "",
+         "The field F takes a whole number of at most 3 digits without a sign; \"-5\" is not one."},
+        {"a digit past the picture", percent, "999", "1000", "", "100",
+         "The field F takes a whole number of at most 3 digits without a sign; \"1000\" is not one."},
+        {"a comma pasted", whole2, "", "", "1,5", "",
+         "The field F takes a whole number of at most 2 characters; \"1,5\" is not one."},
+        {"an exponent pasted", whole2, "", "", "1e2", "",
+         "The field F takes a whole number of at most 2 characters; \"1e2\" is not one."},
+        {"letters pasted after digits", whole2, "", "", "12abc", "",
+         "The field F takes a whole number of at most 2 characters; \"12abc\" is not one."},
+        {"letters typed in a row", whole2, "", "abc", "", "",
+         "The field F takes a whole number of at most 2 characters; \"c\" is not one."},
+        {"a fitting value", whole2, "", "12", "", "12", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        QLineEdit edit;
+        limitToField(&edit, c.shape, QString::fromLatin1(c.picture), QStringLiteral("F"));
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        if (*c.pasted) pasteKeys(&edit, QString::fromLatin1(c.pasted));
+        QApplication::processEvents();
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        if (!*c.box) {
+            EXPECT_TRUE(dialogs.boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(dialogs.boxes()[0].text, QString::fromLatin1(c.box));
+    }
+
+    ScriptedDialogs dialogs;
+    QLineEdit edit;
+    limitToField(&edit, percent, QStringLiteral("999"));
+    edit.setText(QStringLiteral("-5"));  // as another program may have stored it
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.boxes().empty());
+    EXPECT_EQ(
+        unstorableReason(QStringLiteral("F"), percent, edit.text(), Picture(QStringLiteral("999"))),
+        QStringLiteral("The field F takes a whole number of at most 3 digits without a sign; \"-5\" is not one."));
+}
+
+// A number pasted with white space around it, as other programs copy it, is
+// taken, and the field stores the number the check accepted.
+TEST(FieldValidatorTest, WhiteSpaceAroundAPastedNumberIsTakenAndStored)
+{
+    const FieldShape whole2{true, 2, 0};
+    for (const QString& pasted :
+         {QStringLiteral("\t7"), QStringLiteral("\n7"), QStringLiteral("\u00a07"), QStringLiteral(" 7 ")}) {
+        SCOPED_TRACE(pasted.toStdString());
+        ScriptedDialogs dialogs;
+        QLineEdit edit;
+        limitToField(&edit, whole2);
+        pasteKeys(&edit, pasted);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.boxes().empty());
+        EXPECT_FALSE(unstorableReason(QStringLiteral("F"), whole2, edit.text()).has_value());
+        EXPECT_EQ(storedText(whole2, toTable(edit.text())), " 7");
     }
 }
 

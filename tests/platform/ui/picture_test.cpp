@@ -26,7 +26,9 @@ TEST(PictureTest, ShapesAndChecksTypedText)
         {"99", "1a", "1a", false},
         {"999", "100", "100", true},
         {"999", "1000", "100", false},
-        {"999", " -5", " -5", true},
+        {"999", " 5", " 5", true},
+        {"999", " -5", " -5", false},  // "9" takes no sign
+        {"###", " -5", " -5", true},
         {"", "free text", "free text", true},
     };
     for (const auto& c : cases) {
