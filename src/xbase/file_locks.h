@@ -16,6 +16,9 @@ enum class LockByte : std::int64_t {
     File = 0x7FFFFF03,      // the user's file lock
 };
 
+// Record n's lock is the byte at kRecordLocks + n, past every byte above.
+constexpr std::int64_t kRecordLocks = std::int64_t{1} << 32;
+
 enum class LockMode { Read, Write };
 
 // How long a wait for a lock lasts before the holder is taken to be busy: one

@@ -40,23 +40,32 @@ Status lockStatus(const std::string& path, int err)
     return osError(StatusCode::IoError, path, "cannot lock", err);
 }
 
-class AppendLock {
+// One lock byte held for one scope, waited for up to the usual patience.
+class ByteLock {
 public:
-    explicit AppendLock(int fd) : fd_(fd), held_(waitLock(fd, LockByte::Append, LockMode::Write, &err_)) {}
-    ~AppendLock()
+    ByteLock(int fd, std::int64_t byte) : fd_(fd), byte_(byte)
     {
-        if (held_) unlock(fd_, LockByte::Append);
+        held_ = lockRange(fd, byte, 1, LockMode::Write, kLockPatience, &err_);
     }
-    AppendLock(const AppendLock&) = delete;
-    AppendLock& operator=(const AppendLock&) = delete;
+    ~ByteLock()
+    {
+        if (held_) unlockRange(fd_, byte_, 1);
+    }
+    ByteLock(const ByteLock&) = delete;
+    ByteLock& operator=(const ByteLock&) = delete;
 
-    // Without the lock two appenders could take one record number.
     Status status(const std::string& path) const { return held_ ? Status::ok() : lockStatus(path, err_); }
 
 private:
     int fd_;
+    std::int64_t byte_;
     int err_ = 0;
-    bool held_;
+    bool held_ = false;
+};
+
+// Without it two appenders could take one record number.
+struct AppendLock : ByteLock {
+    explicit AppendLock(int fd) : ByteLock(fd, static_cast<std::int64_t>(LockByte::Append)) {}
 };
 
 }  // namespace
@@ -115,6 +124,7 @@ Status SharedFile::load(int instanceFd)
     auto header = DbfHeader::parse(bytes, *size, path_);
     if (!header) return header.status();
     header_ = std::move(*header);
+    scratch_.assign(header_.recordLength, ' ');
     stamp_ = bytes.substr(1, 3);
     front.resize(kHeaderFixed, '\0');
     std::memcpy(head_, front.data(), kHeaderFixed);
@@ -208,9 +218,22 @@ Status SharedFile::stampDate()
     return Status::ok();
 }
 
-Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys)
+Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
+                         bool sole)
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
+    // In shared use the record is held while it changes, and a copy that no
+    // longer is what the file holds would undo another user's change and move
+    // keys the record no longer has.
+    std::optional<ByteLock> held;
+    if (!sole && !isPending(recno)) {
+        held.emplace(fd_.get(), kRecordLocks + recno);
+        if (Status s = held->status(path_); !s) return s;
+        if (Status s = read(recno, scratch_.data()); !s) return s;
+        if (std::memcmp(scratch_.data(), before.data(), header_.recordLength) != 0)
+            return Status::error(StatusCode::Changed, path_,
+                                 "record " + std::to_string(recno) + " was changed by another user since it was read");
+    }
     // Only a record still held here is sure to have no keys: one in the file
     // may have had its blank keys from another appender or opener meanwhile.
     const bool keyless = newKeys && isPending(recno);

@@ -74,7 +74,11 @@ public:
     // NtxIndex::change). With `newKeys` the record has no keys yet and gets
     // them (`before` is the blank record). A failure leaves the file's record
     // and the keys as before it, as far as writes still succeed.
-    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys = false);
+    // Unless `sole` says no other instance or process can write, the record is
+    // locked meanwhile, and a `before` that is no longer what the file holds
+    // (another user changed the record since it was read) is refused with
+    // Changed, nothing written.
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, bool sole);
     // Adds `bytes` after the last record on disk (re-read under the append lock
     // unless `sole` says no other process can write) and gives its number.
     // Without `withKeys` the record's keys are left to a later write(..., newKeys);
@@ -168,6 +172,7 @@ private:
     UniqueFd fd_;
     bool writable_ = false;
     DbfHeader header_;
+    std::string scratch_;  // one record, for the look at a record before it changes
     std::uint32_t count_ = 0;
     std::uint64_t knownSize_ = 0;  // size at the last consistent look; 0 when none
     std::uint64_t lastSize_ = 0;   // size at the last look

@@ -257,7 +257,15 @@ Status Table::Impl::flush()
 {
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
-    if (Status s = file->write(place.recno, record, before, keysPending); !s) {
+    if (Status s = file->write(place.recno, record, before, keysPending, !options.shared); !s) {
+        if (s.code() == StatusCode::Changed) {
+            // Nothing was written; the user's values stay for another try
+            // after a re-read, and until then a commit says so again.
+            dirty = false;
+            keysPending = false;
+            refused = s;
+            return s;
+        }
         // The change is given up, not left for a later write: the file holds
         // the record as before it, and an appended record has its blank keys.
         record = before;
@@ -279,6 +287,7 @@ Status Table::Impl::load(std::uint32_t recno)
         return s;
     }
     dirty = false;
+    refused = Status::ok();
     return Status::ok();
 }
 
@@ -292,6 +301,7 @@ void Table::Impl::standAtEnd()
 {
     record.assign(header().recordLength, ' ');
     dirty = false;
+    refused = Status::ok();
     place = Place{file->recordCount() + 1, {}};
     eof = true;
 }

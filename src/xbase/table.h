@@ -79,7 +79,12 @@ public:
     // Records
     Status append();        // a blank record, made current
     Status deleteRecord();  // marks the current record
-    Status commit();        // writes a pending change and any records still held
+    // Writes a pending change and any records still held. In shared use a
+    // change to a record that another instance or process changed since this
+    // one read it is refused with Changed, nothing written: the instance keeps
+    // the refused values (and commit() refuses again) until the record is read
+    // again, as goTo(recNo()) does, which then shows the file's record.
+    Status commit();
     Status close();
     Status zap();  // exclusive opens only
     Status lockFile();

@@ -34,6 +34,9 @@ struct Table::Impl {
     // An appended record gets its index keys when it is first written back, so
     // that the blank record's keys are never inserted only to be moved.
     bool keysPending = false;
+    // A change refused because another user changed the record first; the
+    // buffer keeps the refused values until the record is read again.
+    Status refused;
     Place place;  // recno is recCount() + 1 at end of file
     bool eof = true;
     bool bof = true;

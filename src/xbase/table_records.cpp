@@ -19,6 +19,7 @@ Status Table::append()
     if (!recno) return m.note(recno.status());
     m.record = blank;
     m.dirty = false;
+    m.refused = Status::ok();
     m.keysPending = true;
     m.standOn(Place{*recno, m.currentKey()});
     m.found = false;
@@ -40,6 +41,7 @@ Status Table::commit()
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
+    if (m.refused.failed()) return m.note(m.refused);
     return m.note(m.file->writePending());
 }
 

@@ -118,6 +118,66 @@ TEST_F(Sharing, FileLockKeepsOtherAppendsAndLocksOut)
     EXPECT_EQ(two->recCount(), 5u);
 }
 
+// Two users on one record: the second commit from a copy read before the
+// first one's is refused, naming the record, and changes nothing; after a
+// re-read it goes through. The index keeps exactly the keys the file holds.
+TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    struct Case {
+        const char* what;
+        bool otherProcess;
+        int field;  // what the stale copy changes: the key or another field
+    };
+    const Case cases[] = {
+        {"another instance, other field", false, 2},
+        {"another instance, the key", false, 1},
+        {"another process, other field", true, 2},
+        {"another process, the key", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string theirs = "x" + std::to_string(&c - cases);
+        auto mine = tabletest::openOrFail(path);
+        ASSERT_TRUE(mine->attachIndex("items.ntx"));
+        ASSERT_TRUE(mine->goTo(1));
+        const auto changeFirst = [&] {
+            auto other = Table::open(path);
+            if (!other || !(*other)->attachIndex("items.ntx") || !(*other)->goTo(1)) return false;
+            return (*other)->putString(1, theirs) && (*other)->commit();
+        };
+        if (c.otherProcess) {
+            Child child([&](int) { return changeFirst() ? 0 : 1; });
+            ASSERT_EQ(child.wait(), 0);
+        } else {
+            ASSERT_TRUE(changeFirst());
+        }
+
+        ASSERT_TRUE(c.field == 1 ? mine->putString(1, "mine") : mine->putNumber(2, 7.5));
+        const Status refused = mine->commit();
+        EXPECT_EQ(refused.code(), StatusCode::Changed);
+        EXPECT_EQ(refused.file(), path);
+        EXPECT_NE(refused.reason().find("record 1 was changed"), std::string::npos) << refused.reason();
+        EXPECT_EQ(mine->commit().code(), StatusCode::Changed) << "no second try passes unseen";
+        EXPECT_EQ(c.field == 1 ? mine->getString(1).substr(0, 4) : std::to_string(mine->getNumber(2)).substr(0, 3),
+                  c.field == 1 ? "mine" : "7.5")
+            << "the user's values stay";
+
+        ASSERT_TRUE(mine->goTo(mine->recNo()));
+        EXPECT_EQ(mine->getString(1).substr(0, theirs.size()), theirs) << "a re-read shows the file's record";
+        ASSERT_TRUE(mine->putNumber(2, 7.5));
+        ASSERT_TRUE(mine->commit());
+        ASSERT_TRUE(mine->setOrder(1));
+        EXPECT_EQ(tabletest::walkNames(*mine), (Names{"b", "c", theirs})) << "one key per record, the file's";
+        EXPECT_EQ(mine->recCount(), 3u);
+        ASSERT_TRUE(mine->goTo(1));
+        EXPECT_EQ(mine->getNumber(2), 7.5);
+    }
+}
+
 // --- Across processes -----------------------------------------------------------
 
 // A child that opens the table in `options`, says 'o' (or 'x' on failure), and
@@ -215,10 +275,10 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         std::function<void(const std::string& table, int out)> hold;
         std::function<Status(const std::string& table)> attempt;
     };
-    const auto holdByte = [](LockByte byte) {
+    const auto holdByte = [](std::int64_t byte) {
         return [byte](const std::string& table, int out) {
             const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0 || !tryLock(fd, byte, LockMode::Write)) ::_exit(1);
+            if (fd < 0 || !lockRange(fd, byte, 1, LockMode::Write, std::chrono::milliseconds(0))) ::_exit(1);
             tabletest::sendByte(out, 'h');
             ::raise(SIGSTOP);
         };
@@ -235,10 +295,18 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
              });
          },
          [](const std::string& table) { return Table::open(table).status(); }},
-        {"an append while another program appends", holdByte(LockByte::Append),
+        {"an append while another program appends", holdByte(static_cast<std::int64_t>(LockByte::Append)),
          [](const std::string& table) {
              auto t = Table::open(table);
              return t ? (*t)->append() : t.status();
+         }},
+        {"a change of a record another program is changing", holdByte(kRecordLocks + 2),
+         [](const std::string& table) {
+             auto t = Table::open(table);
+             if (!t) return t.status();
+             if (Status s = (*t)->goTo(2); !s) return s;
+             if (Status s = (*t)->putString(1, "changed"); !s) return s;
+             return (*t)->commit();
          }},
     };
     std::vector<std::unique_ptr<Child>> holders;

@@ -235,6 +235,26 @@ int main(int argc, char** argv)
     }
     figure("append_indexed_10k", secondsSince(start));
 
+    // Committed changes of records spread over the table: one field outside
+    // the key, then the key itself, which moves the record in the index.
+    constexpr std::uint32_t kChanges = 10000;
+    std::vector<std::uint32_t> changed(kChanges);
+    for (std::uint32_t& recno : changed) recno = static_cast<std::uint32_t>(rng() % n) + 1;
+    start = Clock::now();
+    for (const std::uint32_t recno : changed) {
+        check(table.goTo(recno));
+        check(table.putString(2, randomText(rng, 25)));
+        check(table.commit());
+    }
+    figure("change_10k", secondsSince(start));
+    start = Clock::now();
+    for (const std::uint32_t recno : changed) {
+        check(table.goTo(recno));
+        check(table.putString(1, randomText(rng, kNameLength)));
+        check(table.commit());
+    }
+    figure("change_key_10k", secondsSince(start));
+
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     figure("peak_memory_mb", static_cast<double>(usage.ru_maxrss) / 1024.0);
