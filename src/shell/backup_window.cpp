@@ -82,7 +82,7 @@ void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
     }
     if (outcome.notice) ui::showMessage(&shell, *outcome.notice);
     // The restored tables stay held until their indexes are rebuilt.
-    shell.reindexAll(true, outcome.held());
+    shell.reindexAll(true, outcome.held(), &outcome.staleMark);
 }
 
 }  // namespace vldx::shell

@@ -48,7 +48,7 @@ void ReindexWindow::okButton()
             repaint();
         };
         progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
-        failures = reindexAll(progress, held_);
+        failures = reindexAll(progress, held_, mark_);
     }
     if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
     accept();
@@ -65,7 +65,7 @@ void ReindexWindow::reject()
     if (cancellable_) QDialog::reject();
 }
 
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held)
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files::WorkNote* mark)
 {
     const Message question = reindexQuestion(forced);
     const int answer = ui::showMessage(shell, question);
@@ -73,7 +73,15 @@ void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held)
     ReindexWindow window(shell);
     window.setCancellable(reindexWindowOffersCancel(forced));
     window.setHeldTables(held);
+    window.setStaleMark(mark);
     ui::userDialogs().runModal(window);
+}
+
+void reindexLeftUndone(QWidget* shell, const std::string& databaseDir)
+{
+    if (!indexesLeftStale(databaseDir)) return;
+    ui::showMessage(shell, staleIndexesNotice(databaseDir));
+    reindexAllFiles(shell, true);
 }
 
 }  // namespace vldx::shell

@@ -23,6 +23,8 @@ public:
     void setCancellable(bool on);
     void reject() override;
     void setHeldTables(HeldTables held) { held_ = std::move(held); }
+    // The restore's mark that the indexes are stale, removed once all are rebuilt.
+    void setStaleMark(files::WorkNote* mark) { mark_ = mark; }
 
     QProgressBar* odcProgressBar;
     QLabel* odcVFileText;
@@ -32,10 +34,15 @@ public:
 private:
     bool cancellable_ = true;
     HeldTables held_;
+    files::WorkNote* mark_ = nullptr;
 };
 
 // "&Reindex All Files": asks (or, `forced` after a restore, announces) and opens the window.
 // The rebuild works on the `held` opens of their tables.
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {});
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {}, files::WorkNote* mark = nullptr);
+
+// At the start: when a killed restore left the indexes of `databaseDir`
+// stale, says so and runs the forced reindex.
+void reindexLeftUndone(QWidget* shell, const std::string& databaseDir);
 
 }  // namespace vldx::shell

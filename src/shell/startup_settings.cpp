@@ -11,6 +11,7 @@
 #include "shell/case_table_upgrade.h"
 #include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
+#include "shell/reindex_window.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "tables/database_error.h"
@@ -67,6 +68,8 @@ void runStartupSettings(QWidget* shell)
     }
     settings.close();
     applySearchPath();
+    // Before anything reads through the indexes.
+    reindexLeftUndone(shell, vldx::directories::databaseDirectory());
 
     const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
     if (!upgrade.status) {

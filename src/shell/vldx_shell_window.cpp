@@ -140,8 +140,9 @@ void VldxShellWindow::initParams() { runStartupSettings(this); }
 
 void VldxShellWindow::setDbfDir()
 {
-    if (changeDatabaseDirectory(this, registry_.tableHolders()))
-        setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
+    if (!changeDatabaseDirectory(this, registry_.tableHolders())) return;
+    setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
+    reindexLeftUndone(this, vldx::directories::databaseDirectory());
 }
 
 void VldxShellWindow::setIoDir() { changeIoDirectory(this); }
@@ -166,7 +167,10 @@ void VldxShellWindow::dorvLoad()
     dispersionResultLoader()(*this, file);
 }
 
-void VldxShellWindow::reindexAll(bool forced, const HeldTables& held) { reindexAllFiles(this, forced, held); }
+void VldxShellWindow::reindexAll(bool forced, const HeldTables& held, files::WorkNote* mark)
+{
+    reindexAllFiles(this, forced, held, mark);
+}
 
 void VldxShellWindow::backup()
 {

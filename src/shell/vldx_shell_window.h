@@ -53,8 +53,9 @@ public:
     void km4Calc();
     void dorvaskCalc();
     void dorvLoad();
-    // `held`: tables a restore holds open exclusively until their indexes are rebuilt.
-    void reindexAll(bool forced, const HeldTables& held = {});
+    // `held`: tables a restore holds open exclusively until their indexes are
+    // rebuilt; `mark`: its mark that they are stale.
+    void reindexAll(bool forced, const HeldTables& held = {}, files::WorkNote* mark = nullptr);
     void backup();
     void restore();
 

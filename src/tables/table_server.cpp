@@ -58,7 +58,8 @@ Result<std::unique_ptr<TableServer>> TableServer::lookAtFile(const TableDescript
 Result<std::unique_ptr<TableServer>> TableServer::openAsIs(const TableDescription& description, const std::string& path,
                                                            bool shared, bool readOnly)
 {
-    auto opened = xbase::Table::open(path, {.shared = shared, .readOnly = readOnly, .hideDeleted = deletedHidden()});
+    auto opened = xbase::Table::open(
+        path, {.shared = shared, .readOnly = readOnly, .hideDeleted = deletedHidden(), .files = fileAccess()});
     if (!opened) return opened.status();
     std::unique_ptr<TableServer> server(new TableServer(description, Held{}));
     server->table_ = std::move(opened.value());

@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::listDir;
+using testing::listDirButStaleMark;
 using vldx::testing::TempDir;
 
 std::vector<std::string> entriesOf(const std::string& zipPath)
@@ -92,7 +93,7 @@ TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte)
         const std::string restored = table->fileName == "Resp.dbf" ? "resp.dbf" : table->fileName;
         EXPECT_EQ(other.read(restored), db_.read(table->fileName)) << table->fileName;
     }
-    EXPECT_EQ(listDir(other.path()).size(), 19u);  // no second spelling, no staging folder
+    EXPECT_EQ(listDirButStaleMark(other.path()).size(), 19u);  // no second spelling, no staging folder
 }
 
 TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive)
@@ -121,7 +122,7 @@ TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory
 
     const RestoreOutcome outcome = restoreBackup(zipPath, dbDir, 0);
     ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
-    EXPECT_EQ(listDir(dbDir), std::vector<std::string>{"RESP.DBF"});
+    EXPECT_EQ(listDirButStaleMark(dbDir), std::vector<std::string>{"RESP.DBF"});
     EXPECT_EQ(listDir(outer.path()), std::vector<std::string>{"db"});
     ASSERT_TRUE(outcome.notice.has_value());
     EXPECT_EQ(*outcome.notice, (Message{"Restore",
@@ -473,7 +474,7 @@ TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestor
     ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
     EXPECT_EQ(outcome.notice, std::nullopt);
     EXPECT_EQ(db_.read("Aersol.dbf"), aersol);
-    EXPECT_EQ(listDir(db_.path()).size(), 19u);  // no second file of the table
+    EXPECT_EQ(listDirButStaleMark(db_.path()).size(), 19u);  // no second file of the table
     EXPECT_EQ(outcome.restoredTables.count("RIDUDE"), 1u);
 }
 

@@ -76,6 +76,15 @@ inline std::vector<std::string> listDir(const std::string& dir)
     return names;
 }
 
+// The entries of `dir` but the mark a restore leaves until its reindex has
+// rebuilt the indexes.
+inline std::vector<std::string> listDirButStaleMark(const std::string& dir)
+{
+    std::vector<std::string> names = listDir(dir);
+    std::erase_if(names, [](const std::string& name) { return name.starts_with(".reindex-"); });
+    return names;
+}
+
 // Another program holding a table open: a child process, alive until the
 // object goes.
 class OtherProgram {

@@ -11,13 +11,16 @@
 #include <functional>
 #include <limits>
 
+#include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/command_menu.h"
 #include "platform/ui/dialog_units.h"
 #include "shell/app.h"
+#include "shell/commands/reindex.h"
 #include "shell/directory_commands.h"
+#include "shell/reindex_window.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -94,6 +97,39 @@ TEST_F(StartupSettingsTest, TablesAKilledRestoreLeftAsideAreToldAndTheMissingOne
 
     runStartupSettings(nullptr);
     EXPECT_EQ(dialogs_.boxes().size(), 1u) << "told twice";
+}
+
+TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltInTheForcedWindowBeforeAnythingReadsThem)
+{
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    for (const ReindexStep& step : reindexSteps()) {
+        const std::string file = vldx::tables::findTable(step.tableClass)->fileName;
+        if (!std::filesystem::exists(data + file)) makeTable(std::string(step.tableClass), data + file, {});
+    }
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+    // What a restore killed before its reindex ended leaves: a mark no one holds.
+    auto mark = markIndexesStale(data);
+    ASSERT_TRUE(mark);
+    mark->release();
+    dialogs_.onModal([](QDialog& dialog) {
+        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+    });
+
+    runStartupSettings(nullptr);
+    dialogs_.onModal({});
+
+    const auto& requests = dialogs_.requests();
+    ASSERT_GE(requests.size(), 3u);
+    EXPECT_EQ(requests[0].text.toStdString(), staleIndexesNotice(data).text);
+    EXPECT_EQ(requests[1].text, QStringLiteral("You MUST Reindex Data Now!"));
+    EXPECT_EQ(requests[2].objectName, QStringLiteral("REINDEXWINDOW"));
+    EXPECT_TRUE(vldx::files::findInDir(data, "Sevfrc2.ntx").has_value());
+    EXPECT_FALSE(indexesLeftStale(data));
+
+    dialogs_.clear();
+    runStartupSettings(nullptr);
+    for (const auto& request : dialogs_.requests()) EXPECT_NE(request.objectName, QStringLiteral("REINDEXWINDOW"));
 }
 
 TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)

@@ -74,6 +74,9 @@ struct RestoreOutcome {
     // no other program uses them before their indexes are rebuilt. Let go when
     // the outcome goes, after the forced reindex.
     std::map<std::string, std::unique_ptr<tables::TableServer>, std::less<>> restoredTables;
+    // Held from before the first table was replaced until the forced reindex
+    // has rebuilt every index (see markIndexesStale()).
+    files::WorkNote staleMark;
 
     bool restored() const { return !failure.has_value(); }
     // The restored tables as the reindex takes them.
@@ -99,7 +102,7 @@ std::optional<Message> tablesInUseRefusal(int tableHolders);
 // and only when their declared sizes fit the free space. They are extracted
 // into a temporary folder inside the database directory and moved into place
 // all together or not at all. After a restore the caller runs the forced
-// reindex with `held()`. Refused as tablesInUseRefusal() says.
+// reindex with `held()` and `staleMark`. Refused as tablesInUseRefusal() says.
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
                              RestoreSystem& system = defaultRestoreSystem());
 

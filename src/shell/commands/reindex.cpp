@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/package_title.h"
+#include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
 #include "tables/table_server.h"
@@ -103,8 +105,31 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
 
 }  // namespace
 
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const HeldTables& held)
+namespace {
+constexpr std::string_view kStaleMark = ".reindex-";
+}  // namespace
+
+Result<files::WorkNote> markIndexesStale(const std::string& databaseDir)
 {
+    return files::WorkNote::write(databaseDir, kStaleMark, "The indexes are rebuilt after a restore.\n");
+}
+
+bool indexesLeftStale(const std::string& databaseDir)
+{
+    return !files::WorkNote::takeLeft(databaseDir, kStaleMark).empty();
+}
+
+Message staleIndexesNotice(const std::string& databaseDir)
+{
+    return {kPackageTitle,
+            "A restore into this database was interrupted before all its indexes were rebuilt: " + databaseDir,
+            BoxKind::Warning};
+}
+
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const HeldTables& held, files::WorkNote* mark)
+{
+    // Taken before the first build: a mark put after it may concern tables already passed.
+    std::vector<files::WorkNote> left = files::WorkNote::takeLeft(directories::databaseDirectory(), kStaleMark);
     std::vector<ReindexFailure> failures;
     const Steps& steps = reindexSteps();
     for (auto first = steps.begin(); first != steps.end();) {
@@ -115,6 +140,9 @@ std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const He
         tables::setExclusive(false);
         first = last;
     }
+    if (!failures.empty()) return failures;
+    for (files::WorkNote& note : left) (void)note.remove();
+    if (mark) (void)mark->remove();
     return failures;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/message.h"
+#include "platform/runtime/work_note.h"
 
 namespace vldx::tables {
 class TableServer;
@@ -68,11 +69,24 @@ struct ReindexFailure {
 // indexes are built on those opens, which the rebuild leaves open.
 using HeldTables = std::map<std::string, tables::TableServer*, std::less<>>;
 
+// The mark, in a database directory, that its indexes may not fit its
+// tables: a restore puts it there before it replaces the first table, and
+// only a reindex that rebuilt every index removes it. While the restore's
+// program runs it holds the mark; one that no running program holds was left
+// by a restore or reindex killed in between, and the next start rebuilds.
+Result<files::WorkNote> markIndexesStale(const std::string& databaseDir);
+// Whether a program that no longer runs left the mark in `databaseDir`.
+bool indexesLeftStale(const std::string& databaseDir);
+// Told at a start that finds the mark, before the forced reindex.
+Message staleIndexesNotice(const std::string& databaseDir);
+
 // Runs every step through the table servers (found on the table search
 // path), or on the held open of its table, then switches the run-wide
 // exclusive-opening setting off. Instances open elsewhere in this program see
-// the new indexes at their next move.
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {}, const HeldTables& held = {});
+// the new indexes at their next move. When every index was rebuilt, `mark`
+// and the marks ended programs left in the database directory go.
+std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {}, const HeldTables& held = {},
+                                       files::WorkNote* mark = nullptr);
 
 // The message after the rebuild; nothing when everything was rebuilt.
 std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures);

@@ -108,9 +108,9 @@ Stuck moveBack(RestorePlan& plan, RestoreSystem& system)
 }
 
 // Every current table aside, then every restored one in; on any failure
-// everything goes back where it was.
+// everything goes back where it was, and only then does `staleMark` go.
 std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, const std::string& databaseDir,
-                                     RestoreSystem& system)
+                                     RestoreSystem& system, files::WorkNote& staleMark)
 {
     for (TableToRestore& t : plan.tables) {
         // The database directory's own spelling of the file, when it has one.
@@ -135,7 +135,10 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
     const Stuck stuck = moveBack(plan, system);
     files::syncDirectory(databaseDir);
     std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" + moved.toString();
-    if (stuck.empty()) return restoreError(text + "\r\nThe database is as it was before.");
+    if (stuck.empty()) {
+        (void)staleMark.remove();
+        return restoreError(text + "\r\nThe database is as it was before.");
+    }
     if (!stuck.restored.empty()) text += "\r\nThese restored tables stay in their place:" + joinLines(stuck.restored);
     if (!stuck.current.empty()) {
         // What could not be put back must not be removed with the staging folder.
@@ -144,6 +147,13 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
                 joinLines(stuck.current);
     }
     return restoreError(text);
+}
+
+RestoreOutcome notRestored(Message why)
+{
+    RestoreOutcome outcome;
+    outcome.failure = std::move(why);
+    return outcome;
 }
 
 }  // namespace
@@ -186,7 +196,7 @@ std::optional<Message> tablesInUseRefusal(int tableHolders)
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
                              RestoreSystem& system)
 {
-    if (auto refused = tablesInUseRefusal(tableHolders)) return {refused, {}, {}};
+    if (auto refused = tablesInUseRefusal(tableHolders)) return notRestored(*refused);
     archive::Et5LibraryHandle library;
     archive::et5Init(library);
 
@@ -194,20 +204,20 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     {
         archive::Et5ArchiveHandle zip;
         if (auto opened = archive::et5ZipOpen(library.get(), archivePath, zip); !opened.ok()) {
-            return {archiveError(archivePath, opened), {}, {}};
+            return notRestored(archiveError(archivePath, opened));
         }
         std::vector<archive::Et5Entry> entries;
         if (auto listed = archive::et5ZipEntries(*zip, entries); !listed.ok()) {
-            return {archiveError(archivePath, listed), {}, {}};
+            return notRestored(archiveError(archivePath, listed));
         }
         plan = planEntries(entries);
     }
-    if (!plan.twice.empty()) return {twiceError(archivePath, plan.twice), {}, {}};
-    if (plan.tables.empty()) return {restoreError("The Zip file holds no tables: " + archivePath), {}, {}};
+    if (!plan.twice.empty()) return notRestored(twiceError(archivePath, plan.twice));
+    if (plan.tables.empty()) return notRestored(restoreError("The Zip file holds no tables: " + archivePath));
 
     if (const auto inUse = holdCurrentTables(plan, databaseDir); !inUse.empty()) {
-        return {
-            restoreError("These tables are open in another program; nothing was restored:" + joinLines(inUse)), {}, {}};
+        return notRestored(
+            restoreError("These tables are open in another program; nothing was restored:" + joinLines(inUse)));
     }
 
     removeStaleStagingFolders(databaseDir);
@@ -215,15 +225,13 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
     if (const auto free = system.freeSpace(databaseDir);
         free && (*free < kRestoreSpaceMargin || needed > *free - kRestoreSpaceMargin)) {
-        return {restoreError("There is not enough free space to restore the Zip file: " + archivePath +
-                             "\r\nIts tables take " + std::to_string(needed) + " bytes; " + std::to_string(*free) +
-                             " bytes are free in " + databaseDir),
-                {},
-                {}};
+        return notRestored(restoreError("There is not enough free space to restore the Zip file: " + archivePath +
+                                        "\r\nIts tables take " + std::to_string(needed) + " bytes; " +
+                                        std::to_string(*free) + " bytes are free in " + databaseDir));
     }
 
     StagingFolder staging(databaseDir);
-    if (!staging.ok()) return {writeError(databaseDir, staging.error()), {}, {}};
+    if (!staging.ok()) return notRestored(writeError(databaseDir, staging.error()));
     std::vector<std::string> entryNames;
     for (TableToRestore& t : plan.tables) {
         entryNames.push_back(t.entry);
@@ -231,13 +239,18 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     }
     if (auto extracted = archive::et5QUnZip(library.get(), archivePath, staging.newDir(), entryNames);
         !extracted.ok()) {
-        return {archiveError(archivePath, extracted), {}, {}};
+        return notRestored(archiveError(archivePath, extracted));
     }
     archive::et5ShutDown(library);
-    if (auto refused = checkTables(plan)) return {refused, {}, {}};
-    if (auto failed = moveIntoPlace(plan, staging, databaseDir, system)) return {failed, {}, {}};
+    if (auto refused = checkTables(plan)) return notRestored(*refused);
+    auto mark = markIndexesStale(databaseDir);
+    if (!mark) return notRestored(writeError(databaseDir, mark.status().toString()));
+    if (auto failed = moveIntoPlace(plan, staging, databaseDir, system, mark.value())) {
+        return notRestored(*failed);
+    }
 
     RestoreOutcome outcome;
+    outcome.staleMark = std::move(mark.value());
     for (TableToRestore& t : plan.tables) {
         // The replaced tables go with the staging folder.
         if (t.currentHold) (void)t.currentHold->close();
