@@ -86,9 +86,14 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         h.unitHasKey = page[kOffUnit + kUnitSign.size()] == 'K';
         if (h.unitHasKey) h.unitKey.assign(reinterpret_cast<const char*>(&page[kOffUnitKey]), h.keySize);
     }
-    if (std::equal(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten]))
-        h.changedElsewhere = !std::equal(&page[kWrittenFirst], &page[kWrittenFirst + kWrittenSize],
-                                         &page[kOffWritten + kWrittenSign.size()]);
+    if (std::equal(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten])) {
+        // Another program always raises the counter. Under a change mark, a root
+        // or free list of its own with our counter is our last header write cut
+        // short, which the journal undoes.
+        const unsigned char* copy = &page[kOffWritten + kWrittenSign.size()];
+        const std::size_t compared = h.changing ? kOffRoot - kWrittenFirst : kWrittenSize;
+        h.changedElsewhere = !std::equal(&page[kWrittenFirst], &page[kWrittenFirst + compared], copy);
+    }
 
     if (h.signature != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";

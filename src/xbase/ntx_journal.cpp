@@ -139,15 +139,18 @@ Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
 
     const auto rebuild = [&](const std::string& why) {
         return Status::error(StatusCode::Corrupt, file.name(),
-                             "a change to this index was interrupted and " + why + "; the index must be rebuilt");
+                             "a change to this index failed or was cut short, and " + why +
+                                 "; the index must be rebuilt");
     };
     if (now.changedElsewhere) return rebuild("another program changed the index since");
     const std::string path = journalPath(file.path());
     auto journal = readJournal(files, path);
     Header before;
-    if (!journal || !decodeHeader(journal->header, before, reason)) return rebuild("its journal is missing or damaged");
-    // The mark raises the change count by one from the state the journal keeps.
-    if (before.changeCount + 1 != now.changeCount) return rebuild("its journal is that of another change");
+    // The mark raises the change count by one from the state the journal keeps;
+    // a mark with no such journal is that of a change that failed and could
+    // not be put back.
+    if (!journal || !decodeHeader(journal->header, before, reason) || before.changeCount + 1 != now.changeCount)
+        return rebuild("no whole journal of it is left");
     std::uint64_t size = 0;
     if (Status s = file.size(size); !s) return s;
     if (size > journal->endSize) return rebuild("the file grew past that change's pages since");

@@ -294,13 +294,13 @@ Status PageStore::commit()
     PageBytes bytes = headerBytes_;
 
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
-        if (Status s = writeHeader(header_, bytes); !s) return s;
+        if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
     } else if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root &&
                header_.freeList == disk_.freeList) {
         // One page in place: the header first, so that no cache elsewhere
         // outlives the page, which a kill between the two leaves unchanged.
-        if (Status s = writeHeader(header_, bytes); !s) return s;
-        if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return s;
+        if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
+        if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return putBack(s);
     } else {
         auto size = baseSize();
         if (!size) return size.status();
@@ -315,7 +315,8 @@ Status PageStore::commit()
         marked.changeCount = header_.changeCount;
         marked.changing = true;
         PageBytes markedBytes = headerBytes_;
-        if (Status s = writeHeader(marked, markedBytes); !s) return s;
+        if (Status s = writeHeader(marked, markedBytes); !s) return putBack(s);
+        // From here on a failure leaves the mark, and the next user plays the journal.
         for (const auto& [offset, page] : pending_)
             if (Status s = file_.writePage(offset, page); !s) return s;
         // The journal stays: without the mark in the header it is never played.
@@ -328,6 +329,29 @@ Status PageStore::commit()
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();
+}
+
+Status PageStore::putBack(Status failed)
+{
+    // The header first says that the index is not to be trusted, so that
+    // whichever of these writes fails too, the header never claims a record
+    // mark the pages do not bear out.
+    Header doubt = disk_;
+    doubt.updateCounter = static_cast<std::uint16_t>(header_.updateCounter + 1);
+    // The change count the change's own journal, when it wrote one, was made for.
+    doubt.changeCount = header_.changeCount;
+    doubt.changing = true;
+    PageBytes doubtBytes = headerBytes_;
+    (void)writeHeader(doubt, doubtBytes);
+    for (const auto& [offset, page] : before_)
+        if (!file_.writePage(offset, page)) return failed;
+    Header back = disk_;
+    back.updateCounter = static_cast<std::uint16_t>(doubt.updateCounter + 1);
+    back.changeCount = doubt.changeCount + 1;
+    back.changing = false;
+    PageBytes backBytes = headerBytes_;
+    (void)writeHeader(back, backBytes);
+    return failed;
 }
 
 Status PageStore::checkFreeList()

@@ -122,6 +122,12 @@ private:
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);
+    // After a failed write of a change that no journal covers: the pages and
+    // the header as they were before it, counters moved on. Should one of
+    // those writes fail too, the header stays marked as changing with no
+    // journal of it, and the next user names the index as one to rebuild.
+    // Gives `failed`.
+    Status putBack(Status failed);
     // Notes the page at `offset` as it is before the change first touches it.
     Status keepBefore(std::uint32_t offset);
     void forgetChange();
