@@ -16,7 +16,6 @@ std::unique_ptr<VldxShellWindow> App::openShell()
 {
     QApplication::setWindowIcon(vldxIcon());
     vldx::tables::setDeletedHidden(true);
-    vldx::tables::setExclusive(false);
     {
         OpeningDialog opening;
         ui::userDialogs().runModal(opening);

@@ -33,7 +33,8 @@ void reportBrowseFailures(QWidget* owner, ui::BrowseView& view)
 {
     QObject::connect(&view, &ui::BrowseView::failed, owner,
                      [owner, &view] { showDatabaseError(owner, view.failure()); });
-    if (!view.failure()) showDatabaseError(owner, view.failure());
+    // The view's first read came before the connection.
+    if (view.failure().failed()) showDatabaseError(owner, view.failure());
 }
 
 }  // namespace vldx::shell

@@ -15,8 +15,9 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
                                  .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
     tables::ServerOptions options;
     options.file = path;
-    server_ = tables::createServer("WHATPATH", options);
-    if (!isOpen()) return;
+    auto opened = tables::openServer("WHATPATH", options);
+    if (!opened) return;
+    server_ = std::move(opened.value());
     Status st = server_->goTop();
     if (st && server_->eof()) {
         st = server_->append();

@@ -13,11 +13,6 @@ namespace vldx::tables {
 void setDeletedHidden(bool on);
 bool deletedHidden();
 
-// The global exclusive setting that table descriptions without a declared
-// shared mode follow; off unless a command switches it on.
-void setExclusive(bool on);
-bool exclusive();
-
 // Tests only: the file interface every server opened from now on passes in
 // its open options (see xbase::OpenOptions::files); null for the system's.
 void setFileAccess(xbase::FileAccess* files);

@@ -58,7 +58,7 @@ struct TableDescription {
     std::string dbfPath;                   // declared directory; "" means the table search path
     std::vector<FieldDescription> fields;  // file order
     std::vector<IndexEntry> indexes;
-    std::optional<bool> sharedMode;  // nothing: the global exclusive setting decides
+    std::optional<bool> sharedMode;  // nothing: shared
     bool readOnly = false;
     std::string driver = "DBFNTX";
     int order = 0;  // selected once index files are attached; 0 selects none

@@ -74,14 +74,9 @@ Result<std::unique_ptr<TableServer>> TableServer::openAsIs(const TableDescriptio
 
 void TableServer::open(const ServerOptions& options)
 {
-    // A declared shared mode wins; without one the global exclusive setting,
-    // as it is at this moment, decides.
-    if (options.shared)
-        shared_ = *options.shared;
-    else if (desc_->sharedMode)
-        shared_ = *desc_->sharedMode;
-    else
-        shared_ = !exclusive();
+    // An argument wins over the declared shared mode; without either the
+    // table is shared.
+    shared_ = options.shared.value_or(desc_->sharedMode.value_or(true));
     readOnly_ = options.readOnly.value_or(desc_->readOnly);
     driver_ = options.driver.value_or(desc_->driver);
     dbfPath_ = desc_->dbfPath;
@@ -320,17 +315,30 @@ Status TableServer::close()
     return st;
 }
 
-std::unique_ptr<TableServer> createServer(std::string_view className, const ServerOptions& options)
+namespace {
+Status unknownTable(std::string_view className)
+{
+    return Status::error(StatusCode::NotFound, std::string(className), "unknown table");
+}
+}  // namespace
+
+Result<std::unique_ptr<TableServer>> makeServer(std::string_view className, const ServerOptions& options)
 {
     const TableDescription* d = findTable(className);
-    if (!d) return nullptr;
+    if (!d) return unknownTable(className);
     return std::make_unique<TableServer>(*d, options);
 }
 
 Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options)
 {
-    auto server = createServer(className, options);
-    if (!server) return Status::error(StatusCode::NotFound, std::string(className), "unknown table");
+    const TableDescription* d = findTable(className);
+    if (!d) return unknownTable(className);
+    return openServer(*d, options);
+}
+
+Result<std::unique_ptr<TableServer>> openServer(const TableDescription& description, const ServerOptions& options)
+{
+    auto server = std::make_unique<TableServer>(description, options);
     if (!server->isOpen()) return server->status();
     return server;
 }

@@ -168,14 +168,16 @@ private:
     std::vector<std::string> attached_;
 };
 
-// Creates the server of a table class by name (case-blind), with or without
-// the optional arguments; nullptr for an unknown class. For a server that is
-// kept whether or not its file opened; openServer() for one that must be open.
-std::unique_ptr<TableServer> createServer(std::string_view className, const ServerOptions& options = {});
+// The server of a table class by name (case-blind), kept whether or not its
+// file opened (isOpen() and status() say), for a caller that reports the
+// failure when the server is used; NotFound naming the class when no table
+// has that name. openServer() for a server that must be open.
+Result<std::unique_ptr<TableServer>> makeServer(std::string_view className, const ServerOptions& options = {});
 
 // The open server of a table class, or why there is none: the open's own
 // status, or NotFound naming the class when no table has that name.
 Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options = {});
+Result<std::unique_ptr<TableServer>> openServer(const TableDescription& description, const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.

@@ -16,6 +16,7 @@
 #include "platform/runtime/text.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/directories.h"
 #include "tables/table_server.h"
 
@@ -31,7 +32,7 @@ class CaseStoreFixture : public ::testing::Test {
 public:
     static std::unique_ptr<tables::TableServer> open(const char* cls)
     {
-        auto s = tables::createServer(cls);
+        auto s = vldx::testing::serverOf(cls);
         EXPECT_TRUE(s && s->isOpen()) << cls;
         return s;
     }

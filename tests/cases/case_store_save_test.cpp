@@ -7,6 +7,7 @@
 #include "cases/store/case_lists.h"
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
+#include "support/table_servers.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -30,7 +31,7 @@ AskFn answer(bool yes, int* asked)
 
 CaseState loaded(const std::string& title)
 {
-    auto main = tables::createServer("MAIN");
+    auto main = vldx::testing::serverOf("MAIN");
     auto c = loadCase(*main, CaseSaveTest::recnoOf(title));
     EXPECT_TRUE(c.isOk()) << c.status().toString();
     return c.isOk() ? c.value() : CaseState{};
@@ -56,7 +57,7 @@ CaseState aggregateCase(const std::string& title)
 
 SaveResult save(const CaseState& c, const AskFn& ask = kNeverAsked)
 {
-    auto main = tables::createServer("MAIN");
+    auto main = vldx::testing::serverOf("MAIN");
     return saveCase(*main, c, ask);
 }
 

@@ -4,6 +4,7 @@
 
 #include "cases/deck_files/case_temp.h"
 #include "deck_fixture.h"
+#include "support/table_servers.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases::deckfiles {
@@ -16,7 +17,7 @@ using CaseTempTest = DeckFixture;
 
 std::vector<std::string> caseTemp()
 {
-    auto server = tables::createServer("CASETEMP");
+    auto server = vldx::testing::serverOf("CASETEMP");
     if (!server || !server->isOpen()) {
         ADD_FAILURE() << "CASETEMP: " << (server ? server->status().toString() : "unknown table");
         return {};
@@ -54,7 +55,7 @@ TEST_F(CaseTempTest, OpenViewerRefusesTheNextRunAndKeepsTheDeck)
     ASSERT_TRUE(generateIntoCaseTemp(linkCase()).openViewer);
     const std::vector<std::string> first = caseTemp();
     {
-        auto viewer = tables::createServer("CASETEMP");
+        auto viewer = vldx::testing::serverOf("CASETEMP");
         ASSERT_TRUE(viewer->isOpen());
         CaseState s = aggregateCase(CaseWindow::Edit);
         GenerationRun run = generateIntoCaseTemp(s);

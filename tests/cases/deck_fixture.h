@@ -14,6 +14,7 @@
 #include "cases/case_state.h"
 #include "cases/generator/generate_deck.h"
 #include "platform/runtime/text.h"
+#include "support/table_servers.h"
 #include "tables/table_fixture.h"
 
 namespace vldx::cases::generator {
@@ -55,7 +56,7 @@ public:
     // Appends records through the table's server, its indexes kept current.
     void addRecords(const std::string& cls, const std::vector<SeedRecord>& records)
     {
-        auto s = tables::createServer(cls);
+        auto s = vldx::testing::serverOf(cls);
         ASSERT_TRUE(s && s->isOpen()) << cls;
         for (const SeedRecord& r : records) {
             ASSERT_TRUE(s->append().isOk());

@@ -8,6 +8,7 @@
 #include "cases/store/number_text.h"
 #include "platform/runtime/text.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/table_fixture.h"
 #include "tables/table_server.h"
 
@@ -70,11 +71,11 @@ using SafeTextFldTest = tables::testing::TableFixture;
 TEST_F(SafeTextFldTest, ReadsTheLineOrGivesQuestionMarks)
 {
     makeTable("CASETEMP", {{{"TEXTFLD", "TITLE  DEMO"}}});
-    auto deck = tables::createServer("CASETEMP");
+    auto deck = vldx::testing::serverOf("CASETEMP");
     ASSERT_TRUE(deck->isOpen());
     EXPECT_EQ(vldx::text::trimRight(safeTextFld(deck.get())), "TITLE  DEMO");
     EXPECT_EQ(safeTextFld(nullptr), "???");
-    auto form = tables::createServer("MAINPACK");  // no TEXTFLD
+    auto form = vldx::testing::serverOf("MAINPACK");  // no TEXTFLD
     EXPECT_EQ(safeTextFld(form.get()), "???");
     vldx::testing::expectOk(deck->close());
     EXPECT_EQ(safeTextFld(deck.get()), "???");

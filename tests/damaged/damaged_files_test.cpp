@@ -24,6 +24,7 @@
 #include "shell/window_classes.h"
 #include "support/deadline.h"
 #include "support/example_sandbox.h"
+#include "support/table_servers.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
@@ -73,7 +74,7 @@ public:
         {
             tables::ServerOptions options;
             options.file = pathTable;
-            auto settings = tables::createServer("WHATPATH", options);
+            auto settings = vldx::testing::serverOf("WHATPATH", options);
             EXPECT_TRUE(settings->append());
             EXPECT_TRUE(settings->putString("DBFPATH", sandbox_.database()));
             EXPECT_TRUE(settings->close());
@@ -109,7 +110,7 @@ public:
     // The example link case, as its window loads it, changed by `adjust`, generated.
     static Told generate(const std::function<void(cases::CaseState&)>& adjust)
     {
-        auto main = tables::createServer("MAIN");
+        auto main = vldx::testing::serverOf("MAIN");
         std::uint32_t recno = 0;
         EXPECT_TRUE(main->walk([&] {
             if (main->getString("TITLE").rfind(kLinkCase, 0) == 0) recno = main->recNo();
@@ -260,7 +261,7 @@ TEST_F(DamagedFiles, AFifoUnderATablesNameIsRefusedAtOnce)
 TEST_F(DamagedFiles, TheUndamagedCopyGeneratesEveryVariant)
 {
     for (const auto& adjust : {asIs, withCountry, withPasquillData}) {
-        auto main = tables::createServer("MAIN");
+        auto main = vldx::testing::serverOf("MAIN");
         std::uint32_t recno = 0;
         ASSERT_TRUE(main->walk([&] {
             if (main->getString("TITLE").rfind(kLinkCase, 0) == 0) recno = main->recNo();

@@ -67,7 +67,6 @@ TEST_F(CommandWindowsTest, ReindexWindowBuildsTheIndexesAndReportsWhatItCouldNot
     EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Aersol.ntx").has_value());
     EXPECT_TRUE(vldx::files::findInDir(program_ + "Example/", "Main.ntx").has_value());
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_FALSE(vldx::tables::exclusive());
     // The fixture's database lacks most tables.
     EXPECT_EQ(dialogs_.boxes().size(), 1u);
 

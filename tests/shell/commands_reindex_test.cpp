@@ -9,6 +9,7 @@
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "support/example_sandbox.h"
+#include "support/table_servers.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
 #include "tables/table_server.h"
@@ -37,14 +38,12 @@ TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord)
 {
     std::vector<std::string> texts;
     std::uint32_t expectedAdvances = 0, advances = 0;
-    tables::setExclusive(true);
     const auto failures = reindexAll({[&](const ReindexStep& step, std::uint32_t records) {
                                           texts.emplace_back(step.text);
                                           expectedAdvances += records;
                                       },
                                       [&] { ++advances; }});
     EXPECT_EQ(failures, std::vector<ReindexFailure>{});
-    EXPECT_FALSE(tables::exclusive());
 
     ASSERT_EQ(texts.size(), 20u);
     EXPECT_EQ(texts.front(), "Reindexing SEVFRC.DBF Index 1 ...");
@@ -74,7 +73,7 @@ TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)
         ASSERT_TRUE(table.isOk());
         ASSERT_TRUE(table.value()->createIndex("Aratmz", "nm").isOk());
     }
-    auto browser = tables::createServer("ARATMZ");
+    auto browser = vldx::testing::serverOf("ARATMZ");
     ASSERT_TRUE(browser && browser->isOpen());
     ASSERT_TRUE(browser->goTo(1).isOk());
     const std::string key = browser->getString("ACCNAME") + browser->getString("NM");

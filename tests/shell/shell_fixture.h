@@ -41,7 +41,6 @@ protected:
         previousDir_ = vldx::currentdir::get();
         vldx::currentdir::change(program_);
         vldx::tables::setDeletedHidden(true);
-        vldx::tables::setExclusive(false);
         // Run-wide values left by an earlier test.
         vldx::shell::setIoDirectory("");
         vldx::shell::caseLists() = {};

@@ -178,7 +178,6 @@ TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDir
     EXPECT_EQ(dialogs_.requests().front().kind, vldx::ui::DialogRequest::Modal);
     EXPECT_EQ(dialogs_.requests().front().objectName, QStringLiteral("OPENINGDIALOG"));
     EXPECT_TRUE(vldx::tables::deletedHidden());
-    EXPECT_FALSE(vldx::tables::exclusive());
     EXPECT_TRUE(shell->isVisible());
     EXPECT_FALSE(shell->isMaximized());
     EXPECT_FALSE(shell->isMinimized());

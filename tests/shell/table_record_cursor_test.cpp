@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_servers.h"
 #include "tables/table_fixture.h"
 
 namespace vldx::shell {
@@ -15,7 +16,7 @@ using TableRecordCursorTest = tables::testing::TableFixture;
 TEST_F(TableRecordCursorTest, EditRulesComeFromTheFileAndTheFieldSpecification)
 {
     makeTable("RIDUDE");
-    auto server = tables::createServer("RIDUDE");
+    auto server = vldx::testing::serverOf("RIDUDE");
     ASSERT_TRUE(server && server->isOpen());
     const TableRecordCursor cursor(*server);
 

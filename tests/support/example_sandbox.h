@@ -59,9 +59,7 @@ public:
         searchpath::set(searchPath);
         directories::setDatabaseDirectory(database());
         hidden_ = tables::deletedHidden();
-        exclusive_ = tables::exclusive();
         tables::setDeletedHidden(true);
-        tables::setExclusive(false);
     }
     ~ExampleSandbox()
     {
@@ -69,7 +67,6 @@ public:
         directories::setDatabaseDirectory("");
         if (!program_.empty()) directories::setProgramDirectory("");
         tables::setDeletedHidden(hidden_);
-        tables::setExclusive(exclusive_);
     }
     ExampleSandbox(const ExampleSandbox&) = delete;
     ExampleSandbox& operator=(const ExampleSandbox&) = delete;
@@ -113,7 +110,6 @@ private:
     std::string database_;
     std::string program_;
     bool hidden_ = true;
-    bool exclusive_ = false;
 };
 
 }  // namespace vldx::testing

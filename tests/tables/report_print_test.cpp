@@ -5,6 +5,7 @@
 
 #include "platform/runtime/recording_launcher.h"
 #include "platform/runtime/text.h"
+#include "support/table_servers.h"
 #include "table_fixture.h"
 #include "tables/report_print.h"
 #include "tables/table_server.h"
@@ -87,7 +88,7 @@ TEST_F(PrintTest, WritesTheThreeFieldsOfTheSlotAndNothingElse)
 TEST_F(PrintTest, NamesMissingFilesAsTheSlotSpellsThem)
 {
     ASSERT_TRUE(printRecords(*findReportSlot("SEVFRC"), launcher).isOk());
-    auto s = createServer("RRWRUNTABLE");
+    auto s = vldx::testing::serverOf("RRWRUNTABLE");
     ASSERT_TRUE(s->goTo(15).isOk());
     EXPECT_EQ(text::trimRight(s->getString("RI_MASTER")), directories::databaseDirectory() + "Sevfrc.DBF");
     EXPECT_EQ(text::trimRight(s->getString("RI_MINDEX")), directories::databaseDirectory() + "Sevfrc.NTX");
@@ -98,7 +99,7 @@ TEST_F(PrintTest, ASharedSlotHoldsWhoeverPrintedLast)
 {
     ASSERT_TRUE(printRecords(*findReportSlot("COUNTRYBROWSER"), launcher).isOk());
     ASSERT_TRUE(printRecords(*findReportSlot("AERSOLBROWSER"), launcher).isOk());
-    auto s = createServer("RRWRUNTABLE");
+    auto s = vldx::testing::serverOf("RRWRUNTABLE");
     ASSERT_TRUE(s->goTo(1).isOk());
     EXPECT_EQ(text::trimRight(s->getString("RI_REPORT")), directories::programDirectory() + "Aersol");
     ASSERT_EQ(launcher.calls().size(), 2u);

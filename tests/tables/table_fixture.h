@@ -51,13 +51,8 @@ protected:
         searchpath::set(db.path() + ";" + program.path());
         directories::setDatabaseDirectory(db.path());
         directories::setProgramDirectory(program.path());
-        tables::setExclusive(false);
     }
-    ~TableFixture() override
-    {
-        searchpath::set("");
-        tables::setExclusive(false);
-    }
+    ~TableFixture() override { searchpath::set(""); }
 
     // Writes `cls`'s table into `dir` with its own file name and builds every
     // index the reindex command builds (ISOTOPES's from its tag and key).

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/table_servers.h"
 #include "table_fixture.h"
 #include "tables/table_server.h"
 
@@ -21,7 +22,7 @@ TEST_F(ServerTest, EveryTableOpensWithItsLayoutIndexesAndOrder)
     for (const TableDescription* d : allTables()) makeTable(d->className);
     for (const TableDescription* d : allTables()) {
         SCOPED_TRACE(d->className);
-        auto server = createServer(d->className);
+        auto server = vldx::testing::serverOf(d->className);
         ASSERT_NE(server, nullptr);
         ASSERT_TRUE(server->isOpen()) << server->status().toString();
         EXPECT_EQ(server->fileFieldCount(), static_cast<int>(d->fields.size()));
@@ -49,12 +50,12 @@ TEST_F(ServerTest, DeclaredOrderWhenTheIndexExistsRecordOrderWithout)
 {
     makeTable("ARATMZ", aratmzRecords());
     {
-        auto s = createServer("ARATMZ");
+        auto s = vldx::testing::serverOf("ARATMZ");
         EXPECT_EQ(s->order(), 1);
         EXPECT_EQ(s->getString("ACCNAME"), "ALPHA       ");
     }
     removeIndex("Aratmz.ntx");
-    auto s = createServer("ARATMZ");
+    auto s = vldx::testing::serverOf("ARATMZ");
     ASSERT_TRUE(s->isOpen());
     EXPECT_TRUE(s->status().isOk());
     EXPECT_TRUE(s->indexStatus().isOk());
@@ -69,7 +70,7 @@ TEST_F(ServerTest, SevfrcWithOnlyItsSecondIndexTakesItAsOrderOne)
     makeTable("SEVFRC", {{{"ACCNAME", "B"}, {"NM", "1 "}, {"NSEV", "8"}, {"NPOP", "1"}},
                          {{"ACCNAME", "A"}, {"NM", "1 "}, {"NSEV", "6"}, {"NPOP", "1"}}});
     removeIndex("Sevfrc.ntx");
-    auto s = createServer("SEVFRC");
+    auto s = vldx::testing::serverOf("SEVFRC");
     ASSERT_EQ(s->attachedIndexes().size(), 1u);
     EXPECT_EQ(files::fileNameOf(s->attachedIndexes()[0]), "Sevfrc2.ntx");
     EXPECT_EQ(s->orderCount(), 1);
@@ -89,7 +90,7 @@ TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
         ASSERT_TRUE(t.value()->append().isOk());
         ASSERT_TRUE(t.value()->putString(1, "CASE ONE").isOk());
     }
-    auto s = createServer("MAIN");
+    auto s = vldx::testing::serverOf("MAIN");
     ASSERT_TRUE(s->isOpen()) << s->status().toString();
     EXPECT_EQ(s->fileFieldCount(), 24);
     EXPECT_EQ(s->fieldPos("NORMNAME"), 24);
@@ -104,30 +105,23 @@ TEST_F(ServerTest, OlderCaseTableOpensWithTheThreeNewerFieldsUnbound)
     EXPECT_EQ(s->getString("TITLE").substr(0, 8), "CASE ONE");
 }
 
-TEST_F(ServerTest, UndeclaredSharedModeFollowsTheGlobalExclusiveSetting)
+TEST_F(ServerTest, UndeclaredSharedModeIsShared)
 {
     for (const char* cls : {"PASQTEMP", "WHATPATH", "CASETEMP", "RFRAC"}) makeTable(cls);
-    tables::setExclusive(true);
-    struct Want {
-        const char* cls;
-        bool shared;
-    };
-    for (Want w : {Want{"PASQTEMP", false}, Want{"WHATPATH", false}, Want{"CASETEMP", true}, Want{"RFRAC", true}}) {
-        SCOPED_TRACE(w.cls);
-        auto s = createServer(w.cls);
+    for (const char* cls : {"PASQTEMP", "WHATPATH", "CASETEMP", "RFRAC"}) {
+        SCOPED_TRACE(cls);
+        auto s = vldx::testing::serverOf(cls);
         ASSERT_TRUE(s->isOpen()) << s->status().toString();
-        EXPECT_EQ(s->shared(), w.shared);
+        EXPECT_TRUE(s->shared());
     }
-    tables::setExclusive(false);
-    EXPECT_TRUE(createServer("PASQTEMP")->shared());
-    // An explicit argument wins over both.
-    EXPECT_FALSE(createServer("RFRAC", {.shared = false})->shared());
+    // An explicit argument wins over a declared mode.
+    EXPECT_FALSE(vldx::testing::serverOf("RFRAC", {.shared = false})->shared());
 }
 
 TEST_F(ServerTest, IdispTextIsReadAndWrittenAsReftext)
 {
     makeTable("IDISP", {{{"IDISP", "3"}, {"REFTEXT", "Powder"}}});
-    auto s = createServer("IDISP");
+    auto s = vldx::testing::serverOf("IDISP");
     EXPECT_EQ(s->getString("REFTEXT").substr(0, 6), "Powder");
     ASSERT_TRUE(s->putString("reftext", "Liquid").isOk());
     EXPECT_EQ(s->getStringAt(s->filePos("TEXT")).substr(0, 6), "Liquid");
@@ -136,14 +130,14 @@ TEST_F(ServerTest, IdispTextIsReadAndWrittenAsReftext)
 
 TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
 {
-    auto s = createServer("PACKAGE");
+    auto s = vldx::testing::serverOf("PACKAGE");
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->isOpen());
     EXPECT_EQ(s->status().code(), StatusCode::NotFound);
     EXPECT_NE(s->status().toString().find("Package.dbf"), std::string::npos);
     EXPECT_EQ(s->getString("PACKAGE"), std::string(12, ' '));
     EXPECT_FALSE(s->putString("PACKAGE", "X").isOk());
-    EXPECT_EQ(createServer("NOSUCHTABLE"), nullptr);
+    EXPECT_EQ(makeServer("NOSUCHTABLE").status().code(), StatusCode::NotFound);
 
     // One way to open: the open server, or the status of either failure.
     const auto missing = openServer("PACKAGE");
@@ -165,7 +159,7 @@ TEST_F(ServerTest, IndexIsLookedForBesideTheTableOnly)
     // directory: that index belongs to another copy and is not attached.
     makeTable("PACKAGE", {}, true, db.path());
     std::filesystem::rename(db / "Package.dbf", program / "Package.dbf");
-    auto s = createServer("PACKAGE");
+    auto s = vldx::testing::serverOf("PACKAGE");
     ASSERT_TRUE(s->isOpen());
     EXPECT_TRUE(s->attachedIndexes().empty());
     EXPECT_EQ(s->order(), 0);
@@ -176,7 +170,7 @@ TEST_F(ServerTest, FileArgumentNamingAnotherFileTakesItsDirectory)
     vldx::testing::TempDir other;
     makeTable("COUNTRY", {{{"COUNNAME", "B"}}, {{"COUNNAME", "A"}}}, true, other.path());
     makeTable("COUNTRY", {{{"COUNNAME", "Z"}}});
-    auto s = createServer("COUNTRY", {.file = other / "Country.dbf"});
+    auto s = vldx::testing::serverOf("COUNTRY", {.file = other / "Country.dbf"});
     ASSERT_TRUE(s->isOpen());
     EXPECT_EQ(s->dbfPath(), other.path() + "/");
     EXPECT_EQ(s->fileName(), "Country.dbf");
@@ -184,7 +178,7 @@ TEST_F(ServerTest, FileArgumentNamingAnotherFileTakesItsDirectory)
     EXPECT_EQ(files::directoryOf(s->attachedIndexes()[0]), other.path());
     EXPECT_EQ(s->getString("COUNNAME"), "A           ");
     // A directory alone names the declared file name in it.
-    auto d = createServer("COUNTRY", {.file = other.path() + "/"});
+    auto d = vldx::testing::serverOf("COUNTRY", {.file = other.path() + "/"});
     ASSERT_TRUE(d->isOpen());
     EXPECT_EQ(d->path(), other / "Country.dbf");
 }
@@ -195,8 +189,8 @@ TEST_F(ServerTest, FileArgumentNamingTheDeclaredFileUsesTheDeclaredIndexDirector
     // program directory; it is used only when the argument names the default file.
     makeTable("ISOTOPES", {{{"ISONAM", "U238"}}, {{"ISONAM", "CS137"}}}, true, db.path());
     std::filesystem::rename(*files::find(db / "Isotopes.ntx"), program / "Isotopes.ntx");
-    EXPECT_TRUE(createServer("ISOTOPES")->attachedIndexes().empty());
-    auto s = createServer("ISOTOPES", {.file = db / "Isotopes.dbf"});
+    EXPECT_TRUE(vldx::testing::serverOf("ISOTOPES")->attachedIndexes().empty());
+    auto s = vldx::testing::serverOf("ISOTOPES", {.file = db / "Isotopes.dbf"});
     ASSERT_TRUE(s->isOpen());
     ASSERT_EQ(s->attachedIndexes().size(), 1u);
     EXPECT_EQ(files::directoryOf(s->attachedIndexes()[0]), program.path());
@@ -207,10 +201,10 @@ TEST_F(ServerTest, FileArgumentNamingTheDeclaredFileUsesTheDeclaredIndexDirector
 TEST_F(ServerTest, UnknownDriverIsRefused)
 {
     makeTable("FORM");
-    auto s = createServer("FORM", {.driver = "DBFCDX"});
+    auto s = vldx::testing::serverOf("FORM", {.driver = "DBFCDX"});
     EXPECT_FALSE(s->isOpen());
     EXPECT_EQ(s->status().code(), StatusCode::InvalidArgument);
-    EXPECT_TRUE(createServer("FORM", {.driver = "dbfntx"})->isOpen());
+    EXPECT_TRUE(vldx::testing::serverOf("FORM", {.driver = "dbfntx"})->isOpen());
 }
 
 // The example database written by the example-database tool, when it exists.
@@ -221,7 +215,7 @@ TEST(ExampleDatabase, EveryTableOpensFromIt)
     searchpath::set(example + ";" + VLDX_TEST_PROGRAM_DIR);
     for (const TableDescription* d : allTables()) {
         SCOPED_TRACE(d->className);
-        auto s = createServer(d->className);
+        auto s = vldx::testing::serverOf(d->className);
         if (!s->isOpen()) {
             ADD_FAILURE() << s->status().toString();
             continue;

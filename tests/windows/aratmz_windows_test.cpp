@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "platform/ui/dialog_units.h"
+#include "support/table_servers.h"
 #include "support/typing.h"
 #include "windows/data_windows.h"
 #include "windows_fixture.h"
@@ -55,7 +56,7 @@ TEST_F(AratmzWindows, RecordWindowsFollowTheirTemplatesInTabOrder)
 TEST_F(AratmzWindows, TheDeleteQuestionIsTheNameWithoutItsTrailingBlanks)
 {
     {
-        auto server = tables::createServer("ARATMZ");
+        auto server = vldx::testing::serverOf("ARATMZ");
         ASSERT_TRUE(server->append().isOk());
         ASSERT_TRUE(server->putString("NM", "0").isOk());  // before "1 " in the key order
         ASSERT_TRUE(server->commit().isOk());

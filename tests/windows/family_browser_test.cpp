@@ -7,6 +7,7 @@
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/table_server.h"
 #include "windows_fixture.h"
 
@@ -114,7 +115,7 @@ TEST_F(Browser, NextOnTheLastRecordStaysOnIt)
 
 TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
 {
-    auto server = tables::createServer("ARATMZ");
+    auto server = vldx::testing::serverOf("ARATMZ");
     for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->goTop()))
         ASSERT_TRUE(server->deleteRecord().isOk() && server->commit().isOk());
     DataBrowser* browser = openBrowser();

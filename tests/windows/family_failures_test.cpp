@@ -2,6 +2,7 @@
 // stays open with the user's values, announces nothing and writes nothing.
 
 #include "support/faulty_files.h"
+#include "support/table_servers.h"
 #include "tables/run_settings.h"
 #include "tables/table_server.h"
 #include "windows_fixture.h"
@@ -23,7 +24,7 @@ protected:
     // Another user holds the table's file lock.
     void lockTable()
     {
-        holder_ = tables::createServer("ARATMZ");
+        holder_ = vldx::testing::serverOf("ARATMZ");
         ASSERT_TRUE(holder_->lockFile().isOk());
     }
 

@@ -17,6 +17,7 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "platform/ui/table_text.h"
+#include "support/table_servers.h"
 #include "tables/registry.h"
 #include "windows_fixture.h"
 
@@ -524,7 +525,7 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
         EXPECT_EQ(rows(*other), before - c.deletedByYes);
         // Only marked: the record is still in the file.
         tables::setDeletedHidden(false);
-        auto server = tables::createServer(c.serverClass);
+        auto server = vldx::testing::serverOf(c.serverClass);
         tables::setDeletedHidden(true);
         ASSERT_TRUE(server->goTo(first).isOk());
         EXPECT_TRUE(server->isDeleted());

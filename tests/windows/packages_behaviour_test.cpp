@@ -4,6 +4,7 @@
 // on the name, and the material edit window's movement in index order.
 
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "windows_fixture.h"
 
 namespace vldx::windows::testing {
@@ -13,7 +14,7 @@ using PackagesBehaviourTest = PackagesFixture;
 
 std::uint32_t recnoOf(const std::string& serverClass, const std::string& field, const std::string& value)
 {
-    auto server = tables::createServer(serverClass);
+    auto server = vldx::testing::serverOf(serverClass);
     for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1)))
         if (text::trimRight(server->getString(field)) == value) return server->recNo();
     return 0;

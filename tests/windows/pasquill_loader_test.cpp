@@ -12,6 +12,7 @@
 #include "platform/runtime/temp_dir.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
 #include "tables/table_server.h"
@@ -90,7 +91,7 @@ protected:
     // PASQUILL in record order from record `from` on, deleted records left out.
     Lines pasquill(std::uint32_t from = kExampleRecords + 1)
     {
-        auto server = tables::createServer("PASQUILL");
+        auto server = vldx::testing::serverOf("PASQUILL");
         EXPECT_TRUE(server->isOpen());
         Lines out;
         vldx::testing::expectOk(server->setOrder(0));
@@ -105,11 +106,11 @@ protected:
         return out;
     }
 
-    std::uint32_t pasquillRecords() { return tables::createServer("PASQUILL")->recCount(); }
+    std::uint32_t pasquillRecords() { return vldx::testing::serverOf("PASQUILL")->recCount(); }
 
     Lines pasqTemp()
     {
-        auto server = tables::createServer("PASQTEMP");
+        auto server = vldx::testing::serverOf("PASQTEMP");
         Lines out;
         for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip()))
             out.push_back(server->getString("TEXTFLD"));
@@ -147,7 +148,6 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
     EXPECT_EQ(pasqTemp(), stored) << "one record per line, cut at 140, no line ends";
     EXPECT_EQ(range, lines.size());
     EXPECT_EQ(advances, lines.size()) << "the bar counts every line once";
-    EXPECT_FALSE(tables::exclusive());
     EXPECT_EQ(pasquill(1).size(), kExampleRecords + 12) << "the example set stays";
 }
 
@@ -203,7 +203,7 @@ TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
     const Lines before = pasqTemp();
     const std::uint32_t records = pasquillRecords();
 
-    auto held = tables::createServer("PASQTEMP");
+    auto held = vldx::testing::serverOf("PASQTEMP");
     ASSERT_TRUE(held->isOpen());
     const std::string second =
         listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9)), areaLine("9.0E+04", values(9))},
@@ -265,7 +265,7 @@ TEST_F(PasquillLoaderTest, RefusalsAppendNothing)
 TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
 {
     {
-        auto server = tables::createServer("PASQUILL");
+        auto server = vldx::testing::serverOf("PASQUILL");
         for (std::uint32_t r = 1; r <= kExampleRecords; ++r) {
             vldx::testing::expectOk(server->goTo(r));
             vldx::testing::expectOk(server->deleteRecord());

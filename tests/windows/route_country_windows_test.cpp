@@ -7,6 +7,7 @@
 
 #include "platform/ui/table_text.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/registry.h"
 #include "windows_fixture.h"
 
@@ -20,7 +21,7 @@ protected:
     // Appends a record through a server of its own; returns its number.
     static std::uint32_t append(const std::string& serverClass, const Values& values)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         if (!server || !server->isOpen() || server->append().failed()) return 0;
         for (const auto& [field, value] : values) {
             const tables::FieldDescription* f = tables::findTable(serverClass)->findField(field);

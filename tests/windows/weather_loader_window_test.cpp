@@ -8,6 +8,7 @@
 
 #include "platform/ui/browse_view.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "support/typing.h"
 #include "windows/weather/dorvask_load_window.h"
 #include "windows_fixture.h"
@@ -58,7 +59,7 @@ protected:
     static std::vector<std::string> lines(const std::string& serverClass, const std::vector<std::string>& fields,
                                           std::uint32_t from = 1)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         std::vector<std::string> out;
         vldx::testing::expectOk(server->setOrder(0));
         for (vldx::testing::expectOk(server->goTo(from)); !server->eof(); vldx::testing::expectOk(server->skip(1))) {
@@ -76,7 +77,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
 {
     DataBrowser* browser = openBrowser("PASQUILLBROWSER");
     ASSERT_NE(browser, nullptr);
-    const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
+    const std::uint32_t before = vldx::testing::serverOf("PASQUILL")->recCount();
     const std::string path = writeListing();
     DorvaskLoadWindow* window = openLoader(path);
     ASSERT_NE(window, nullptr);
@@ -95,7 +96,6 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
     EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
     EXPECT_EQ(browser->view().model().rowCount(), 36);
     EXPECT_TRUE(window->isEnded());
-    EXPECT_FALSE(tables::exclusive());
 
     // Area line 1 gives categories A to F, then area line 2 the same.
     std::vector<std::string> expected;
@@ -112,7 +112,7 @@ TEST_F(WeatherLoaderWindowTest, LoadsTheListingAnnouncesItOnceAndEnds)
 
 TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
 {
-    const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
+    const std::uint32_t before = vldx::testing::serverOf("PASQUILL")->recCount();
     DorvaskLoadWindow* window = openLoader(writeListing());
     ASSERT_NE(window, nullptr);
 
@@ -128,7 +128,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
     for (const Try& t : refusals) {
         SCOPED_TRACE(t.name);
         dialogs_.clear();
-        auto held = t.holdPasqTemp ? tables::createServer("PASQTEMP") : nullptr;
+        auto held = t.holdPasqTemp ? vldx::testing::serverOf("PASQTEMP") : nullptr;
         window->setCPasqName(QString());
         window->odcCPasqName->insert(QLatin1String(t.name));
         window->occOkButton->click();
@@ -138,7 +138,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
         EXPECT_FALSE(window->isEnded());
         EXPECT_TRUE(window->occCancelButton->isEnabled());
         EXPECT_EQ(u8(window->cPasqName()), t.name);
-        EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before);
+        EXPECT_EQ(vldx::testing::serverOf("PASQUILL")->recCount(), before);
         EXPECT_TRUE(probe_->received.empty());
     }
 
@@ -147,7 +147,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
     window->occOkButton->click();
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     EXPECT_EQ(u8(dialogs_.boxes()[0].text), " 12 Records loaded!");
-    EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before + 12);
+    EXPECT_EQ(vldx::testing::serverOf("PASQUILL")->recCount(), before + 12);
     EXPECT_TRUE(window->isEnded());
 }
 
@@ -155,7 +155,7 @@ TEST_F(WeatherLoaderWindowTest, RefusedLoadLeavesTheDialogOpenForAnotherTry)
 // naming the field, with the focus back in the name.
 TEST_F(WeatherLoaderWindowTest, AnOverlongPastedNameIsRefusedBeforeTheLoad)
 {
-    const std::uint32_t before = tables::createServer("PASQUILL")->recCount();
+    const std::uint32_t before = vldx::testing::serverOf("PASQUILL")->recCount();
     DorvaskLoadWindow* window = openLoader(writeListing());
     ASSERT_NE(window, nullptr);
     vldx::testing::pasteKeys(window->odcCPasqName, QStringLiteral("THIRTEENCHARS"));
@@ -169,7 +169,7 @@ TEST_F(WeatherLoaderWindowTest, AnOverlongPastedNameIsRefusedBeforeTheLoad)
         << u8(dialogs_.boxes()[0].text);
     EXPECT_FALSE(window->isEnded());
     EXPECT_EQ(window->focusWidget(), window->odcCPasqName);
-    EXPECT_EQ(tables::createServer("PASQUILL")->recCount(), before);
+    EXPECT_EQ(vldx::testing::serverOf("PASQUILL")->recCount(), before);
     EXPECT_TRUE(probe_->received.empty());
 }
 

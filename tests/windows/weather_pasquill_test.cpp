@@ -2,6 +2,7 @@
 // set's whole category, and a copy starts without a category.
 
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 #include "windows_fixture.h"
@@ -14,7 +15,7 @@ protected:
     // The example set EXAMPLE holds four areas for each category A to F.
     static void appendRecord(const std::string& name, const std::string& category)
     {
-        auto server = tables::createServer("PASQUILL");
+        auto server = vldx::testing::serverOf("PASQUILL");
         ASSERT_TRUE(server->append().isOk());
         ASSERT_TRUE(server->putString("PASQNAME", name).isOk());
         ASSERT_TRUE(server->putString("PASQKAT", category).isOk());
@@ -22,7 +23,7 @@ protected:
     }
     static int count(const std::string& name, const std::string& category)
     {
-        auto server = tables::createServer("PASQUILL");
+        auto server = vldx::testing::serverOf("PASQUILL");
         int n = 0;
         for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1)))
             n += server->getString("PASQNAME") == text::padRight(name, 12) && server->getString("PASQKAT") == category;

@@ -31,6 +31,7 @@
 #include "shell/window_classes.h"
 #include "support/example_sandbox.h"
 #include "support/status_check.h"
+#include "support/table_servers.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
@@ -165,18 +166,18 @@ protected:
     // A field of a record as a fresh server reads it, blanks trimmed.
     static std::string fieldOf(const std::string& serverClass, std::uint32_t recno, const std::string& field)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         if (!server || !server->isOpen() || !server->goTo(recno).isOk()) return "<no record>";
         return text::trim(server->getString(field));
     }
     static std::uint32_t recordCount(const std::string& serverClass)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         return server && server->isOpen() ? server->recCount() : 0;
     }
     static int visibleRecords(const std::string& serverClass)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         int n = 0;
         for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1))) ++n;
         return n;
@@ -185,7 +186,7 @@ protected:
     static std::uint32_t appendRecord(const std::string& serverClass, const std::string& field,
                                       const std::string& value)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         if (!server || !server->isOpen() || server->append().failed()) return 0;
         vldx::testing::expectOk(server->putString(field, value));
         vldx::testing::expectOk(server->commit());
@@ -248,7 +249,7 @@ protected:
         EXPECT_EQ(launcher_.calls()[0].program, program_ + "rrwrun");
         EXPECT_EQ(launcher_.calls()[0].args,
                   (std::vector<std::string>{program_ + "RRWRUNIN.DBF", std::to_string(slot), "/R", "/WY"}));
-        auto runTable = tables::createServer("RRWRUNTABLE");
+        auto runTable = vldx::testing::serverOf("RRWRUNTABLE");
         ASSERT_TRUE(runTable && runTable->isOpen());
         ASSERT_TRUE(runTable->goTo(static_cast<std::uint32_t>(slot)).isOk());
         EXPECT_EQ(text::trimRight(runTable->getString("RI_REPORT")), program_ + report);
@@ -333,7 +334,7 @@ protected:
     // Adds a record through the table's server, so that its index follows.
     static void addRecord(const std::string& serverClass, const std::string& key, double nsev)
     {
-        auto server = tables::createServer(serverClass);
+        auto server = vldx::testing::serverOf(serverClass);
         ASSERT_TRUE(server && server->isOpen()) << serverClass;
         const std::string keyField = server->description().fields[0].symbol;
         ASSERT_TRUE(server->append().isOk());

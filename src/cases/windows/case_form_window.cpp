@@ -63,7 +63,7 @@ std::string tableText(const QString& text) { return ui::toTable(text); }
 }  // namespace
 
 CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
-    : shell_(shell), kind_(kind), form_(new QWidget), main_(tables::createServer("MAIN"))
+    : shell_(shell), kind_(kind), form_(new QWidget), main_(tables::makeServer("MAIN"))
 {
     const bool isNew = kind == CaseWindow::New;
     setObjectName(isNew ? QStringLiteral("CASENEWWINDOW") : QStringLiteral("CASEEDITWINDOW"));
@@ -175,7 +175,7 @@ void CaseFormWindow::okButton()
     if (!ui::editsStorable(this, form_)) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
-    const store::SaveResult r = store::saveCase(*main_, state(), ask);
+    const store::SaveResult r = store::saveCase(mainServer(), state(), ask);
     switch (r.outcome) {
     case store::SaveOutcome::Saved:
         shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));

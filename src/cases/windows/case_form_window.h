@@ -74,7 +74,7 @@ protected:
 
     // Shows a case in the controls and takes its lists (set-up).
     void applyState(const CaseState& c);
-    tables::TableServer& mainServer() { return *main_; }
+    tables::TableServer& mainServer() { return *main_.value(); }
     // Enables a control; a data-set button only while its browser exists.
     void enable(const char* name, bool on);
 
@@ -102,7 +102,8 @@ private:
     CaseWindow kind_;
     QWidget* form_;
     CaseFormGroups groups_;
-    std::unique_ptr<tables::TableServer> main_;
+    // Kept though its file did not open: a save or a load tells why.
+    Result<std::unique_ptr<tables::TableServer>> main_;
     CaseState lists_;
 };
 

@@ -11,9 +11,12 @@
 
 namespace vldx::cases {
 
-TableBrowseWindow::TableBrowseWindow(const char* table) : server_(tables::createServer(table))
+TableBrowseWindow::TableBrowseWindow(const char* table)
 {
-    if (server_ && server_->isOpen()) cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
+    auto opened = tables::openServer(table);
+    if (!opened) return;
+    server_ = std::move(opened.value());
+    cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
 }
 
 TableBrowseWindow::~TableBrowseWindow() = default;

@@ -30,7 +30,8 @@ public:
     tables::TableServer& server() { return *server_; }
 
 protected:
-    // Opens the named table; without it the window shows no view.
+    // Opens the named table; without it the window holds no server and
+    // shows no view.
     explicit TableBrowseWindow(const char* table);
 
     // The view over the open table, placed on the form in dialog units.

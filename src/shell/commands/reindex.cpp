@@ -136,8 +136,6 @@ std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const He
         auto last = first;
         while (last != steps.end() && last->tableClass == first->tableClass) ++last;
         reindexTable(first, last, progress, held, failures);
-        // The rebuild leaves the setting off, whatever it was before.
-        tables::setExclusive(false);
         first = last;
     }
     if (!failures.empty()) return failures;

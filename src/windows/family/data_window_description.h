@@ -106,7 +106,7 @@ struct DataWindowDescription {
     // "EDITWINDOW", "NEWWINDOW" ("ARATMZ"; the aerosol table's is "AERSOL").
     std::string prefix;
     // The table-server class each window opens its own instance of ("ARATMZ",
-    // "RIDUDE"), through tables::createServer.
+    // "RIDUDE"), through tables::openServer.
     std::string serverClass;
     // The symbol broadcast after a change and answered by the browser, without
     // the leading '#' as the shell's broadcast takes it: the server class name,

@@ -14,12 +14,14 @@ namespace vldx::windows {
 
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner)
 {
-    auto opened = tables::openServer(d.serverClass);
+    const tables::TableDescription* table = tables::findTable(d.serverClass);
+    if (!table) {
+        reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), Status::ok());
+        return nullptr;
+    }
+    auto opened = tables::openServer(*table);
     if (!opened) {
-        if (!tables::findTable(d.serverClass))
-            reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), Status::ok());
-        else
-            reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
+        reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
         return nullptr;
     }
     auto server = std::move(opened.value());
