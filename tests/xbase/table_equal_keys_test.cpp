@@ -43,7 +43,8 @@ const Case kCases[] = {
     {"Deleted", {{7, 0, true}, {100, 0, true}, {2, 0, true}, {1, 'A'}, {1, 0, true}, {26, 'D', true}}},
 };
 
-class ReorderedRuns : public ::testing::TestWithParam<Case> {
+// A writable copy of PASQMOVE with its index.
+class Pasqmove : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -101,6 +102,8 @@ protected:
     tabletest::Dir dir_;
     std::string dbf_, ntx_;
 };
+
+class ReorderedRuns : public Pasqmove, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ReorderedRuns, ChangesKeepEveryRecordOnceAndMovesAgree)
 {
@@ -162,31 +165,55 @@ TEST_P(ReorderedRuns, ChangesKeepEveryRecordOnceAndMovesAgree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pasqmove, ReorderedRuns, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Changes, ReorderedRuns, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An instance standing in a reordered run finds its place again after another
+// instance changed the index: its next steps go on where a fresh walk goes.
+TEST_F(Pasqmove, AnotherInstancesChangesLeaveThePlaceInTheRun)
+{
+    auto reader = open(true);
+    auto writer = open(true);
+    ASSERT_TRUE(reader && writer);
+    ASSERT_TRUE(reader->goTo(1));
+    for (const auto& [recno, category] : {std::pair{13u, "C"}, std::pair{176u, "A"}, std::pair{8u, "D"}}) {
+        ASSERT_TRUE(writer->goTo(recno));
+        ASSERT_TRUE(writer->putString(kKat, category));
+        ASSERT_TRUE(writer->commit());
+    }
+    const Entries order = walk(*writer, true);
+    ASSERT_FALSE(HasFailure());
+    auto at = std::find_if(order.begin(), order.end(), [](const auto& e) { return e.second == 1u; });
+    ASSERT_NE(at, order.end());
+    for (++at; at != order.end() && at != order.begin() + 200; ++at) {
+        ASSERT_TRUE(reader->skip(1)) << reader->status().toString();
+        ASSERT_EQ(reader->recNo(), at->second);
+    }
+    for (int back = 0; back < 60; ++back) {
+        --at;
+        ASSERT_TRUE(reader->skip(-1)) << reader->status().toString();
+        ASSERT_EQ(reader->recNo(), (at - 1)->second);
+    }
+}
 
 // A record whose entry the index lacks cannot have its key moved: the change
 // is refused with the index's name, and the table keeps the record as it was.
-TEST(ReorderedRuns, AKeyMoveWithoutItsEntryIsRefusedNamingTheIndex)
+TEST_F(Pasqmove, AKeyMoveWithoutItsEntryIsRefusedNamingTheIndex)
 {
-    tabletest::Dir dir;
-    const std::string dbf = tabletest::copyFixture(dir, "PASQMOVE.DBF");
-    const std::string ntx = tabletest::copyFixture(dir, "Pasqmove.ntx");
-    const auto file = testing::readDbf(dbf);
+    const auto file = testing::readDbf(dbf_);
     {
-        auto index = NtxIndex::open(ntx, file.fields, false);
+        auto index = NtxIndex::open(ntx_, file.fields, false);
         ASSERT_TRUE(index);
         ASSERT_TRUE((*index)->remove({"SET3        B", 7}));
     }
-    auto table = tabletest::openOrFail(dbf);
+    auto table = open(true);
     ASSERT_TRUE(table);
-    ASSERT_TRUE(table->attachIndex("Pasqmove.ntx"));
     ASSERT_TRUE(table->goTo(7));
     ASSERT_TRUE(table->putString(kKat, "C"));
     const Status s = table->commit();
     EXPECT_EQ(s.code(), StatusCode::Corrupt) << s.toString();
     EXPECT_EQ(s.file(), "Pasqmove.ntx");
-    EXPECT_EQ(testing::readDbf(dbf).records[6], file.records[6]);
+    EXPECT_EQ(testing::readDbf(dbf_).records[6], file.records[6]);
 }
 
 }  // namespace
