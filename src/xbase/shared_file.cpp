@@ -132,6 +132,14 @@ Status SharedFile::load(int instanceFd)
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
+    // Writers here put the record before the count, so a count past the
+    // records the file holds means records lost from its end; showing the
+    // rest would hide that, and appends would be numbered past a gap.
+    if (header_.recordCount > count_)
+        return Status::error(StatusCode::Corrupt, path_,
+                             "the header counts " + std::to_string(header_.recordCount) +
+                                 " records but the file holds only " + std::to_string(count_) +
+                                 "; restore the table from a backup");
     mapTo(lastSize_);
     return Status::ok();
 }
@@ -336,8 +344,33 @@ Status SharedFile::settleIndex(NtxIndex& index)
     if (Status s = lock.status(path_); !s) return s;
     if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
     if (Status s = refresh(); !s) return s;
+    if (Status s = dropKeysPastCount(index); !s) return s;
     // A record this process appended gets its keys from the instance that appended it.
     return appendMark_ != 0 && appendMark_ != ownMark_ ? keyAppended(appendMark_, &index) : Status::ok();
+}
+
+Status SharedFile::dropKeysPastCount(NtxIndex& index)
+{
+    // Whole records past the count are no records (a cut append leaves one,
+    // another program may leave many), and under the append lock no appender
+    // of ours is between its record and its count. Keys that lead there would
+    // lead to the records appended there later: the keys of the bytes there
+    // and blank keys go.
+    const std::uint64_t end = header_.headerLength + std::uint64_t{count_} * header_.recordLength;
+    if (lastSize_ < end + header_.recordLength) return Status::ok();
+    const std::uint64_t past = std::min<std::uint64_t>((lastSize_ - end) / header_.recordLength, UINT32_MAX - count_);
+    const std::string blank(header_.recordLength, ' ');
+    std::string bytes(header_.recordLength, ' ');
+    for (std::uint64_t i = 1; i <= past; ++i) {
+        const auto recno = static_cast<std::uint32_t>(count_ + i);
+        if (Status s = readAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_); !s)
+            return s;
+        for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
+            const Status s = index.remove({index.expression().evaluate(*record), recno});
+            if (!s && s.code() != StatusCode::NotFound) return s;
+        }
+    }
+    return Status::ok();
 }
 
 std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const

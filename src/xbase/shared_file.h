@@ -142,6 +142,8 @@ private:
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
     NtxIndex::RecordOf recordOf();
     Status settleIndex(NtxIndex& index);
+    // Takes out of `index` the keys of whole records past the count. REQUIRES: the append lock.
+    Status dropKeysPastCount(NtxIndex& index);
     // Every index's keys for a record that has none yet.
     std::vector<KeyMove> keysOf(const std::string& bytes) const;
     // Gives record `recno`, appended by another process, its keys where it has

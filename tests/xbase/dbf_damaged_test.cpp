@@ -1,6 +1,7 @@
 // Damaged and inconsistent table files: each is refused with a status that
 // names the file and the problem, or read as far as it holds whole records.
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -84,48 +85,67 @@ struct Tail {
     const char* what;
     std::size_t size;  // of the whole file
     std::uint32_t statedCount;
-    std::uint32_t readable;  // records the engine offers
+    std::uint32_t readable;  // records the engine offers; none when the open is refused
 };
 
-// The header's count is trusted, but never past the whole records the file holds.
-TEST(DamagedTable, CountIsCappedAtTheWholeRecordsPresent)
+// The header's count says which records there are. Records it counts that the
+// file does not hold are reported; whole records past it (a cut append leaves
+// one) are no records, and their keys go before appends use their numbers.
+TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
 {
     Dir dir;
     const std::string valid = validTable(dir);
+    constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     const Tail cases[] = {
         {"no end mark", kHeader + 3 * kRecord, 3, 3},
-        {"last record cut", kHeader + 2 * kRecord + 5, 3, 2},
-        {"only the header", kHeader, 3, 0},
-        {"count far too high", kHeader + 3 * kRecord + 1, 0xFFFFFFFF, 3},
         {"bytes of an unfinished append", kHeader + 3 * kRecord + 1, 2, 2},
+        {"a count of none", kHeader + 3 * kRecord + 1, 0, 0},
+        {"last record cut", kHeader + 2 * kRecord + 5, 3, kRefused},
+        {"only the header", kHeader, 3, kRefused},
+        {"count past the records", kHeader + 3 * kRecord + 1, 4, kRefused},
+        {"count far too high", kHeader + 3 * kRecord + 1, 0xFFFFFFFF, kRefused},
     };
+    const std::string path = dir / "tail.dbf";
+    const std::vector<std::string> names = {"one", "two", "three"};
     for (const Tail& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "tail.ntx");
+        tabletest::writeBytes(path, valid);
+        {
+            auto table = tabletest::openOrFail(path);
+            ASSERT_TRUE(table->createIndex("tail", "name"));
+        }
         std::string bytes = valid;
         bytes.resize(c.size, ' ');
         putLittle32(bytes.data() + 4, c.statedCount);
-        const std::string path = dir / "tail.dbf";
         tabletest::writeBytes(path, bytes);
-        auto table = tabletest::openOrFail(path);
-        ASSERT_TRUE(table) << c.what;
-        EXPECT_EQ(table->recCount(), c.readable) << c.what;
-        std::uint32_t walked = 0;
-        ASSERT_TRUE(table->goTop());
-        while (!table->eof()) {
-            ++walked;
-            ASSERT_TRUE(table->skip(1)) << c.what;
+
+        auto opened = Table::open(path);
+        if (c.readable == kRefused) {
+            ASSERT_FALSE(opened);
+            EXPECT_EQ(opened.status().code(), StatusCode::Corrupt);
+            EXPECT_EQ(opened.status().file(), path);
+            EXPECT_NE(opened.status().reason().find("restore the table from a backup"), std::string::npos)
+                << opened.status().reason();
+            continue;
         }
-        EXPECT_EQ(walked, c.readable) << c.what;
-        ASSERT_TRUE(table->goBottom());
-        if (c.readable) {
-            EXPECT_EQ(table->recNo(), c.readable) << c.what;
-        }
-        // An append after a damaged end continues after the last whole record.
-        ASSERT_TRUE(table->append()) << c.what;
-        EXPECT_EQ(table->recNo(), c.readable + 1) << c.what;
-        ASSERT_TRUE(table->close());
+        ASSERT_TRUE(opened) << opened.status().toString();
+        Table& table = **opened;
+        EXPECT_EQ(table.recCount(), c.readable);
+        EXPECT_EQ(tabletest::walkNames(table).size(), c.readable);
+        // An append takes the number after the count, and the index leads to it alone.
+        ASSERT_TRUE(table.attachIndex("tail.ntx"));
+        tabletest::appendNames(table, {"new"});
+        EXPECT_EQ(table.recNo(), c.readable + 1);
+        std::vector<std::string> expected(names.begin(), names.begin() + c.readable);
+        expected.push_back("new");
+        std::sort(expected.begin(), expected.end());
+        ASSERT_TRUE(table.setOrder(1));
+        EXPECT_EQ(tabletest::walkNames(table), expected);
+        ASSERT_TRUE(table.close());
         const std::string after = tabletest::readBytes(path);
-        EXPECT_EQ(after.size(), kHeader + (c.readable + 1) * kRecord + 1) << c.what;
-        EXPECT_EQ(after.back(), '\x1A') << c.what;
+        EXPECT_GE(after.size(), kHeader + (c.readable + 1) * kRecord + 1);
+        EXPECT_EQ(after[kHeader + (c.readable + 1) * kRecord], '\x1A');
     }
 }
 
