@@ -439,13 +439,19 @@ Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bo
     // With keys, the indexes learn of the record before the file holds it;
     // without, the header names it, so that the next appender or open gives
     // it its keys should this process die before it does.
+    const std::uint32_t mark = withKeys || indexes_.empty() ? 0 : recno;
     const auto writeTail = [&] {
+        // Without keys the header names the record before the file holds it:
+        // a program that counts records by the file's size takes it up after
+        // a cut before the count, and the next open here then gives it keys.
+        if (mark != 0)
+            if (Status s = writeCount(recno - 1, mark); !s) return s;
         // Record first, count second: a reader or a crash in between sees the
         // old count and ignores the bytes past it.
         std::string tail = bytes;
         tail.push_back(kEndMark);
         Status written = writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
-        if (written) written = writeCount(recno, withKeys || indexes_.empty() ? 0 : recno);
+        if (written) written = writeCount(recno, mark);
         return written;
     };
     const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
@@ -493,7 +499,7 @@ Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
     stamp_ = std::move(today);
     header_.recordCount = count;
     count_ = count;
-    knownSize_ = header_.recordOffset(count) + header_.recordLength + 1;
+    knownSize_ = header_.headerLength + std::uint64_t{count} * header_.recordLength + 1;
     lastSize_ = std::max(lastSize_, knownSize_);
     return Status::ok();
 }

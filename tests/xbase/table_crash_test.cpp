@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ntx_test_support.h"
+#include "support/faulty_files.h"
 #include "table_process_support.h"
 #include "table_test_support.h"
+#include "xbase/dbf_header.h"
 
 namespace vldx::xbase {
 namespace {
@@ -86,6 +89,100 @@ INSTANTIATE_TEST_SUITE_P(Modes, Crash,
                          ::testing::Values(Appender{"shared", {.shared = true, .readOnly = false}, 1},
                                            Appender{"exclusive", {.shared = false, .readOnly = false}, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program that counts records by the file's size appends `name` after
+// the last whole record, keys it in the index as another engine would, and
+// writes the count, leaving the rest of the header as it found it.
+void appendAsAnotherProgram(const std::string& dbf, const std::string& ntx, const std::string& name)
+{
+    std::string bytes = tabletest::readBytes(dbf);
+    constexpr std::size_t kHeader = 32 + 4 * 32 + 2, kRecord = 23;
+    const auto count = static_cast<std::uint32_t>((bytes.size() - kHeader) / kRecord);
+    std::string record(kRecord, ' ');
+    record.replace(1, name.size(), name);
+    bytes.resize(kHeader + std::size_t{count} * kRecord);
+    bytes += record + '\x1A';
+    putLittle32(bytes.data() + 4, count + 1);
+    tabletest::writeBytes(dbf, bytes);
+    auto index = NtxIndex::open(ntx, tabletest::smallLayout(), false);
+    ASSERT_TRUE(index) << index.status().toString();
+    ASSERT_TRUE((*index)->insert({record.substr(1, 10), count + 1}));
+}
+
+// Each record the header counts has exactly one entry, of its own key, and no
+// entry leads past the count.
+void expectEveryRecordKeyedOnce(const std::string& dbf, const std::string& ntx)
+{
+    const testing::DbfFile file = testing::readDbf(dbf);
+    auto index = NtxIndex::open(ntx, file.fields, true);
+    ASSERT_TRUE(index) << index.status().toString();
+    auto entries = testing::walk(**index);
+    ASSERT_TRUE(entries) << entries.status().toString();
+    std::vector<int> seen(file.records.size() + 1, 0);
+    for (const NtxEntry& e : *entries) {
+        ASSERT_GE(e.recno, 1u);
+        ASSERT_LE(e.recno, file.records.size()) << "an entry past the count, key " << e.key;
+        EXPECT_EQ(e.key, file.records[e.recno - 1].substr(1, 10)) << "record " << e.recno;
+        ++seen[e.recno];
+    }
+    for (std::size_t r = 1; r < seen.size(); ++r) EXPECT_EQ(seen[r], 1) << "record " << r;
+}
+
+// An append cut before any one of its writes, then the files opened first by
+// another program that counts records by the file's size, or first here: either
+// way every record ends keyed exactly once after the next open here.
+TEST(CutAppend, EveryRecordEndsKeyedOnceWhicheverProgramOpensNext)
+{
+    Dir dir;
+    const std::string dbf = dir / "items.dbf", ntx = dir / "items.ntx";
+    ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
+    {
+        auto table = tabletest::openOrFail(dbf);
+        tabletest::appendNames(*table, {"a", "b", "c"});
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    const std::string readyDbf = tabletest::readBytes(dbf), readyNtx = tabletest::readBytes(ntx);
+    const auto appendOne = [&](vldx::testing::FaultyFiles& files) {
+        auto table = Table::open(dbf, {.files = &files});
+        if (!table || !(*table)->attachIndex("items.ntx")) return 1;
+        if (!(*table)->append() || !(*table)->putString(1, "d") || !(*table)->commit()) return 2;
+        return 0;
+    };
+    long writes = 0;
+    {
+        Child whole([&](int) {
+            vldx::testing::FaultyFiles files;
+            files.stopBefore(1000);
+            return appendOne(files) == 0 && files.changes < 1000 ? static_cast<int>(files.changes) : 255;
+        });
+        writes = whole.wait();
+        ASSERT_GT(writes, 2);
+        ASSERT_LT(writes, 255);
+    }
+    for (long n = 1; n <= writes; ++n) {
+        for (const bool otherFirst : {true, false}) {
+            SCOPED_TRACE("stopped before write " + std::to_string(n) + (otherFirst ? ", other first" : ", ours first"));
+            tabletest::writeBytes(dbf, readyDbf);
+            tabletest::writeBytes(ntx, readyNtx);
+            std::filesystem::remove(dir / ".items.ntx.undo");
+            Child cut([&](int) {
+                vldx::testing::FaultyFiles files;
+                files.stopBefore(n);
+                return appendOne(files);
+            });
+            ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
+            const auto openHere = [&] {
+                auto table = tabletest::openOrFail(dbf);
+                ASSERT_TRUE(table);
+                ASSERT_TRUE(table->attachIndex("items.ntx"));
+            };
+            if (!otherFirst) openHere();
+            appendAsAnotherProgram(dbf, ntx, "e");
+            openHere();
+            expectEveryRecordKeyedOnce(dbf, ntx);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace vldx::xbase
