@@ -76,20 +76,12 @@ protected:
             ASSERT_TRUE((*table)->append() && (*table)->putString(1, "K" + std::to_string(i * 10)) &&
                         (*table)->putString(2, "V" + std::to_string(i * 10)) && (*table)->commit());
         ASSERT_TRUE((*table)->close());
-        ready = {testing::readBytes(dbf), testing::readBytes(dir.file("keys.ntx")),
-                 testing::readBytes(dir.file("values.ntx"))};
-    }
-    void restore()
-    {
-        for (const char* journal : {".keys.ntx.undo", ".values.ntx.undo"}) std::filesystem::remove(dir.file(journal));
-        testing::writeBytes(dbf, ready[0]);
-        testing::writeBytes(dir.file("keys.ntx"), ready[1]);
-        testing::writeBytes(dir.file("values.ntx"), ready[2]);
+        ready = testing::KeptFiles({dbf, dir.file("keys.ntx"), dir.file("values.ntx")});
     }
 
     testing::ScratchDir dir{"double"};
     const std::string dbf = dir.file("items.dbf");
-    std::vector<std::string> ready;
+    testing::KeptFiles ready;
 };
 
 // Each kind of change, with every pair of its writes (and of its undo's)
@@ -116,7 +108,7 @@ TEST_F(DoubleFault, EveryPairOfFailedWritesLeavesIndexesRightOrRefused)
                         SCOPED_TRACE(std::string(c.name) + (shared ? ", shared" : ", exclusive") + ", writes " +
                                      std::to_string(first) + (torn ? " (cut short)" : "") + " and " +
                                      std::to_string(second) + " failed");
-                        restore();
+                        ready.restore();
                         FaultyFiles files;
                         {
                             auto table = Table::open(dbf, {.shared = shared, .readOnly = false, .files = &files});

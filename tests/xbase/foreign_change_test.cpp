@@ -137,11 +137,10 @@ TEST_F(ForeignChange, AMarkIsPlayedOnlyWhereTheIndexDisagreesWithTheTable)
         {"the other program changed our record's table row only", false, 3, false, true},
         {"our change was cut, the other program changed another record", true, 7, true, true},
     };
-    const std::string readyDbf = testing::readBytes(dbf), readyNtx = testing::readBytes(ntx);
+    const testing::KeptFiles ready({dbf, ntx});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::writeBytes(dbf, readyDbf);
-        testing::writeBytes(ntx, readyNtx);
+        ready.restore();
         changeRecord(3, "KOURS", c.cut);
         const std::string was = c.other == 3 ? "KOURS" : "K" + std::to_string(c.other * 10);
         changeRecordElsewhere(dbf, ntx, c.other, was, "KOTHER", c.otherIndex);
@@ -164,7 +163,7 @@ TEST_F(ForeignChange, AMarkIsPlayedOnlyWhereTheIndexDisagreesWithTheTable)
 // program's change of the index: the open never plays the journal over it.
 TEST_F(ForeignChange, AJournalIsNeverPlayedOverAnotherProgramsChange)
 {
-    const std::string readyDbf = testing::readBytes(dbf), readyNtx = testing::readBytes(ntx);
+    const testing::KeptFiles ready({dbf, ntx});
     const auto run = [&](FaultyFiles& files) {
         auto t = Table::open(dbf, {.files = &files});
         if (!t || !(*t)->attachIndex("keys.ntx")) return 1;
@@ -182,9 +181,7 @@ TEST_F(ForeignChange, AJournalIsNeverPlayedOverAnotherProgramsChange)
     int journalsLeft = 0;
     for (long n = 1; n <= total; ++n) {
         SCOPED_TRACE("stopped before change " + std::to_string(n) + " of " + std::to_string(total));
-        std::filesystem::remove(dir.file(".keys.ntx.undo"));
-        testing::writeBytes(dbf, readyDbf);
-        testing::writeBytes(ntx, readyNtx);
+        ready.restore();
         Child child([&](int) {
             FaultyFiles files;
             files.stopBefore(n);

@@ -100,12 +100,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
     }
     const std::vector<Op> ops = script();
     ASSERT_TRUE(runOps(dbf, ops, 0, kReady, [](std::size_t) {}));
-    const std::string readyDbf = testing::readBytes(dbf), readyNtx = testing::readBytes(ntx);
-    auto restore = [&] {
-        std::filesystem::remove(dir.file(".items.ntx.undo"));
-        testing::writeBytes(dbf, readyDbf);
-        testing::writeBytes(ntx, readyNtx);
-    };
+    const testing::KeptFiles ready({dbf, ntx});
 
     // A run to the end, here: how many writes it makes, and that it splits,
     // merges and takes pages back from the free list on the way.
@@ -127,7 +122,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
 
     for (long n = 1; n <= total + 1; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
-        restore();
+        ready.restore();
         Child child([&](int out) {
             faults.stopBefore(n);
             return runOps(dbf, ops, kReady, ops.size(),
@@ -275,20 +270,13 @@ protected:
             ASSERT_TRUE((*table)->createIndex("values", "v"));
         }
         ASSERT_TRUE(runChanges(dbf, ops, 0, kUnitReady, {}, [](std::size_t) {}));
-        ready = {testing::readBytes(dbf), testing::readBytes(dir.file("keys.ntx")),
-                 testing::readBytes(dir.file("values.ntx"))};
+        ready = testing::KeptFiles({dbf, dir.file("keys.ntx"), dir.file("values.ntx")});
     }
-    void restore()
-    {
-        for (const char* journal : {".keys.ntx.undo", ".values.ntx.undo"}) std::filesystem::remove(dir.file(journal));
-        testing::writeBytes(dbf, ready[0]);
-        testing::writeBytes(dir.file("keys.ntx"), ready[1]);
-        testing::writeBytes(dir.file("values.ntx"), ready[2]);
-    }
+    void restore() { ready.restore(); }
     testing::ScratchDir dir{"unit"};
     const std::string dbf = dir.file("items.dbf");
     const std::vector<Change> ops = unitScript();
-    std::vector<std::string> ready;
+    testing::KeptFiles ready;
 };
 
 class RecordUnit : public UnitTable, public ::testing::WithParamInterface<bool> {

@@ -89,6 +89,29 @@ private:
     std::string path_;
 };
 
+// Files as they were when kept, put back before each case of a test; the
+// undo journal beside a kept index goes too.
+class KeptFiles {
+public:
+    KeptFiles() = default;
+    explicit KeptFiles(std::vector<std::string> paths) : paths_(std::move(paths))
+    {
+        for (const std::string& path : paths_) bytes_.push_back(readBytes(path));
+    }
+    void restore() const
+    {
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            const std::filesystem::path path(paths_[i]);
+            std::filesystem::remove(path.parent_path() / ("." + path.filename().string() + ".undo"));
+            writeBytes(paths_[i], bytes_[i]);
+        }
+    }
+
+private:
+    std::vector<std::string> paths_;
+    std::vector<std::string> bytes_;
+};
+
 // Every entry of the index in order, walking forward (or backward, then reversed).
 inline Result<std::vector<NtxEntry>> walk(NtxIndex& index, bool backward = false)
 {
