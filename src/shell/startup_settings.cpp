@@ -14,6 +14,7 @@
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
+#include "shell/window_classes.h"
 #include "tables/database_error.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -79,6 +80,10 @@ void runStartupSettings(QWidget* shell)
                                  : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
         ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
                                        text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
+    }
+
+    if (caseSaveRepair()) {
+        if (const auto told = caseSaveRepair()()) ui::showMessage(shell, *told);
     }
 
     // A damaged index must not keep the user from the shell, where Reindex mends it.

@@ -49,4 +49,15 @@ ResultLoader& loaderSlot()
 void setDispersionResultLoader(ResultLoader loader) { loaderSlot() = std::move(loader); }
 const ResultLoader& dispersionResultLoader() { return loaderSlot(); }
 
+namespace {
+StartupRepair& caseSaveRepairSlot()
+{
+    static StartupRepair repair;
+    return repair;
+}
+}  // namespace
+
+void setCaseSaveRepair(StartupRepair repair) { caseSaveRepairSlot() = std::move(repair); }
+const StartupRepair& caseSaveRepair() { return caseSaveRepairSlot(); }
+
 }  // namespace vldx::shell

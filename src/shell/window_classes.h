@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include "platform/runtime/message.h"
 
 namespace vldx::ui {
 class ChildWindow;
@@ -54,5 +57,12 @@ WindowClasses& windowClasses();
 using ResultLoader = std::function<void(VldxShellWindow& shell, const QString& resultFile)>;
 void setDispersionResultLoader(ResultLoader loader);
 const ResultLoader& dispersionResultLoader();
+
+// What the case windows mend at every start, once the database's indexes fit
+// its tables: saves of cases that a killed program left unfinished. Gives
+// what to tell the user, if anything.
+using StartupRepair = std::function<std::optional<Message>()>;
+void setCaseSaveRepair(StartupRepair repair);
+const StartupRepair& caseSaveRepair();
 
 }  // namespace vldx::shell

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cases/store/case_rows.h"
+#include "cases/store/case_save_note.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::store {
@@ -17,8 +18,8 @@ const char* flag(bool on) { return on ? "Y" : "N"; }
 class Writer {
 public:
     explicit Writer(tables::TableServer& s) : s_(s) {}
-    void text(const char* field, std::string_view value) { keep(s_.putString(field, value)); }
-    void number(const char* field, double value) { keep(s_.putNumber(field, value)); }
+    void text(std::string_view field, std::string_view value) { keep(s_.putString(field, value)); }
+    void number(std::string_view field, double value) { keep(s_.putNumber(field, value)); }
     void keep(Status st)
     {
         if (status.isOk() && st.failed()) status = std::move(st);
@@ -29,43 +30,58 @@ private:
     tables::TableServer& s_;
 };
 
-void writeMainFields(Writer& w, const std::string& title, const CaseState& c)
+CaseWrites writesOf(const std::string& title, const CaseState& c)
 {
+    CaseWrites w;
+    w.title = title;
+    auto text = [&](const char* field, std::string_view value) {
+        w.main.push_back({field, false, std::string(value), 0});
+    };
+    auto number = [&](const char* field, double value) { w.main.push_back({field, true, "", value}); };
     const int iana = c.analysisButton == 1 ? 1 : c.analysisButton == 2 ? 2 : 3;
     const int ipsqb = c.pasquillButton == 0 ? 0 : c.pasquillButton == 1 ? 1 : 2;
-    w.text("TITLE", title);
-    w.text("FORM", c.form);
-    w.number("IANA", iana);
-    w.number("IPSQB", ipsqb);
-    w.text("PARANAME", c.parameterSet);
-    w.text("LCOUNTRY", flag(c.countryData));
-    w.text("COUNNAME", c.countrySet);
-    w.text("LUSERACC", flag(c.accidentData));
-    w.text("ACCNAME", c.accidentSet);
-    w.text("NORMLINK", c.aggregateData ? "A" : "L");
+    text("TITLE", title);
+    text("FORM", c.form);
+    number("IANA", iana);
+    number("IPSQB", ipsqb);
+    text("PARANAME", c.parameterSet);
+    text("LCOUNTRY", flag(c.countryData));
+    text("COUNNAME", c.countrySet);
+    text("LUSERACC", flag(c.accidentData));
+    text("ACCNAME", c.accidentSet);
+    text("NORMLINK", c.aggregateData ? "A" : "L");
     // NONORLNK is not the window's: an overwritten record keeps it.
-    w.text("TABSPY", c.shipments);
-    w.text("LECONOMY", flag(c.economicData));
-    w.text("ECONNAME", c.economicSet);
-    w.text("LEXCLUSE", flag(c.exclusiveUse));
-    w.text("PASQNAME", c.pasquillSet);
-    w.text("PASQKAT", ipsqb == 2 ? c.pasquillCategory : "");
+    text("TABSPY", c.shipments);
+    text("LECONOMY", flag(c.economicData));
+    text("ECONNAME", c.economicSet);
+    text("LEXCLUSE", flag(c.exclusiveUse));
+    text("PASQNAME", c.pasquillSet);
+    text("PASQKAT", ipsqb == 2 ? c.pasquillCategory : "");
     static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC", "PASQPRCD", "PASQPRCE", "PASQPRCF"};
-    for (int i = 0; i < 6; ++i) w.number(percent[i], ipsqb == 1 ? c.pasquillPercent[i] : 0);
-    w.text("NORMNAME", c.normalSet);
-    w.text("LUSERAGG", flag(c.normalData));
-    w.text("LUSERESP", flag(c.respData));
-    w.text("LUSERAER", flag(c.aerosolData));
+    for (int i = 0; i < 6; ++i) number(percent[i], ipsqb == 1 ? c.pasquillPercent[i] : 0);
+    text("NORMNAME", c.normalSet);
+    text("LUSERAGG", flag(c.normalData));
+    text("LUSERESP", flag(c.respData));
+    text("LUSERAER", flag(c.aerosolData));
+
+    w.children.push_back({"MAINPACK", "PACKAGE", c.packages, std::nullopt});
+    if (c.aggregateData)
+        w.children.push_back({"MAINNORM", "NM", c.modes, c.distances});
+    else
+        w.children.push_back({"MAINLINK", "LINKNAME", c.links, std::nullopt});
+    return w;
 }
 
 // Makes the case's rows of one child table match `list`: rows whose element
 // is not listed are marked deleted, listed elements without a row get one.
 // For MAINNORM, `distances` runs parallel to `list` and a found row takes the
 // listed distance. Blank entries are skipped, never stored.
-Status replaceRows(const char* className, const char* field, const std::string& title,
-                   const std::vector<std::string>& list, const std::vector<std::string>* distances)
+Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
 {
-    auto opened = tables::openServer(className);
+    const char* field = rows.field.c_str();
+    const std::vector<std::string>& list = rows.elements;
+    const std::vector<std::string>* distances = rows.distances ? &*rows.distances : nullptr;
+    auto opened = tables::openServer(rows.className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     const int width = fieldWidth(server, field);
@@ -116,6 +132,25 @@ Message caseExistsError() { return {"", "This Case name do already exist!", BoxK
 
 Message noTitleError() { return {"", "A Case name MUST be entered!", BoxKind::Error}; }
 
+Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append)
+{
+    Writer writer(main);
+    if (append) writer.keep(main.append());
+    if (!writer.status) return writer.status;
+    for (const CaseWrites::Field& f : w.main) {
+        if (f.number)
+            writer.number(f.name, f.value);
+        else
+            writer.text(f.name, f.text);
+    }
+    writer.keep(main.commit());
+    if (!writer.status) return writer.status;
+    for (const CaseWrites::Rows& rows : w.children) {
+        if (Status st = replaceRows(w.title, rows); !st) return st;
+    }
+    return Status::ok();
+}
+
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask)
 {
     if (isBlankTitle(c.title)) return refused(noTitleError());
@@ -124,23 +159,17 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
 
     auto found = findCaseRow(main, title, "", "");
     if (!found) return failed(found.status());
-    Writer w(main);
     if (found.value()) {
         if (c.window == CaseWindow::New) return refused(caseExistsError());
         if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}};
-    } else {
-        w.keep(main.append());
-        if (!w.status) return failed(w.status);
     }
-    writeMainFields(w, title, c);
-    w.keep(main.commit());
-    if (!w.status) return failed(w.status);
-
-    Status st = replaceRows("MAINPACK", "PACKAGE", title, c.packages, nullptr);
-    if (st) {
-        st = c.aggregateData ? replaceRows("MAINNORM", "NM", title, c.modes, &c.distances)
-                             : replaceRows("MAINLINK", "LINKNAME", title, c.links, nullptr);
-    }
+    const CaseWrites writes = writesOf(title, c);
+    // Noted before the first write, so that a save cut short is finished at the next start.
+    auto note = noteSave(main, writes);
+    if (!note) return failed(note.status());
+    const Status st = writeCase(main, writes, !found.value());
+    // A failed save is told now; its note must not replay it over a later one.
+    (void)note->remove();
     if (!st) return failed(st);
     return {};
 }

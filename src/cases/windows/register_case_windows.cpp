@@ -1,5 +1,6 @@
 #include "cases/windows/register_case_windows.h"
 
+#include "cases/store/case_save_note.h"
 #include "cases/windows/case_browser.h"
 #include "shell/window_classes.h"
 
@@ -12,6 +13,7 @@ void registerCaseWindows(shell::WindowClasses& classes)
         browser->setup();
         return browser;
     });
+    shell::setCaseSaveRepair(store::finishInterruptedSaves);
 }
 
 }  // namespace vldx::cases

@@ -1,0 +1,71 @@
+#pragma once
+// A save of a case is one unit for the user. Before its first write the save
+// puts a note beside MAIN.DBF that holds everything it writes; the note goes
+// after its last write. A program killed in between leaves the note, and the
+// next start writes the case again from it to the end: the case as saved.
+// Writing it again changes nothing that was already written, so it may stop
+// and start any number of times. The tables stay plain tables: nothing of the
+// note is ever in them. A record an append left blank when the program was
+// killed before it was filled is marked deleted first. A note whose program still runs (another analyst's
+// save under way) is left alone; see files::WorkNote.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/message.h"
+#include "platform/runtime/status.h"
+#include "platform/runtime/work_note.h"
+#include "tables/table_server.h"
+
+namespace vldx::cases::store {
+
+// What a save writes: the MAIN record's fields in order, then the case's rows
+// of each child table.
+struct CaseWrites {
+    struct Field {
+        std::string name;
+        bool number = false;
+        std::string text;  // when not a number
+        double value = 0;  // when a number
+
+        bool operator==(const Field&) const = default;
+    };
+    struct Rows {
+        std::string className;  // "MAINPACK"
+        std::string field;      // the element field: "PACKAGE"
+        std::vector<std::string> elements;
+        std::optional<std::vector<std::string>> distances;  // MAINNORM's DISTKM, parallel
+
+        bool operator==(const Rows&) const = default;
+    };
+    std::string title;  // stored form
+    std::vector<Field> main;
+    std::vector<Rows> children;
+
+    bool operator==(const CaseWrites&) const = default;
+};
+
+// Writes the case: on a new MAIN record (`append`) or on the one `main`
+// stands on, then the child rows.
+Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append);
+
+// The record count of each table a save writes, before its first write:
+// a record past it that is wholly blank may be one the save appended.
+using RecordCounts = std::vector<std::pair<std::string, std::uint32_t>>;
+
+// The note of a save about to write `writes` through `main`, put before the
+// first write; the caller removes it once the save has ended.
+Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes);
+
+// The note's text and back; nothing for a text that is not a whole note.
+std::string noteText(const CaseWrites& writes, const RecordCounts& counts);
+std::optional<CaseWrites> readNote(const std::string& text, RecordCounts* counts);
+
+// At the start: finishes the saves that programs no longer running left
+// unfinished in the folder of MAIN.DBF. Tells which cases were finished, and
+// which could not be (their notes stay for the next start); nothing when
+// there were none.
+std::optional<Message> finishInterruptedSaves();
+
+}  // namespace vldx::cases::store

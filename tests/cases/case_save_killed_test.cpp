@@ -1,0 +1,218 @@
+// A Save Case killed before any one of its writes: the next start's check
+// finishes it from its note, so that the case is there whole, never nameless
+// or in part; a save another analyst's program is still making is left to it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "case_store_fixture.h"
+#include "cases/store/case_lists.h"
+#include "cases/store/case_load.h"
+#include "cases/store/case_save.h"
+#include "cases/store/case_save_note.h"
+#include "support/kill_points.h"
+#include "xbase/table_process_support.h"
+
+namespace vldx::cases::store {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CaseRows;
+using xbase::tabletest::Child;
+
+const AskFn kYes = [](const Message&) { return true; };
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CaseState linkCase(const std::string& title, CaseWindow window)
+{
+    CaseState c = newCase();
+    c.window = window;
+    c.title = title;
+    c.form = "UNIT";
+    c.parameterSet = "STANDARD";
+    c.analysisButton = 1;
+    c.pasquillButton = 1;
+    c.pasquillPercent = {5, 10, 20, 40, 15, 10};
+    c.shipments = "12";
+    for (const char* p : {"AM241DRUMS", "CS137FLASK"}) addPackage(c, p);
+    for (const char* l : {"ROAD-URBAN", "ROAD-RURAL", "RAIL-MAIN", "FERRY"}) addLink(c, l);
+    return c;
+}
+
+class CaseSaveKilledTest : public testing::CaseStoreFixture {
+protected:
+    void SetUp() override
+    {
+        for (const auto& entry : fs::directory_iterator(db.database())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("Main") || name.starts_with("MAIN")) before_[name] = readFile(entry.path());
+        }
+    }
+
+    // The case tables as they were, and no note.
+    void putBack()
+    {
+        for (const auto& entry : fs::directory_iterator(db.database())) {
+            if (entry.path().filename().string().starts_with(".casesave-")) fs::remove(entry.path());
+        }
+        for (const auto& [name, bytes] : before_)
+            std::ofstream(fs::path(db.database()) / name, std::ios::binary) << bytes;
+    }
+
+    // Saves `c` in a child killed before write `n` (0: to the end); how many writes it made.
+    static long saveKilledAt(const CaseState& c, long n)
+    {
+        Child child([&](int out) {
+            vldx::testing::stopBeforeWrite(n);
+            auto main = tables::openServer("MAIN");
+            const SaveResult r = main ? saveCase(*main.value(), c, kYes) : SaveResult{};
+            xbase::tabletest::sendNumber(out, static_cast<std::uint32_t>(vldx::testing::writesCounted()));
+            return r.outcome == SaveOutcome::Saved ? 0 : 1;
+        });
+        std::uint32_t writes = 0;
+        const bool ran = child.readNumber(&writes);
+        EXPECT_EQ(child.wait(), ran ? 0 : vldx::testing::kStoppedBeforeWrite) << "killed before write " << n;
+        return writes;
+    }
+
+    // MAIN's visible records, each as its fields trimmed and joined.
+    static std::vector<std::string> mainRecords()
+    {
+        auto s = open("MAIN");
+        std::vector<std::string> out;
+        EXPECT_TRUE(s->setOrder(0));
+        for (vldx::testing::expectOk(s->goTop()); !s->eof(); vldx::testing::expectOk(s->skip(1))) {
+            std::string fields;
+            for (int pos = 1; pos <= s->fileFieldCount(); ++pos) fields += text::trim(s->getStringAt(pos)) + "|";
+            out.push_back(fields);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    std::map<std::string, std::string> before_;
+};
+
+TEST_F(CaseSaveKilledTest, ASaveKilledAtAnyWriteIsFinishedWholeAtTheNextStart)
+{
+    struct Case {
+        const char* what;
+        CaseState state;
+    };
+    CaseState changed = linkCase(testing::kLinkCase, CaseWindow::Edit);
+    changed.packages = {"AM241DRUMS"};
+    const Case cases[] = {
+        {"a new title", linkCase("A NEW CASE", CaseWindow::New)},
+        {"an existing case overwritten", changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string title = text::trimRight(storedTitle(c.state.title));
+        const std::vector<std::string> original = mainRecords();
+        const CaseRows originalRows = rowsOf(title);
+        // The case as a save run to the end leaves it.
+        const long writes = saveKilledAt(c.state, 0);
+        const std::vector<std::string> saved = mainRecords();
+        const CaseRows rows = rowsOf(title);
+        std::map<std::string, int> visible;
+        for (const char* cls : {"MAINPACK", "MAINLINK", "MAINNORM"}) visible[cls] = visibleCount(cls);
+        ASSERT_GT(writes, 10);
+        putBack();
+        for (long n = 1; n <= writes; ++n) {
+            saveKilledAt(c.state, n);
+            // The start's check.
+            const std::optional<Message> told = finishInterruptedSaves();
+            if (!told) {
+                // Killed before its note: nothing written.
+                EXPECT_EQ(mainRecords(), original) << "killed before write " << n;
+                EXPECT_EQ(rowsOf(title), originalRows) << "killed before write " << n;
+                putBack();
+                continue;
+            }
+            EXPECT_NE(told->text.find("now saved in full:\r\n" + title), std::string::npos) << told->text;
+            EXPECT_EQ(mainRecords(), saved) << "killed before write " << n;
+            EXPECT_EQ(rowsOf(title), rows) << "killed before write " << n;
+            EXPECT_NE(recnoOf(title), 0u);
+            for (const auto& [cls, count] : visible)
+                EXPECT_EQ(visibleCount(cls.c_str()), count) << cls << ", killed before write " << n;
+            EXPECT_EQ(finishInterruptedSaves(), std::nullopt) << "finished twice, killed before write " << n;
+            putBack();
+        }
+    }
+}
+
+TEST_F(CaseSaveKilledTest, ASaveStillRunningElsewhereIsLeftToItsProgram)
+{
+    const CaseState c = linkCase("A NEW CASE", CaseWindow::New);
+    const auto cases = mainRecords();
+    int release[2];
+    ASSERT_EQ(::pipe(release), 0);
+    Child other([&](int out) {
+        // Another analyst's save, between its note and its first write.
+        ::close(release[1]);
+        auto main = tables::openServer("MAIN");
+        CaseWrites writes;
+        writes.title = storedTitle(c.title);
+        auto note = noteSave(*main.value(), writes);
+        xbase::tabletest::sendByte(out, note ? 'y' : 'n');
+        char byte = 0;
+        (void)!::read(release[0], &byte, 1);
+        return 0;
+    });
+    ASSERT_EQ(other.readByte(), 'y');
+    EXPECT_EQ(finishInterruptedSaves(), std::nullopt);
+    EXPECT_EQ(mainRecords(), cases);
+    ::close(release[1]);
+    ::close(release[0]);
+    EXPECT_EQ(other.wait(), 0);
+}
+
+TEST_F(CaseSaveKilledTest, ASaveThatCannotBeFinishedIsNamedAndTriedAgainAtTheNextStart)
+{
+    const CaseState c = linkCase("A NEW CASE", CaseWindow::New);
+    const long writes = saveKilledAt(c, 0);
+    const auto saved = mainRecords();
+    putBack();
+    saveKilledAt(c, writes / 2);
+    vldx::testing::failWrites(ENOSPC);
+    const std::optional<Message> told = finishInterruptedSaves();
+    vldx::testing::failWrites(0);
+    ASSERT_TRUE(told.has_value());
+    EXPECT_NE(told->text.find("These cases were not saved completely; the next start tries again to finish "
+                              "them:\r\nA NEW CASE: "),
+              std::string::npos)
+        << told->text;
+    const std::optional<Message> next = finishInterruptedSaves();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->text, "The saving of these cases was cut short; they are now saved in full:\r\nA NEW CASE");
+    EXPECT_EQ(mainRecords(), saved);
+}
+
+TEST(CaseSaveNote, ReadsBackWhatItHoldsAndRefusesAnythingElse)
+{
+    CaseWrites w;
+    w.title = storedTitle("TAB\tAND\\BACKSLASH");
+    w.main = {{"TITLE", false, w.title, 0}, {"PASQPRCA", true, "", 12.5}, {"TABSPY", false, "1\r\n2", 0}};
+    w.children = {{"MAINPACK", "PACKAGE", {"P1", ""}, std::nullopt}, {"MAINNORM", "NM", {"1", "10"}, {{"250", ""}}}};
+    const RecordCounts counts = {{"MAIN", 41}, {"MAINPACK", 0}};
+    const std::string text = noteText(w, counts);
+    RecordCounts read;
+    EXPECT_EQ(readNote(text, &read), w);
+    EXPECT_EQ(read, counts);
+    for (const std::string& bad :
+         std::vector<std::string>{text.substr(0, text.size() - 4), text.substr(0, text.size() - 1), std::string(),
+                                  "Vorlandex2 case save 1\ntitle\t \nrecords\tMAIN\t0\nend\n"})
+        EXPECT_EQ(readNote(bad, &read), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace vldx::cases::store
