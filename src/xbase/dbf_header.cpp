@@ -1,6 +1,7 @@
 #include "xbase/dbf_header.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -78,7 +79,11 @@ std::string todayStamp()
     return out;
 }
 
-std::uint16_t DbfHeader::statedHeaderLength(std::string_view front) { return little16(front.data() + 8); }
+std::uint16_t DbfHeader::statedHeaderLength(std::string_view front)
+{
+    assert(front.size() >= kHeaderFixed);
+    return little16(front.data() + 8);
+}
 
 Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSize, const std::string& path)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -74,6 +75,14 @@ std::vector<std::uint32_t> treeOrder(const EntryRows& rows)
     return order;
 }
 
+[[maybe_unused]] bool inTreeOrder(const EntryRows& rows, const std::vector<std::uint32_t>& order)
+{
+    if (order.size() != rows.size()) return false;
+    for (std::size_t i = 1; i < order.size(); ++i)
+        if (std::memcmp(rows.row(order[i - 1]), rows.row(order[i]), rows.width()) > 0) return false;
+    return true;
+}
+
 // Writes the tree bottom-up into pages handed to `out` in the order of their
 // offsets, the first one at offset kPageSize (the header's page is left to the caller).
 class TreeWriter {
@@ -84,6 +93,7 @@ public:
     TreeWriter(const Header& header, const EntryRows& rows, const std::vector<std::uint32_t>& order, Sink out)
         : header_(header), rows_(rows), order_(order), out_(std::move(out))
     {
+        assert(inTreeOrder(rows, order));
         buffer_.reserve(kBufferBytes + kPageSize);
     }
 

@@ -1,6 +1,7 @@
 #include "xbase/shared_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -179,6 +180,7 @@ Status SharedFile::refresh()
 
 Status SharedFile::read(std::uint32_t recno, char* out)
 {
+    assert(recno >= 1 && recno <= count_);
     if (isPending(recno)) {
         std::memcpy(out, pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength,
                     header_.recordLength);
@@ -198,6 +200,7 @@ Status SharedFile::read(std::uint32_t recno, char* out)
 
 Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* out)
 {
+    assert(first >= 1 && std::uint64_t{first} + count <= std::uint64_t{count_} + 1);
     const std::size_t length = header_.recordLength;
     std::uint32_t fromFile = count;
     if (!pending_.empty() && first + count > pendingFirst_)

@@ -1,5 +1,6 @@
 #include "xbase/table.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,7 @@ int Table::fieldCount() const { return impl_->closed() ? 0 : static_cast<int>(im
 
 const FieldInfo& Table::field(int pos) const
 {
+    assert(pos >= 1 && pos <= fieldCount());
     if (pos < 1 || pos > fieldCount()) return noField();
     return impl_->header().fields[static_cast<std::size_t>(pos) - 1];
 }
