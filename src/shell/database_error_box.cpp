@@ -15,12 +15,24 @@ QString statusText(const Status& status)
     return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
 }
 
-void showDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& tail)
+namespace {
+int showDatabaseBox(QWidget* owner, const Status& status, const QString& lead, const QString& tail, BoxKind kind)
 {
     QStringList lines{lead, statusText(status) + QString::fromStdString(tables::reindexAdvice(status)), tail};
     lines.removeAll(QString());
-    ui::showMessage(owner, Message{std::string(tables::kDatabaseErrorTitle),
-                                   lines.join(QLatin1Char('\n')).toStdString(), BoxKind::Error});
+    return ui::showMessage(
+        owner, Message{std::string(tables::kDatabaseErrorTitle), lines.join(QLatin1Char('\n')).toStdString(), kind});
+}
+}  // namespace
+
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& tail)
+{
+    showDatabaseBox(owner, status, lead, tail, BoxKind::Error);
+}
+
+bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question)
+{
+    return showDatabaseBox(owner, status, lead, question, BoxKind::YesNo) == ui::AnswerYes;
 }
 
 bool databaseOk(QWidget* owner, const Status& status)

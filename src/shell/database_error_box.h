@@ -21,6 +21,8 @@ QString statusText(const Status& status);
 // its own, the status, for a damaged index the advice to run Reindex, and
 // `tail`, when given, on a line of its own.
 void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {}, const QString& tail = {});
+// The same box with Yes and No, `question` last; true for Yes.
+bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question);
 // True when `status` is ok; else shows its box and gives false.
 bool databaseOk(QWidget* owner, const Status& status);
 // Shows each failure of the view's reads and moves, one already met included.

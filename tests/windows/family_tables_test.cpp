@@ -766,6 +766,70 @@ TEST_F(FamilyTablesTest, ABrowserActsOnlyOnWhatItShowsAfterAnotherDeletedItsReco
     });
 }
 
+// Two edit windows on one record: the second OK would write the values it
+// showed over the change the first one saved. It is refused with a box that
+// names the table; the file keeps the first change and the window the user's
+// values. No keeps them for an OK that then knowingly stores them; Yes shows
+// the record as it now is.
+TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNoChangeUnseen)
+{
+    forEachTable([&](const TableCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        const auto twoWindows = [&] {
+            auto* first = command<RecordEditWindow>(browser, "EDITBUTTON");
+            auto* second = command<RecordEditWindow>(browser, "EDITBUTTON");
+            EXPECT_TRUE(first && second && first->server().recNo() == recno && second->server().recNo() == recno);
+            return std::pair{first, second};
+        };
+        auto [saved, refused] = twoWindows();
+        ASSERT_TRUE(saved && refused);
+        const auto& edits = saved->form().edits;
+        const auto text = std::find_if(edits.begin(), edits.end(), [](const RecordFormEdit& e) {
+            return e.spec && !isNumeric(e) && mayStayEmpty(e) && e.spec->length >= 2;
+        });
+        ASSERT_NE(text, edits.end());
+        const std::string name = text->control->name;
+        const std::string field = text->control->field;
+        const auto saveIn = [&](RecordEditWindow* w, const char* value) {
+            w->form().edit(name)->setText(QString::fromLatin1(value));
+            click(w, "OKBUTTON");
+        };
+
+        saveIn(saved, "12");
+        ASSERT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+        dialogs_.answerBox(ui::AnswerNo);
+        saveIn(refused, "34");
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        const ui::DialogRequest box = dialogs_.boxes()[0];
+        EXPECT_EQ(box.title, QStringLiteral("Database Error!"));
+        EXPECT_EQ(box.type, ui::YesNoQuestionBox);
+        EXPECT_TRUE(box.text.contains(QStringLiteral("changed by another user or window"))) << u8(box.text);
+        EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.serverClass))) << u8(box.text);
+        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "12");
+        EXPECT_TRUE(registered(refused));
+        EXPECT_EQ(refused->form().edit(name)->text(), QStringLiteral("34"));
+        dialogs_.clear();
+        click(refused, "OKBUTTON");
+        EXPECT_TRUE(dialogs_.boxes().empty());
+        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "34");
+        EXPECT_FALSE(registered(refused));
+
+        auto [other, shown] = twoWindows();
+        ASSERT_TRUE(other && shown);
+        saveIn(other, "56");
+        dialogs_.answerBox(ui::AnswerYes);
+        saveIn(shown, "78");
+        EXPECT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(shown->form().edit(name)->text(), QStringLiteral("56"));
+        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "56");
+        EXPECT_TRUE(registered(shown));
+        dialogs_.clear();
+        shown->close();
+    });
+}
+
 // A new-record window opens with the focus in an empty field that may be
 // required: a menu that opens, another window clicked or another program
 // taking the focus checks nothing.

@@ -82,12 +82,40 @@ bool RecordEditWindow::writeIfChanged()
 
 bool RecordEditWindow::writeRecord()
 {
-    if (recordGone()) return false;
+    // Found deleted by an earlier refusal: what is saved into it would reach no view.
+    if (server_->isOpen() && !server_->eof() && server_->isDeleted()) {
+        reportDeleted();
+        return false;
+    }
     if (dataForm_->writeRecord()) return true;
     const Status& failure = dataForm_->writeStatus();
+    if (failure.code() == StatusCode::Changed) {
+        answerChangedRecord(failure);
+        return false;
+    }
     reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), failure,
                        failure.isOk() && !server_->isOpen() ? QStringLiteral("The table is closed.") : QString());
     return false;
+}
+
+void RecordEditWindow::answerChangedRecord(const Status& refusal)
+{
+    // Read again, the record is what the file holds now: shown on Yes, and
+    // what a further OK knowingly writes over on No.
+    const Status read = server_->skip(0);
+    if (!read) {
+        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
+    } else if (server_->isDeleted()) {
+        reportDeleted();
+    } else if (shell::askAfterDatabaseError(
+                   this, refusal,
+                   QStringLiteral("The record was changed by another user or window since it was opened; "
+                                  "your changes to the table %1 were not saved.")
+                       .arg(QString::fromStdString(d_->serverClass)),
+                   QStringLiteral("Show the record as it is now? No keeps your values: OK then saves them over "
+                                  "the other change."))) {
+        dataForm_->showRecord();
+    }
 }
 
 void RecordEditWindow::okButton()
@@ -101,21 +129,11 @@ void RecordEditWindow::okButton()
     endWindow();
 }
 
-bool RecordEditWindow::recordGone()
+void RecordEditWindow::reportDeleted()
 {
-    // Another window may have deleted the record since it was shown: what is
-    // saved into it would reach no view. A fresh read of it tells.
-    if (!server_->isOpen() || server_->eof()) return false;
-    const Status read = server_->skip(0);
-    if (read && !server_->isDeleted()) return false;
-    if (read)
-        reportTableFailure(this, *d_,
-                           QStringLiteral("The record was deleted from the table %1 in another window; "
-                                          "it cannot be saved."),
-                           Status::ok());
-    else
-        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
-    return true;
+    reportTableFailure(
+        this, *d_, QStringLiteral("The record was deleted from the table %1 in another window; it cannot be saved."),
+        Status::ok());
 }
 
 void RecordEditWindow::cancelButton()

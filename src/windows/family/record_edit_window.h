@@ -1,7 +1,8 @@
 #pragma once
 // The edit window of a table: one record of its own server instance in edits
 // bound to the fields. OK checks and writes the record and announces it;
-// Cancel goes without writing. The movement commands step through the table
+// Cancel goes without writing. A write over a change that another user or
+// window made since the record was shown is refused, never silent. The movement commands step through the table
 // in the window, writing a changed record first.
 //
 // A change the user leaves an edit with marks the class's pending broadcast
@@ -46,12 +47,15 @@ private:
     void recordLeft();
     // Writes a changed record; false when a check or the write failed.
     bool writeIfChanged();
-    // Writes the edits; false, after a box naming the table, when the record
-    // was deleted meanwhile or the write failed.
+    // Writes the edits; false, after a box naming the table, when the write
+    // failed or was refused.
     bool writeRecord();
-    // True, after a box naming the table, when the record shown was deleted
-    // meanwhile or can no longer be read.
-    bool recordGone();
+    // After a write refused because another user or window changed or deleted
+    // the record since it was shown: reads it again and says so. The edits
+    // keep the user's values unless the user asks to see the record as it is
+    // now; kept, the next write stores them over the other change.
+    void answerChangedRecord(const Status& refusal);
+    void reportDeleted();
     template <class Move>
     void move(Move step);
 };
