@@ -91,6 +91,47 @@ TEST_F(CaseWindowsSaveTest, EditWindowAsksBeforeOverwriting)
     EXPECT_EQ(fixCases, 1);
 }
 
+// Another analyst saves the case while the overwrite question waits: the
+// save is refused rather than written over that change, the window keeps
+// the user's values, and the stored case opens beside it on request.
+TEST_F(CaseWindowsSaveTest, ACaseChangedWhileTheOverwriteQuestionWaitsIsNotWrittenOver)
+{
+    shell_->addChildWindow(new FixCaseCounter(&fixCases));
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    dialogs_.onBox([](const QString& text) {
+        if (!text.contains(QStringLiteral("overwrite"))) return;
+        auto other = open("MAIN");
+        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
+        vldx::testing::expectOk(other->putString("TABSPY", "55"));
+        vldx::testing::expectOk(other->commit());
+    });
+    dialogs_.answerBox(ui::AnswerYes);
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    dialogs_.onBox({});
+
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
+    EXPECT_EQ(boxes()[1].type, ui::YesNoQuestionBox);
+    EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user or window")))
+        << boxes()[1].text.toStdString();
+    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "55");
+    EXPECT_EQ(fixCases, 0);
+    EXPECT_EQ(find<QLineEdit>(w, "CTABSPY")->text(), QStringLiteral("7"));
+    auto* stored = dynamic_cast<CaseEditWindow*>(shell_->getChildWindows().back());
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored, w);
+    EXPECT_EQ(find<QLineEdit>(stored, "CTABSPY")->text(), QStringLiteral("55"));
+
+    dialogs_.clear();
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    EXPECT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
+    EXPECT_EQ(fixCases, 1);
+}
+
 TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
 {
     const int cases = visibleCount("MAIN");

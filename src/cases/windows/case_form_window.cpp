@@ -186,9 +186,32 @@ void CaseFormWindow::okButton()
         ui::showMessage(this, *r.message);
         break;
     case store::SaveOutcome::Failed:
-        shell::showDatabaseError(this, r.status);
+        if (r.status.code() == StatusCode::Changed)
+            answerChangedCase(r.status);
+        else
+            shell::showDatabaseError(this, r.status);
         break;
     }
+}
+
+void CaseFormWindow::answerChangedCase(const Status& refusal)
+{
+    // The user's values stay in this window; the stored case opens beside it,
+    // and a later Save asks again before it writes over the other change.
+    const std::uint32_t recno = mainServer().recNo();
+    if (!shell::askAfterDatabaseError(
+            this, refusal,
+            QStringLiteral("The case was changed by another user or window since it was opened; "
+                           "your changes to the table MAIN were not saved."),
+            QStringLiteral("Show the case as it is now in a window of its own? Your values stay here: Save then "
+                           "stores them over the other change.")))
+        return;
+    auto* window = new CaseEditWindow(shell_);
+    if (!shell::databaseOk(this, window->setup(recno))) {
+        delete window;
+        return;
+    }
+    shell_.addChildWindow(window);
 }
 
 void CaseFormWindow::caseButton()

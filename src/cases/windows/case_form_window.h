@@ -97,6 +97,9 @@ private:
     // Adds to a list box the entries its list gained (after a picker's broadcast).
     void catchUp(ui::ValueListBox* box, const std::vector<std::string>& entries);
     void refill(const QString& symbol);
+    // A save refused because another user or window changed the case's MAIN
+    // record since it was read: says so and offers the stored case.
+    void answerChangedCase(const Status& refusal);
 
     shell::VldxShellWindow& shell_;
     CaseWindow kind_;

@@ -18,6 +18,7 @@ std::vector<DialogRequest> ScriptedDialogs::boxes() const
 int ScriptedDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
     requests_.push_back({DialogRequest::Box, title, text, {}, type, owner != nullptr, {}, {}});
+    if (boxAction_) boxAction_(text);
     if (!boxAnswers_.empty()) {
         const int answer = boxAnswers_.front();
         boxAnswers_.pop_front();

@@ -34,6 +34,9 @@ public:
     void answerPath(const QString& path) { pathAnswers_.push_back(path); }
     // Runs on each modal dialog before it is accepted, as a user working in it would.
     void onModal(std::function<void(QDialog&)> action) { modalAction_ = std::move(action); }
+    // Runs on each box, given its text, before it is answered: what happens
+    // elsewhere while the user reads it.
+    void onBox(std::function<void(const QString&)> action) { boxAction_ = std::move(action); }
 
     const std::vector<DialogRequest>& requests() const { return requests_; }
     std::vector<DialogRequest> boxes() const;
@@ -53,6 +56,7 @@ private:
     std::deque<QString> pathAnswers_;
     std::vector<DialogRequest> requests_;
     std::function<void(QDialog&)> modalAction_;
+    std::function<void(const QString&)> boxAction_;
 };
 
 }  // namespace vldx::ui
