@@ -172,6 +172,66 @@ TEST_F(RouteCountryWindowsTest, LinkEditWindowOpensOnARecordByClassNameAndAnnoun
     EXPECT_TRUE(shown);
 }
 
+// With two edits failing, OK and a move stop at the first in the form's
+// order: one box, the focus in that edit, nothing written; within an edit
+// "must be entered" comes before the list check. The checks come before the
+// test for a record deleted meanwhile.
+TEST_F(RouteCountryWindowsTest, EditWindowChecksStopAtTheFirstFailingEditAndFocusIt)
+{
+    DataBrowser* browser = openBrowser("LINKBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, "LINKNAME", "RAIL-MAIN");
+    const std::uint32_t recno = browser->server().recNo();
+    auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(window, nullptr);
+    edit(window, "LDIST")->setFocus();
+
+    struct Step {
+        const char* action;  // a button or a command
+        Values typed;
+        QString message;
+        const char* focus;
+    } steps[] = {
+        {"OKBUTTON", {{"LINKNAME", ""}, {"LMODE", "12"}}, "Name of data set must be entered!", "LINKNAME"},
+        {"OKBUTTON", {{"LINKNAME", "X"}}, "Only numbers 1 to 11!", "LMODE"},
+        {"SKIPNEXT", {{"LINKNAME", ""}}, "Name of data set must be entered!", "LINKNAME"},
+        {"SKIPNEXT", {{"LINKNAME", "X"}, {"LMODE", ""}}, "NMODE must be entered!", "LMODE"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.action) + " " + s.message.toStdString());
+        for (const auto& [name, text] : s.typed) edit(window, name)->setText(QString::fromStdString(text));
+        dialogs_.clear();
+        if (std::string_view(s.action) == "OKBUTTON")
+            click(window, s.action);
+        else
+            window->commands().run(QString::fromLatin1(s.action));
+        const auto boxes = dialogs_.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, s.message);
+        EXPECT_EQ(window->focusWidget(), edit(window, s.focus));
+        EXPECT_EQ(window->server().recNo(), recno);
+        EXPECT_EQ(fieldOf("LINK", recno, "LINKNAME"), "RAIL-MAIN");
+        EXPECT_TRUE(registered(window));
+    }
+    EXPECT_TRUE(probe_->received.isEmpty());
+
+    // Deleted meanwhile: a failing edit is still told first.
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    edit(window, "LINKNAME")->setText(QString());
+    dialogs_.clear();
+    click(window, "OKBUTTON");
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Name of data set must be entered!"));
+    edit(window, "LINKNAME")->setText(QStringLiteral("X"));
+    edit(window, "LMODE")->setText(QStringLiteral("3"));
+    dialogs_.clear();
+    click(window, "OKBUTTON");
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("deleted"))) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(registered(window));
+}
+
 TEST_F(RouteCountryWindowsTest, CountryNewWindowStartsInTheNameAndKeepsTheFocusAfterOk)
 {
     DataBrowser* browser = openBrowser("COUNTRYBROWSER");

@@ -167,6 +167,28 @@ TEST_F(DataFormTest, AFailingCheckShowsItsMessageKeepsTheValueAndWritesNothing)
     EXPECT_EQ(cursor_.commits, 0);
 }
 
+// Two edits failing: the checks stop at the first bound, with one box and the
+// focus in that edit; the second is told once the first is mended.
+TEST_F(DataFormTest, ChecksStopAtTheFirstFailingEditAndFocusIt)
+{
+    const std::vector<std::string> before = cursor_.rows()[0].values;
+    name_->setText(QString());
+    nsev_->setText(QStringLiteral("40"));
+    nsev_->setFocus();
+    EXPECT_FALSE(form_.checkAll());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("NAME must be entered"));
+    EXPECT_EQ(window_.focusWidget(), name_);
+
+    name_->setText(QStringLiteral("LOW"));
+    EXPECT_FALSE(form_.checkAll());
+    ASSERT_EQ(dialogs_.boxes().size(), 2u);
+    EXPECT_EQ(dialogs_.boxes()[1].text, QStringLiteral("NSEV must be between 1 and 20"));
+    EXPECT_EQ(window_.focusWidget(), nsev_);
+    EXPECT_EQ(cursor_.rows()[0].values, before);
+    EXPECT_EQ(cursor_.commits, 0);
+}
+
 TEST_F(DataFormTest, WritingPutsEveryEditIntoTheRecordAndUndoTakesEditsBack)
 {
     name_->setText(QStringLiteral("RENAMED"));
