@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/src"
 
-layers='platform/runtime platform/archive platform/ui xbase tables shell cases windows'
+layers='platform/runtime platform/archive platform/ui xbase tables bridge shell cases windows'
 # shellcheck disable=SC2086
 grep -rHoE '#include "[^"]+"' $layers --include='*.h' --include='*.cpp' | awk '
 BEGIN {
@@ -17,11 +17,12 @@ BEGIN {
   allowed["platform/ui"] = "platform/runtime platform/ui"
   allowed["xbase"] = "platform/runtime xbase"
   allowed["tables"] = "platform/runtime xbase tables"
-  allowed["shell"] = "platform/runtime platform/archive platform/ui tables shell"
-  allowed["cases"] = "platform/runtime platform/ui tables shell cases"
-  allowed["windows"] = "platform/runtime platform/ui tables shell windows"
+  allowed["bridge"] = "platform/runtime platform/ui tables bridge"
+  allowed["shell"] = "platform/runtime platform/archive platform/ui tables bridge shell"
+  allowed["cases"] = "platform/runtime platform/ui tables bridge shell cases"
+  allowed["windows"] = "platform/runtime platform/ui tables bridge shell windows"
   # Every folder of ours that an include can name.
-  ours = "^(platform/runtime|platform/archive|platform/ui|xbase|tables|shell|cases|windows)"
+  ours = "^(platform/runtime|platform/archive|platform/ui|xbase|tables|bridge|shell|cases|windows)"
   bad = 0
 }
 {

@@ -8,7 +8,6 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
-#include "shell/database_error_box.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/directories.h"

@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QString>
 
+#include "bridge/database_error_box.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/backup_window.h"
 #include "shell/commands/backup_restore.h"
-#include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
@@ -64,7 +64,7 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders)
     applySearchPath();
     settings.setDbfPath(candidate);
     settings.close();
-    if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+    if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "bridge/database_error_box.h"
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/files.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/user_dialogs.h"
 #include "shell/backup_window.h"
 #include "shell/case_table_upgrade.h"
-#include "shell/database_error_box.h"
 #include "shell/directory_settings_file.h"
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
@@ -79,7 +79,7 @@ void runStartupSettings(QWidget* shell)
                                                   "Reindex all files from the System menu.")
                                  : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
         ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
-                                       text.arg(statusText(upgrade.status)).toStdString(), BoxKind::Error});
+                                       text.arg(bridge::statusText(upgrade.status)).toStdString(), BoxKind::Error});
     }
 
     if (caseSaveRepair()) {
@@ -87,7 +87,7 @@ void runStartupSettings(QWidget* shell)
     }
 
     // A damaged index must not keep the user from the shell, where Reindex mends it.
-    if (Status lists = rebuildCaseLists(); !lists) showDatabaseError(shell, lists);
+    if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
 }
 
 }  // namespace vldx::shell

@@ -2,7 +2,6 @@
 
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
-#include "tables/field_binding.h"
 #include "tables/field_spec.h"
 
 namespace vldx::tables {
@@ -80,13 +79,6 @@ std::optional<std::string> check(const FieldSpec& spec, double edited)
     // Wide enough for any double, so that only the range decides.
     const std::string text = text::trim(numbers::str(edited, 330, spec.decimals));
     return check(spec, std::string_view(text));
-}
-
-std::optional<std::string> FieldBinding::check(std::string_view stored) const
-{
-    if (!spec_) return std::nullopt;
-    if (spec_->type == xbase::FieldType::Numeric) return tables::check(*spec_, numbers::val(stored));
-    return tables::check(*spec_, stored);
 }
 
 }  // namespace vldx::tables

@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
+#include "bridge/table_record_cursor.h"
 #include "cases/deck_files/inp_file.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
@@ -12,10 +15,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
 #include "shell/run_globals.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
@@ -30,7 +30,7 @@ ui::BrowseColumn deckColumn()
 {
     const QString caption = QStringLiteral("Kelmoth input data:");
     if (const tables::FieldSpec* spec = tables::findFieldSpec("CASETEMP_TEXTFLD"))
-        return shell::columnOf(*spec, kTextField, caption, 98);
+        return bridge::columnOf(*spec, kTextField, caption, 98);
     return {kTextField, caption, 98, {}};
 }
 
@@ -72,14 +72,14 @@ InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
     else
         failure_ = opened.status();
     if (server_) {
-        cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
+        cursor_ = std::make_unique<bridge::TableRecordCursor>(*server_);
         view_ = new ui::BrowseView(*cursor_, {deckColumn()}, subForm);
         view_->setObjectName(QStringLiteral("TEXTFLD"));
         view_->setAccessibleName(windowTitle());
         // The deck is in fixed columns, which line up only in a fixed-pitch font.
         view_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         inner->addWidget(view_);
-        shell::reportBrowseFailures(this, *view_);
+        bridge::reportBrowseFailures(this, *view_);
     }
     setForm(content);
 
@@ -169,7 +169,7 @@ void InpDataBrowser::inpFileButton()
         return;
     // Part of a deck would pass for all of it: nothing is written then.
     auto lines = deckLines();
-    if (!shell::databaseOk(this, lines.status())) return;
+    if (!bridge::databaseOk(this, lines.status())) return;
     if (Status saved = deckfiles::saveInpFile(*lines, target); !saved)
         ui::showMessage(this,
                         {"", "The File: " + target + " can NOT be written! (" + saved.reason() + ")", BoxKind::Error});

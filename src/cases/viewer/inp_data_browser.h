@@ -16,7 +16,7 @@
 namespace vldx::tables {
 class TableServer;
 }
-namespace vldx::shell {
+namespace vldx::bridge {
 class TableRecordCursor;
 }
 namespace vldx::ui {
@@ -59,7 +59,7 @@ private:
 
     std::unique_ptr<tables::TableServer> server_;
     Status failure_;  // why CASETEMP did not open
-    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    std::unique_ptr<bridge::TableRecordCursor> cursor_;
     ui::BrowseView* view_ = nullptr;
 };
 

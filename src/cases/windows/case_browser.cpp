@@ -3,15 +3,15 @@
 #include <QWidget>
 #include <vector>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
+#include "bridge/table_record_cursor.h"
 #include "cases/store/case_delete.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/database_error.h"
@@ -31,7 +31,7 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
     if (cursor_) {
         std::vector<ui::BrowseColumn> columns;
         if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
-            columns.push_back(shell::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
+            columns.push_back(bridge::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
         addView(form, std::move(columns), QStringLiteral("CASESUB_FORM"), QRect(7, 6, 366, 122));
         // A step back from the first case leaves the engine before it, or on
         // the deleted record itself: the view stands on the first case then.
@@ -58,7 +58,7 @@ void CaseBrowser::setup()
     enableToolBar(true);
     if (!view_) return;
     ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
-    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
+    if (bridge::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void CaseBrowser::newButton()
@@ -72,7 +72,7 @@ void CaseBrowser::editButton()
 {
     if (!view_ || cursor_->eof()) return;
     auto* window = new CaseEditWindow(shell_);
-    if (!shell::databaseOk(this, window->setup(cursor_->recNo()))) {
+    if (!bridge::databaseOk(this, window->setup(cursor_->recNo()))) {
         delete window;
         return;
     }
@@ -84,7 +84,7 @@ void CaseBrowser::deleteButton()
     if (!view_) return;
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
-    if (r.outcome == store::DeleteOutcome::Failed) shell::showDatabaseError(this, r.status);
+    if (r.outcome == store::DeleteOutcome::Failed) bridge::showDatabaseError(this, r.status);
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
     view_->settle();
     view_->refresh();

@@ -7,14 +7,14 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/value_combo_box.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
@@ -167,7 +167,7 @@ void nameControls(QWidget* form)
 QString picture(const char* specClass)
 {
     const tables::FieldSpec* spec = tables::findFieldSpec(specClass);
-    return spec ? shell::pictureOf(*spec) : QString();
+    return spec ? bridge::pictureOf(*spec) : QString();
 }
 
 // A typed name is held to what its field stores, and a refusal names the
@@ -178,7 +178,7 @@ void limitCombos(QWidget* form)
         auto* combo = form->findChild<ui::ValueComboBox*>(QLatin1String(f.combo));
         QString words = combo->accessibleName();
         if (words.endsWith(QLatin1Char(':'))) words.chop(1);
-        combo->limitToField(shell::shapeOf("MAIN", f.field), picture(f.spec), words);
+        combo->limitToField(bridge::shapeOf("MAIN", f.field), picture(f.spec), words);
     }
 }
 
@@ -187,18 +187,18 @@ void placeEdit(ui::FormBuilder& b, const QString& name, QRect r)
 {
     if (name == QLatin1String("CTITLE")) {
         // Capitals as typed.
-        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"),
+        ui::limitToField(b.singleLineEdit(name, r), bridge::shapeOf("MAIN", "TITLE"), QStringLiteral("@!"),
                          QStringLiteral("TITLE"));
     } else if (name == QLatin1String("CTABSPY")) {
-        ui::limitToField(b.singleLineEdit(name, r), shell::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"),
+        ui::limitToField(b.singleLineEdit(name, r), bridge::shapeOf("MAIN", "TABSPY"), picture("MAIN_TABSPY"),
                          QStringLiteral("TABSPY"));
     } else if (name == QLatin1String("CPASQKAT")) {
         ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Pasquill Category")),
-                         shell::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"), QStringLiteral("PASQKAT"));
+                         bridge::shapeOf("MAIN", "PASQKAT"), picture("MAIN_PASQKAT"), QStringLiteral("PASQKAT"));
     } else {
         // NPASQPRCA..F; the first field is four digits wide, but a percentage takes three.
         ui::limitToField(b.singleLineEdit(name, r, {}, QStringLiteral("Probability of occurency in %")),
-                         shell::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"), name.mid(1));
+                         bridge::shapeOf("MAIN", name.mid(1).toStdString()), QStringLiteral("999"), name.mid(1));
     }
 }
 
@@ -287,7 +287,7 @@ void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* 
         return true;
     });
     // The items read stay offered; the box tells that the list is short.
-    if (shell::databaseOk(combo, read)) (void)shell::databaseOk(combo, server->close());
+    if (bridge::databaseOk(combo, read)) (void)bridge::databaseOk(combo, server->close());
 }
 
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "bridge/database_error_box.h"
 #include "cases/store/case_lists.h"
 #include "cases/store/case_save.h"
 #include "cases/viewer/generate_input_file.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/value_combo_box.h"
 #include "platform/ui/value_list_box.h"
-#include "shell/database_error_box.h"
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "shell/vldx_shell_menu.h"
@@ -189,7 +189,7 @@ void CaseFormWindow::okButton()
         if (r.status.code() == StatusCode::Changed)
             answerChangedCase(r.status);
         else
-            shell::showDatabaseError(this, r.status);
+            bridge::showDatabaseError(this, r.status);
         break;
     }
 }
@@ -199,7 +199,7 @@ void CaseFormWindow::answerChangedCase(const Status& refusal)
     // The user's values stay in this window; the stored case opens beside it,
     // and a later Save asks again before it writes over the other change.
     const std::uint32_t recno = mainServer().recNo();
-    if (!shell::askAfterDatabaseError(
+    if (!bridge::askAfterDatabaseError(
             this, refusal,
             QStringLiteral("The case was changed by another user or window since it was opened; "
                            "your changes to the table MAIN were not saved."),
@@ -207,7 +207,7 @@ void CaseFormWindow::answerChangedCase(const Status& refusal)
                            "stores them over the other change.")))
         return;
     auto* window = new CaseEditWindow(shell_);
-    if (!shell::databaseOk(this, window->setup(recno))) {
+    if (!bridge::databaseOk(this, window->setup(recno))) {
         delete window;
         return;
     }
@@ -303,7 +303,7 @@ void CaseFormWindow::refill(const QString& symbol)
         combo = control<ui::ValueComboBox>("AGGREGATECOMBOBOX");
         fill = [combo] {
             shell::SetNames list = shell::buildSetNameList("NORMAL", "NORMNAME");
-            if (!list.status) shell::showDatabaseError(combo, list.status);
+            if (!list.status) bridge::showDatabaseError(combo, list.status);
             shell::caseLists().normalSetNames = std::move(list.names);
             fillFromNames(combo, shell::caseLists().normalSetNames);
         };
@@ -311,7 +311,7 @@ void CaseFormWindow::refill(const QString& symbol)
         combo = control<ui::ValueComboBox>("PASQUILLCOMBOBOX");
         fill = [combo] {
             shell::SetNames list = shell::buildSetNameList("PASQUILL", "PASQNAME");
-            if (!list.status) shell::showDatabaseError(combo, list.status);
+            if (!list.status) bridge::showDatabaseError(combo, list.status);
             shell::caseLists().pasquillSetNames = std::move(list.names);
             fillFromNames(combo, shell::caseLists().pasquillSetNames);
         };

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "bridge/field_spec_binding.h"
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form.h"
 #include "cases/windows/case_form_window.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/value_combo_box.h"
-#include "shell/field_spec_binding.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
 
@@ -36,8 +36,8 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");
     QLineEdit* distanceEdit =
         b.singleLineEdit(QStringLiteral("CDISTKM"), {86, 30, 54, 13}, {}, QStringLiteral("Distance in km"));
-    ui::limitToField(distanceEdit, shell::shapeOf("MAINNORM", "DISTKM"),
-                     distance ? shell::pictureOf(*distance) : QString(), QStringLiteral("DISTKM"));
+    ui::limitToField(distanceEdit, bridge::shapeOf("MAINNORM", "DISTKM"),
+                     distance ? bridge::pictureOf(*distance) : QString(), QStringLiteral("DISTKM"));
     ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("SC_MATORG"), QStringLiteral("NM:"), {13, 6, 20, 12}), modes);
     QPushButton* add = b.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("Add "), {40, 55, 53, 13}, false,
                                     QStringLiteral("Add Mode and Distance "));

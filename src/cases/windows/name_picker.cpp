@@ -4,15 +4,15 @@
 #include <QWidget>
 #include <vector>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
+#include "bridge/table_record_cursor.h"
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
@@ -76,9 +76,9 @@ NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
     if (cursor_) {
         std::vector<ui::BrowseColumn> columns;
         if (const tables::FieldSpec* s = tables::findFieldSpec(t.nameSpec))
-            columns.push_back(shell::columnOf(*s, t.nameField, QLatin1String(t.nameCaption), t.nameWidth));
+            columns.push_back(bridge::columnOf(*s, t.nameField, QLatin1String(t.nameCaption), t.nameWidth));
         if (const tables::FieldSpec* s = tables::findFieldSpec("ARATMZ_DESCRIP"))
-            columns.push_back(shell::columnOf(*s, "DESCRIP", QStringLiteral("Description:"), t.descripWidth));
+            columns.push_back(bridge::columnOf(*s, "DESCRIP", QStringLiteral("Description:"), t.descripWidth));
         addView(form, std::move(columns), QLatin1String(t.windowName).chopped(7) + QStringLiteral("SUB_FORM"),
                 QRect(7, 6, 226, 86));
     }
@@ -97,7 +97,7 @@ void NamePicker::setup()
     // The moves are the menu's and the tool bar's, as in every browser.
     enableToolBar(true);
     if (!view_) return;
-    if (shell::databaseOk(this, server_->setOrder(1))) view_->goTop();
+    if (bridge::databaseOk(this, server_->setOrder(1))) view_->goTop();
 }
 
 void NamePicker::okButton()

@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
+#include "bridge/table_record_cursor.h"
 #include "platform/ui/dialog_units.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
-#include "shell/table_record_cursor.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
@@ -16,7 +16,7 @@ TableBrowseWindow::TableBrowseWindow(const char* table)
     auto opened = tables::openServer(table);
     if (!opened) return;
     server_ = std::move(opened.value());
-    cursor_ = std::make_unique<shell::TableRecordCursor>(*server_);
+    cursor_ = std::make_unique<bridge::TableRecordCursor>(*server_);
 }
 
 TableBrowseWindow::~TableBrowseWindow() = default;
@@ -25,12 +25,12 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
                                 const QRect& rect)
 {
     if (!cursor_) return;
-    shell::markKeyColumns(columns, server_->description());
+    bridge::markKeyColumns(columns, server_->description());
     view_ = new ui::BrowseView(*cursor_, std::move(columns), form);
     view_->setObjectName(name);
     view_->setAccessibleName(windowTitle());
     view_->setGeometry(ui::dialogunits::toPixels(rect));
-    shell::reportBrowseFailures(this, *view_);
+    bridge::reportBrowseFailures(this, *view_);
 }
 
 void TableBrowseWindow::declareMoves()

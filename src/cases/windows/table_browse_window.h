@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace vldx::shell {
+namespace vldx::bridge {
 class TableRecordCursor;
 }
 namespace vldx::tables {
@@ -39,7 +39,7 @@ protected:
     void declareMoves();
 
     std::unique_ptr<tables::TableServer> server_;
-    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    std::unique_ptr<bridge::TableRecordCursor> cursor_;
     ui::BrowseView* view_ = nullptr;
 };
 

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/field_rules.h"
+#include "platform/ui/field_rules.h"
 #include "platform/ui/picture.h"
 
 class QLineEdit;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/runtime/field_rules.h"
 #include "platform/runtime/status.h"
+#include "platform/ui/field_rules.h"
 
 namespace vldx::ui {
 

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 
-#include "platform/runtime/field_rules.h"
+#include "platform/ui/field_rules.h"
 
 namespace vldx::ui {
 

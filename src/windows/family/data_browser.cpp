@@ -4,14 +4,14 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "bridge/database_error_box.h"
+#include "bridge/field_spec_binding.h"
+#include "bridge/table_record_cursor.h"
 #include "platform/runtime/process.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/database_error_box.h"
-#include "shell/field_spec_binding.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/database_error.h"
@@ -38,7 +38,7 @@ DataBrowser* DataBrowser::create(std::shared_ptr<const DataWindowDescription> de
 DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
                          std::unique_ptr<tables::TableServer> server)
     : d_(std::move(description)), shell_(shell), server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
+      cursor_(std::make_unique<bridge::TableRecordCursor>(*server_))
 {
     setObjectName(QString::fromStdString(d_->browserClass()));
     setWindowTitle(d_->browserCaption);
@@ -49,13 +49,13 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
     subForm_ = new QWidget(content_);
     subForm_->setObjectName(QString::fromStdString(d_->subFormClass()));
     std::vector<ui::BrowseColumn> columns = d_->columns;
-    shell::markKeyColumns(columns, server_->description());
+    bridge::markKeyColumns(columns, server_->description());
     view_ = new ui::BrowseView(*cursor_, std::move(columns), subForm_);
     view_->setAccessibleName(d_->browserCaption);
     auto* inner = new QVBoxLayout(subForm_);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(view_);
-    shell::reportBrowseFailures(this, *view_);
+    bridge::reportBrowseFailures(this, *view_);
     if (d_->preventAutoLayout) {
         subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
     } else {
@@ -75,7 +75,7 @@ DataBrowser::~DataBrowser()
 void DataBrowser::setup()
 {
     Status st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
-    if (!st) shell::showDatabaseError(this, st);
+    if (!st) bridge::showDatabaseError(this, st);
     // A first record that cannot be read is told of by the view, which shows the rows it can read.
     if (st) (void)server_->goTop();
     view_->refresh();
@@ -161,7 +161,7 @@ bool DataBrowser::markForDeletion()
         });
         // Marking only the records read would leave the rest of the key's records behind.
         if (!walked) {
-            shell::showDatabaseError(this, walked);
+            bridge::showDatabaseError(this, walked);
             return false;
         }
     }
@@ -186,7 +186,7 @@ bool DataBrowser::markForDeletion()
         if (moved && (server_->bof() || server_->eof())) moved = server_->goTop();
     }
     // The records are marked; only where the browser stands afterwards is in doubt.
-    if (!moved) shell::showDatabaseError(this, moved);
+    if (!moved) bridge::showDatabaseError(this, moved);
     return true;
 }
 
@@ -200,7 +200,7 @@ void DataBrowser::printButton()
     if (!slot) return;
     const Status st = tables::printRecords(*slot, process::launcher());
     if (st.failed())
-        ui::showMessage(this, Message{"Print Records", shell::statusText(st).toStdString(), BoxKind::Error});
+        ui::showMessage(this, Message{"Print Records", bridge::statusText(st).toStdString(), BoxKind::Error});
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)

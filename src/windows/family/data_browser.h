@@ -17,8 +17,10 @@
 
 class QResizeEvent;
 
-namespace vldx::shell {
+namespace vldx::bridge {
 class TableRecordCursor;
+}
+namespace vldx::shell {
 class VldxShellWindow;
 }  // namespace vldx::shell
 namespace vldx::windows {
@@ -63,7 +65,7 @@ private:
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;
     std::unique_ptr<tables::TableServer> server_;
-    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    std::unique_ptr<bridge::TableRecordCursor> cursor_;
     QWidget* content_ = nullptr;
     QWidget* subForm_ = nullptr;
     ui::BrowseView* view_ = nullptr;

@@ -1,11 +1,11 @@
 #include "windows/family/family_support.h"
 
+#include "bridge/database_error_box.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/database_error_box.h"
 #include "shell/vldx_shell_menu.h"
 #include "tables/database_error.h"
 #include "tables/registry.h"
@@ -26,7 +26,7 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     }
     auto server = std::move(opened.value());
     // The window opens in record order; the user learns why and that Reindex mends it.
-    if (!server->indexStatus()) shell::showDatabaseError(owner, server->indexStatus());
+    if (!server->indexStatus()) bridge::showDatabaseError(owner, server->indexStatus());
     return server;
 }
 
@@ -69,7 +69,7 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure,
                         const QString& tail)
 {
-    shell::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)), tail);
+    bridge::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)), tail);
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)

@@ -2,9 +2,9 @@
 
 #include <map>
 
+#include "bridge/database_error_box.h"
+#include "bridge/table_record_cursor.h"
 #include "platform/ui/data_form.h"
-#include "shell/database_error_box.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/database_error.h"
@@ -58,7 +58,7 @@ void RecordEditWindow::setup(std::uint32_t recno)
     Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1) : Status::ok();
     if (st) st = server_->goTo(recno);
     // Without its record the window shows blanks, and a write is refused at end of file.
-    if (!st) shell::showDatabaseError(this, st);
+    if (!st) bridge::showDatabaseError(this, st);
     dataForm_->showRecord();
     setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                    ToolBar::On);
@@ -107,7 +107,7 @@ void RecordEditWindow::answerChangedRecord(const Status& refusal)
         reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
     } else if (server_->isDeleted()) {
         reportDeleted();
-    } else if (shell::askAfterDatabaseError(
+    } else if (bridge::askAfterDatabaseError(
                    this, refusal,
                    QStringLiteral("The record was changed by another user or window since it was opened; "
                                   "your changes to the table %1 were not saved.")
@@ -149,7 +149,7 @@ void RecordEditWindow::move(Move step)
     Status moved = step(*server_);
     if (moved && server_->eof()) moved = server_->goBottom();
     if (moved && server_->bof()) moved = server_->goTop();
-    if (!moved) shell::showDatabaseError(this, moved);
+    if (!moved) bridge::showDatabaseError(this, moved);
     dataForm_->showRecord();
     recordLeft();
 }

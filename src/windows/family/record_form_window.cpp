@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include "bridge/table_record_cursor.h"
 #include "platform/ui/data_form.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/database_error.h"
 #include "windows/family/family_support.h"
@@ -15,7 +15,7 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
                                    shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server,
                                    const std::string& windowClass, const RecordForm& layout)
     : d_(std::move(description)), shell_(shell), server_(std::move(server)),
-      cursor_(std::make_unique<shell::TableRecordCursor>(*server_))
+      cursor_(std::make_unique<bridge::TableRecordCursor>(*server_))
 {
     setObjectName(QString::fromStdString(windowClass));
     setWindowTitle(layout.caption);

@@ -10,8 +10,10 @@
 #include "windows/family/data_window_description.h"
 #include "windows/family/record_form.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 class TableRecordCursor;
+}
+namespace vldx::shell {
 class VldxShellWindow;
 }  // namespace vldx::shell
 namespace vldx::ui {
@@ -44,7 +46,7 @@ protected:
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;
     std::unique_ptr<tables::TableServer> server_;
-    std::unique_ptr<shell::TableRecordCursor> cursor_;
+    std::unique_ptr<bridge::TableRecordCursor> cursor_;
     ui::DataForm* dataForm_ = nullptr;
     BuiltRecordForm built_;
 };

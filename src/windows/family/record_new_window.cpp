@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "bridge/database_error_box.h"
+#include "bridge/table_record_cursor.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/table_text.h"
-#include "shell/database_error_box.h"
-#include "shell/table_record_cursor.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/database_error.h"
@@ -65,7 +65,7 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
         st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
         if (st) st = server_->goTo(*recno);
         // A copy of a record that could not be read would be a copy of blanks.
-        if (!st) shell::showDatabaseError(this, st);
+        if (!st) bridge::showDatabaseError(this, st);
     }
     if (!recno || !st) {
         cWhat_ = QStringLiteral("N");
@@ -126,7 +126,7 @@ bool RecordNewWindow::appendRecord()
         Status undone = server_->deleteRecord();
         if (undone) undone = server_->commit();
         if (!undone)
-            notTakenBack = QStringLiteral("The record added could not be taken back: ") + shell::statusText(undone);
+            notTakenBack = QStringLiteral("The record added could not be taken back: ") + bridge::statusText(undone);
     }
     reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st, notTakenBack);
     return false;

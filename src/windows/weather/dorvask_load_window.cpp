@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "bridge/field_spec_binding.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/field_spec_binding.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
 #include "windows/weather/pasquill_loader.h"
@@ -40,7 +40,7 @@ DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&ow
     // The name's picture upper-cases it and holds it to twelve characters; a
     // blank name is the load's own refusal.
     odcCPasqName = form.singleLineEdit(QStringLiteral("CPASQNAME"), {107, 31, 53, 12});
-    ui::limitToField(odcCPasqName, shell::shapeOf("PASQUILL", "PASQNAME"), shell::pictureOf(nameSpec()),
+    ui::limitToField(odcCPasqName, bridge::shapeOf("PASQUILL", "PASQNAME"), bridge::pictureOf(nameSpec()),
                      QStringLiteral("PASQNAME"));
     ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
     odcLoadProgressBar->setTextVisible(false);

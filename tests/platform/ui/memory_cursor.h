@@ -50,10 +50,10 @@ public:
     {
         specs_[spec] = {std::move(picture), std::move(check)};
     }
-    std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
+    std::unique_ptr<ui::FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
     {
         const auto found = specs_.find(spec);
-        return std::make_unique<Rules>(FieldShape{isNumeric(fieldPos(name)), 0, 0},
+        return std::make_unique<Rules>(ui::FieldShape{isNumeric(fieldPos(name)), 0, 0},
                                        found == specs_.end() ? nullptr : &found->second, checks);
     }
 
@@ -120,10 +120,10 @@ private:
         std::string picture;
         Check check;
     };
-    class Rules : public FieldRules {
+    class Rules : public ui::FieldRules {
     public:
-        Rules(FieldShape shape, const Spec* spec, int& checks) : shape_(shape), spec_(spec), checks_(checks) {}
-        FieldShape shape() const override { return shape_; }
+        Rules(ui::FieldShape shape, const Spec* spec, int& checks) : shape_(shape), spec_(spec), checks_(checks) {}
+        ui::FieldShape shape() const override { return shape_; }
         std::string picture() const override { return spec_ ? spec_->picture : std::string(); }
         std::optional<std::string> check(std::string_view stored) const override
         {
@@ -132,7 +132,7 @@ private:
         }
 
     private:
-        FieldShape shape_;
+        ui::FieldShape shape_;
         const Spec* spec_;
         int& checks_;
     };

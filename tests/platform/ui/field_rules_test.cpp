@@ -1,8 +1,8 @@
-#include "platform/runtime/field_rules.h"
+#include "platform/ui/field_rules.h"
 
 #include <gtest/gtest.h>
 
-namespace vldx {
+namespace vldx::ui {
 namespace {
 
 TEST(FieldRulesTest, WhatAFieldStoresForAnEditsText)
@@ -32,4 +32,4 @@ TEST(FieldRulesTest, WhatAFieldStoresForAnEditsText)
 }
 
 }  // namespace
-}  // namespace vldx
+}  // namespace vldx::ui

@@ -1,4 +1,4 @@
-#include "shell/database_error_box.h"
+#include "bridge/database_error_box.h"
 
 #include <QFile>
 
@@ -6,7 +6,7 @@
 #include "platform/ui/user_dialogs.h"
 #include "tables/database_error.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 
 QString statusText(const Status& status)
 {
@@ -49,4 +49,4 @@ void reportBrowseFailures(QWidget* owner, ui::BrowseView& view)
     if (view.failure().failed()) showDatabaseError(owner, view.failure());
 }
 
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

@@ -4,24 +4,24 @@
 // edit follows. The window layer reaches it through its record cursor. No Qt
 // here.
 
-#include "platform/runtime/field_rules.h"
+#include "platform/ui/field_rules.h"
 #include "tables/field_spec.h"
 
-namespace vldx::tables {
+namespace vldx::bridge {
 
-class FieldBinding : public FieldRules {
+class FieldBinding : public ui::FieldRules {
 public:
     // `spec` lives for the whole run; nullptr: no picture and no check.
-    FieldBinding(const FieldShape& shape, const FieldSpec* spec) : shape_(shape), spec_(spec) {}
+    FieldBinding(const ui::FieldShape& shape, const tables::FieldSpec* spec) : shape_(shape), spec_(spec) {}
 
-    FieldShape shape() const override { return shape_; }
+    ui::FieldShape shape() const override { return shape_; }
     std::string picture() const override { return spec_ ? spec_->picture : std::string(); }
     // A number is checked as the number it stores.
     std::optional<std::string> check(std::string_view stored) const override;
 
 private:
-    FieldShape shape_;
-    const FieldSpec* spec_;
+    ui::FieldShape shape_;
+    const tables::FieldSpec* spec_;
 };
 
-}  // namespace vldx::tables
+}  // namespace vldx::bridge

@@ -12,7 +12,7 @@ namespace vldx::ui {
 class BrowseView;
 }
 
-namespace vldx::shell {
+namespace vldx::bridge {
 
 // "<file>: <reason>", the file decoded as the file system names it and the
 // reason from UTF-8: as one text either would be garbled.
@@ -28,4 +28,4 @@ bool databaseOk(QWidget* owner, const Status& status);
 // Shows each failure of the view's reads and moves, one already met included.
 void reportBrowseFailures(QWidget* owner, ui::BrowseView& view);
 
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

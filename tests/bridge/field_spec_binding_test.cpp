@@ -1,10 +1,10 @@
-#include "shell/field_spec_binding.h"
+#include "bridge/field_spec_binding.h"
 
 #include <gtest/gtest.h>
 
 #include "tables/registry.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 namespace {
 
 TEST(FieldSpecBindingTest, EditsCarryTheSpecificationsPicture)
@@ -18,4 +18,4 @@ TEST(FieldSpecBindingTest, EditsCarryTheSpecificationsPicture)
 }
 
 }  // namespace
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

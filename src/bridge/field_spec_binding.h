@@ -5,17 +5,17 @@
 
 #include <QString>
 
-#include "platform/runtime/field_rules.h"
 #include "platform/ui/cursor_model.h"
+#include "platform/ui/field_rules.h"
 #include "tables/field_spec.h"
 #include "tables/table_description.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 
 QString pictureOf(const tables::FieldSpec& spec);
 // Type, width and decimals of the field `field` of the table `tableClass` as
 // its description gives them; no limits for a table or field not described.
-FieldShape shapeOf(const std::string& tableClass, const std::string& field);
+ui::FieldShape shapeOf(const std::string& tableClass, const std::string& field);
 // `field` is the field's name in the server; `caption` the column heading.
 ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& field, const QString& caption,
                           int widthChars);
@@ -23,4 +23,4 @@ ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& fiel
 // width as its least width.
 void markKeyColumns(std::vector<ui::BrowseColumn>& columns, const tables::TableDescription& table);
 
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

@@ -1,12 +1,12 @@
 #pragma once
 // A table server seen by the window layer's data windows.
 
+#include "bridge/field_binding.h"
 #include "platform/ui/record_cursor.h"
-#include "tables/field_binding.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 
 class TableRecordCursor : public ui::RecordCursor {
 public:
@@ -19,14 +19,14 @@ public:
     {
         return pos >= 1 && pos <= server_.fileFieldCount() && server_.fileField(pos).type == xbase::FieldType::Numeric;
     }
-    std::unique_ptr<FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
+    std::unique_ptr<ui::FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
     {
-        FieldShape shape;
+        ui::FieldShape shape;
         if (const int pos = server_.filePos(name)) {
             const xbase::FieldInfo& f = server_.fileField(pos);
             shape = {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
         }
-        return std::make_unique<tables::FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
+        return std::make_unique<FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
     }
 
     Status goTop() override { return server_.goTop(); }
@@ -45,4 +45,4 @@ private:
     tables::TableServer& server_;
 };
 
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

@@ -1,16 +1,15 @@
 #pragma once
-// What an edit bound to a table field follows, as the table layer gives it and
-// the window layer applies it: what the field can hold, the picture of its
-// field specification, that specification's checks, and the text the field
-// stores for what the edit shows. Texts are table bytes (Windows-1252). No Qt
-// here, so that the tables can give the rules and the windows take them
-// without either including the other.
+// What an edit bound to a table field follows, as a record cursor gives it and
+// the forms apply it: what the field can hold, the picture of its field
+// specification, that specification's checks, and the text the field stores
+// for what the edit shows. Texts are table bytes (Windows-1252). The bridge
+// gives a table field's rules (bridge/field_binding.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace vldx {
+namespace vldx::ui {
 
 struct FieldShape {
     bool numeric = false;
@@ -45,4 +44,4 @@ public:
     std::string stored(std::string_view edited) const { return storedText(shape(), edited); }
 };
 
-}  // namespace vldx
+}  // namespace vldx::ui

@@ -1,8 +1,8 @@
-#include "platform/runtime/field_rules.h"
+#include "platform/ui/field_rules.h"
 
 #include "platform/runtime/numbers.h"
 
-namespace vldx {
+namespace vldx::ui {
 
 bool isNumberSpace(char c)
 {
@@ -35,4 +35,4 @@ std::string storedText(const FieldShape& shape, std::string_view edited)
     return numbers::str(numbers::val(typed), shape.width, shape.decimals);
 }
 
-}  // namespace vldx
+}  // namespace vldx::ui

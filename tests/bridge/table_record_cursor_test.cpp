@@ -1,11 +1,11 @@
-#include "shell/table_record_cursor.h"
+#include "bridge/table_record_cursor.h"
 
 #include <gtest/gtest.h>
 
 #include "support/table_servers.h"
 #include "tables/table_fixture.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 namespace {
 
 using TableRecordCursorTest = tables::testing::TableFixture;
@@ -37,4 +37,4 @@ TEST_F(TableRecordCursorTest, EditRulesComeFromTheFileAndTheFieldSpecification)
 }
 
 }  // namespace
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

@@ -1,4 +1,4 @@
-#include "shell/field_spec_binding.h"
+#include "bridge/field_spec_binding.h"
 
 #include <algorithm>
 
@@ -6,11 +6,11 @@
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
 
-namespace vldx::shell {
+namespace vldx::bridge {
 
 QString pictureOf(const tables::FieldSpec& spec) { return ui::fromTable(spec.picture); }
 
-FieldShape shapeOf(const std::string& tableClass, const std::string& field)
+ui::FieldShape shapeOf(const std::string& tableClass, const std::string& field)
 {
     const tables::TableDescription* table = tables::findTable(tableClass);
     const tables::FieldDescription* f = table ? table->findField(field) : nullptr;
@@ -58,4 +58,4 @@ void markKeyColumns(std::vector<ui::BrowseColumn>& columns, const tables::TableD
     }
 }
 
-}  // namespace vldx::shell
+}  // namespace vldx::bridge

@@ -1,0 +1,14 @@
+#include "bridge/field_binding.h"
+
+#include "platform/runtime/numbers.h"
+
+namespace vldx::bridge {
+
+std::optional<std::string> FieldBinding::check(std::string_view stored) const
+{
+    if (!spec_) return std::nullopt;
+    if (spec_->type == xbase::FieldType::Numeric) return tables::check(*spec_, numbers::val(stored));
+    return tables::check(*spec_, stored);
+}
+
+}  // namespace vldx::bridge
