@@ -251,23 +251,6 @@ struct NtxIndex::Impl {
         return found;
     }
 
-    // Whether the index holds record `r` under `key` (when there is one) and
-    // not under `other` (when another).
-    Result<bool> holdsOnly(std::uint32_t r, const std::optional<std::string>& key, const std::string* other)
-    {
-        if (key) {
-            auto found = ntx::find(store, *key, r);
-            if (!found) return found.status();
-            if (!*found) return false;
-        }
-        if (other && (!key || *other != *key)) {
-            auto found = ntx::find(store, *other, r);
-            if (!found) return found.status();
-            if (*found) return false;
-        }
-        return true;
-    }
-
     // Runs `then`, when given, after the change is written and before the lock goes.
     template <class Change>
     Status write(Change change, const std::function<Status()>& then = {})
@@ -375,86 +358,48 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
     });
 }
 
-Status NtxIndex::change(std::uint32_t recno, const std::optional<std::string>& from,
-                        const std::optional<std::string>& to, const RecordOf& recordOf, Part part,
-                        const std::function<Status()>& then)
+Status NtxIndex::editWith(Status (*change)(void*, Edit&), void* context, const std::function<Status()>& then)
 {
-    if (from)
-        if (Status s = impl_->keySizeCheck({*from, recno}); !s) return s;
-    if (to)
-        if (Status s = impl_->keySizeCheck({*to, recno}); !s) return s;
-    ntx::PageStore& store = impl_->store;
-    // A repair's or a first key's entry may be absent; a record's key being changed must be there.
-    auto takeOut = [&](const std::string& key, std::uint32_t r, bool mustBeThere) {
-        Status s = ntx::removeItem(store, {key, r});
-        if (s || s.code() != StatusCode::NotFound) return s;
-        return mustBeThere ? store.corrupt("record " + std::to_string(r) + " has no entry under its key")
-                           : Status::ok();
-    };
-    return impl_->write(
-        [&]() -> Status {
-            std::optional<std::string> target = to;
-            if (part == Part::Settle) {
-                // Read under the lock: the record's writer holds it until the record is written.
-                auto record = recordOf(recno);
-                if (!record) return record.status();
-                if (!*record) return Status::ok();
-                target = impl_->expression.evaluate(**record);
-            }
-            // Read before setUnit() changes them.
-            const ntx::Header& h = store.header();
-            const std::uint32_t marked = h.unitRecno;
-            const std::string* left = h.unitHasKey ? &h.unitKey : nullptr;
-            if (marked != 0 && !store.ownUnit() && h.changedElsewhere) {
-                // Another program changed the index since the mark was written, so the
-                // mark cannot tell a change cut short from that program's: an index that
-                // holds the table's key for the record, and not the mark's, agrees;
-                // any other is left as it is, to be rebuilt.
-                auto record = recordOf(marked);
-                if (!record) return record.status();
-                std::optional<std::string> now;
-                if (*record) now = impl_->expression.evaluate(**record);
-                auto agreed = impl_->holdsOnly(marked, now, left);
-                if (!agreed) return agreed.status();
-                if (!*agreed)
-                    return store.corrupt("another program changed the index after a change of record " +
-                                         std::to_string(marked) + " was cut short; the index must be rebuilt");
-            } else if (marked != 0 && marked != recno && !store.ownUnit()) {
-                // A mark this process left is one of a change it finished or undid.
-                auto record = recordOf(marked);
-                if (!record) return record.status();
-                std::optional<std::string> now;
-                if (*record) now = impl_->expression.evaluate(**record);
-                if (left ? now != *left : now.has_value()) {
-                    if (left)
-                        if (Status s = takeOut(*left, marked, false); !s) return s;
-                    if (now)
-                        if (Status s = ntx::insertUnlessPresent(store, {*now, marked}); !s) return s;
-                    store.setUnit(marked, now);
-                }
-            } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
-                // This record's own change left half done: its key goes with the one being replaced.
-                if (Status s = takeOut(*left, marked, false); !s) return s;
-            }
-            if (recno == 0) return Status::ok();
-            // Only an entry just moved is sure not to be in the index already.
-            bool moved = false;
-            if (from && from != target && !(part == Part::FirstKeys && store.ownUnit())) {
-                if (Status s = takeOut(*from, recno, part == Part::Change); !s) return s;
-                moved = part != Part::Undo;
-            } else if (from && from != target) {
-                moved = true;
-            }
-            if (target) {
-                const NtxEntry entry{*target, recno};
-                if (Status s = moved ? ntx::insertItem(store, entry) : ntx::insertUnlessPresent(store, entry); !s)
-                    return s;
-            }
-            if (part != Part::Settle) store.setUnit(recno, target);
-            return Status::ok();
-        },
-        then);
+    Edit edit(*this);
+    return impl_->write([&] { return change(context, edit); }, then);
 }
+
+std::uint32_t NtxIndex::Edit::markedRecord() const { return index_.impl_->store.header().unitRecno; }
+
+const std::string* NtxIndex::Edit::markedKey() const
+{
+    const ntx::Header& h = index_.impl_->store.header();
+    return h.unitHasKey ? &h.unitKey : nullptr;
+}
+
+bool NtxIndex::Edit::changedElsewhere() const { return index_.impl_->store.header().changedElsewhere; }
+bool NtxIndex::Edit::ownMark() const { return index_.impl_->store.ownUnit(); }
+
+Result<bool> NtxIndex::Edit::holds(const NtxEntry& entry)
+{
+    auto found = ntx::find(index_.impl_->store, entry.key, entry.recno);
+    if (!found) return found.status();
+    return found->has_value();
+}
+
+Status NtxIndex::Edit::remove(const NtxEntry& entry)
+{
+    if (Status s = index_.impl_->keySizeCheck(entry); !s) return s;
+    return ntx::removeItem(index_.impl_->store, entry);
+}
+
+Status NtxIndex::Edit::insert(const NtxEntry& entry, bool fresh)
+{
+    if (Status s = index_.impl_->keySizeCheck(entry); !s) return s;
+    return fresh ? ntx::insertItem(index_.impl_->store, entry) : ntx::insertUnlessPresent(index_.impl_->store, entry);
+}
+
+void NtxIndex::Edit::mark(std::uint32_t recno, const std::optional<std::string>& key)
+{
+    index_.impl_->store.setUnit(recno, key);
+}
+
+Status NtxIndex::Edit::corrupt(const std::string& reason) const { return index_.impl_->store.corrupt(reason); }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {

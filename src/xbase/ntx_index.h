@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -60,34 +61,46 @@ public:
     // Both in one change: a process killed during it leaves one entry or the other.
     Status replace(const NtxEntry& from, const NtxEntry& to);
 
-    // The bytes of a record as the table file holds it; none when it holds no such record.
-    using RecordOf = std::function<Result<std::optional<std::string>>(std::uint32_t recno)>;
-    // The index's part of a change of record `recno` (0: none), made before
-    // the table is written: takes its entry of key `from` out (an error
-    // naming the index when a Change finds none),
-    // and puts `to` in (none: no key), noting the record and `to` in the
-    // header. First, when the header names another record whose key the
-    // table no longer gives there, that record's entries are made to agree
-    // with the table: a process died between the two. `then`, the rest of
-    // the record change, runs while the index is still locked, so that no
-    // other process takes the change for one whose writer died.
-    enum class Part {
-        Change,  // as above
-        // A record's first keys: `from`, its blank key, can be there only when
-        // another process gave it, so it is not looked for while no one else
-        // changed the index.
-        FirstKeys,
-        // A record's first keys once the table file shows it: another process
-        // may have given it `from`, its blank key, which goes when there.
-        FirstKeysInFile,
-        // A record another process appended gets the key the table holds for
-        // it now (`to` is not used); the header keeps the record it names.
-        Settle,
-        // A change put back after a failure: `from` may not have gone in.
-        Undo,
+    // One change of the index under its exclusive lock, given to edit(): the
+    // entries and the header's record mark, nothing of the table's records.
+    class Edit {
+    public:
+        // The header's record mark: the record the last change was about (0:
+        // none) and the key it left for it (null: none).
+        std::uint32_t markedRecord() const;
+        const std::string* markedKey() const;
+        // Another program changed the index since our last header write.
+        bool changedElsewhere() const;
+        // The header on disk is the one this process's last change wrote.
+        bool ownMark() const;
+        // Whether the index holds `entry`.
+        Result<bool> holds(const NtxEntry& entry);
+        // NotFound when the index holds no such entry.
+        Status remove(const NtxEntry& entry);
+        // `fresh`: the entry is sure not to be there (its record's entry was
+        // just taken out), so no look for it.
+        Status insert(const NtxEntry& entry, bool fresh);
+        // Notes in the header the record the change is about and the key it leaves for it.
+        void mark(std::uint32_t recno, const std::optional<std::string>& key);
+        Status corrupt(const std::string& reason) const;
+
+    private:
+        friend class NtxIndex;
+        explicit Edit(NtxIndex& index) : index_(index) {}
+        NtxIndex& index_;
     };
-    Status change(std::uint32_t recno, const std::optional<std::string>& from, const std::optional<std::string>& to,
-                  const RecordOf& recordOf, Part part = Part::Change, const std::function<Status()>& then = {});
+    // Runs `change` on the index under its exclusive lock and writes what it
+    // did as one change of the index (see PageStore::commit); then `then`, the
+    // rest of a record change, while the index is still locked, so that no
+    // other process takes the change for one whose writer died. Nothing of a
+    // failed `change` is written.
+    template <class Change>
+    Status edit(Change&& change, const std::function<Status()>& then = {})
+    {
+        using C = std::remove_reference_t<Change>;
+        return editWith([](void* c, Edit& e) { return (*static_cast<C*>(c))(e); },
+                        const_cast<void*>(static_cast<const void*>(&change)), then);
+    }
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry
@@ -103,6 +116,7 @@ public:
     bool isCurrent(const NtxLeaf& leaf);
 
 private:
+    Status editWith(Status (*change)(void*, Edit&), void* context, const std::function<Status()>& then);
     struct Impl;
     explicit NtxIndex(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

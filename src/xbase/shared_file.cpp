@@ -41,35 +41,22 @@ Status lockStatus(const std::string& path, int err)
     return osError(StatusCode::IoError, path, "cannot lock", err);
 }
 
-// One lock byte held for one scope, waited for up to the usual patience.
-class ByteLock {
-public:
-    ByteLock(int fd, std::int64_t byte) : fd_(fd), byte_(byte)
-    {
-        held_ = lockRange(fd, byte, 1, LockMode::Write, kLockPatience, &err_);
-    }
-    ~ByteLock()
-    {
-        if (held_) unlockRange(fd_, byte_, 1);
-    }
-    ByteLock(const ByteLock&) = delete;
-    ByteLock& operator=(const ByteLock&) = delete;
-
-    Status status(const std::string& path) const { return held_ ? Status::ok() : lockStatus(path, err_); }
-
-private:
-    int fd_;
-    std::int64_t byte_;
-    int err_ = 0;
-    bool held_ = false;
-};
-
-// Without it two appenders could take one record number.
-struct AppendLock : ByteLock {
-    explicit AppendLock(int fd) : ByteLock(fd, static_cast<std::int64_t>(LockByte::Append)) {}
-};
-
 }  // namespace
+
+SharedFile::ByteLock::ByteLock(int fd, std::int64_t byte) : fd_(fd), byte_(byte)
+{
+    held_ = lockRange(fd, byte, 1, LockMode::Write, kLockPatience, &err_);
+}
+
+SharedFile::ByteLock::~ByteLock()
+{
+    if (held_) unlockRange(fd_, byte_, 1);
+}
+
+Status SharedFile::ByteLock::status(const std::string& path) const
+{
+    return held_ ? Status::ok() : lockStatus(path, err_);
+}
 
 Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd, FileAccess& files)
 {
@@ -91,8 +78,6 @@ Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path,
 
 SharedFile::~SharedFile()
 {
-    // Instances write what they hold when they close; this is the last resort.
-    (void)writePending();
     mapTo(0);
     auto& files = registry();
     auto it = files.find(key_);
@@ -229,56 +214,23 @@ Status SharedFile::stampDate()
     return Status::ok();
 }
 
-Status SharedFile::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
-                         bool sole)
+Status SharedFile::holdRecord(std::optional<ByteLock>& held, std::uint32_t recno, const std::string& before)
 {
-    if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    // In shared use the record is held while it changes, and a copy that no
-    // longer is what the file holds would undo another user's change and move
-    // keys the record no longer has.
-    std::optional<ByteLock> held;
-    if (!sole && !isPending(recno)) {
-        held.emplace(fd_.get(), kRecordLocks + recno);
-        if (Status s = held->status(path_); !s) return s;
-        if (Status s = read(recno, scratch_.data()); !s) return s;
-        if (std::memcmp(scratch_.data(), before.data(), header_.recordLength) != 0)
-            return Status::error(StatusCode::Changed, path_,
-                                 "record " + std::to_string(recno) + " was changed by another user since it was read");
+    held.emplace(fd_.get(), kRecordLocks + recno);
+    if (Status s = held->status(path_); !s) return s;
+    if (Status s = read(recno, scratch_.data()); !s) return s;
+    if (std::memcmp(scratch_.data(), before.data(), header_.recordLength) != 0) {
+        held.reset();
+        return Status::error(StatusCode::Changed, path_,
+                             "record " + std::to_string(recno) + " was changed by another user since it was read");
     }
-    // Only a record still held here is sure to have no keys: one in the file
-    // may have had its blank keys from another appender or opener meanwhile.
-    const bool keyless = newKeys && isPending(recno);
-    std::vector<KeyMove> moves;
-    for (const auto& [path, slot] : indexes_) {
-        const KeyExpression& expr = slot.index->expression();
-        std::string oldKey = expr.evaluate(before);
-        std::string newKey = expr.evaluate(after);
-        if (oldKey != newKey || newKeys)
-            moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
-                             !newKeys  ? NtxIndex::Part::Change
-                             : keyless ? NtxIndex::Part::FirstKeys
-                                       : NtxIndex::Part::FirstKeysInFile});
-    }
-    if (moves.empty()) return writeRecord(recno, after);
-    // Keys first, record last, every index locked until the record is
-    // written: a process that dies before leaves marks that make the indexes
-    // agree with the old record again.
-    const RecordWrite write{this, recno, after};
-    bool recordTried = false;
-    const Status s = moveKeys(
-        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); }, &recordTried);
-    if (!s && recordTried) {
-        // Put back what a write cut short may have left.
-        if (isPending(recno))
-            std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
-                        header_.recordLength);
-        else
-            (void)writeAt(*files_, fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
-        undoKeys(recno, moves);
-    }
-    // Else, should the undo have failed too, the next append gives it its keys.
-    if (s && newKeys && recno == unkeyed_) unkeyed_ = 0;
-    return s;
+    return Status::ok();
+}
+
+Status SharedFile::holdAppends(std::optional<ByteLock>& held)
+{
+    held.emplace(fd_.get(), static_cast<std::int64_t>(LockByte::Append));
+    return held->status(path_);
 }
 
 Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
@@ -286,11 +238,20 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
     if (isPending(recno)) {
         std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, bytes.data(),
                     header_.recordLength);
-        // Keys never point at a record that the file does not hold yet.
-        return indexes_.empty() ? Status::ok() : writePending();
+        return Status::ok();
     }
     if (Status s = stampDate(); !s) return s;
     return writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
+}
+
+Status SharedFile::restoreRecord(std::uint32_t recno, const std::string& before)
+{
+    if (isPending(recno)) {
+        std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
+                    header_.recordLength);
+        return Status::ok();
+    }
+    return writeAt(*files_, fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
 }
 
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
@@ -305,170 +266,47 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
     return std::optional<std::string>(std::move(bytes));
 }
 
-Status SharedFile::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                            bool* thenRan)
+std::uint32_t SharedFile::recordsPastCount() const
 {
-    MoveChain chain{this, recno, moves, then};
-    const Status s = chain.from(0);
-    if (thenRan) *thenRan = chain.moved;
-    // All of them: an appended record gets its blank keys in every index.
-    if (!s && !chain.moved) undoKeys(recno, moves);
-    return s;
-}
-
-Status SharedFile::MoveChain::from(std::size_t i)
-{
-    if (i == moves.size()) {
-        moved = true;
-        return then ? then() : Status::ok();
-    }
-    const KeyMove& move = moves[i];
-    // Small enough a capture for std::function to hold without allocating.
-    return move.index->change(recno, move.from, move.to, self->recordOf(), move.part,
-                              [this, i] { return from(i + 1); });
-}
-
-void SharedFile::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
-{
-    // A failure here leaves the marks of the change in the headers, which the
-    // next change or open plays as after a killed process.
-    for (const KeyMove& move : moves)
-        (void)move.index->change(recno, move.to, move.from, recordOf(), NtxIndex::Part::Undo);
-}
-
-NtxIndex::RecordOf SharedFile::recordOf()
-{
-    return [this](std::uint32_t recno) { return recordOnDisk(recno); };
-}
-
-Status SharedFile::settleIndex(NtxIndex& index)
-{
-    AppendLock lock(fd_.get());
-    if (Status s = lock.status(path_); !s) return s;
-    if (Status s = index.change(0, std::nullopt, std::nullopt, recordOf()); !s) return s;
-    if (Status s = refresh(); !s) return s;
-    if (Status s = dropKeysPastCount(index); !s) return s;
-    // A record this process appended gets its keys from the instance that appended it.
-    return appendMark_ != 0 && appendMark_ != ownMark_ ? keyAppended(appendMark_, &index) : Status::ok();
-}
-
-Status SharedFile::dropKeysPastCount(NtxIndex& index)
-{
-    // Whole records past the count are no records (a cut append leaves one,
-    // another program may leave many), and under the append lock no appender
-    // of ours is between its record and its count. Keys that lead there would
-    // lead to the records appended there later: the keys of the bytes there
-    // and blank keys go.
     const std::uint64_t end = header_.headerLength + std::uint64_t{count_} * header_.recordLength;
-    if (lastSize_ < end + header_.recordLength) return Status::ok();
-    const std::uint64_t past = std::min<std::uint64_t>((lastSize_ - end) / header_.recordLength, UINT32_MAX - count_);
-    const std::string blank(header_.recordLength, ' ');
-    std::string bytes(header_.recordLength, ' ');
-    for (std::uint64_t i = 1; i <= past; ++i) {
-        const auto recno = static_cast<std::uint32_t>(count_ + i);
-        if (Status s = readAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_); !s)
-            return s;
-        for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
-            const Status s = index.remove({index.expression().evaluate(*record), recno});
-            if (!s && s.code() != StatusCode::NotFound) return s;
-        }
-    }
-    return Status::ok();
+    if (lastSize_ < end + header_.recordLength) return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((lastSize_ - end) / header_.recordLength, UINT32_MAX - count_));
 }
 
-std::vector<SharedFile::KeyMove> SharedFile::keysOf(const std::string& bytes) const
+Status SharedFile::readFromFile(std::uint32_t recno, char* out)
 {
-    std::vector<KeyMove> moves;
-    for (const auto& [path, slot] : indexes_)
-        moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
-    return moves;
+    return readAt(*files_, fd_.get(), out, header_.recordLength, header_.recordOffset(recno), path_);
 }
 
-Status SharedFile::keyAppended(std::uint32_t recno, NtxIndex* only)
+Status SharedFile::writeAppended(std::uint32_t recno, const std::string& bytes)
 {
-    if (only) return only->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle);
-    for (const auto& [path, slot] : indexes_) {
-        if (Status s = slot.index->change(recno, std::nullopt, std::nullopt, recordOf(), NtxIndex::Part::Settle); !s)
-            return s;
-    }
-    ownMark_ = recno;  // seen to
-    return Status::ok();
+    std::string tail = bytes;
+    tail.push_back(kEndMark);
+    return writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
 }
 
-Result<std::uint32_t> SharedFile::append(const std::string& bytes, bool sole, bool withKeys)
+// Enough records to make one write worth it, few enough to stay small.
+constexpr std::size_t kPendingBytes = 128 * 1024;
+
+bool SharedFile::holdIsFull(std::size_t size) const { return pending_.size() + size > kPendingBytes; }
+
+std::uint32_t SharedFile::hold(const std::string& bytes)
 {
-    if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");
-    if (sole) {
-        // Enough records to make one write worth it, few enough to stay small.
-        constexpr std::size_t kPendingBytes = 128 * 1024;
-        if (pending_.size() + bytes.size() > kPendingBytes) {
-            if (Status s = writePending(); !s) return s;
-        }
-        if (count_ == UINT32_MAX) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
-        if (withKeys && !indexes_.empty()) {
-            if (Status s = writePending(); !s) return s;
-        }
-        if (pending_.empty()) pendingFirst_ = count_ + 1;
-        pending_ += bytes;
-        const std::uint32_t recno = ++count_;
-        header_.recordCount = recno;
-        if (withKeys && !indexes_.empty()) {
-            const std::vector<KeyMove> moves = keysOf(bytes);
-            bool recordTried = false;
-            const Status s = moveKeys(
-                recno, moves, [this] { return writePending(); }, &recordTried);
-            if (!s && recordTried) undoKeys(recno, moves);
-            if (!s) {
-                pending_.resize(pending_.size() - bytes.size());
-                count_ = header_.recordCount = recno - 1;
-                return s;
-            }
-        }
-        return recno;
-    }
-    if (Status s = writePending(); !s) return s;
-    AppendLock lock(fd_.get());
-    if (Status s = lock.status(path_); !s) return s;
-    // Another process may have appended: the size tells, since appends only
-    // ever grow the file and everything else needs an exclusive open.
-    if (Status s = refresh(); !s) return s;
-    const std::uint32_t recno = count_ + 1;
-    if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
-    // The record another process appended last may be one whose keys never came;
-    // one of this process's that still has none gets them before the mark names another.
-    const bool ownUnkeyed = !withKeys && appendMark_ == ownMark_ && appendMark_ == unkeyed_;
-    if (!indexes_.empty() && appendMark_ != 0 && (appendMark_ != ownMark_ || ownUnkeyed) && appendMark_ < recno)
-        if (Status s = keyAppended(appendMark_); !s) return s;
-    // With keys, the indexes learn of the record before the file holds it;
-    // without, the header names it, so that the next appender or open gives
-    // it its keys should this process die before it does.
-    const std::uint32_t mark = withKeys || indexes_.empty() ? 0 : recno;
-    const auto writeTail = [&] {
-        // Without keys the header names the record before the file holds it:
-        // a program that counts records by the file's size takes it up after
-        // a cut before the count, and the next open here then gives it keys.
-        if (mark != 0)
-            if (Status s = writeCount(recno - 1, mark); !s) return s;
-        // Record first, count second: a reader or a crash in between sees the
-        // old count and ignores the bytes past it.
-        std::string tail = bytes;
-        tail.push_back(kEndMark);
-        Status written = writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
-        if (written) written = writeCount(recno, mark);
-        return written;
-    };
-    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
-    bool recordTried = moves.empty();
-    const Status s = moves.empty() ? writeTail() : moveKeys(recno, moves, writeTail, &recordTried);
-    if (!s) {
-        if (recordTried) undoKeys(recno, moves);
-        return s;
-    }
-    if (!withKeys && !indexes_.empty()) unkeyed_ = recno;
-    return recno;
+    assert(count_ < UINT32_MAX);
+    if (pending_.empty()) pendingFirst_ = count_ + 1;
+    pending_ += bytes;
+    header_.recordCount = ++count_;
+    return count_;
 }
 
-Status SharedFile::writePending()
+void SharedFile::dropLastHeld()
+{
+    pending_.resize(pending_.size() - header_.recordLength);
+    count_ = header_.recordCount = count_ - 1;
+}
+
+Status SharedFile::writePending(bool markLast)
 {
     if (pending_.empty()) return Status::ok();
     pending_.push_back(kEndMark);
@@ -479,7 +317,7 @@ Status SharedFile::writePending()
     // Held until the count is written too, so that a failure leaves them to the next try.
     // The last may be a record whose keys never came (its change failed): the
     // mark leaves it to the next open.
-    if (Status counted = writeCount(count_, indexes_.empty() ? 0 : count_); !counted) return counted;
+    if (Status counted = writeCount(count_, markLast ? count_ : 0); !counted) return counted;
     pending_.clear();
     return Status::ok();
 }
@@ -498,7 +336,7 @@ Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
     }
     if (Status s = writeAt(*files_, fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
     std::memcpy(head_, head, sizeof head);
-    if (mark != 0) appendMark_ = ownMark_ = mark;
+    if (mark != 0) appendMark_ = mark;
     stamp_ = std::move(today);
     header_.recordCount = count;
     count_ = count;
@@ -525,55 +363,7 @@ Status SharedFile::zap()
     count_ = 0;
     knownSize_ = header_.headerLength + 1;
     lastSize_ = knownSize_;
-    for (auto& [path, slot] : indexes_) {
-        const std::string expr = slot.index->expression().text();
-        if (Status s = NtxIndex::build(path, expr, header_.fields, {}, *files_); !s) return s;
-        auto rebuilt = NtxIndex::open(path, header_.fields, false, *files_);
-        if (!rebuilt) return rebuilt.status();
-        slot.index = *rebuilt;
-    }
     return Status::ok();
-}
-
-NtxIndex* SharedFile::index(const std::string& path) const
-{
-    auto it = indexes_.find(path);
-    return it == indexes_.end() ? nullptr : it->second.index.get();
-}
-
-Status SharedFile::attachIndex(const std::string& path, bool readOnly)
-{
-    auto it = indexes_.find(path);
-    if (it == indexes_.end()) {
-        // Opened for writing whenever the table can be written, since the slot
-        // serves every instance, also ones that open later for writing.
-        auto opened = NtxIndex::open(path, header_.fields, !writable_, *files_);
-        const bool canWrite = opened && writable_;
-        if (!opened && writable_ && readOnly) opened = NtxIndex::open(path, header_.fields, true, *files_);
-        if (!opened) return opened.status();
-        it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
-    }
-    // A process that died within a record change may have left this index
-    // apart from the table, also since this process attached it: every open
-    // looks, not only the first.
-    if (it->second.writable)
-        if (Status s = settleIndex(*it->second.index); !s) {
-            if (it->second.users == 0) indexes_.erase(it);
-            return s;
-        }
-    ++it->second.users;
-    return Status::ok();
-}
-
-void SharedFile::detachIndex(const std::string& path)
-{
-    auto it = indexes_.find(path);
-    if (it != indexes_.end() && --it->second.users <= 0) indexes_.erase(it);
-}
-
-void SharedFile::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
-{
-    indexes_[path].index = std::move(index);
 }
 
 Status SharedFile::excludeOtherProcesses()

@@ -1,8 +1,9 @@
 #pragma once
 // The state of one table file that every instance of it in this process shares:
 // one descriptor for reading and writing, the header, the record count as last
-// seen, and the index files attached by any instance. Instances keep their own
-// descriptors for their open-mode locks; this one carries the process's locks.
+// seen, and the record unit that keeps the index files attached by any instance
+// in step with it. Instances keep their own descriptors for their open-mode
+// locks; this one carries the process's locks.
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,7 @@
 #include "platform/runtime/status.h"
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
-#include "xbase/ntx_index.h"
+#include "xbase/record_unit.h"
 
 namespace vldx::xbase {
 
@@ -41,9 +42,6 @@ public:
     // Re-reads the header's record count when the file's size says that another
     // process may have changed it; costs one fstat otherwise.
     Status refresh();
-    // Writes records appended by a sole user and still held here, then the
-    // record count; a killed process keeps what this wrote.
-    Status writePending();
 
     // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
     Status read(std::uint32_t recno, char* out);
@@ -68,36 +66,62 @@ public:
         // which then drops every call to it.
         asm volatile("" : : "r"(at));
     }
-    // Writes a changed record and moves its keys in every attached index, as
-    // one change: the keys first, the record last, so that after a process
-    // died at any write the next open finds all of it or none (see
-    // NtxIndex::change). With `newKeys` the record has no keys yet and gets
-    // them (`before` is the blank record). A failure leaves the file's record
-    // and the keys as before it, as far as writes still succeed.
-    // Unless `sole` says no other instance or process can write, the record is
-    // locked meanwhile, and a `before` that is no longer what the file holds
-    // (another user changed the record since it was read) is refused with
-    // Changed, nothing written.
-    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, bool sole);
-    // Adds `bytes` after the last record on disk (re-read under the append lock
-    // unless `sole` says no other process can write) and gives its number.
-    // Without `withKeys` the record's keys are left to a later write(..., newKeys);
-    // meanwhile the header names the record, so that, should this process die
-    // first, the next appender or open gives it its blank keys.
-    // A sole user's records are held and written in batches: by writePending(),
-    // when the batch is full, before any index change and at the end.
-    Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
-    // Removes every record and empties every attached index. REQUIRES: sole user.
+    // Removes every record. REQUIRES: sole user.
     Status zap();
+    // The indexes and every change that moves their keys.
+    RecordUnit& unit() { return unit_; }
 
-    // Index files shared by every instance that attached them, by path; null
-    // when not attached. Valid until the index is replaced or detached.
-    NtxIndex* index(const std::string& path) const;
-    Status attachIndex(const std::string& path, bool readOnly);
-    void detachIndex(const std::string& path);
-    // Puts a rebuilt index in place; instances see it at their next move.
-    void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
-    bool hasIndexes() const { return !indexes_.empty(); }
+    // One lock byte held for one scope, waited for up to the usual patience.
+    class ByteLock {
+    public:
+        ByteLock(int fd, std::int64_t byte);
+        ~ByteLock();
+        ByteLock(const ByteLock&) = delete;
+        ByteLock& operator=(const ByteLock&) = delete;
+        Status status(const std::string& path) const;
+
+    private:
+        int fd_;
+        std::int64_t byte_;
+        int err_ = 0;
+        bool held_ = false;
+    };
+    // Holds record `recno` in `held` while it changes; Changed, and nothing
+    // held, when `before` is no longer what the file holds (another user
+    // changed the record since it was read).
+    Status holdRecord(std::optional<ByteLock>& held, std::uint32_t recno, const std::string& before);
+    // Holds the append lock in `held`: without it two appenders could take one record number.
+    Status holdAppends(std::optional<ByteLock>& held);
+
+    // The record as the file holds it (not as held here); none when the file holds no such record.
+    Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
+    // Whole records the file held past the count at the last refresh().
+    std::uint32_t recordsPastCount() const;
+    // Record `recno` read from the file, also past the count.
+    Status readFromFile(std::uint32_t recno, char* out);
+    // Writes record `recno` (REQUIRES: one the count takes in), or changes it where held here.
+    Status writeRecord(std::uint32_t recno, const std::string& bytes);
+    // Puts `before` back after a failed change of record `recno`.
+    Status restoreRecord(std::uint32_t recno, const std::string& before);
+    // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
+    Status writeAppended(std::uint32_t recno, const std::string& bytes);
+    // Writes the record count and, unless 0, `mark` as the last record
+    // appended without keys yet, in header bytes other programs keep zero.
+    Status writeCount(std::uint32_t count, std::uint32_t mark);
+    // The header's mark of the last record appended without keys (0: none), as last read or written.
+    std::uint32_t appendMark() const { return appendMark_; }
+
+    // A sole user's appended records are held here and written in batches.
+    bool holdsRecords() const { return !pending_.empty(); }
+    // Holding `size` more bytes would pass the batch's size.
+    bool holdIsFull(std::size_t size) const;
+    // Holds `bytes` as the record after the last; gives its number. REQUIRES: the table not full.
+    std::uint32_t hold(const std::string& bytes);
+    // Forgets the last record held.
+    void dropLastHeld();
+    // Writes the records held here, then the record count, with the mark that
+    // names the last of them when `markLast`; a killed process keeps what this wrote.
+    Status writePending(bool markLast);
 
     // Keeps other processes from opening the table while an index is rebuilt;
     // InUse when another process has it open now.
@@ -110,47 +134,6 @@ private:
     Status stampDate();
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
-    // One index's part of a record change.
-    struct KeyMove {
-        NtxIndex* index;
-        std::optional<std::string> from;
-        std::optional<std::string> to;
-        NtxIndex::Part part = NtxIndex::Part::Change;
-    };
-    Status writeRecord(std::uint32_t recno, const std::string& bytes);
-    // The record as the file holds it (not as held here), for the marks of the indexes.
-    Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
-    // Makes every move and then runs `then` with every index still locked or,
-    // when a move fails, none (as far as writes still succeed). `thenRan`
-    // tells whether it got as far as `then`.
-    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                    bool* thenRan);
-    // Each index's change runs the next one's, the last one `then`, under its lock.
-    struct MoveChain {
-        SharedFile* self;
-        std::uint32_t recno;
-        const std::vector<KeyMove>& moves;
-        const std::function<Status()>& then;
-        bool moved = false;
-        Status from(std::size_t i);
-    };
-    struct RecordWrite {
-        SharedFile* self;
-        std::uint32_t recno;
-        const std::string& bytes;
-    };
-    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
-    NtxIndex::RecordOf recordOf();
-    Status settleIndex(NtxIndex& index);
-    // Takes out of `index` the keys of whole records past the count. REQUIRES: the append lock.
-    Status dropKeysPastCount(NtxIndex& index);
-    // Every index's keys for a record that has none yet.
-    std::vector<KeyMove> keysOf(const std::string& bytes) const;
-    // Gives record `recno`, appended by another process, its keys where it has
-    // none: in every index, or in `only`.
-    Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
-    // With `mark`, notes that record as appended without keys yet.
-    Status writeCount(std::uint32_t count, std::uint32_t mark = 0);
     // The mark of the last record appended without keys, in header bytes other
     // programs keep zero: its number, then the number mixed with a sign, so
     // that other bytes there are not taken for a mark.
@@ -162,12 +145,6 @@ private:
         const std::uint32_t mark = getLittle32(head + kMarkOffset);
         return (mark ^ kMarkSign) == getLittle32(head + kMarkOffset + 4) ? mark : 0;
     }
-
-    struct IndexSlot {
-        std::shared_ptr<NtxIndex> index;
-        int users = 0;
-        bool writable = false;  // opened for writing, so it can be set right
-    };
 
     std::string path_;
     FileAccess* files_ = &systemFiles();
@@ -184,16 +161,14 @@ private:
     std::uint64_t mapSize_ = 0;
     std::string stamp_;  // the date bytes last written
     time_t stampChecked_ = 0;
-    std::map<std::string, IndexSlot> indexes_;
     // Records pendingFirst_..count_, appended by a sole user and not yet written.
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
     std::pair<std::uint64_t, std::uint64_t> key_{};
     char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
     std::uint32_t appendMark_ = 0;
-    std::uint32_t ownMark_ = 0;  // the last mark this process wrote or saw to
-    // The record an instance of this process appended last without keys, while none came yet.
-    std::uint32_t unkeyed_ = 0;
+    // Last, so that it goes first, while the file is still at hand.
+    RecordUnit unit_{*this};
 };
 
 }  // namespace vldx::xbase

@@ -219,8 +219,8 @@ Status Table::close()
     Impl& m = *impl_;
     if (m.closed()) return Status::ok();
     Status s = m.flush();
-    if (s) s = m.file->writePending();
-    for (const std::string& index : m.orders) m.file->detachIndex(index);
+    if (s) s = m.file->unit().writeHeld();
+    for (const std::string& index : m.orders) m.file->unit().detachIndex(index);
     m.orders.clear();
     m.order = 0;
     m.file.reset();
@@ -259,7 +259,7 @@ Status Table::Impl::flush()
 {
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
-    if (Status s = file->write(place.recno, record, before, keysPending, !options.shared); !s) {
+    if (Status s = file->unit().write(place.recno, record, before, keysPending, !options.shared); !s) {
         if (s.code() == StatusCode::Changed) {
             // Nothing was written; the user's values stay for another try
             // after a re-read, and until then a commit says so again.

@@ -64,7 +64,7 @@ struct Table::Impl {
     // the index is replaced or detached.
     NtxIndex* currentIndex() const
     {
-        return order > 0 ? file->index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
+        return order > 0 ? file->unit().index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
     }
 
     // Call before changing the buffer: keeps what the file holds for the keys.

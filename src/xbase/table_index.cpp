@@ -38,7 +38,7 @@ Status Table::attachIndex(const std::string& path)
     if (!found) return m.note(Status::error(StatusCode::NotFound, files::join(dir, name), "no such index file"));
     for (const std::string& attached : m.orders)
         if (attached == *found) return m.note(Status::ok());
-    if (Status s = m.file->attachIndex(*found, m.options.readOnly); !s) return m.note(s);
+    if (Status s = m.file->unit().attachIndex(*found, m.options.readOnly); !s) return m.note(s);
     m.orders.push_back(*found);
     return m.note(Status::ok());
 }
@@ -48,7 +48,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
-    if (Status s = m.file->writePending(); !s) return m.note(s);
+    if (Status s = m.file->unit().writeHeld(); !s) return m.note(s);
     const auto& fields = m.header().fields;
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression) return m.note(expression.status());
@@ -91,9 +91,9 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     bool attached = false;
     for (const std::string& p : m.orders) attached = attached || p == target;
     // Instances of this process that attached the file find the new one at their next move.
-    m.file->replaceIndex(target, std::move(*rebuilt));
+    m.file->unit().replaceIndex(target, std::move(*rebuilt));
     if (!attached) {
-        if (Status s = m.file->attachIndex(target, false); !s) return m.note(s);
+        if (Status s = m.file->unit().attachIndex(target, false); !s) return m.note(s);
     }
     if (!attached) m.orders.push_back(target);
     if (!m.eof && m.order > 0) m.place.key = m.currentKey();

@@ -15,7 +15,7 @@ Status Table::append()
     if (m.options.shared && !m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
     const std::string blank(m.header().recordLength, ' ');
-    auto recno = m.file->append(blank, !m.options.shared, false);
+    auto recno = m.file->unit().append(blank, !m.options.shared, false);
     if (!recno) return m.note(recno.status());
     m.record = blank;
     m.dirty = false;
@@ -42,7 +42,7 @@ Status Table::commit()
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
     if (m.refused.failed()) return m.note(m.refused);
-    return m.note(m.file->writePending());
+    return m.note(m.file->unit().writeHeld());
 }
 
 Status Table::zap()
@@ -53,7 +53,7 @@ Status Table::zap()
         return m.note(Status::error(StatusCode::InUse, m.path, "emptying a table needs an exclusive open"));
     m.dirty = false;  // the pending change goes with the records
     m.keysPending = false;
-    if (Status s = m.file->zap(); !s) return m.note(s);
+    if (Status s = m.file->unit().zap(); !s) return m.note(s);
     m.standAtEnd();
     m.bof = true;
     return m.note(Status::ok());

@@ -1,0 +1,373 @@
+#include "xbase/record_unit.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "xbase/shared_file.h"
+
+namespace vldx::xbase {
+
+RecordUnit::~RecordUnit() { (void)writeHeld(); }
+
+Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
+                         bool sole)
+{
+    if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
+    // In shared use the record is held while it changes, and a copy that no
+    // longer is what the file holds would undo another user's change and move
+    // keys the record no longer has.
+    std::optional<SharedFile::ByteLock> held;
+    if (!sole && !table_.isPending(recno))
+        if (Status s = table_.holdRecord(held, recno, before); !s) return s;
+    // Only a record still held here is sure to have no keys: one in the file
+    // may have had its blank keys from another appender or opener meanwhile.
+    const bool keyless = newKeys && table_.isPending(recno);
+    std::vector<KeyMove> moves;
+    for (const auto& [path, slot] : indexes_) {
+        const KeyExpression& expr = slot.index->expression();
+        std::string oldKey = expr.evaluate(before);
+        std::string newKey = expr.evaluate(after);
+        if (oldKey != newKey || newKeys)
+            moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
+                             !newKeys  ? Part::Change
+                             : keyless ? Part::FirstKeys
+                                       : Part::FirstKeysInFile});
+    }
+    if (moves.empty()) return writeRecord(recno, after);
+    // Keys first, record last, every index locked until the record is
+    // written: a process that dies before leaves marks that make the indexes
+    // agree with the old record again.
+    struct RecordWrite {
+        RecordUnit* self;
+        std::uint32_t recno;
+        const std::string& bytes;
+    } const write{this, recno, after};
+    bool recordTried = false;
+    const Status s = moveKeys(
+        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); }, &recordTried);
+    if (!s && recordTried) {
+        // Put back what a write cut short may have left.
+        (void)table_.restoreRecord(recno, before);
+        undoKeys(recno, moves);
+    }
+    // Else, should the undo have failed too, the next append gives it its keys.
+    if (s && newKeys && recno == unkeyed_) unkeyed_ = 0;
+    return s;
+}
+
+Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes)
+{
+    const bool held = table_.isPending(recno);
+    const Status s = table_.writeRecord(recno, bytes);
+    // Keys never point at a record that the file does not hold yet.
+    if (!s || !held || indexes_.empty()) return s;
+    return writeHeld();
+}
+
+Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& expression, std::uint32_t recno)
+{
+    auto record = table_.recordOnDisk(recno);
+    if (!record) return record.status();
+    if (!*record) return std::optional<std::string>();
+    return std::optional<std::string>(expression.evaluate(**record));
+}
+
+Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
+                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then)
+{
+    const KeyExpression& expression = index.expression();
+    // A repair's or a first key's entry may be absent; a record's key being changed must be there.
+    auto takeOut = [](NtxIndex::Edit& edit, const std::string& key, std::uint32_t r, bool mustBeThere) {
+        Status s = edit.remove({key, r});
+        if (s || s.code() != StatusCode::NotFound) return s;
+        return mustBeThere ? edit.corrupt("record " + std::to_string(r) + " has no entry under its key") : Status::ok();
+    };
+    return index.edit(
+        [&](NtxIndex::Edit& edit) -> Status {
+            std::optional<std::string> target = to;
+            if (part == Part::Settle) {
+                // Read under the lock: the record's writer holds it until the record is written.
+                auto key = keyInFile(expression, recno);
+                if (!key) return key.status();
+                if (!*key) return Status::ok();
+                target = std::move(*key);
+            }
+            // Read before mark() changes them.
+            const std::uint32_t marked = edit.markedRecord();
+            const std::string* left = edit.markedKey();
+            if (marked != 0 && !edit.ownMark() && edit.changedElsewhere()) {
+                // Another program changed the index since the mark was written, so the
+                // mark cannot tell a change cut short from that program's: an index that
+                // holds the table's key for the record, and not the mark's, agrees;
+                // any other is left as it is, to be rebuilt.
+                auto now = keyInFile(expression, marked);
+                if (!now) return now.status();
+                bool agreed = true;
+                if (*now) {
+                    auto holds = edit.holds({**now, marked});
+                    if (!holds) return holds.status();
+                    agreed = *holds;
+                }
+                if (agreed && left && (!*now || *left != **now)) {
+                    auto holds = edit.holds({*left, marked});
+                    if (!holds) return holds.status();
+                    agreed = !*holds;
+                }
+                if (!agreed)
+                    return edit.corrupt("another program changed the index after a change of record " +
+                                        std::to_string(marked) + " was cut short; the index must be rebuilt");
+            } else if (marked != 0 && marked != recno && !edit.ownMark()) {
+                // A mark this process left is one of a change it finished or undid.
+                auto now = keyInFile(expression, marked);
+                if (!now) return now.status();
+                if (left ? *now != *left : now->has_value()) {
+                    if (left)
+                        if (Status s = takeOut(edit, *left, marked, false); !s) return s;
+                    if (*now)
+                        if (Status s = edit.insert({**now, marked}, false); !s) return s;
+                    edit.mark(marked, *now);
+                }
+            } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
+                // This record's own change left half done: its key goes with the one being replaced.
+                if (Status s = takeOut(edit, *left, marked, false); !s) return s;
+            }
+            if (recno == 0) return Status::ok();
+            // Only an entry just moved is sure not to be in the index already.
+            bool moved = false;
+            if (from && from != target && !(part == Part::FirstKeys && edit.ownMark())) {
+                if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
+                moved = part != Part::Undo;
+            } else if (from && from != target) {
+                moved = true;
+            }
+            if (target)
+                if (Status s = edit.insert({*target, recno}, moved); !s) return s;
+            if (part != Part::Settle) edit.mark(recno, target);
+            return Status::ok();
+        },
+        then);
+}
+
+Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                            bool* thenRan)
+{
+    MoveChain chain{this, recno, moves, then};
+    const Status s = chain.from(0);
+    if (thenRan) *thenRan = chain.moved;
+    // All of them: an appended record gets its blank keys in every index.
+    if (!s && !chain.moved) undoKeys(recno, moves);
+    return s;
+}
+
+Status RecordUnit::MoveChain::from(std::size_t i)
+{
+    if (i == moves.size()) {
+        moved = true;
+        return then ? then() : Status::ok();
+    }
+    const KeyMove& move = moves[i];
+    // Small enough a capture for std::function to hold without allocating.
+    return self->change(*move.index, recno, move.from, move.to, move.part, [this, i] { return from(i + 1); });
+}
+
+void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
+{
+    // A failure here leaves the marks of the change in the headers, which the
+    // next change or open plays as after a killed process.
+    for (const KeyMove& move : moves) (void)change(*move.index, recno, move.to, move.from, Part::Undo);
+}
+
+Status RecordUnit::settle(NtxIndex& index)
+{
+    std::optional<SharedFile::ByteLock> lock;
+    if (Status s = table_.holdAppends(lock); !s) return s;
+    if (Status s = change(index, 0, std::nullopt, std::nullopt, Part::Change); !s) return s;
+    if (Status s = table_.refresh(); !s) return s;
+    if (Status s = dropKeysPastCount(index); !s) return s;
+    // A record this process appended gets its keys from the instance that appended it.
+    const std::uint32_t mark = table_.appendMark();
+    return mark != 0 && mark != ownMark_ ? keyAppended(mark, &index) : Status::ok();
+}
+
+Status RecordUnit::dropKeysPastCount(NtxIndex& index)
+{
+    // Whole records past the count are no records (a cut append leaves one,
+    // another program may leave many), and under the append lock no appender
+    // of ours is between its record and its count. Keys that lead there would
+    // lead to the records appended there later: the keys of the bytes there
+    // and blank keys go.
+    const std::uint32_t count = table_.recordCount();
+    const std::uint32_t past = table_.recordsPastCount();
+    const std::size_t length = table_.header().recordLength;
+    const std::string blank(length, ' ');
+    std::string bytes(length, ' ');
+    for (std::uint64_t i = 1; i <= past; ++i) {
+        const auto recno = static_cast<std::uint32_t>(count + i);
+        if (Status s = table_.readFromFile(recno, bytes.data()); !s) return s;
+        for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
+            const Status s = index.remove({index.expression().evaluate(*record), recno});
+            if (!s && s.code() != StatusCode::NotFound) return s;
+        }
+    }
+    return Status::ok();
+}
+
+std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) const
+{
+    std::vector<KeyMove> moves;
+    for (const auto& [path, slot] : indexes_)
+        moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
+    return moves;
+}
+
+Status RecordUnit::keyAppended(std::uint32_t recno, NtxIndex* only)
+{
+    if (only) return change(*only, recno, std::nullopt, std::nullopt, Part::Settle);
+    for (const auto& [path, slot] : indexes_) {
+        if (Status s = change(*slot.index, recno, std::nullopt, std::nullopt, Part::Settle); !s) return s;
+    }
+    ownMark_ = recno;  // seen to
+    return Status::ok();
+}
+
+Status RecordUnit::writeCount(std::uint32_t count, std::uint32_t mark)
+{
+    const Status s = table_.writeCount(count, mark);
+    if (s && mark != 0) ownMark_ = mark;
+    return s;
+}
+
+Status RecordUnit::writeHeld()
+{
+    const bool marked = table_.holdsRecords() && !indexes_.empty();
+    const Status s = table_.writePending(!indexes_.empty());
+    if (s && marked) ownMark_ = table_.recordCount();
+    return s;
+}
+
+Result<std::uint32_t> RecordUnit::append(const std::string& bytes, bool sole, bool withKeys)
+{
+    if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
+    if (sole) {
+        if (table_.holdIsFull(bytes.size())) {
+            if (Status s = writeHeld(); !s) return s;
+        }
+        if (table_.recordCount() == UINT32_MAX)
+            return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
+        const bool keyed = withKeys && !indexes_.empty();
+        if (keyed) {
+            if (Status s = writeHeld(); !s) return s;
+        }
+        const std::uint32_t recno = table_.hold(bytes);
+        if (keyed) {
+            const std::vector<KeyMove> moves = keysOf(bytes);
+            bool recordTried = false;
+            const Status s = moveKeys(
+                recno, moves, [this] { return writeHeld(); }, &recordTried);
+            if (!s && recordTried) undoKeys(recno, moves);
+            if (!s) {
+                table_.dropLastHeld();
+                return s;
+            }
+        }
+        return recno;
+    }
+    if (Status s = writeHeld(); !s) return s;
+    std::optional<SharedFile::ByteLock> lock;
+    if (Status s = table_.holdAppends(lock); !s) return s;
+    // Another process may have appended: the size tells, since appends only
+    // ever grow the file and everything else needs an exclusive open.
+    if (Status s = table_.refresh(); !s) return s;
+    const std::uint32_t recno = table_.recordCount() + 1;
+    if (recno == 0) return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
+    // The record another process appended last may be one whose keys never came;
+    // one of this process's that still has none gets them before the mark names another.
+    const std::uint32_t appendMark = table_.appendMark();
+    const bool ownUnkeyed = !withKeys && appendMark == ownMark_ && appendMark == unkeyed_;
+    if (!indexes_.empty() && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark < recno)
+        if (Status s = keyAppended(appendMark); !s) return s;
+    // With keys, the indexes learn of the record before the file holds it;
+    // without, the header names it, so that the next appender or open gives
+    // it its keys should this process die before it does.
+    const std::uint32_t mark = withKeys || indexes_.empty() ? 0 : recno;
+    const auto writeTail = [&] {
+        // Without keys the header names the record before the file holds it:
+        // a program that counts records by the file's size takes it up after
+        // a cut before the count, and the next open here then gives it keys.
+        if (mark != 0)
+            if (Status s = writeCount(recno - 1, mark); !s) return s;
+        // Record first, count second: a reader or a crash in between sees the
+        // old count and ignores the bytes past it.
+        Status written = table_.writeAppended(recno, bytes);
+        if (written) written = writeCount(recno, mark);
+        return written;
+    };
+    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
+    bool recordTried = moves.empty();
+    const Status s = moves.empty() ? writeTail() : moveKeys(recno, moves, writeTail, &recordTried);
+    if (!s) {
+        if (recordTried) undoKeys(recno, moves);
+        return s;
+    }
+    if (!withKeys && !indexes_.empty()) unkeyed_ = recno;
+    return recno;
+}
+
+Status RecordUnit::zap()
+{
+    if (Status s = table_.zap(); !s) return s;
+    const std::vector<FieldInfo>& fields = table_.header().fields;
+    for (auto& [path, slot] : indexes_) {
+        const std::string expr = slot.index->expression().text();
+        if (Status s = NtxIndex::build(path, expr, fields, {}, table_.files()); !s) return s;
+        auto rebuilt = NtxIndex::open(path, fields, false, table_.files());
+        if (!rebuilt) return rebuilt.status();
+        slot.index = *rebuilt;
+    }
+    return Status::ok();
+}
+
+NtxIndex* RecordUnit::index(const std::string& path) const
+{
+    auto it = indexes_.find(path);
+    return it == indexes_.end() ? nullptr : it->second.index.get();
+}
+
+Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
+{
+    auto it = indexes_.find(path);
+    if (it == indexes_.end()) {
+        // Opened for writing whenever the table can be written, since the slot
+        // serves every instance, also ones that open later for writing.
+        const bool writable = table_.writable();
+        const std::vector<FieldInfo>& fields = table_.header().fields;
+        auto opened = NtxIndex::open(path, fields, !writable, table_.files());
+        const bool canWrite = opened && writable;
+        if (!opened && writable && readOnly) opened = NtxIndex::open(path, fields, true, table_.files());
+        if (!opened) return opened.status();
+        it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
+    }
+    // A process that died within a record change may have left this index
+    // apart from the table, also since this process attached it: every open
+    // looks, not only the first.
+    if (it->second.writable)
+        if (Status s = settle(*it->second.index); !s) {
+            if (it->second.users == 0) indexes_.erase(it);
+            return s;
+        }
+    ++it->second.users;
+    return Status::ok();
+}
+
+void RecordUnit::detachIndex(const std::string& path)
+{
+    auto it = indexes_.find(path);
+    if (it != indexes_.end() && --it->second.users <= 0) indexes_.erase(it);
+}
+
+void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
+{
+    indexes_[path].index = std::move(index);
+}
+
+}  // namespace vldx::xbase

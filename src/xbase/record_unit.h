@@ -1,0 +1,144 @@
+#pragma once
+// The record unit: a change of one record is one unit across the table file
+// and every index attached to it (docs/record-unit.md numbers its rules).
+// This is the one place that knows both sides: it reads the table's records,
+// drives the table file's writes and each index's changes, and sets right
+// what a process that died within a change left. The table file (SharedFile)
+// knows nothing of indexes, an index (NtxIndex) nothing of records.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/status.h"
+#include "xbase/ntx_index.h"
+
+namespace vldx::xbase {
+
+class SharedFile;
+
+class RecordUnit {
+public:
+    explicit RecordUnit(SharedFile& table) : table_(table) {}
+    // Writes the records a sole user still holds: the last resort, as instances write theirs when they close.
+    ~RecordUnit();
+    RecordUnit(const RecordUnit&) = delete;
+    RecordUnit& operator=(const RecordUnit&) = delete;
+
+    // Writes a changed record and moves its keys in every attached index, as
+    // one change: the keys first, the record last, so that after a process
+    // died at any write the next open finds all of it or none. With `newKeys`
+    // the record has no keys yet and gets them (`before` is the blank record).
+    // A failure leaves the file's record and the keys as before it, as far as
+    // writes still succeed. Unless `sole` says no other instance or process
+    // can write, the record is locked meanwhile, and a `before` that is no
+    // longer what the file holds (another user changed the record since it was
+    // read) is refused with Changed, nothing written.
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, bool sole);
+    // Adds `bytes` after the last record on disk (re-read under the append lock
+    // unless `sole` says no other process can write) and gives its number.
+    // Without `withKeys` the record's keys are left to a later write(..., newKeys);
+    // meanwhile the table's header names the record, so that, should this
+    // process die first, the next appender or open gives it its blank keys.
+    // A sole user's records are held and written in batches: by writeHeld(),
+    // when the batch is full, before any index change and at the end.
+    Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
+    // Writes the records a sole user holds, then the count, which names the
+    // last of them as one whose keys may not have come when indexes are attached.
+    Status writeHeld();
+    // Removes every record and empties every attached index. REQUIRES: sole user.
+    Status zap();
+
+    // Index files shared by every instance that attached them, by path; null
+    // when not attached. Valid until the index is replaced or detached.
+    NtxIndex* index(const std::string& path) const;
+    // Every attach sets the index right with the table first (see settle()).
+    Status attachIndex(const std::string& path, bool readOnly);
+    void detachIndex(const std::string& path);
+    // Puts a rebuilt index in place; instances see it at their next move.
+    void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
+    bool hasIndexes() const { return !indexes_.empty(); }
+
+private:
+    // What one index's part of a record change is about.
+    enum class Part {
+        Change,  // a record's key moves from `from` to `to`
+        // A record's first keys: `from`, its blank key, can be there only when
+        // another process gave it, so it is not looked for while no one else
+        // changed the index.
+        FirstKeys,
+        // A record's first keys once the table file shows it: another process
+        // may have given it `from`, its blank key, which goes when there.
+        FirstKeysInFile,
+        // A record another process appended gets the key the table holds for
+        // it now (`to` is not used); the header keeps the record it names.
+        Settle,
+        // A change put back after a failure: `from` may not have gone in.
+        Undo,
+    };
+    struct KeyMove {
+        NtxIndex* index;
+        std::optional<std::string> from;
+        std::optional<std::string> to;
+        Part part = Part::Change;
+    };
+    // One index's part of a change of record `recno` (0: none), made before
+    // the table is written: takes its entry of key `from` out (an error naming
+    // the index when a Change finds none), and puts `to` in (none: no key),
+    // noting the record and `to` in the index's header. First, when the header
+    // names another record whose key the table no longer gives there, that
+    // record's entries are made to agree with the table: a process died
+    // between the two. `then`, the rest of the record change, runs while the
+    // index is still locked.
+    Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
+                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
+    // The key `expression` gives the record as the table file holds it; none when it holds no such record.
+    Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
+    // The record's bytes into the table file; a record held there brings the held ones to the file.
+    Status writeRecord(std::uint32_t recno, const std::string& bytes);
+    // Makes every move and then runs `then` with every index still locked or,
+    // when a move fails, none (as far as writes still succeed). `thenRan`
+    // tells whether it got as far as `then`.
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
+                    bool* thenRan);
+    // Each index's change runs the next one's, the last one `then`, under its lock.
+    struct MoveChain {
+        RecordUnit* self;
+        std::uint32_t recno;
+        const std::vector<KeyMove>& moves;
+        const std::function<Status()>& then;
+        bool moved = false;
+        Status from(std::size_t i);
+    };
+    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    // Sets `index` right with the table: the record its mark names, keys past
+    // the count, and the record the table's append mark names.
+    Status settle(NtxIndex& index);
+    // Takes out of `index` the keys of whole records past the count. REQUIRES: the append lock.
+    Status dropKeysPastCount(NtxIndex& index);
+    // Every index's keys for a record that has none yet.
+    std::vector<KeyMove> keysOf(const std::string& bytes) const;
+    // Gives record `recno`, appended by another process, its keys where it has
+    // none: in every index, or in `only`.
+    Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
+    // The table's count, with `mark` naming that record as appended without keys yet.
+    Status writeCount(std::uint32_t count, std::uint32_t mark);
+
+    struct IndexSlot {
+        std::shared_ptr<NtxIndex> index;
+        int users = 0;
+        bool writable = false;  // opened for writing, so it can be set right
+    };
+
+    SharedFile& table_;
+    std::map<std::string, IndexSlot> indexes_;
+    std::uint32_t ownMark_ = 0;  // the last append mark this process wrote or saw to
+    // The record an instance of this process appended last without keys, while none came yet.
+    std::uint32_t unkeyed_ = 0;
+};
+
+}  // namespace vldx::xbase
