@@ -18,7 +18,7 @@ void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string
     std::unique_ptr<FieldRules> rules = cursor_.fieldRules(field, spec);
     limitToField(edit, rules->shape(), fromTable(rules->picture()), QString::fromStdString(field));
     edit->installEventFilter(this);
-    bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}, std::nullopt});
+    bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}});
 }
 
 QLineEdit* DataForm::edit(const std::string& field) const
@@ -48,17 +48,14 @@ void DataForm::showRecord()
 bool DataForm::checkField(QLineEdit* edit)
 {
     Binding* b = find(edit);
-    if (!b || stopped_ || b->passed == edit->text()) return true;
+    if (!b || stopped_) return true;
     const FieldRules& rules = *b->rules;
     const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
     std::optional<QString> message = validator ? validator->unstorable(edit->text()) : std::nullopt;
     if (!message) {
         if (const auto failed = rules.check(rules.stored(toTable(edit->text())))) message = fromTable(*failed);
     }
-    if (!message) {
-        b->passed = edit->text();
-        return true;
-    }
+    if (!message) return true;
     // The box takes the focus; leaving the edit for it must not check again.
     checking_ = true;
     showValidationError(owner_, *message);
@@ -77,7 +74,6 @@ bool DataForm::checkAll()
 bool DataForm::writeRecord()
 {
     writeStatus_ = Status::ok();
-    if (!checkAll()) return false;
     if (cursor_.eof()) return false;
     // What the record held, to take back the values already put when a later
     // one is refused: the record then stays as it was, and nothing pending

@@ -6,9 +6,10 @@
 // (not when a menu opens or another window or program takes the focus) and
 // before the record is written: first whether the field can store the value at
 // all, then the field specification's own; a failing check shows its message
-// and keeps the value, with the focus back in the edit, for correction. A
-// value that passed is not checked again until it changes. What is stored is
-// what the edit shows.
+// and keeps the value, with the focus back in the edit, for correction. The
+// window runs the checks before it writes (checkAll, then writeRecord or
+// putValues), so that each value is checked once on the way. What is stored
+// is what the edit shows.
 //
 // While the window is being left (Cancel, Escape, its close box) no check runs:
 // stopChecks() says so.
@@ -19,7 +20,6 @@
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,10 +57,9 @@ public:
     // when the table refuses one (writeStatus says why), with the values put
     // before it left in the record.
     bool putValues();
-    // Checks every edit (checkAll); when all pass, writes the edits into the
-    // record and commits. False, with nothing written, when a check fails or the
-    // table refuses a value or the commit (writeStatus says why); the edits keep
-    // the user's values.
+    // Writes the edits, which checkAll passed, into the record and commits.
+    // False, with nothing written, when the table refuses a value or the
+    // commit (writeStatus says why); the edits keep the user's values.
     bool writeRecord();
     // Why the table refused the value or the commit at the last putValues or
     // writeRecord; ok when it did not.
@@ -81,8 +80,7 @@ private:
         std::string field;
         int pos;
         std::unique_ptr<FieldRules> rules;
-        QString shown;                  // what showRecord put there
-        std::optional<QString> passed;  // the text that last passed the checks
+        QString shown;  // what showRecord put there
     };
     Binding* find(QLineEdit* edit);
     // Whether the focus that `edit` loses goes to another control of the owner.

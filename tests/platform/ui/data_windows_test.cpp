@@ -160,8 +160,8 @@ TEST_F(DataFormTest, AFailingCheckShowsItsMessageKeepsTheValueAndWritesNothing)
     EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("NSEV must be between 1 and 20"));
     EXPECT_EQ(nsev_->text(), QStringLiteral("40"));
 
-    // Before writing the checks run again.
-    EXPECT_FALSE(form_.writeRecord());
+    // OK checks again before it writes.
+    EXPECT_FALSE(form_.checkAll());
     EXPECT_EQ(dialogs_.boxes().size(), 2u);
     EXPECT_EQ(cursor_.rows()[0].values[1], " 1");
     EXPECT_EQ(cursor_.commits, 0);
@@ -205,8 +205,8 @@ TEST_F(DataFormTest, WritingPutsEveryEditIntoTheRecordAndUndoTakesEditsBack)
     EXPECT_FALSE(form_.isModified());
 }
 
-// OK checks every edit and then writes: a value is checked once on the way,
-// and again only once it changes.
+// OK checks every edit and then writes: each value is checked once on the
+// way, whether or not the user left its edit before.
 TEST_F(DataFormTest, OkChecksEachValueOnce)
 {
     name_->setText(QStringLiteral("RENAMED"));
@@ -217,8 +217,11 @@ TEST_F(DataFormTest, OkChecksEachValueOnce)
 
     nsev_->setText(QStringLiteral("8"));
     EXPECT_TRUE(form_.checkField(nsev_));
-    EXPECT_TRUE(form_.checkAll());
     EXPECT_EQ(cursor_.checks, 3);
+    EXPECT_TRUE(form_.checkAll());
+    EXPECT_TRUE(form_.writeRecord());
+    EXPECT_EQ(cursor_.checks, 5);
+    EXPECT_EQ(cursor_.rows()[0].values[1], "8");
     EXPECT_TRUE(dialogs_.boxes().empty());
 }
 
