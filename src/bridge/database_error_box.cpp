@@ -1,27 +1,16 @@
 #include "bridge/database_error_box.h"
 
-#include <QFile>
-
+#include "bridge/database_error.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/user_dialogs.h"
-#include "tables/database_error.h"
 
 namespace vldx::bridge {
-
-QString statusText(const Status& status)
-{
-    if (status.isOk()) return {};
-    const QString reason = QString::fromStdString(status.reason());
-    return status.file().empty() ? reason : QFile::decodeName(status.file().c_str()) + QStringLiteral(": ") + reason;
-}
 
 namespace {
 int showDatabaseBox(QWidget* owner, const Status& status, const QString& lead, const QString& tail, BoxKind kind)
 {
-    QStringList lines{lead, statusText(status) + QString::fromStdString(tables::reindexAdvice(status)), tail};
-    lines.removeAll(QString());
     return ui::showMessage(
-        owner, Message{std::string(tables::kDatabaseErrorTitle), lines.join(QLatin1Char('\n')).toStdString(), kind});
+        owner, databaseErrorMessage(status, lead.toStdString(), tail.toStdString(), ErrorLayout::Box, kind));
 }
 }  // namespace
 

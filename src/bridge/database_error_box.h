@@ -14,12 +14,9 @@ class BrowseView;
 
 namespace vldx::bridge {
 
-// "<file>: <reason>", the file decoded as the file system names it and the
-// reason from UTF-8: as one text either would be garbled.
-QString statusText(const Status& status);
-// Every box of a table failure is this one: `lead`, when given, on a line of
-// its own, the status, for a damaged index the advice to run Reindex, and
-// `tail`, when given, on a line of its own.
+// Every box of a table failure is this one: its text laid out as a box
+// (databaseErrorText): `lead`, the status, for a damaged index the advice to
+// run Reindex, and `tail`, each on a line of its own.
 void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {}, const QString& tail = {});
 // The same box with Yes and No, `question` last; true for Yes.
 bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question);

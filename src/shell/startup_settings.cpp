@@ -15,7 +15,6 @@
 #include "shell/run_globals.h"
 #include "shell/set_name_lists.h"
 #include "shell/window_classes.h"
-#include "tables/database_error.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
 
@@ -74,12 +73,13 @@ void runStartupSettings(QWidget* shell)
 
     const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
     if (!upgrade.status) {
-        const QString text = upgrade.upgraded
-                                 ? QStringLiteral("The case table was upgraded, but its index could not be built:\n%1\n"
-                                                  "Reindex all files from the System menu.")
-                                 : QStringLiteral("The case table could not be upgraded:\n%1\nMain.dbf is unchanged.");
-        ui::showMessage(shell, Message{std::string(tables::kDatabaseErrorTitle),
-                                       text.arg(bridge::statusText(upgrade.status)).toStdString(), BoxKind::Error});
+        if (upgrade.upgraded)
+            bridge::showDatabaseError(shell, upgrade.status,
+                                      QStringLiteral("The case table was upgraded, but its index could not be built:"),
+                                      QStringLiteral("Reindex all files from the System menu."));
+        else
+            bridge::showDatabaseError(shell, upgrade.status, QStringLiteral("The case table could not be upgraded:"),
+                                      QStringLiteral("Main.dbf is unchanged."));
     }
 
     if (caseSaveRepair()) {

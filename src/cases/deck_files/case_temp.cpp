@@ -1,8 +1,8 @@
 #include "cases/deck_files/case_temp.h"
 
+#include "bridge/database_error.h"
 #include "cases/generator/generate_deck.h"
 #include "cases/generator/lookup.h"
-#include "tables/database_error.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases::deckfiles {
@@ -31,7 +31,7 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::Data
 
     if (Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
         run.notices.push_back(emptied.code() == StatusCode::InUse
-                                  ? generator::tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle,
+                                  ? generator::tableNotice(BoxKind::Error, bridge::kDatabaseErrorTitle,
                                                            "The File: CASETEMP is open! Close windows and try again!")
                                   : generator::databaseErrorNotice({}, emptied));
         return run;

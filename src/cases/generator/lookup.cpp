@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "bridge/database_error.h"
 #include "cases/generator/run_stop.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
-#include "tables/database_error.h"
 
 namespace vldx::cases::generator {
 
@@ -17,7 +17,7 @@ namespace {
     const Status& attach = server.indexStatus();
     if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
         stopRun(databaseErrorNotice({}, attach));
-    stopRun(std::string(tables::kDatabaseErrorTitle), "The Index File: " + std::string(indexFile) + " of " +
+    stopRun(std::string(bridge::kDatabaseErrorTitle), "The Index File: " + std::string(indexFile) + " of " +
                                                           server.description().className +
                                                           " DO NOT Exist! Please Reindex the Database!");
 }
@@ -32,8 +32,8 @@ std::string firstIndexFile(const tables::TableServer& server)
 
 Notice databaseErrorNotice(std::string_view lead, const Status& status, std::string_view tail, bool whileWriting)
 {
-    Notice notice = tableNotice(BoxKind::Error, tables::kDatabaseErrorTitle, {}, whileWriting);
-    notice.text = tables::databaseErrorText(status, text::cp1252ToUtf8(lead), text::cp1252ToUtf8(tail));
+    Notice notice = tableNotice(BoxKind::Error, bridge::kDatabaseErrorTitle, {}, whileWriting);
+    notice.text = bridge::databaseErrorText(status, text::cp1252ToUtf8(lead), text::cp1252ToUtf8(tail));
     return notice;
 }
 

@@ -1,12 +1,12 @@
 #include "cases/viewer/generate_input_file.h"
 
+#include "bridge/database_error.h"
 #include "cases/deck_files/case_temp.h"
 #include "cases/viewer/inp_data_browser.h"
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 
 namespace vldx::cases {
 
@@ -36,9 +36,7 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
     auto* viewer = new InpDataBrowser(&shell);
     if (viewer->status().failed()) {
         ui::showMessage(owner,
-                        {std::string(tables::kDatabaseErrorTitle),
-                         tables::databaseErrorText(viewer->status(), "The File: CASETEMP can NOT be opened! (", ")"),
-                         BoxKind::Error});
+                        bridge::databaseErrorMessage(viewer->status(), "The File: CASETEMP can NOT be opened! (", ")"));
         delete viewer;
         return nullptr;
     }

@@ -14,7 +14,6 @@
 #include "platform/ui/user_dialogs.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 

@@ -28,7 +28,6 @@
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
-#include "tables/database_error.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases {

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
+#include "bridge/database_error.h"
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/restore_plan.h"
 #include "shell/commands/restore_staging.h"
-#include "tables/database_error.h"
 
 namespace vldx::shell {
 namespace {
@@ -190,7 +190,7 @@ HeldTables RestoreOutcome::held() const
 std::optional<Message> tablesInUseRefusal(int tableHolders)
 {
     if (tableHolders == 0) return std::nullopt;
-    return Message{std::string(tables::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
+    return Message{std::string(bridge::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
 }
 
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,

@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "bridge/database_error.h"
 #include "bridge/database_error_box.h"
 #include "bridge/field_spec_binding.h"
 #include "bridge/table_record_cursor.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/user_dialogs.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 #include "tables/report_print.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
@@ -199,8 +199,7 @@ void DataBrowser::printButton()
     }
     if (!slot) return;
     const Status st = tables::printRecords(*slot, process::launcher());
-    if (st.failed())
-        ui::showMessage(this, Message{"Print Records", bridge::statusText(st).toStdString(), BoxKind::Error});
+    if (st.failed()) ui::showMessage(this, Message{"Print Records", bridge::databaseErrorText(st), BoxKind::Error});
 }
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)

@@ -7,7 +7,6 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/vldx_shell_menu.h"
-#include "tables/database_error.h"
 #include "tables/registry.h"
 
 namespace vldx::windows {

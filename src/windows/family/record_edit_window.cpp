@@ -7,7 +7,6 @@
 #include "platform/ui/data_form.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
 

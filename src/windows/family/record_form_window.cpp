@@ -6,7 +6,6 @@
 #include "bridge/table_record_cursor.h"
 #include "platform/ui/data_form.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 #include "windows/family/family_support.h"
 
 namespace vldx::windows {

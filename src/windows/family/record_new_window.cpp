@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "bridge/database_error.h"
 #include "bridge/database_error_box.h"
 #include "bridge/table_record_cursor.h"
 #include "platform/runtime/text.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/table_text.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
-#include "tables/database_error.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
 
@@ -126,7 +126,8 @@ bool RecordNewWindow::appendRecord()
         Status undone = server_->deleteRecord();
         if (undone) undone = server_->commit();
         if (!undone)
-            notTakenBack = QStringLiteral("The record added could not be taken back: ") + bridge::statusText(undone);
+            notTakenBack =
+                QString::fromStdString(bridge::databaseErrorText(undone, "The record added could not be taken back: "));
     }
     reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st, notTakenBack);
     return false;

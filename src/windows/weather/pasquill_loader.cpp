@@ -4,14 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/database_error.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
-#include "tables/database_error.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
 
 namespace vldx::windows::weather {
+
+const std::string_view LoaderTexts::databaseTitle = bridge::kDatabaseErrorTitle;
 
 namespace {
 
@@ -25,9 +27,10 @@ LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::titl
 
 LoadOutcome databaseError(std::string_view file, std::string_view what, const Status& why)
 {
-    return refusal(tables::databaseErrorText(
-                       why, "The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (", ")"),
-                   LoaderTexts::databaseTitle);
+    return {0,
+            bridge::databaseErrorMessage(
+                why, "The File: " + std::string(file) + " can NOT be " + std::string(what) + "! (", ")"),
+            false, false};
 }
 
 // Whether a record the run shows carries the name, all twelve characters;

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "platform/runtime/message.h"
-#include "tables/database_error.h"
 
 namespace vldx::windows::weather {
 
@@ -41,7 +40,7 @@ struct LoadProgress {
 // The titles and texts of the load's boxes.
 struct LoaderTexts {
     static constexpr std::string_view title = "Load DORVASK file";
-    static constexpr std::string_view databaseTitle = tables::kDatabaseErrorTitle;
+    static const std::string_view databaseTitle;  // every table failure's
     static constexpr std::string_view noName = "Yot MUST choose a name for the data set!";
     static constexpr std::string_view leadingBlank = "The name of the data set must NOT begin with a blank!";
     static constexpr std::string_view noRecords = "No Records loaded! The file holds no DORVASK results.";
