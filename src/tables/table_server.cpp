@@ -229,6 +229,8 @@ Status TableServer::notOpen() const
 
 std::string TableServer::path() const { return table_ ? table_->path() : std::string(); }
 
+Status TableServer::recordDamage() const { return table_ ? table_->recordDamage() : Status::ok(); }
+
 int TableServer::fileFieldCount() const { return table_ ? table_->fieldCount() : 0; }
 
 const xbase::FieldInfo& TableServer::fileField(int pos) const

@@ -62,6 +62,9 @@ public:
     const Status& status() const { return status_; }
     // The last index file that existed but could not be attached; ok otherwise.
     const Status& indexStatus() const { return indexStatus_; }
+    // A record of the file that a failed change left half written, while it
+    // is; ok otherwise (see xbase::Table::recordDamage()).
+    Status recordDamage() const;
 
     // The table file actually opened; "" when not open.
     std::string path() const;

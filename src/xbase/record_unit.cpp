@@ -33,7 +33,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
                              : keyless ? Part::FirstKeys
                                        : Part::FirstKeysInFile});
     }
-    if (moves.empty()) return writeRecord(recno, after);
+    if (moves.empty()) return writeRecord(recno, after, before);
     // Keys first, record last, every index locked until the record is
     // written: a process that dies before leaves marks that make the indexes
     // agree with the old record again.
@@ -41,27 +41,34 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         RecordUnit* self;
         std::uint32_t recno;
         const std::string& bytes;
-    } const write{this, recno, after};
+        const std::string& before;
+    } const write{this, recno, after, before};
     bool recordTried = false;
     const Status s = moveKeys(
-        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes); }, &recordTried);
+        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes, write.before); },
+        &recordTried);
     if (!s && recordTried) {
-        // Put back what a write cut short may have left.
-        (void)table_.restoreRecord(recno, before);
-        undoKeys(recno, moves);
+        // A record left half written keeps the keys of what the file holds,
+        // so that the indexes agree with it and it can be entered again.
+        std::optional<std::string> onDisk;
+        if (table_.tornRecord() == recno)
+            if (auto held = table_.recordOnDisk(recno)) onDisk = std::move(*held);
+        undoKeys(recno, moves, onDisk ? &*onDisk : nullptr);
     }
     // Else, should the undo have failed too, the next append gives it its keys.
     if (s && newKeys && recno == unkeyed_) unkeyed_ = 0;
     return s;
 }
 
-Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes)
+Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)
 {
     const bool held = table_.isPending(recno);
-    const Status s = table_.writeRecord(recno, bytes);
+    const Status s = table_.writeRecord(recno, bytes, before);
     // Keys never point at a record that the file does not hold yet.
     if (!s || !held || indexes_.empty()) return s;
-    return writeHeld();
+    const Status written = writeHeld();
+    if (!written) table_.restoreHeld(recno, before);
+    return written;
 }
 
 Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& expression, std::uint32_t recno)
@@ -170,11 +177,18 @@ Status RecordUnit::MoveChain::from(std::size_t i)
     return self->change(*move.index, recno, move.from, move.to, move.part, [this, i] { return from(i + 1); });
 }
 
-void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves)
+void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)
 {
     // A failure here leaves the marks of the change in the headers, which the
     // next change or open plays as after a killed process.
-    for (const KeyMove& move : moves) (void)change(*move.index, recno, move.to, move.from, Part::Undo);
+    for (const KeyMove& move : moves) {
+        std::optional<std::string> to = move.from;
+        if (record && to) {
+            to = move.index->expression().evaluate(*record);
+            if (to == move.to) continue;  // the key's bytes all came
+        }
+        (void)change(*move.index, recno, move.to, to, Part::Undo);
+    }
 }
 
 Status RecordUnit::settle(NtxIndex& index)

@@ -98,8 +98,9 @@ private:
                   const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
     // The key `expression` gives the record as the table file holds it; none when it holds no such record.
     Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
-    // The record's bytes into the table file; a record held there brings the held ones to the file.
-    Status writeRecord(std::uint32_t recno, const std::string& bytes);
+    // The record's bytes into the table file over `before`, which a failure
+    // puts back; a record held there brings the held ones to the file.
+    Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
     // Makes every move and then runs `then` with every index still locked or,
     // when a move fails, none (as far as writes still succeed). `thenRan`
     // tells whether it got as far as `then`.
@@ -114,7 +115,8 @@ private:
         bool moved = false;
         Status from(std::size_t i);
     };
-    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves);
+    // Moves each key back to `record`'s, or else to the one it was moved from.
+    void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
     // Sets `index` right with the table: the record its mark names, keys past
     // the count, and the record the table's append mark names.
     Status settle(NtxIndex& index);

@@ -115,6 +115,7 @@ Status SharedFile::load(int instanceFd)
     front.resize(kHeaderFixed, '\0');
     std::memcpy(head_, front.data(), kHeaderFixed);
     appendMark_ = decodeAppendMark(head_);
+    tornMark_ = decodeTornMark(head_);
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
@@ -150,11 +151,12 @@ Status SharedFile::refresh()
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
-    // The count and the mark of the last append, in one read.
-    if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, kMarkEnd - kCountOffset, kCountOffset, path_); !s)
+    // The count and the marks, in one read.
+    if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, kTornEnd - kCountOffset, kCountOffset, path_); !s)
         return s;
     header_.recordCount = getLittle32(head_ + kCountOffset);
     appendMark_ = decodeAppendMark(head_);
+    tornMark_ = decodeTornMark(head_);
     count_ = header_.wholeRecords(*size);
     // Between an appender's record write and its count write the size and the
     // count disagree: such a look is not remembered, so the next one reads again.
@@ -233,7 +235,7 @@ Status SharedFile::holdAppends(std::optional<ByteLock>& held)
     return held->status(path_);
 }
 
-Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
+Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)
 {
     if (isPending(recno)) {
         std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, bytes.data(),
@@ -241,17 +243,67 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes)
         return Status::ok();
     }
     if (Status s = stampDate(); !s) return s;
-    return writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), path_);
+    const std::uint64_t offset = header_.recordOffset(recno);
+    const Status s = writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), offset, path_);
+    if (s) {
+        if (recno == tornMark_ || recno == tornHere_) clearTorn(recno);
+        return s;
+    }
+    // Put back what a write cut short may have left.
+    if (writeAt(*files_, fd_.get(), before.data(), before.size(), offset, path_)) return s;
+    return markTorn(recno, s);
 }
 
-Status SharedFile::restoreRecord(std::uint32_t recno, const std::string& before)
+void SharedFile::restoreHeld(std::uint32_t recno, const std::string& before)
 {
-    if (isPending(recno)) {
+    if (isPending(recno))
         std::memcpy(pending_.data() + std::size_t{recno - pendingFirst_} * header_.recordLength, before.data(),
                     header_.recordLength);
-        return Status::ok();
+}
+
+Status SharedFile::markTorn(std::uint32_t recno, const Status& failure)
+{
+    std::string note = "; record " + std::to_string(recno) + " may be left half changed";
+    // The mark holds one record: one named earlier keeps it, as this one is
+    // named to the user now. Another process may have named one since the
+    // header was last read here.
+    char mark[kTornEnd - kTornOffset];
+    const bool read = readAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_).isOk();
+    if (read) std::memcpy(head_ + kTornOffset, mark, sizeof mark);
+    tornMark_ = decodeTornMark(head_);
+    if (tornMark_ == 0 && read) {
+        putLittle32(mark, recno);
+        const std::uint16_t check = tornCheck(recno);
+        mark[kTornCheck - kTornOffset] = static_cast<char>(check & 0xFF);
+        mark[kTornCheck - kTornOffset + 1] = static_cast<char>(check >> 8);
+        if (writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) {
+            std::memcpy(head_ + kTornOffset, mark, sizeof mark);
+            tornMark_ = recno;
+        }
     }
-    return writeAt(*files_, fd_.get(), before.data(), before.size(), header_.recordOffset(recno), path_);
+    if (tornMark_ != recno) {
+        tornHere_ = recno;
+        note += ", and the table file could not be marked so";
+    }
+    return Status::error(failure.code(), failure.file(), failure.reason() + note);
+}
+
+void SharedFile::clearTorn(std::uint32_t recno)
+{
+    if (recno == tornHere_) tornHere_ = 0;
+    if (recno != tornMark_) return;
+    // Only the mark of this record: another process may have named another since.
+    // Should a write fail, the mark stays and names a record that is whole.
+    char mark[kTornEnd - kTornOffset];
+    if (!readAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) return;
+    std::memcpy(head_ + kTornOffset, mark, sizeof mark);
+    if (decodeTornMark(head_) == recno) {
+        std::memset(mark, 0, 4);
+        std::memset(mark + (kTornCheck - kTornOffset), 0, 2);
+        if (!writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) return;
+        std::memcpy(head_ + kTornOffset, mark, sizeof mark);
+    }
+    tornMark_ = decodeTornMark(head_);
 }
 
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
@@ -354,6 +406,8 @@ Status SharedFile::zap()
     std::memcpy(head, today.data(), 3);
     putLittle32(head + 3, 0);
     if (Status s = writeAt(*files_, fd_.get(), head, sizeof head, 1, path_); !s) return s;
+    tornHere_ = 0;
+    if (tornMark_ != 0) clearTorn(tornMark_);
     const char mark = kEndMark;
     if (Status s = writeAt(*files_, fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault

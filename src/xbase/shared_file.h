@@ -99,10 +99,15 @@ public:
     std::uint32_t recordsPastCount() const;
     // Record `recno` read from the file, also past the count.
     Status readFromFile(std::uint32_t recno, char* out);
-    // Writes record `recno` (REQUIRES: one the count takes in), or changes it where held here.
-    Status writeRecord(std::uint32_t recno, const std::string& bytes);
-    // Puts `before` back after a failed change of record `recno`.
-    Status restoreRecord(std::uint32_t recno, const std::string& before);
+    // Writes record `recno` (REQUIRES: one the count takes in) over `before`,
+    // which a failed write puts back, or changes it where held here.
+    Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
+    // Puts `before` back where record `recno` is held here, after its held records failed to reach the file.
+    void restoreHeld(std::uint32_t recno, const std::string& before);
+    // A record that a failed write left half old, half new, since its old
+    // bytes could not be written back either, until it is next written whole;
+    // 0 when none is known. The header names it for the next open.
+    std::uint32_t tornRecord() const { return tornMark_ != 0 ? tornMark_ : tornHere_; }
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
     // Writes the record count and, unless 0, `mark` as the last record
@@ -132,6 +137,10 @@ private:
     SharedFile() = default;
     Status load(int instanceFd);
     Status stampDate();
+    // Names a record left half written in the header, or else in this process
+    // only, and says so in `failure`.
+    Status markTorn(std::uint32_t recno, const Status& failure);
+    void clearTorn(std::uint32_t recno);
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
     // The mark of the last record appended without keys, in header bytes other
@@ -144,6 +153,22 @@ private:
     {
         const std::uint32_t mark = getLittle32(head + kMarkOffset);
         return (mark ^ kMarkSign) == getLittle32(head + kMarkOffset + 4) ? mark : 0;
+    }
+    // The mark of a record left half written: its number in 24-27 and a check
+    // of it in 30-31, around the two bytes that other programs give a meaning.
+    static constexpr std::size_t kTornOffset = 24;
+    static constexpr std::size_t kTornCheck = 30;
+    static constexpr std::size_t kTornEnd = 32;
+    static std::uint16_t tornCheck(std::uint32_t recno)
+    {
+        return static_cast<std::uint16_t>(recno ^ (recno >> 16) ^ 0x5754u);
+    }
+    static std::uint32_t decodeTornMark(const char* head)
+    {
+        const std::uint32_t recno = getLittle32(head + kTornOffset);
+        const auto check = static_cast<std::uint16_t>(static_cast<unsigned char>(head[kTornCheck]) |
+                                                      static_cast<unsigned char>(head[kTornCheck + 1]) << 8);
+        return check == tornCheck(recno) ? recno : 0;
     }
 
     std::string path_;
@@ -167,6 +192,8 @@ private:
     std::pair<std::uint64_t, std::uint64_t> key_{};
     char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
     std::uint32_t appendMark_ = 0;
+    std::uint32_t tornMark_ = 0;  // the record the header names as half written
+    std::uint32_t tornHere_ = 0;  // one that this process could not name there
     // Last, so that it goes first, while the file is still at hand.
     RecordUnit unit_{*this};
 };

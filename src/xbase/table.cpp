@@ -109,6 +109,19 @@ bool Table::isShared() const { return impl_->options.shared; }
 bool Table::isReadOnly() const { return impl_->options.readOnly; }
 const Status& Table::status() const { return impl_->status; }
 
+Status Table::recordDamage() const
+{
+    const Impl& m = *impl_;
+    if (m.closed()) return Status::ok();
+    const std::uint32_t recno = m.file->tornRecord();
+    // The count may have gone below a mark that another program left behind.
+    if (recno == 0 || recno > m.file->recordCount()) return Status::ok();
+    return Status::error(StatusCode::Corrupt, m.path,
+                         "record " + std::to_string(recno) +
+                             " may be half old, half new: a change of it failed and its old contents could not be "
+                             "written back. Check the record and enter it again, or restore the table from a backup");
+}
+
 int Table::fieldCount() const { return impl_->closed() ? 0 : static_cast<int>(impl_->header().fields.size()); }
 
 const FieldInfo& Table::field(int pos) const

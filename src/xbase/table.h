@@ -49,6 +49,11 @@ public:
     bool isReadOnly() const;
     // The status of the last failing call on this instance; ok after success.
     const Status& status() const;
+    // Corrupt, naming the file and the record, while a record is known that a
+    // failed change left half old, half new (its old bytes could not be put
+    // back either); ok otherwise. The open does not refuse such a table, so
+    // that the record can be entered again, which ends this.
+    Status recordDamage() const;
 
     // Fields
     int fieldCount() const;

@@ -113,6 +113,45 @@ TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)
     EXPECT_NE(readFile(aratmzFile()).find("CHANGED"), std::string::npos);
 }
 
+// A commit whose record write fails and whose old bytes cannot be written
+// back either: every window opened on the table names the record until OK
+// writes it whole again.
+TEST_F(WriteFailures, ARecordLeftHalfWrittenIsNamedUntilEnteredAgain)
+{
+    auto look = xbase::Table::open(aratmzFile(), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(look);
+    const std::uint16_t length = (*look)->recordLength();
+    browser_->editButton();
+    RecordEditWindow* window = lastWindow<RecordEditWindow>();
+    const std::uint32_t recno = window->server().recNo();
+    window->form().edit("ACCNAME")->setText(QStringLiteral("CHANGED"));
+    int recordWrites = 0;
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        const bool record = c.kind == vldx::testing::FaultyFiles::Kind::Write && c.size == length &&
+                            c.path == aratmzFile() && ++recordWrites <= 2;
+        return vldx::testing::FaultyFiles::Fault{.error = record ? EIO : 0, .keep = recordWrites == 1 ? 10u : 0u};
+    };
+    window->okButton();
+    files_.reset();
+    expectReported();
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("record %1 may be left half changed").arg(recno)));
+    window->cancelButton();
+    dialogs_.clear();
+
+    const QString named = QStringLiteral("record %1 may be half old, half new").arg(recno);
+    browser_->editButton();
+    window = lastWindow<RecordEditWindow>();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("Aratmz.dbf: ") + named))
+        << dialogs_.boxes()[0].text.toStdString();
+    dialogs_.clear();
+    window->form().edit("ACCNAME")->setText(QStringLiteral("AGAIN"));
+    window->okButton();
+    EXPECT_FALSE(registered(window));
+    browser_->editButton();
+    EXPECT_TRUE(dialogs_.boxes().empty());
+}
+
 // A value its field cannot hold although the field specification's check
 // passes: a number wider than its field (IRNKC holds two digits and has no
 // range of its own), set in code as a paste would bring it.

@@ -21,12 +21,31 @@ using vldx::testing::FaultyFiles;
 
 // Long keys make pages of 8 keys, so that a change splits or merges pages.
 const std::vector<FieldInfo> kFields = {{"K", FieldType::Character, 100, 0}, {"V", FieldType::Character, 60, 0}};
-const struct {
+struct IndexFile {
     const char* file;
     std::size_t offset, width;
-} kIndexes[] = {{"keys.ntx", 1, 100}, {"values.ntx", 101, 60}};
+};
+const IndexFile kIndexes[] = {{"keys.ntx", 1, 100}, {"values.ntx", 101, 60}};
 
 bool isIndex(const std::string& path) { return path.size() > 4 && path.compare(path.size() - 4, 4, ".ntx") == 0; }
+
+// "" when the index file, as it is, holds exactly the table's keys; else what is wrong.
+std::string disagreement(const std::string& dbf, const std::string& dir, const IndexFile& index)
+{
+    const std::vector<std::string> records = testing::readDbf(dbf).records;
+    auto opened = NtxIndex::open(dir + "/" + index.file, kFields, true);
+    if (!opened) return opened.status().toString();
+    auto entries = testing::walk(**opened);
+    if (!entries) return entries.status().toString();
+    std::set<std::pair<std::string, std::uint32_t>> want, got;
+    for (std::uint32_t r = 1; r <= records.size(); ++r)
+        want.insert({records[r - 1].substr(index.offset, index.width), r});
+    for (const NtxEntry& e : *entries) got.insert({e.key, e.recno});
+    if (got != want || entries->size() != records.size())
+        return std::string(index.file) + ": " + std::to_string(entries->size()) + " entries for " +
+               std::to_string(records.size()) + " records, or other keys";
+    return testing::checkTree(dir + "/" + index.file).problem;
+}
 
 // "" when the open takes both indexes and each holds exactly the table's keys;
 // else what is wrong. A refusal that names the index it refuses is no fault.
@@ -47,21 +66,8 @@ std::string problemAfter(const std::string& dbf, const std::string& dir, bool* r
         }
     }
     if (*refused) return "";
-    const std::vector<std::string> records = testing::readDbf(dbf).records;
-    for (const auto& index : kIndexes) {
-        auto opened = NtxIndex::open(dir + "/" + index.file, kFields, true);
-        if (!opened) return opened.status().toString();
-        auto entries = testing::walk(**opened);
-        if (!entries) return entries.status().toString();
-        std::set<std::pair<std::string, std::uint32_t>> want, got;
-        for (std::uint32_t r = 1; r <= records.size(); ++r)
-            want.insert({records[r - 1].substr(index.offset, index.width), r});
-        for (const NtxEntry& e : *entries) got.insert({e.key, e.recno});
-        if (got != want || entries->size() != records.size())
-            return std::string(index.file) + ": " + std::to_string(entries->size()) + " entries for " +
-                   std::to_string(records.size()) + " records, or other keys";
-        if (const std::string p = testing::checkTree(dir + "/" + index.file).problem; !p.empty()) return p;
-    }
+    for (const auto& index : kIndexes)
+        if (const std::string p = disagreement(dbf, dir, index); !p.empty()) return p;
     return "";
 }
 
@@ -147,6 +153,84 @@ TEST_F(DoubleFault, EveryPairOfFailedWritesLeavesIndexesRightOrRefused)
     RecordProperty("cases", cases);
     RecordProperty("refusals", refusals);
     EXPECT_GT(cases, 100);
+}
+
+// A record whose write failed or was cut short, and whose old bytes could
+// not be written back either, is named at every open until it is written
+// whole again; the mark lies in header bytes that other programs keep zero.
+TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
+{
+    constexpr std::size_t kRecordLength = 161;
+    constexpr std::size_t kMarkLength = 8;
+    const struct {
+        const char* name;
+        std::size_t keep;  // of the record's failed write
+        bool unmarked;     // the header's write fails too: only this process knows
+    } faults[] = {{"failed", 0, false}, {"cut short", kRecordLength / 2, false}, {"failed, mark too", 0, true}};
+    for (const auto& fault : faults) {
+        for (const bool shared : {true, false}) {
+            for (const int field : {1, 2}) {  // the key of one index moves, or none (values.ntx is not attached)
+                SCOPED_TRACE(std::string(fault.name) + (shared ? ", shared" : ", exclusive") + ", field " +
+                             std::to_string(field));
+                ready.restore();
+                const auto header = [&] { return testing::readBytes(dbf).substr(0, 32); };
+                FaultyFiles files;
+                auto opened = Table::open(dbf, {.shared = shared, .readOnly = false, .files = &files});
+                ASSERT_TRUE(opened);
+                Table& t = **opened;
+                ASSERT_TRUE(t.attachIndex("keys.ntx") && t.goTo(12) && t.putString(field, "CHANGED"));
+                int recordWrites = 0;
+                files.decide = [&](const FaultyFiles::Call& c) {
+                    FaultyFiles::Fault f;
+                    if (c.kind != FaultyFiles::Kind::Write || c.path != dbf) return f;
+                    const bool record = c.size == kRecordLength && ++recordWrites <= 2;
+                    if (record || (fault.unmarked && c.size == kMarkLength)) f.error = EIO;
+                    if (record && recordWrites == 1) f.keep = fault.keep;
+                    return f;
+                };
+                const Status committed = t.commit();
+                ASSERT_EQ(recordWrites, 2) << committed.toString();
+                EXPECT_NE(committed.reason().find("record 12 may be left half changed"), std::string::npos)
+                    << committed.toString();
+                files.decide = nullptr;
+                const Status here = t.recordDamage();
+                EXPECT_EQ(here.code(), StatusCode::Corrupt);
+                EXPECT_NE(here.reason().find("record 12 "), std::string::npos) << here.toString();
+
+                if (shared) {
+                    auto again = Table::open(dbf);
+                    ASSERT_TRUE(again);
+                    EXPECT_EQ((*again)->recordDamage().toString(), here.toString()) << "another instance";
+                }
+                ASSERT_TRUE(t.close());
+                // Its key as the file holds it, not as it was.
+                EXPECT_EQ(disagreement(dbf, dir.file(""), kIndexes[0]), "");
+                const std::string marked = header();
+                EXPECT_EQ(marked.substr(28, 2), std::string(2, '\0')) << "bytes other programs give a meaning";
+                EXPECT_EQ(testing::readDbf(dbf).records.size(), 40u);
+
+                auto next = Table::open(dbf, {.shared = !shared});
+                ASSERT_TRUE(next);
+                Table& n = **next;
+                if (fault.unmarked) {
+                    // Nothing on disk tells of the record: the one case that cannot be caught.
+                    EXPECT_TRUE(n.recordDamage());
+                    continue;
+                }
+                EXPECT_EQ(n.recordDamage().toString(), here.toString()) << "at the next open";
+                EXPECT_EQ(n.recordDamage().file(), dbf);
+                ASSERT_TRUE(n.goTo(11) && n.putString(2, "V11B") && n.commit());
+                EXPECT_FALSE(n.recordDamage()) << "another record written whole";
+                ASSERT_TRUE(n.goTo(12) && n.putString(field, "WHOLE") && n.commit());
+                EXPECT_TRUE(n.recordDamage());
+                ASSERT_TRUE(n.close());
+                EXPECT_EQ(header().substr(12), std::string(20, '\0').replace(4, 8, marked.substr(16, 8)));
+                auto last = Table::open(dbf);
+                ASSERT_TRUE(last);
+                EXPECT_TRUE((*last)->recordDamage());
+            }
+        }
+    }
 }
 
 }  // namespace

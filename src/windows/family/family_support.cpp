@@ -26,6 +26,8 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     auto server = std::move(opened.value());
     // The window opens in record order; the user learns why and that Reindex mends it.
     if (!server->indexStatus()) bridge::showDatabaseError(owner, server->indexStatus());
+    // Where the user can put the record right.
+    if (const Status torn = server->recordDamage(); !torn) bridge::showDatabaseError(owner, torn);
     return server;
 }
 
