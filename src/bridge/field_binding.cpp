@@ -4,6 +4,11 @@
 
 namespace vldx::bridge {
 
+ui::FieldShape shapeOf(const xbase::FieldInfo& field)
+{
+    return {field.type == xbase::FieldType::Numeric, field.length, field.decimals};
+}
+
 std::optional<std::string> FieldBinding::check(std::string_view stored) const
 {
     if (!spec_) return std::nullopt;

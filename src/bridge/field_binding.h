@@ -9,6 +9,11 @@
 
 namespace vldx::bridge {
 
+// What an edit bound to `field` may hold: its type, width and decimals. The
+// one place a table field becomes a shape, for the field as a file holds it
+// and as a table description declares it alike.
+ui::FieldShape shapeOf(const xbase::FieldInfo& field);
+
 class FieldBinding : public ui::FieldRules {
 public:
     // `spec` lives for the whole run; nullptr: no picture and no check.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bridge/field_binding.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
 #include "tables/registry.h"
@@ -14,8 +15,7 @@ ui::FieldShape shapeOf(const std::string& tableClass, const std::string& field)
 {
     const tables::TableDescription* table = tables::findTable(tableClass);
     const tables::FieldDescription* f = table ? table->findField(field) : nullptr;
-    if (!f) return {};
-    return {f->type == xbase::FieldType::Numeric, f->length, f->decimals};
+    return f ? shapeOf(f->fieldInfo()) : ui::FieldShape{};
 }
 
 ui::BrowseColumn columnOf(const tables::FieldSpec& spec, const std::string& field, const QString& caption,

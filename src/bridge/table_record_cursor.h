@@ -21,12 +21,9 @@ public:
     }
     std::unique_ptr<ui::FieldRules> fieldRules(std::string_view name, const std::string& spec) const override
     {
-        ui::FieldShape shape;
-        if (const int pos = server_.filePos(name)) {
-            const xbase::FieldInfo& f = server_.fileField(pos);
-            shape = {f.type == xbase::FieldType::Numeric, f.length, f.decimals};
-        }
-        return std::make_unique<FieldBinding>(shape, spec.empty() ? nullptr : tables::findFieldSpec(spec));
+        const int pos = server_.filePos(name);
+        return std::make_unique<FieldBinding>(pos ? shapeOf(server_.fileField(pos)) : ui::FieldShape{},
+                                              spec.empty() ? nullptr : tables::findFieldSpec(spec));
     }
 
     Status goTop() override { return server_.goTop(); }

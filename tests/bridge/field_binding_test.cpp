@@ -7,6 +7,28 @@
 namespace vldx::bridge {
 namespace {
 
+// The shape of a field: a number keeps its decimals; text and logical
+// fields are text of the field's width.
+TEST(FieldBindingTest, AFieldsShapeIsItsTypeWidthAndDecimals)
+{
+    struct Case {
+        xbase::FieldInfo field;
+        ui::FieldShape shape;
+    } cases[] = {
+        {{"RATE", xbase::FieldType::Numeric, 10, 3}, {true, 10, 3}},
+        {{"NSEV", xbase::FieldType::Numeric, 2, 0}, {true, 2, 0}},
+        {{"NAME", xbase::FieldType::Character, 12, 0}, {false, 12, 0}},
+        {{"ACTIVE", xbase::FieldType::Logical, 1, 0}, {false, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.name);
+        const ui::FieldShape shape = shapeOf(c.field);
+        EXPECT_EQ(shape.numeric, c.shape.numeric);
+        EXPECT_EQ(shape.width, c.shape.width);
+        EXPECT_EQ(shape.decimals, c.shape.decimals);
+    }
+}
+
 TEST(FieldBindingTest, AnEditFollowsItsSpecificationsPictureAndChecks)
 {
     const FieldBinding idisp({true, 2, 0}, tables::findFieldSpec("AERSOL_IDISP"));
