@@ -119,6 +119,13 @@ Status SharedFile::load(int instanceFd)
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
+    if (header_.recordCount > count_) {
+        // An appender may have written its record and count between the look
+        // at the size and the read of the count: under the append lock none is.
+        std::optional<ByteLock> appends;
+        if (Status s = holdAppends(appends); !s) return s;
+        if (Status s = refresh(); !s) return s;
+    }
     // Writers here put the record before the count, so a count past the
     // records the file holds means records lost from its end; showing the
     // rest would hide that, and appends would be numbered past a gap.
