@@ -358,6 +358,10 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
     });
 }
 
+Status NtxIndex::lock() { return impl_->file.lock(true); }
+
+void NtxIndex::unlock() { impl_->file.unlock(); }
+
 Status NtxIndex::editWith(Status (*change)(void*, Edit&), void* context, const std::function<Status()>& then)
 {
     Edit edit(*this);

@@ -15,9 +15,12 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
     // In shared use the record is held while it changes, and a copy that no
     // longer is what the file holds would undo another user's change and move
-    // keys the record no longer has.
+    // keys the record no longer has. With indexes the first one's lock holds
+    // it: a key change takes that lock anyway, so it costs no lock of its own.
+    const bool shared = !sole && !table_.isPending(recno);
+    NtxIndex* guard = shared ? recordGuard() : nullptr;
     std::optional<SharedFile::ByteLock> held;
-    if (!sole && !table_.isPending(recno))
+    if (shared && !guard)
         if (Status s = table_.holdRecord(held, recno, before); !s) return s;
     // Only a record still held here is sure to have no keys: one in the file
     // may have had its blank keys from another appender or opener meanwhile.
@@ -33,6 +36,28 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
                              : keyless ? Part::FirstKeys
                                        : Part::FirstKeysInFile});
     }
+    struct Check {
+        SharedFile& table;
+        std::uint32_t recno;
+        const std::string& before;
+    } const check{table_, recno, before};
+    const std::function<Status()> unchanged = [&check] {
+        return check.table.checkUnchanged(check.recno, check.before);
+    };
+    // The first index takes part in the change: its change holds the lock.
+    const bool guardMoves = guard && !moves.empty() && moves.front().index == guard;
+    struct GuardHold {
+        NtxIndex* index = nullptr;
+        ~GuardHold()
+        {
+            if (index) index->unlock();
+        }
+    } hold;
+    if (guard && !guardMoves) {
+        if (Status s = guard->lock(); !s) return s;
+        hold.index = guard;
+        if (Status s = unchanged(); !s) return s;
+    }
     if (moves.empty()) return writeRecord(recno, after, before);
     // Keys first, record last, every index locked until the record is
     // written: a process that dies before leaves marks that make the indexes
@@ -46,7 +71,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     bool recordTried = false;
     const Status s = moveKeys(
         recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes, write.before); },
-        &recordTried);
+        &recordTried, guardMoves ? unchanged : std::function<Status()>());
     if (!s && recordTried) {
         // A record left half written keeps the keys of what the file holds,
         // so that the indexes agree with it and it can be entered again.
@@ -80,7 +105,8 @@ Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& ex
 }
 
 Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then)
+                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then,
+                          const std::function<Status()>& first)
 {
     const KeyExpression& expression = index.expression();
     // A repair's or a first key's entry may be absent; a record's key being changed must be there.
@@ -91,6 +117,8 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
     };
     return index.edit(
         [&](NtxIndex::Edit& edit) -> Status {
+            if (first)
+                if (Status s = first(); !s) return s;
             std::optional<std::string> target = to;
             if (part == Part::Settle) {
                 // Read under the lock: the record's writer holds it until the record is written.
@@ -156,14 +184,21 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
 }
 
 Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                            bool* thenRan)
+                            bool* thenRan, const std::function<Status()>& first)
 {
-    MoveChain chain{this, recno, moves, then};
+    MoveChain chain{this, recno, moves, then, first};
     const Status s = chain.from(0);
     if (thenRan) *thenRan = chain.moved;
     // All of them: an appended record gets its blank keys in every index.
-    if (!s && !chain.moved) undoKeys(recno, moves);
+    if (!s && !chain.moved && !chain.refused) undoKeys(recno, moves);
     return s;
+}
+
+NtxIndex* RecordUnit::recordGuard() const
+{
+    // The same one in every process that attached the same indexes.
+    if (indexes_.empty() || !indexes_.begin()->second.writable) return nullptr;
+    return indexes_.begin()->second.index.get();
 }
 
 Status RecordUnit::MoveChain::from(std::size_t i)
@@ -174,7 +209,13 @@ Status RecordUnit::MoveChain::from(std::size_t i)
     }
     const KeyMove& move = moves[i];
     // Small enough a capture for std::function to hold without allocating.
-    return self->change(*move.index, recno, move.from, move.to, move.part, [this, i] { return from(i + 1); });
+    const auto next = [this, i] { return from(i + 1); };
+    if (i > 0 || !first) return self->change(*move.index, recno, move.from, move.to, move.part, next);
+    return self->change(*move.index, recno, move.from, move.to, move.part, next, [this] {
+        const Status s = first();
+        refused = !s;
+        return s;
+    });
 }
 
 void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)

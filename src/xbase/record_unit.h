@@ -94,8 +94,10 @@ private:
     // record's entries are made to agree with the table: a process died
     // between the two. `then`, the rest of the record change, runs while the
     // index is still locked.
+    // `first`, when given, runs under the lock before anything: its failure changes nothing.
     Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
+                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {},
+                  const std::function<Status()>& first = {});
     // The key `expression` gives the record as the table file holds it; none when it holds no such record.
     Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
     // The record's bytes into the table file over `before`, which a failure
@@ -104,15 +106,19 @@ private:
     // Makes every move and then runs `then` with every index still locked or,
     // when a move fails, none (as far as writes still succeed). `thenRan`
     // tells whether it got as far as `then`.
+    // `first` runs under the first index's lock before any move: its failure
+    // changes nothing.
     Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                    bool* thenRan);
+                    bool* thenRan, const std::function<Status()>& first = {});
     // Each index's change runs the next one's, the last one `then`, under its lock.
     struct MoveChain {
         RecordUnit* self;
         std::uint32_t recno;
         const std::vector<KeyMove>& moves;
         const std::function<Status()>& then;
+        const std::function<Status()>& first;
         bool moved = false;
+        bool refused = false;
         Status from(std::size_t i);
     };
     // Moves each key back to `record`'s, or else to the one it was moved from.
@@ -129,6 +135,10 @@ private:
     Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
     // The table's count, with `mark` naming that record as appended without keys yet.
     Status writeCount(std::uint32_t count, std::uint32_t mark);
+
+    // The index whose lock keeps changes of one record apart in shared use;
+    // null when none is attached for writing (the record's own lock does).
+    NtxIndex* recordGuard() const;
 
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;

@@ -227,12 +227,17 @@ Status SharedFile::holdRecord(std::optional<ByteLock>& held, std::uint32_t recno
 {
     held.emplace(fd_.get(), kRecordLocks + recno);
     if (Status s = held->status(path_); !s) return s;
+    const Status s = checkUnchanged(recno, before);
+    if (!s) held.reset();
+    return s;
+}
+
+Status SharedFile::checkUnchanged(std::uint32_t recno, const std::string& before)
+{
     if (Status s = read(recno, scratch_.data()); !s) return s;
-    if (std::memcmp(scratch_.data(), before.data(), header_.recordLength) != 0) {
-        held.reset();
+    if (std::memcmp(scratch_.data(), before.data(), header_.recordLength) != 0)
         return Status::error(StatusCode::Changed, path_,
                              "record " + std::to_string(recno) + " was changed by another user since it was read");
-    }
     return Status::ok();
 }
 

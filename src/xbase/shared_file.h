@@ -90,6 +90,8 @@ public:
     // held, when `before` is no longer what the file holds (another user
     // changed the record since it was read).
     Status holdRecord(std::optional<ByteLock>& held, std::uint32_t recno, const std::string& before);
+    // Changed when `before` is no longer what the file holds for record `recno`.
+    Status checkUnchanged(std::uint32_t recno, const std::string& before);
     // Holds the append lock in `held`: without it two appenders could take one record number.
     Status holdAppends(std::optional<ByteLock>& held);
 

@@ -1,7 +1,9 @@
 // Several instances of one table, in this process and in others: separate
 // positions over one file state, and open modes that keep each other out.
 
+#include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <signal.h>
@@ -308,6 +310,25 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
              if (Status s = (*t)->putString(1, "changed"); !s) return s;
              return (*t)->commit();
          }},
+        // With indexes the first one's lock keeps changes apart, also those that move no key.
+        {"a change outside the key while another program changes the index",
+         [](const std::string& table, int out) {
+             auto t = Table::open(table);
+             if (!t || !(*t)->createIndex("items", "name") || !(*t)->close()) ::_exit(1);
+             const std::string index = std::filesystem::path(table).parent_path() / "items.ntx";
+             const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
+             if (fd < 0 || !lockRange(fd, 0, 1024, LockMode::Write, std::chrono::milliseconds(0))) ::_exit(1);
+             tabletest::sendByte(out, 'h');
+             ::raise(SIGSTOP);
+         },
+         [](const std::string& table) {
+             auto t = Table::open(table);
+             if (!t) return t.status();
+             if (Status s = (*t)->attachIndex("items.ntx"); !s) return s;
+             if (Status s = (*t)->goTo(2); !s) return s;
+             if (Status s = (*t)->putNumber(2, 3.5); !s) return s;
+             return (*t)->commit();
+         }},
     };
     std::vector<std::unique_ptr<Child>> holders;
     std::vector<std::unique_ptr<Child>> attempts;
@@ -330,6 +351,59 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(attempts[i]->readByte(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
+}
+
+// Processes that change one record of an indexed table at once, each from
+// the record as it read it, again after a refusal: no change is lost, and the
+// index holds the record's last key once.
+TEST_F(Sharing, ProcessesChangingOneRecordLoseNoChange)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    constexpr int kEach = 200;
+    const std::string go = dir / "go";
+    const auto changer = [&](bool moveKey) {
+        return [&, moveKey](int out) {
+            auto opened = Table::open(path);
+            if (!opened || !(*opened)->attachIndex("items.ntx")) return 1;
+            Table& t = **opened;
+            tabletest::sendByte(out, 'r');
+            while (!std::filesystem::exists(go)) ::usleep(100);
+            for (int done = 0; done < kEach;) {
+                if (!t.goTo(2)) return 2;
+                const double count = t.getNumber(2) + 1;
+                if (!t.putNumber(2, count)) return 3;
+                if (moveKey && !t.putString(1, "k" + std::to_string(static_cast<int>(count)))) return 3;
+                const Status s = t.commit();
+                if (s)
+                    ++done;
+                else if (s.code() != StatusCode::Changed)
+                    return 4;
+            }
+            return 0;
+        };
+    };
+    // Two that change another field, one that moves the key too.
+    std::vector<std::unique_ptr<Child>> changers;
+    for (const bool moveKey : {false, false, true}) {
+        changers.push_back(std::make_unique<Child>(changer(moveKey)));
+        ASSERT_EQ(changers.back()->readByte(), 'r');
+    }
+    tabletest::writeBytes(go, "");
+    for (auto& c : changers) EXPECT_EQ(c->wait(), 0);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->attachIndex("items.ntx") && table->goTo(2));
+    EXPECT_EQ(table->getNumber(2), 3 * kEach);
+    std::string key = table->getString(1);
+    key.erase(key.find_last_not_of(' ') + 1);
+    ASSERT_TRUE(table->setOrder(1));
+    Names names = tabletest::walkNames(*table);
+    std::sort(names.begin(), names.end());
+    Names want{"a", "c", key};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names, want);
 }
 
 TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
