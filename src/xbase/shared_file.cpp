@@ -144,10 +144,15 @@ void SharedFile::mapTo(std::uint64_t size)
     map_ = nullptr;
     mapSize_ = 0;
     if (size == 0) return;
-    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_.get(), 0);
+    // Room past the end for the records appended next, which a change reads
+    // back at once: the mapping shows them as the file grows. Only records
+    // the count takes in are read through it, and the file holds those, so
+    // no page past its end is touched.
+    const std::uint64_t length = size + size / 4 + (1u << 20);
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_.get(), 0);
     if (at == MAP_FAILED) return;  // reads fall back to pread
     map_ = static_cast<const char*>(at);
-    mapSize_ = size;
+    mapSize_ = length;
 }
 
 Status SharedFile::refresh()
@@ -182,9 +187,7 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     }
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
-    // Records appended since the mapping are read with pread until the file
-    // has grown enough to be worth mapping again.
-    if (end > mapSize_ && lastSize_ >= end && lastSize_ >= mapSize_ + mapSize_ / 4 + (1u << 20)) mapTo(lastSize_);
+    if (end > mapSize_ && lastSize_ >= end) mapTo(lastSize_);
     if (end <= mapSize_) {
         std::memcpy(out, map_ + offset, header_.recordLength);
         return Status::ok();
