@@ -22,19 +22,14 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     std::optional<SharedFile::ByteLock> held;
     if (shared && !guard)
         if (Status s = table_.holdRecord(held, recno, before); !s) return s;
-    // Only a record still held here is sure to have no keys: one in the file
-    // may have had its blank keys from another appender or opener meanwhile.
-    const bool keyless = newKeys && table_.isPending(recno);
     std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
         if (oldKey != newKey || newKeys)
-            moves.push_back({slot.index.get(), std::move(oldKey), std::move(newKey),
-                             !newKeys  ? Part::Change
-                             : keyless ? Part::FirstKeys
-                                       : Part::FirstKeysInFile});
+            moves.push_back(
+                {slot.index.get(), std::move(oldKey), std::move(newKey), newKeys ? Part::FirstKeys : Part::Change});
     }
     struct Check {
         SharedFile& table;
@@ -130,7 +125,7 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
             // Read before mark() changes them.
             const std::uint32_t marked = edit.markedRecord();
             const std::string* left = edit.markedKey();
-            if (marked != 0 && !edit.ownMark() && edit.changedElsewhere()) {
+            if (marked != 0 && edit.changedElsewhere()) {
                 // Another program changed the index since the mark was written, so the
                 // mark cannot tell a change cut short from that program's: an index that
                 // holds the table's key for the record, and not the mark's, agrees;
@@ -153,6 +148,7 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
                                         std::to_string(marked) + " was cut short; the index must be rebuilt");
             } else if (marked != 0 && marked != recno && !edit.ownMark()) {
                 // A mark this process left is one of a change it finished or undid.
+                // Skipping our own saves reading the marked record: a system call per index per append.
                 auto now = keyInFile(expression, marked);
                 if (!now) return now.status();
                 if (left ? *now != *left : now->has_value()) {
@@ -169,11 +165,9 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
             if (recno == 0) return Status::ok();
             // Only an entry just moved is sure not to be in the index already.
             bool moved = false;
-            if (from && from != target && !(part == Part::FirstKeys && edit.ownMark())) {
+            if (from && from != target) {
                 if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
                 moved = part != Part::Undo;
-            } else if (from && from != target) {
-                moved = true;
             }
             if (target)
                 if (Status s = edit.insert({*target, recno}, moved); !s) return s;
@@ -240,6 +234,7 @@ Status RecordUnit::settle(NtxIndex& index)
     if (Status s = table_.refresh(); !s) return s;
     if (Status s = dropKeysPastCount(index); !s) return s;
     // A record this process appended gets its keys from the instance that appended it.
+    // Skipping our own mark saves locking the index and looking: 4 system calls per index per attach.
     const std::uint32_t mark = table_.appendMark();
     return mark != 0 && mark != ownMark_ ? keyAppended(mark, &index) : Status::ok();
 }
@@ -337,6 +332,7 @@ Result<std::uint32_t> RecordUnit::append(const std::string& bytes, bool sole, bo
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
     // The record another process appended last may be one whose keys never came;
     // one of this process's that still has none gets them before the mark names another.
+    // Skipping our own keyed one saves locking each index and looking: 4 system calls per index per append.
     const std::uint32_t appendMark = table_.appendMark();
     const bool ownUnkeyed = !withKeys && appendMark == ownMark_ && appendMark == unkeyed_;
     if (!indexes_.empty() && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark < recno)

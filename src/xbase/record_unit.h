@@ -67,13 +67,9 @@ private:
     // What one index's part of a record change is about.
     enum class Part {
         Change,  // a record's key moves from `from` to `to`
-        // A record's first keys: `from`, its blank key, can be there only when
-        // another process gave it, so it is not looked for while no one else
-        // changed the index.
+        // A record's first keys: another appender or an open may have given
+        // it `from`, its blank key, which goes when there.
         FirstKeys,
-        // A record's first keys once the table file shows it: another process
-        // may have given it `from`, its blank key, which goes when there.
-        FirstKeysInFile,
         // A record another process appended gets the key the table holds for
         // it now (`to` is not used); the header keeps the record it names.
         Settle,
