@@ -377,7 +377,6 @@ const std::string* NtxIndex::Edit::markedKey() const
 }
 
 bool NtxIndex::Edit::changedElsewhere() const { return index_.impl_->store.header().changedElsewhere; }
-bool NtxIndex::Edit::ownMark() const { return index_.impl_->store.ownUnit(); }
 
 Result<bool> NtxIndex::Edit::holds(const NtxEntry& entry)
 {

@@ -71,8 +71,6 @@ public:
         const std::string* markedKey() const;
         // Another program changed the index since our last header write.
         bool changedElsewhere() const;
-        // The header on disk is the one this process's last change wrote.
-        bool ownMark() const;
         // Whether the index holds `entry`.
         Result<bool> holds(const NtxEntry& entry);
         // NotFound when the index holds no such entry.

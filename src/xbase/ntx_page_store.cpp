@@ -104,7 +104,6 @@ void PageStore::invalidate()
     knownSize_.reset();
     forgetChange();
     haveHeader_ = false;
-    ownUnit_ = false;
     ++generation_;
 }
 
@@ -146,7 +145,6 @@ Status PageStore::refresh()
     }
     Header fresh;
     std::string reason;
-    ownUnit_ = false;
     cache_.clear();
     knownSize_.reset();
     ++generation_;
@@ -325,7 +323,6 @@ Status PageStore::commit()
     headerBytes_ = bytes;
     header_.changedElsewhere = false;
     disk_ = header_;
-    ownUnit_ = true;
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();

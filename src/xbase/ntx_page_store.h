@@ -93,8 +93,6 @@ public:
     // Puts a page no key points to any more at the head of the free list.
     Status release(std::uint32_t offset);
     void setRoot(std::uint32_t offset) { header_.root = offset; }
-    // Whether the header on disk is the one this store's last commit wrote.
-    bool ownUnit() const { return ownUnit_; }
     // Notes in the header which record the change is about and the key it leaves for it.
     void setUnit(std::uint32_t recno, const std::optional<std::string>& key)
     {
@@ -137,7 +135,6 @@ private:
     Header disk_;              // as on disk
     PageBytes headerBytes_{};  // as on disk, so that a commit keeps what it does not change
     bool haveHeader_ = false;
-    bool ownUnit_ = false;
     bool interrupted_ = false;
     bool unlocked_ = false;
     bool readThrough_ = false;

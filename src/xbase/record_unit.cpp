@@ -146,9 +146,9 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
                 if (!agreed)
                     return edit.corrupt("another program changed the index after a change of record " +
                                         std::to_string(marked) + " was cut short; the index must be rebuilt");
-            } else if (marked != 0 && marked != recno && !edit.ownMark()) {
-                // A mark this process left is one of a change it finished or undid.
-                // Skipping our own saves reading the marked record: a system call per index per append.
+            } else if (marked != 0 && marked != recno) {
+                // A writer that died between this index and the table left the record apart from
+                // the table's key; a mark of a change finished or undone agrees, and nothing is written.
                 auto now = keyInFile(expression, marked);
                 if (!now) return now.status();
                 if (left ? *now != *left : now->has_value()) {
@@ -234,7 +234,7 @@ Status RecordUnit::settle(NtxIndex& index)
     if (Status s = table_.refresh(); !s) return s;
     if (Status s = dropKeysPastCount(index); !s) return s;
     // A record this process appended gets its keys from the instance that appended it.
-    // Skipping our own mark saves locking the index and looking: 4 system calls per index per attach.
+    // Skipping our own mark saves locking the index and looking: 3 system calls per index per attach.
     const std::uint32_t mark = table_.appendMark();
     return mark != 0 && mark != ownMark_ ? keyAppended(mark, &index) : Status::ok();
 }
@@ -332,7 +332,7 @@ Result<std::uint32_t> RecordUnit::append(const std::string& bytes, bool sole, bo
     if (recno == 0) return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
     // The record another process appended last may be one whose keys never came;
     // one of this process's that still has none gets them before the mark names another.
-    // Skipping our own keyed one saves locking each index and looking: 4 system calls per index per append.
+    // Skipping our own keyed one saves locking each index and looking: 3 system calls per index per append.
     const std::uint32_t appendMark = table_.appendMark();
     const bool ownUnkeyed = !withKeys && appendMark == ownMark_ && appendMark == unkeyed_;
     if (!indexes_.empty() && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark < recno)
