@@ -321,6 +321,12 @@ void SharedFile::clearTorn(std::uint32_t recno)
     tornMark_ = decodeTornMark(head_);
 }
 
+void SharedFile::clearTornIn(std::uint32_t first, std::uint32_t last)
+{
+    for (const std::uint32_t recno : {tornHere_, tornMark_})
+        if (recno >= first && recno <= last) clearTorn(recno);
+}
+
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
 {
     if (recno > count_ || isPending(recno)) {
@@ -350,7 +356,10 @@ Status SharedFile::writeAppended(std::uint32_t recno, const std::string& bytes)
 {
     std::string tail = bytes;
     tail.push_back(kEndMark);
-    return writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_);
+    if (Status s = writeAt(*files_, fd_.get(), tail.data(), tail.size(), header_.recordOffset(recno), path_); !s)
+        return s;
+    clearTornIn(recno, recno);
+    return Status::ok();
 }
 
 // Enough records to make one write worth it, few enough to stay small.
@@ -381,6 +390,7 @@ Status SharedFile::writePending(bool markLast)
         writeAt(*files_, fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
     pending_.pop_back();
     if (!s) return s;
+    clearTornIn(pendingFirst_, count_);
     // Held until the count is written too, so that a failure leaves them to the next try.
     // The last may be a record whose keys never came (its change failed): the
     // mark leaves it to the next open.

@@ -108,8 +108,13 @@ public:
     void restoreHeld(std::uint32_t recno, const std::string& before);
     // A record that a failed write left half old, half new, since its old
     // bytes could not be written back either, until it is next written whole;
-    // 0 when none is known. The header names it for the next open.
-    std::uint32_t tornRecord() const { return tornMark_ != 0 ? tornMark_ : tornHere_; }
+    // 0 when none is known. The header names it for the next open. A record
+    // held here is a new one, whatever a mark left from before says.
+    std::uint32_t tornRecord() const
+    {
+        const std::uint32_t recno = tornMark_ != 0 ? tornMark_ : tornHere_;
+        return isPending(recno) ? 0 : recno;
+    }
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
     // Writes the record count and, unless 0, `mark` as the last record
@@ -143,6 +148,9 @@ private:
     // only, and says so in `failure`.
     Status markTorn(std::uint32_t recno, const Status& failure);
     void clearTorn(std::uint32_t recno);
+    // Records first..last were written whole past the count: a mark naming one
+    // of them (left by a record since taken off the end) no longer holds.
+    void clearTornIn(std::uint32_t first, std::uint32_t last);
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
     // The mark of the last record appended without keys, in header bytes other

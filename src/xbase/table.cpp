@@ -114,7 +114,7 @@ Status Table::recordDamage() const
     const Impl& m = *impl_;
     if (m.closed()) return Status::ok();
     const std::uint32_t recno = m.file->tornRecord();
-    // The count may have gone below a mark that another program left behind.
+    // Another program may have taken the marked record off the end since.
     if (recno == 0 || recno > m.file->recordCount()) return Status::ok();
     return Status::error(StatusCode::Corrupt, m.path,
                          "record " + std::to_string(recno) +

@@ -149,6 +149,45 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
     }
 }
 
+// A record left half written is named in header bytes 24-27 and 30-31, which
+// other programs keep as they found them. After such a program took records
+// off the end, the mark names a record past the count; an append that writes
+// that record whole ends it.
+TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
+{
+    Dir dir;
+    std::string bytes = validTable(dir);
+    bytes.resize(kHeader + 2 * kRecord);
+    bytes.push_back('\x1A');
+    putLittle32(bytes.data() + 4, 2);
+    putLittle32(bytes.data() + 24, 3);
+    bytes[30] = static_cast<char>(3 ^ 0x54);  // the mark's check: low and high half XOR 0x5754
+    bytes[31] = 0x57;
+    const std::string path = dir / "marked.dbf";
+    for (const bool shared : {true, false}) {
+        for (const bool filled : {true, false}) {  // or left blank, written by the append alone
+            SCOPED_TRACE(std::string(shared ? "shared" : "exclusive") + (filled ? ", filled" : ", blank"));
+            tabletest::writeBytes(path, bytes);
+            {
+                auto table = tabletest::openOrFail(path, {.shared = shared});
+                ASSERT_TRUE(table);
+                EXPECT_TRUE(table->recordDamage()) << "a mark past the count";
+                if (filled)
+                    tabletest::appendNames(*table, {"new"});
+                else
+                    ASSERT_TRUE(table->append());
+                EXPECT_TRUE(table->recordDamage()) << table->recordDamage().toString();
+                ASSERT_TRUE(table->close());
+            }
+            auto again = tabletest::openOrFail(path);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(again->recCount(), 3u);
+            EXPECT_TRUE(again->recordDamage()) << again->recordDamage().toString();
+            EXPECT_EQ(tabletest::readBytes(path).substr(24, 8), std::string(8, '\0'));
+        }
+    }
+}
+
 TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
 {
     Dir dir;
