@@ -43,9 +43,9 @@ Status lockStatus(const std::string& path, int err)
 
 }  // namespace
 
-SharedFile::ByteLock::ByteLock(int fd, std::int64_t byte) : fd_(fd), byte_(byte)
+SharedFile::ByteLock::ByteLock(int fd, std::int64_t byte, LockMode mode) : fd_(fd), byte_(byte)
 {
-    held_ = lockRange(fd, byte, 1, LockMode::Write, kLockPatience, &err_);
+    held_ = lockRange(fd, byte, 1, mode, kLockPatience, &err_);
 }
 
 SharedFile::ByteLock::~ByteLock()
@@ -122,8 +122,9 @@ Status SharedFile::load(int instanceFd)
     if (header_.recordCount > count_) {
         // An appender may have written its record and count between the look
         // at the size and the read of the count: under the append lock none is.
-        std::optional<ByteLock> appends;
-        if (Status s = holdAppends(appends); !s) return s;
+        // A read lock keeps appenders out as well, and a file open for reading only can take it.
+        const ByteLock appends(fd, static_cast<std::int64_t>(LockByte::Append), LockMode::Read);
+        if (Status s = appends.status(path_); !s) return s;
         if (Status s = refresh(); !s) return s;
     }
     // Writers here put the record before the count, so a count past the

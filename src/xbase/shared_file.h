@@ -17,6 +17,7 @@
 #include "platform/runtime/status.h"
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
+#include "xbase/file_locks.h"
 #include "xbase/record_unit.h"
 
 namespace vldx::xbase {
@@ -74,7 +75,7 @@ public:
     // One lock byte held for one scope, waited for up to the usual patience.
     class ByteLock {
     public:
-        ByteLock(int fd, std::int64_t byte);
+        ByteLock(int fd, std::int64_t byte, LockMode mode = LockMode::Write);
         ~ByteLock();
         ByteLock(const ByteLock&) = delete;
         ByteLock& operator=(const ByteLock&) = delete;
