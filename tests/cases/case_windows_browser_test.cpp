@@ -149,6 +149,53 @@ TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
     }
 }
 
+// MAIN as the browser meets it at its open: a header that cannot be read is
+// told, naming the file, and the window holds no view; a record that a failed
+// change left half written is named, the cases still shown.
+TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
+{
+    const std::string main = *files::find(db.path() + "/" + tables::findTable("MAIN")->fileName);
+    const std::string saved = main + ".saved";
+    std::filesystem::copy_file(main, saved);
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::streamoff, std::string>> writes;
+        QString told;
+        bool view;
+    } cases[] = {
+        {"field descriptors overwritten",
+         {{32, std::string(64, '\xFF')}},
+         QStringLiteral("could not be opened"),
+         false},
+        // Record 1 in 24-27 with its check in 30-31, as a failed undo leaves it.
+        {"record 1 marked half written",
+         {{24, std::string("\x01\x00\x00\x00", 4)}, {30, "\x55\x57"}},
+         QStringLiteral("record 1 may be half old, half new"),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::copy_file(saved, main, std::filesystem::copy_options::overwrite_existing);
+        {
+            std::fstream f(main, std::ios::binary | std::ios::in | std::ios::out);
+            for (const auto& [offset, bytes] : c.writes) {
+                f.seekp(offset);
+                f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+        }
+        dialogs_.clear();
+        CaseBrowser* b = openBrowser();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromStdString(files::fileNameOf(main))))
+            << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(c.told)) << boxes()[0].text.toStdString();
+        EXPECT_EQ(b->findChild<ui::BrowseView*>() != nullptr, c.view);
+        shell_->closeAllChildren();
+    }
+    std::filesystem::copy_file(saved, main, std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)
 {
     CaseBrowser* b = openBrowser();

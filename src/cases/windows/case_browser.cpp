@@ -19,7 +19,7 @@
 
 namespace vldx::cases {
 
-CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAIN"), shell_(shell)
+CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAIN", &shell), shell_(shell)
 {
     setObjectName(QStringLiteral("CASEBROWSER"));
     setWindowTitle(QStringLiteral("Browse Cases"));

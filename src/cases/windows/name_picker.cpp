@@ -50,7 +50,7 @@ const NamePicker::Table& NamePicker::tableOf(Kind kind)
 }
 
 NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
-    : TableBrowseWindow(tableOf(kind).table), shell_(shell), kind_(kind)
+    : TableBrowseWindow(tableOf(kind).table, &shell), shell_(shell), kind_(kind)
 {
     const Table& t = table();
     setObjectName(QLatin1String(t.windowName));

@@ -11,12 +11,17 @@
 
 namespace vldx::cases {
 
-TableBrowseWindow::TableBrowseWindow(const char* table)
+TableBrowseWindow::TableBrowseWindow(const char* table, QWidget* owner)
 {
     auto opened = tables::openServer(table);
-    if (!opened) return;
+    if (!opened) {
+        bridge::showDatabaseError(owner, opened.status(),
+                                  QStringLiteral("The table %1 could not be opened.").arg(QLatin1String(table)));
+        return;
+    }
     server_ = std::move(opened.value());
     cursor_ = std::make_unique<bridge::TableRecordCursor>(*server_);
+    if (const Status torn = server_->recordDamage(); !torn) bridge::showDatabaseError(owner, torn);
 }
 
 TableBrowseWindow::~TableBrowseWindow() = default;

@@ -31,8 +31,9 @@ public:
 
 protected:
     // Opens the named table; without it the window holds no server and
-    // shows no view.
-    explicit TableBrowseWindow(const char* table);
+    // shows no view. Why it could not, or a record of it that a failed change
+    // left half written, is told in a box over `owner`.
+    TableBrowseWindow(const char* table, QWidget* owner);
 
     // The view over the open table, placed on the form in dialog units.
     void addView(QWidget* form, std::vector<ui::BrowseColumn> columns, const QString& name, const QRect& rect);
