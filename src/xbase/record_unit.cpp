@@ -418,7 +418,11 @@ void RecordUnit::detachIndex(const std::string& path)
 
 void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
 {
-    indexes_[path].index = std::move(index);
+    // Built here, so opened for writing: a slot made now is set right at each
+    // attach, and its lock is the record guard as in every other process.
+    IndexSlot& slot = indexes_[path];
+    slot.index = std::move(index);
+    slot.writable = true;
 }
 
 }  // namespace vldx::xbase

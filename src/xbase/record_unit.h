@@ -59,7 +59,7 @@ public:
     // Every attach sets the index right with the table first (see settle()).
     Status attachIndex(const std::string& path, bool readOnly);
     void detachIndex(const std::string& path);
-    // Puts a rebuilt index in place; instances see it at their next move.
+    // Puts a rebuilt index, open for writing, in place; instances see it at their next move.
     void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
     bool hasIndexes() const { return !indexes_.empty(); }
 

@@ -14,6 +14,7 @@
 #include "support/deadline.h"
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
+#include "xbase/ntx_index.h"
 
 namespace vldx::xbase {
 namespace {
@@ -194,6 +195,43 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
         const std::string after = tabletest::readBytes(path);
         EXPECT_GE(after.size(), kHeader + (c.readable + 1) * kRecord + 1);
         EXPECT_EQ(after[kHeader + (c.readable + 1) * kRecord], '\x1A');
+    }
+}
+
+// Whole records past the count (another program's append cut before its
+// count) lose their keys at each attach, also in a process that built the
+// index itself, before an append uses their numbers.
+TEST(DamagedTable, KeysPastTheCountGoAtEveryAttachOfAnIndexBuiltHere)
+{
+    Dir dir;
+    const std::string valid = validTable(dir);
+    const std::string path = dir / "tail.dbf";
+    for (const bool builtHere : {false, true}) {
+        SCOPED_TRACE(builtHere ? "index built by this process" : "index built before");
+        std::filesystem::remove(dir / "tail.ntx");
+        tabletest::writeBytes(path, valid);
+        if (!builtHere) {
+            ASSERT_TRUE(tabletest::openOrFail(path)->createIndex("tail", "name"));
+        }
+        auto first = tabletest::openOrFail(path);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(builtHere ? first->createIndex("tail", "name") : first->attachIndex("tail.ntx"));
+        // Another program's cut append: record 4 and its key, and the count still 3.
+        {
+            std::string bytes = tabletest::readBytes(path);
+            bytes.resize(kHeader + 3 * kRecord);
+            bytes += std::string(" stale") + std::string(kRecord - 6, ' ') + '\x1A';
+            tabletest::writeBytes(path, bytes);
+            auto index = NtxIndex::open(dir / "tail.ntx", tabletest::smallLayout(), false);
+            ASSERT_TRUE(index);
+            ASSERT_TRUE((*index)->insert({"stale     ", 4}));
+        }
+        auto second = tabletest::openOrFail(path);
+        ASSERT_TRUE(second);
+        ASSERT_TRUE(second->attachIndex("tail.ntx"));
+        tabletest::appendNames(*second, {"new"});
+        ASSERT_TRUE(second->setOrder(1));
+        EXPECT_EQ(tabletest::walkNames(*second), (std::vector<std::string>{"new", "one", "three", "two"}));
     }
 }
 
