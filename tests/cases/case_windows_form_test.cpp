@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QTest>
+#include <fstream>
 
 #include "case_windows_fixture.h"
+#include "platform/runtime/files.h"
 #include "platform/ui/radio_button_group.h"
 #include "support/status_check.h"
 #include "support/typing.h"
+#include "tables/registry.h"
 
 namespace vldx::cases {
 namespace {
@@ -314,6 +317,25 @@ TEST_F(CaseWindowsFormTest, TableBroadcastRefillsAndKeepsTheChoice)
     EXPECT_EQ(w->state().pasquillSet, "EXAMPLE     ");
     shell_->broadcastMessage(nullptr, QStringLiteral("FIXCASE"));  // not the case windows'
     EXPECT_EQ(pasquill->count(), before + 1);
+}
+
+// A table a list of the case window is filled from that cannot be opened is
+// told, naming the file; the window opens with that list empty.
+TEST_F(CaseWindowsFormTest, AListsTableThatCannotBeOpenedIsTold)
+{
+    const std::string country = *files::find(db.path() + "/" + tables::findTable("COUNTRY")->fileName);
+    {
+        std::fstream f(country, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(32);
+        const std::string descriptors(64, '\xFF');
+        f.write(descriptors.data(), static_cast<std::streamsize>(descriptors.size()));
+    }
+    CaseNewWindow* w = openNew();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(boxes()[0].text.contains(QString::fromStdString(files::fileNameOf(country))))
+        << boxes()[0].text.toStdString();
+    EXPECT_EQ(find<ui::ValueComboBox>(w, "COUNTRYCOMBOBOX")->count(), 0);
 }
 
 }  // namespace

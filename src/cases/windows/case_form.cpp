@@ -278,7 +278,8 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
 void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField)
 {
     auto opened = tables::openServer(className);
-    if (!opened) return;
+    // The list stays empty; the box tells why.
+    if (!bridge::databaseOk(combo, opened.status())) return;
     auto& server = opened.value();
     // Descriptions are shown without the blanks that fill their field.
     const Status read = server->walk([&] {

@@ -40,7 +40,7 @@ inline const char* const kPercentEdits[] = {"NPASQPRCA", "NPASQPRCB", "NPASQPRCC
 CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind);
 
 // One item per record of `className` in its order: DESCRIP shown, `keyField`
-// carried. A table that does not open gives no items.
+// carried. A table that does not open gives no items, and a box names it.
 void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField);
 // One item per name, shown and carried as stored.
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names);
