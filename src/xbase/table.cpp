@@ -272,24 +272,27 @@ Status Table::Impl::flush()
 {
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
-    if (Status s = file->unit().write(place.recno, record, before, keysPending, !options.shared); !s) {
+    const bool newKeys = keysPending || place.recno == keysOwed;
+    if (Status s = file->unit().write(place.recno, record, before, newKeys, !options.shared); !s) {
+        // An appended record's blank keys may not have gone in either: its
+        // next change gives it its first keys.
+        if (keysPending) keysOwed = place.recno;
+        dirty = false;
+        keysPending = false;
         if (s.code() == StatusCode::Changed) {
             // Nothing was written; the user's values stay for another try
             // after a re-read, and until then a commit says so again.
-            dirty = false;
-            keysPending = false;
             refused = s;
             return s;
         }
         // The change is given up, not left for a later write: the file holds
-        // the record as before it, and an appended record has its blank keys.
+        // the record as before it.
         record = before;
-        dirty = false;
-        keysPending = false;
         return s;
     }
     dirty = false;
     keysPending = false;
+    if (newKeys) keysOwed = 0;
     if (order > 0) place.key = currentKey();
     return Status::ok();
 }

@@ -34,6 +34,9 @@ struct Table::Impl {
     // An appended record gets its index keys when it is first written back, so
     // that the blank record's keys are never inserted only to be moved.
     bool keysPending = false;
+    // An appended record whose first write failed, and with it perhaps its
+    // blank keys: its next write gives it its keys too (0: none).
+    std::uint32_t keysOwed = 0;
     // A change refused because another user changed the record first; the
     // buffer keeps the refused values until the record is read again.
     Status refused;

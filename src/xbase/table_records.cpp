@@ -53,6 +53,7 @@ Status Table::zap()
         return m.note(Status::error(StatusCode::InUse, m.path, "emptying a table needs an exclusive open"));
     m.dirty = false;  // the pending change goes with the records
     m.keysPending = false;
+    m.keysOwed = 0;
     if (Status s = m.file->unit().zap(); !s) return m.note(s);
     m.standAtEnd();
     m.bof = true;

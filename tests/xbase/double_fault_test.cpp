@@ -155,6 +155,37 @@ TEST_F(DoubleFault, EveryPairOfFailedWritesLeavesIndexesRightOrRefused)
     EXPECT_GT(cases, 100);
 }
 
+// An appended record whose first keys failed to come, and whose blank keys
+// could not go in either, gets its keys at the user's next try.
+TEST_F(DoubleFault, AFirstCommitWhoseKeysFailedCanBeTriedAgain)
+{
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        ready.restore();
+        FaultyFiles files;
+        {
+            auto opened = Table::open(dbf, {.shared = shared, .readOnly = false, .files = &files});
+            ASSERT_TRUE(opened);
+            Table& t = **opened;
+            ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+            ASSERT_TRUE(t.append() && t.putString(1, "K999") && t.putString(2, "V999"));
+            files.decide = [](const FaultyFiles::Call& c) {
+                FaultyFiles::Fault f;
+                if (c.kind == FaultyFiles::Kind::Write && isIndex(c.path)) f.error = ENOSPC;
+                return f;
+            };
+            EXPECT_FALSE(t.commit());
+            files.decide = nullptr;
+            ASSERT_TRUE(t.putString(1, "K999") && t.putString(2, "V999"));
+            EXPECT_TRUE(t.commit()) << t.status().toString();
+            EXPECT_TRUE(t.close());
+        }
+        bool refused = false;
+        EXPECT_EQ(problemAfter(dbf, dir.file(""), &refused), "");
+        EXPECT_FALSE(refused);
+    }
+}
+
 // A record whose write failed or was cut short, and whose old bytes could
 // not be written back either, is named at every open until it is written
 // whole again; the mark lies in header bytes that other programs keep zero.
