@@ -22,14 +22,17 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     std::optional<SharedFile::ByteLock> held;
     if (shared && !guard)
         if (Status s = table_.holdRecord(held, recno, before); !s) return s;
+    // A record appended without keys may still have none when another user
+    // changes it before its appender's first write: the append mark names it.
+    const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMark();
     std::vector<KeyMove> moves;
     for (const auto& [path, slot] : indexes_) {
         const KeyExpression& expr = slot.index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
-        if (oldKey != newKey || newKeys)
+        if (oldKey != newKey || firstKeys)
             moves.push_back(
-                {slot.index.get(), std::move(oldKey), std::move(newKey), newKeys ? Part::FirstKeys : Part::Change});
+                {slot.index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
     struct Check {
         SharedFile& table;
@@ -76,7 +79,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         undoKeys(recno, moves, onDisk ? &*onDisk : nullptr);
     }
     // Else, should the undo have failed too, the next append gives it its keys.
-    if (s && newKeys && recno == unkeyed_) unkeyed_ = 0;
+    if (s && firstKeys && recno == unkeyed_) unkeyed_ = 0;
     return s;
 }
 

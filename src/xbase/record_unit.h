@@ -32,7 +32,8 @@ public:
     // Writes a changed record and moves its keys in every attached index, as
     // one change: the keys first, the record last, so that after a process
     // died at any write the next open finds all of it or none. With `newKeys`
-    // the record has no keys yet and gets them (`before` is the blank record).
+    // the record has no keys yet and gets them (`before` is the blank record);
+    // so does a record appended without keys that another user writes first.
     // A failure leaves the file's record and the keys as before it, as far as
     // writes still succeed. Unless `sole` says no other instance or process
     // can write, the record is locked meanwhile, and a `before` that is no

@@ -180,6 +180,59 @@ TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
     }
 }
 
+// A record appended and not yet written by its appender has no keys yet;
+// another user may change it meanwhile, and the appender's own write is then
+// refused as a stale copy. Each index ends with one key per record.
+TEST_F(Sharing, AnotherUserChangesARecordBeforeItsAppenderWritesIt)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name") && table->createIndex("notes", "note"));
+    }
+    struct Case {
+        const char* what;
+        bool otherProcess;
+        int field;  // what the other user changes: a key of one index, or of the other
+    };
+    const Case cases[] = {
+        {"another instance, the name", false, 1},
+        {"another instance, the note", false, 4},
+        {"another process, the name", true, 1},
+        {"another process, the note", true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mine = tabletest::openOrFail(path);
+        ASSERT_TRUE(mine->attachIndex("items.ntx") && mine->attachIndex("notes.ntx"));
+        ASSERT_TRUE(mine->append());
+        const std::uint32_t recno = mine->recNo();
+        const auto changeIt = [&] {
+            auto other = Table::open(path);
+            if (!other || !(*other)->attachIndex("items.ntx") || !(*other)->attachIndex("notes.ntx")) return false;
+            if (!(*other)->goTo(recno) || !(*other)->putString(c.field, "theirs")) return false;
+            const Status s = (*other)->commit();
+            if (!s) ADD_FAILURE() << s.toString();
+            return bool(s);
+        };
+        if (c.otherProcess) {
+            Child child([&](int) { return changeIt() ? 0 : 1; });
+            ASSERT_EQ(child.wait(), 0);
+        } else {
+            ASSERT_TRUE(changeIt());
+        }
+        ASSERT_TRUE(mine->putString(1, "mine"));
+        EXPECT_EQ(mine->commit().code(), StatusCode::Changed);
+        ASSERT_TRUE(mine->goTo(recno) && mine->putNumber(2, 1.5));
+        EXPECT_TRUE(mine->commit()) << mine->status().toString();
+        for (const int order : {1, 2}) {
+            ASSERT_TRUE(mine->setOrder(order));
+            std::uint32_t entries = 0;
+            for (Status s = mine->goTop(); s && !mine->eof(); s = mine->skip(1)) ++entries;
+            EXPECT_EQ(entries, mine->recCount()) << "order " << order;
+        }
+    }
+}
+
 // --- Across processes -----------------------------------------------------------
 
 // A child that opens the table in `options`, says 'o' (or 'x' on failure), and
