@@ -17,11 +17,11 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // longer is what the file holds would undo another user's change and move
     // keys the record no longer has. With indexes the first one's lock holds
     // it: a key change takes that lock anyway, so it costs no lock of its own.
+    // A first index this process can only read is locked for reading, which
+    // keeps its writers out, and the record's own lock keeps its other readers out.
     const bool shared = !sole && !table_.isPending(recno);
     NtxIndex* guard = shared ? recordGuard() : nullptr;
-    std::optional<SharedFile::ByteLock> held;
-    if (shared && !guard)
-        if (Status s = table_.holdRecord(held, recno, before); !s) return s;
+    const bool guardWrites = guard && indexes_.begin()->second.writable;
     // A record appended without keys may still have none when another user
     // changes it before its appender's first write: the append mark names it.
     const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMark();
@@ -43,7 +43,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         return check.table.checkUnchanged(check.recno, check.before);
     };
     // The first index takes part in the change: its change holds the lock.
-    const bool guardMoves = guard && !moves.empty() && moves.front().index == guard;
+    const bool guardMoves = guardWrites && !moves.empty() && moves.front().index == guard;
     struct GuardHold {
         NtxIndex* index = nullptr;
         ~GuardHold()
@@ -54,6 +54,11 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     if (guard && !guardMoves) {
         if (Status s = guard->lock(); !s) return s;
         hold.index = guard;
+    }
+    std::optional<SharedFile::ByteLock> held;
+    if (shared && !guardWrites) {
+        if (Status s = table_.holdRecord(held, recno, before); !s) return s;
+    } else if (guard && !guardMoves) {
         if (Status s = unchanged(); !s) return s;
     }
     if (moves.empty()) return writeRecord(recno, after, before);
@@ -194,8 +199,7 @@ Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& mov
 NtxIndex* RecordUnit::recordGuard() const
 {
     // The same one in every process that attached the same indexes.
-    if (indexes_.empty() || !indexes_.begin()->second.writable) return nullptr;
-    return indexes_.begin()->second.index.get();
+    return indexes_.empty() ? nullptr : indexes_.begin()->second.index.get();
 }
 
 Status RecordUnit::MoveChain::from(std::size_t i)

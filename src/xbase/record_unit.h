@@ -133,8 +133,8 @@ private:
     // The table's count, with `mark` naming that record as appended without keys yet.
     Status writeCount(std::uint32_t count, std::uint32_t mark);
 
-    // The index whose lock keeps changes of one record apart in shared use;
-    // null when none is attached for writing (the record's own lock does).
+    // The index whose lock keeps changes of one record apart in shared use
+    // (the first by path); null when none is attached (the record's own lock does).
     NtxIndex* recordGuard() const;
 
     struct IndexSlot {

@@ -2,12 +2,8 @@
 // names the file and the problem, or read as far as it holds whole records.
 
 #include <algorithm>
-#include <fcntl.h>
 #include <filesystem>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -20,50 +16,6 @@ namespace vldx::xbase {
 namespace {
 
 using tabletest::Dir;
-
-// Makes a file this process cannot open for writing while in scope: by its
-// mode, or for a user whom modes do not stop, by the immutable flag where the
-// file system and the user's rights allow it.
-class Unwritable {
-public:
-    explicit Unwritable(const std::string& path) : path_(path)
-    {
-        ::chmod(path.c_str(), 0444);
-        if (writable()) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            int flags = 0;
-            immutable_ = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
-            if (fd >= 0) ::close(fd);
-        }
-    }
-    ~Unwritable()
-    {
-        if (immutable_) {
-            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) ::close(fd);
-        }
-        ::chmod(path_.c_str(), 0644);
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-    explicit operator bool() const { return !writable(); }
-
-private:
-    bool writable() const
-    {
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd >= 0) ::close(fd);
-        return fd >= 0;
-    }
-    std::string path_;
-    bool immutable_ = false;
-};
 
 // A valid three-record table of the small layout, as bytes.
 std::string validTable(const Dir& dir)
@@ -284,7 +236,7 @@ TEST(DamagedTable, ACountPastTheRecordsOfAnUnwritableTableIsReported)
     putLittle32(bytes.data() + 4, 4);
     const std::string path = dir / "locked.dbf";
     tabletest::writeBytes(path, bytes);
-    Unwritable unwritable(path);
+    tabletest::Unwritable unwritable(path);
     if (!unwritable) GTEST_SKIP() << "this user can write any file";
     auto opened = Table::open(path, {.shared = true, .readOnly = true});
     ASSERT_FALSE(opened);

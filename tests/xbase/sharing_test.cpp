@@ -12,6 +12,7 @@
 
 #include "table_process_support.h"
 #include "table_test_support.h"
+#include "xbase/file_io.h"
 #include "xbase/file_locks.h"
 
 namespace vldx::xbase {
@@ -404,6 +405,36 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(attempts[i]->readByte(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
+}
+
+// A process that can only read the first index (its file is not writable
+// for this user) holds that index's lock for reading while it changes a
+// record, so that a change of another process, under that lock for writing,
+// is kept apart from it.
+TEST_F(Sharing, AChangeByAReaderOfTheFirstIndexWaitsForItsWriters)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    const std::string index = dir / "items.ntx";
+    const UniqueFd other(::open(index.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_GE(other.get(), 0);
+    tabletest::Unwritable unwritable(index);
+    if (!unwritable) GTEST_SKIP() << "this user can write any file";
+    // Only a read-only instance can attach an index it cannot write; a
+    // writable instance shares what it attached.
+    auto reader = tabletest::openOrFail(path, {.shared = true, .readOnly = true});
+    auto writer = tabletest::openOrFail(path);
+    ASSERT_TRUE(reader && writer);
+    ASSERT_TRUE(reader->attachIndex("items.ntx") && writer->attachIndex("items.ntx"));
+    ASSERT_TRUE(writer->goTo(2) && writer->putNumber(2, 3.5));
+    // Another program's change under the index's lock, here from a description of its own.
+    ASSERT_TRUE(lockRange(other.get(), 0, 1024, LockMode::Write, std::chrono::milliseconds(0)));
+    EXPECT_EQ(writer->commit().code(), StatusCode::InUse);
+    unlockRange(other.get(), 0, 1024);
+    ASSERT_TRUE(writer->putNumber(2, 3.5));
+    EXPECT_TRUE(writer->commit()) << writer->status().toString();
 }
 
 // Processes that change one record of an indexed table at once, each from

@@ -2,10 +2,15 @@
 // Helpers of the table tests: scratch directories, writable copies of the
 // reference tables and a small table layout to write into.
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -41,6 +46,50 @@ inline std::string copyFixture(const Dir& dir, const std::string& name)
     writeBytes(target, readBytes(fixturePath(name)));
     return target;
 }
+
+// Makes a file this process cannot open for writing while in scope: by its
+// mode, or for a user whom modes do not stop, by the immutable flag where the
+// file system and the user's rights allow it.
+class Unwritable {
+public:
+    explicit Unwritable(const std::string& path) : path_(path)
+    {
+        ::chmod(path.c_str(), 0444);
+        if (writable()) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            immutable_ = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                         (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    ~Unwritable()
+    {
+        if (immutable_) {
+            const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+        }
+        ::chmod(path_.c_str(), 0644);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    explicit operator bool() const { return !writable(); }
+
+private:
+    bool writable() const
+    {
+        const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
+    }
+    std::string path_;
+    bool immutable_ = false;
+};
 
 // NAME C10, QTY N6.2, OK L1, NOTE C5: one field of each kind the engine writes.
 inline std::vector<FieldInfo> smallLayout()
