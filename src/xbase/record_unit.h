@@ -62,7 +62,6 @@ public:
     void detachIndex(const std::string& path);
     // Puts a rebuilt index, open for writing, in place; instances see it at their next move.
     void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
-    bool hasIndexes() const { return !indexes_.empty(); }
 
 private:
     // What one index's part of a record change is about.

@@ -6,13 +6,10 @@
 // locks; this one carries the process's locks.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <time.h>
-#include <vector>
 
 #include "platform/runtime/status.h"
 #include "xbase/dbf_header.h"
