@@ -2,7 +2,6 @@
 // The "Database Error!" box of a table or index that cannot be read.
 
 #include <QString>
-#include <string>
 
 #include "platform/runtime/status.h"
 

@@ -6,7 +6,6 @@
 
 #include "bridge/database_error_box.h"
 #include "bridge/field_spec_binding.h"
-#include "bridge/table_record_cursor.h"
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"

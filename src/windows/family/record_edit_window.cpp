@@ -3,7 +3,6 @@
 #include <map>
 
 #include "bridge/database_error_box.h"
-#include "bridge/table_record_cursor.h"
 #include "platform/ui/data_form.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"

@@ -40,7 +40,7 @@ struct LoadProgress {
 // The titles and texts of the load's boxes.
 struct LoaderTexts {
     static constexpr std::string_view title = "Load DORVASK file";
-    static const std::string_view databaseTitle;  // every table failure's
+    static const std::string_view databaseTitle;  // "Database Error!", as for every table failure
     static constexpr std::string_view noName = "Yot MUST choose a name for the data set!";
     static constexpr std::string_view leadingBlank = "The name of the data set must NOT begin with a blank!";
     static constexpr std::string_view noRecords = "No Records loaded! The file holds no DORVASK results.";
