@@ -263,6 +263,9 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, co
     const std::uint64_t offset = header_.recordOffset(recno);
     const Status s = writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), offset, path_);
     if (s) {
+        // Another process may have named the record since the header was
+        // last read here; the mapping shows the header as it is, at no cost.
+        if (map_) tornMark_ = decodeTornMark(map_);
         if (recno == tornMark_ || recno == tornHere_) clearTorn(recno);
         return s;
     }

@@ -226,6 +226,31 @@ TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
     }
 }
 
+// A record that another process named half written, written whole here by a
+// process that had the table open all along, is no longer named.
+TEST(DamagedTable, ARecordNamedHalfWrittenElsewhereAndWrittenWholeHereIsNotNamedAgain)
+{
+    Dir dir;
+    const std::string path = dir / "marked.dbf";
+    tabletest::writeBytes(path, validTable(dir));
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->goTo(2));
+    {
+        // Another process's double fault on record 2 names it in the header.
+        char mark[8] = {2, 0, 0, 0, 0, 0, 2 ^ 0x54, 0x57};
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::pwrite(fd, mark, sizeof mark, 24), 8);
+        ::close(fd);
+    }
+    ASSERT_TRUE(table->putString(1, "whole") && table->commit());
+    ASSERT_TRUE(table->close());
+    auto again = tabletest::openOrFail(path);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->recordDamage()) << again->recordDamage().toString();
+}
+
 // An open that meets a count past the file's records looks again under the
 // append lock; a table that cannot be written is refused the same way, not
 // with a lock it cannot take.
