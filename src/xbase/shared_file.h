@@ -106,11 +106,13 @@ public:
     void restoreHeld(std::uint32_t recno, const std::string& before);
     // A record that a failed write left half old, half new, since its old
     // bytes could not be written back either, until it is next written whole;
-    // 0 when none is known. The header names it for the next open. A record
-    // held here is a new one, whatever a mark left from before says.
+    // 0 when none is known. The header names it for the next open, also one
+    // that another process named since (the mapping shows the header as it
+    // is). A record held here is a new one, whatever a mark left from before says.
     std::uint32_t tornRecord() const
     {
-        const std::uint32_t recno = tornMark_ != 0 ? tornMark_ : tornHere_;
+        const std::uint32_t marked = map_ ? decodeTornMark(map_) : tornMark_;
+        const std::uint32_t recno = marked != 0 ? marked : tornHere_;
         return isPending(recno) ? 0 : recno;
     }
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.

@@ -226,8 +226,9 @@ TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
     }
 }
 
-// A record that another process named half written, written whole here by a
-// process that had the table open all along, is no longer named.
+// A record that another process named half written is named at each open
+// also in a process that had the table open all along, and no longer once
+// that process writes it whole.
 TEST(DamagedTable, ARecordNamedHalfWrittenElsewhereAndWrittenWholeHereIsNotNamedAgain)
 {
     Dir dir;
@@ -243,6 +244,12 @@ TEST(DamagedTable, ARecordNamedHalfWrittenElsewhereAndWrittenWholeHereIsNotNamed
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::pwrite(fd, mark, sizeof mark, 24), 8);
         ::close(fd);
+    }
+    {
+        auto window = tabletest::openOrFail(path);
+        ASSERT_TRUE(window);
+        EXPECT_NE(window->recordDamage().reason().find("record 2 "), std::string::npos)
+            << "an open in a process that has the table open already";
     }
     ASSERT_TRUE(table->putString(1, "whole") && table->commit());
     ASSERT_TRUE(table->close());
