@@ -83,7 +83,8 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
             if (auto held = table_.recordOnDisk(recno)) onDisk = std::move(*held);
         undoKeys(recno, moves, onDisk ? &*onDisk : nullptr);
     }
-    // Else, should the undo have failed too, the next append gives it its keys.
+    // An appended record whose blank keys could not go back in either gets
+    // its keys at its next change (the table instance owes them) or from the next append.
     if (s && firstKeys && recno == unkeyed_) unkeyed_ = 0;
     return s;
 }
