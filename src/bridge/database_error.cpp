@@ -1,5 +1,7 @@
 #include "bridge/database_error.h"
 
+#include <array>
+
 #include "platform/runtime/text.h"
 
 namespace vldx::bridge {
@@ -19,28 +21,37 @@ constexpr std::string_view kReindexAdvice =
 
 }  // namespace
 
-std::string databaseErrorText(const Status& status, std::string_view lead, std::string_view tail, ErrorLayout layout)
+std::string databaseErrorText(const Status& status, std::string_view lead, std::string_view tail, ErrorLayout layout,
+                              const SecondFailure& second)
 {
+    // Reindex All Files mends every index: the advice comes once, after the
+    // first failure that calls for it.
+    const bool firstDamaged = isDamagedIndex(status);
+    const bool secondDamaged = isDamagedIndex(second.status);
     const std::string said = status.toString();
-    const std::string_view advice = isDamagedIndex(status) ? kReindexAdvice : std::string_view();
-    if (layout == ErrorLayout::Line) {
-        std::string line = std::string(lead) + said + std::string(tail);
-        if (!advice.empty()) line += "\n" + std::string(advice);
-        return line;
-    }
-    std::string box;
-    for (const std::string_view part : {lead, std::string_view(said), advice, tail}) {
+    const std::string secondSaid = second.status.failed() ? std::string(second.lead) + second.status.toString() : "";
+    // A line's `lead` and `tail` enclose the status in one sentence.
+    const bool line = layout == ErrorLayout::Line;
+    const std::string sentence = line ? std::string(lead) + said + std::string(tail) : said;
+    const std::array<std::string_view, 6> parts = {line ? std::string_view() : lead,
+                                                   sentence,
+                                                   firstDamaged ? kReindexAdvice : std::string_view(),
+                                                   secondSaid,
+                                                   secondDamaged && !firstDamaged ? kReindexAdvice : std::string_view(),
+                                                   line ? std::string_view() : tail};
+    std::string text;
+    for (const std::string_view part : parts) {
         if (part.empty()) continue;
-        if (!box.empty()) box += '\n';
-        box += part;
+        if (!text.empty()) text += '\n';
+        text += part;
     }
-    return box;
+    return text;
 }
 
 Message databaseErrorMessage(const Status& status, std::string_view lead, std::string_view tail, ErrorLayout layout,
-                             BoxKind kind)
+                             BoxKind kind, const SecondFailure& second)
 {
-    return Message{std::string(kDatabaseErrorTitle), databaseErrorText(status, lead, tail, layout), kind};
+    return Message{std::string(kDatabaseErrorTitle), databaseErrorText(status, lead, tail, layout, second), kind};
 }
 
 }  // namespace vldx::bridge

@@ -24,16 +24,28 @@ enum class ErrorLayout {
     Box,
 };
 
+// A failure met while putting the first one right (a record added that could
+// not be taken back), told on a line after it as "<lead><status>"; none while
+// its status is ok. `lead` is UTF-8.
+struct SecondFailure {
+    Status status;
+    std::string_view lead;
+};
+
 // The one text of a table failure, every box and line of one is made here:
 // the status as "<file>: <reason>", and for a damaged index the advice to run
 // Reindex on a line of its own, with `lead` and `tail` laid out by `layout`.
+// A second failure follows the first on a line of its own (in a box before
+// `tail`); the advice comes once, after the first of the two that calls for
+// it, as one rebuild mends both.
 // The status goes in as it is, its file in the file system's bytes and its
 // reason in UTF-8; `lead` and `tail` are UTF-8. "" for an ok status with no
 // words around it.
 std::string databaseErrorText(const Status& status, std::string_view lead = {}, std::string_view tail = {},
-                              ErrorLayout layout = ErrorLayout::Line);
+                              ErrorLayout layout = ErrorLayout::Line, const SecondFailure& second = {});
 // That text under the "Database Error!" title.
 Message databaseErrorMessage(const Status& status, std::string_view lead = {}, std::string_view tail = {},
-                             ErrorLayout layout = ErrorLayout::Line, BoxKind kind = BoxKind::Error);
+                             ErrorLayout layout = ErrorLayout::Line, BoxKind kind = BoxKind::Error,
+                             const SecondFailure& second = {});
 
 }  // namespace vldx::bridge

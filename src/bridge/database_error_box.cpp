@@ -7,16 +7,18 @@
 namespace vldx::bridge {
 
 namespace {
-int showDatabaseBox(QWidget* owner, const Status& status, const QString& lead, const QString& tail, BoxKind kind)
+int showDatabaseBox(QWidget* owner, const Status& status, const QString& lead, const QString& tail, BoxKind kind,
+                    const SecondFailure& second = {})
 {
     return ui::showMessage(
-        owner, databaseErrorMessage(status, lead.toStdString(), tail.toStdString(), ErrorLayout::Box, kind));
+        owner, databaseErrorMessage(status, lead.toStdString(), tail.toStdString(), ErrorLayout::Box, kind, second));
 }
 }  // namespace
 
-void showDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& tail)
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& tail,
+                       const SecondFailure& second)
 {
-    showDatabaseBox(owner, status, lead, tail, BoxKind::Error);
+    showDatabaseBox(owner, status, lead, tail, BoxKind::Error, second);
 }
 
 bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question)

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "bridge/database_error.h"
 #include "platform/runtime/status.h"
 
 class QWidget;
@@ -15,8 +16,10 @@ namespace vldx::bridge {
 
 // Every box of a table failure is this one: its text laid out as a box
 // (databaseErrorText): `lead`, the status, for a damaged index the advice to
-// run Reindex, and `tail`, each on a line of its own.
-void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {}, const QString& tail = {});
+// run Reindex, and `tail`, each on a line of its own; a second failure told
+// before `tail`, the advice given once for both.
+void showDatabaseError(QWidget* owner, const Status& status, const QString& lead = {}, const QString& tail = {},
+                       const SecondFailure& second = {});
 // The same box with Yes and No, `question` last; true for Yes.
 bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question);
 // True when `status` is ok; else shows its box and gives false.

@@ -45,5 +45,42 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
     EXPECT_EQ(box.text, "Lead\n/data/ridude.ntx: bad key length 0\n" + advice);
 }
 
+// A record added that could not be taken back: the second failure follows the
+// first, and one Reindex mends both, so its advice comes at most once.
+TEST(DatabaseErrorTest, SecondFailureGivesTheAdviceOnce)
+{
+    const Status unreadable = Status::error(StatusCode::IoError, "/data/RIDUDE.DBF", "cannot write");
+    const Status damaged = Status::error(StatusCode::Corrupt, "/data/ridude.ntx", "bad key length 0");
+    const Status damagedToo = Status::error(StatusCode::Corrupt, "/data/RIDUDE2.NTX", "page past end");
+    const std::string advice = "The index file is damaged: run Reindex All Files (menu: System) to rebuild it.";
+    const std::string_view back = "Not taken back: ";
+    const struct {
+        const char* what;
+        Status first;
+        Status second;
+        ErrorLayout layout;
+        std::string text;
+    } cases[] = {
+        {"neither names a damaged index", unreadable, unreadable, ErrorLayout::Box,
+         "Lead\n/data/RIDUDE.DBF: cannot write\nNot taken back: /data/RIDUDE.DBF: cannot write\nTail"},
+        {"the first alone", damaged, unreadable, ErrorLayout::Box,
+         "Lead\n/data/ridude.ntx: bad key length 0\n" + advice +
+             "\nNot taken back: /data/RIDUDE.DBF: cannot write\nTail"},
+        {"the second alone", unreadable, damaged, ErrorLayout::Box,
+         "Lead\n/data/RIDUDE.DBF: cannot write\nNot taken back: /data/ridude.ntx: bad key length 0\n" + advice +
+             "\nTail"},
+        {"both", damaged, damagedToo, ErrorLayout::Box,
+         "Lead\n/data/ridude.ntx: bad key length 0\n" + advice +
+             "\nNot taken back: /data/RIDUDE2.NTX: page past end\nTail"},
+        {"both, as a line", damaged, damagedToo, ErrorLayout::Line,
+         "Lead/data/ridude.ntx: bad key length 0Tail\n" + advice +
+             "\nNot taken back: /data/RIDUDE2.NTX: page past end"},
+        {"an ok second says nothing", damaged, Status::ok(), ErrorLayout::Box,
+         "Lead\n/data/ridude.ntx: bad key length 0\n" + advice + "\nTail"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(databaseErrorText(c.first, "Lead", "Tail", c.layout, {c.second, back}), c.text) << c.what;
+}
+
 }  // namespace
 }  // namespace vldx::bridge

@@ -68,9 +68,9 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
 }
 
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure,
-                        const QString& tail)
+                        const QString& tail, const bridge::SecondFailure& second)
 {
-    bridge::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)), tail);
+    bridge::showDatabaseError(owner, failure, what.arg(QString::fromStdString(d.serverClass)), tail, second);
 }
 
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge/database_error.h"
 #include "tables/table_server.h"
 #include "windows/family/data_window_description.h"
 
@@ -36,9 +37,10 @@ const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormContro
 QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& server);
 
 // "Database Error!": `what` with the table's name for %1, then the failure's
-// own text (and the reindex advice it calls for), then `tail`.
+// own text, a second failure met in putting it right, the reindex advice
+// either calls for (once), then `tail`.
 void reportTableFailure(QWidget* owner, const DataWindowDescription& d, const QString& what, const Status& failure,
-                        const QString& tail = {});
+                        const QString& tail = {}, const bridge::SecondFailure& second = {});
 
 // A fresh child menu with these items greyed and the tool bar as asked.
 void setUpChildMenu(ui::ChildWindow& window, std::initializer_list<int> disabled, ToolBar toolBar);

@@ -121,15 +121,13 @@ bool RecordNewWindow::appendRecord()
     if (st.isOk() && !dataForm_->putValues()) st = dataForm_->writeStatus();
     if (st.isOk()) st = server_->commit();
     if (st.isOk()) return true;
-    QString notTakenBack;
+    Status undone;
     if (appended && !server_->eof()) {
-        Status undone = server_->deleteRecord();
+        undone = server_->deleteRecord();
         if (undone) undone = server_->commit();
-        if (!undone)
-            notTakenBack =
-                QString::fromStdString(bridge::databaseErrorText(undone, "The record added could not be taken back: "));
     }
-    reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st, notTakenBack);
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be added to the table %1."), st, {},
+                       {undone, "The record added could not be taken back: "});
     return false;
 }
 
