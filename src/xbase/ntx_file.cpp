@@ -35,6 +35,9 @@ Status File::open(const std::string& path, bool readOnly, FileAccess& files)
         return Status::error(s.code(), name_, s.reason());
     }
     fd_ = fd->release();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::error(StatusCode::IoError, name_, "cannot stat: " + errorText(errno));
+    identity_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return Status::ok();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
@@ -22,6 +23,8 @@ public:
     const std::string& path() const { return path_; }
     // The name used in statuses: the file's own name, not its directory.
     const std::string& name() const { return name_; }
+    // The file's device and inode as opened: the same for every spelling of its path.
+    std::pair<std::uint64_t, std::uint64_t> identity() const { return identity_; }
     bool readOnly() const { return readOnly_; }
     FileAccess& files() const { return *files_; }
 
@@ -46,6 +49,7 @@ private:
     bool readOnly_ = false;
     std::string path_;
     std::string name_;
+    std::pair<std::uint64_t, std::uint64_t> identity_;
 };
 
 // Holds a File's lock for one scope.

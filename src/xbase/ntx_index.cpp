@@ -333,6 +333,7 @@ Status NtxIndex::build(const std::string& path, std::string_view keyExpression, 
 }
 
 const std::string& NtxIndex::path() const { return impl_->file.path(); }
+std::pair<std::uint64_t, std::uint64_t> NtxIndex::identity() const { return impl_->file.identity(); }
 const KeyExpression& NtxIndex::expression() const { return impl_->expression; }
 std::size_t NtxIndex::keySize() const { return impl_->expression.keySize(); }
 

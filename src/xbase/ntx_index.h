@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -53,6 +54,8 @@ public:
     ~NtxIndex();
 
     const std::string& path() const;
+    // Device and inode of the file: orders indexes alike whatever path each process reached them by.
+    std::pair<std::uint64_t, std::uint64_t> identity() const;
     const KeyExpression& expression() const;
     std::size_t keySize() const;
 

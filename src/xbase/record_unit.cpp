@@ -21,18 +21,18 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // keeps its writers out, and the record's own lock keeps its other readers out.
     const bool shared = !sole && !table_.isPending(recno);
     NtxIndex* guard = shared ? recordGuard() : nullptr;
-    const bool guardWrites = guard && indexes_.begin()->second.writable;
+    const bool guardWrites = guard && order_.front()->writable;
     // A record appended without keys may still have none when another user
     // changes it before its appender's first write: the append mark names it.
     const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMark();
     std::vector<KeyMove> moves;
-    for (const auto& [path, slot] : indexes_) {
-        const KeyExpression& expr = slot.index->expression();
+    for (const IndexSlot* slot : order_) {
+        const KeyExpression& expr = slot->index->expression();
         std::string oldKey = expr.evaluate(before);
         std::string newKey = expr.evaluate(after);
         if (oldKey != newKey || firstKeys)
             moves.push_back(
-                {slot.index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
+                {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
     struct Check {
         SharedFile& table;
@@ -199,8 +199,18 @@ Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& mov
 
 NtxIndex* RecordUnit::recordGuard() const
 {
-    // The same one in every process that attached the same indexes.
-    return indexes_.empty() ? nullptr : indexes_.begin()->second.index.get();
+    // The same one in every process that attached the same indexes, by
+    // whichever path: a symlinked folder or another spelling orders paths otherwise.
+    return order_.empty() ? nullptr : order_.front()->index.get();
+}
+
+void RecordUnit::reorder()
+{
+    order_.clear();
+    for (auto& [path, slot] : indexes_) order_.push_back(&slot);
+    std::stable_sort(order_.begin(), order_.end(), [](const IndexSlot* a, const IndexSlot* b) {
+        return a->index->identity() < b->index->identity();
+    });
 }
 
 Status RecordUnit::MoveChain::from(std::size_t i)
@@ -273,8 +283,8 @@ Status RecordUnit::dropKeysPastCount(NtxIndex& index)
 std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) const
 {
     std::vector<KeyMove> moves;
-    for (const auto& [path, slot] : indexes_)
-        moves.push_back({slot.index.get(), std::nullopt, slot.index->expression().evaluate(bytes)});
+    for (const IndexSlot* slot : order_)
+        moves.push_back({slot->index.get(), std::nullopt, slot->index->expression().evaluate(bytes)});
     return moves;
 }
 
@@ -383,6 +393,7 @@ Status RecordUnit::zap()
         if (!rebuilt) return rebuilt.status();
         slot.index = *rebuilt;
     }
+    reorder();  // a file built anew is another file
     return Status::ok();
 }
 
@@ -405,13 +416,17 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
         if (!opened && writable && readOnly) opened = NtxIndex::open(path, fields, true, table_.files());
         if (!opened) return opened.status();
         it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
+        reorder();
     }
     // A process that died within a record change may have left this index
     // apart from the table, also since this process attached it: every open
     // looks, not only the first.
     if (it->second.writable)
         if (Status s = settle(*it->second.index); !s) {
-            if (it->second.users == 0) indexes_.erase(it);
+            if (it->second.users == 0) {
+                indexes_.erase(it);
+                reorder();
+            }
             return s;
         }
     ++it->second.users;
@@ -421,7 +436,10 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
 void RecordUnit::detachIndex(const std::string& path)
 {
     auto it = indexes_.find(path);
-    if (it != indexes_.end() && --it->second.users <= 0) indexes_.erase(it);
+    if (it != indexes_.end() && --it->second.users <= 0) {
+        indexes_.erase(it);
+        reorder();
+    }
 }
 
 void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
@@ -431,6 +449,7 @@ void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex>
     IndexSlot& slot = indexes_[path];
     slot.index = std::move(index);
     slot.writable = true;
+    reorder();
 }
 
 }  // namespace vldx::xbase

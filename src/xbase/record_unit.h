@@ -133,8 +133,10 @@ private:
     Status writeCount(std::uint32_t count, std::uint32_t mark);
 
     // The index whose lock keeps changes of one record apart in shared use
-    // (the first by path); null when none is attached (the record's own lock does).
+    // (the first by file identity); null when none is attached (the record's own lock does).
     NtxIndex* recordGuard() const;
+    // Orders `order_` anew after the attached indexes or their files changed.
+    void reorder();
 
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
@@ -144,6 +146,9 @@ private:
 
     SharedFile& table_;
     std::map<std::string, IndexSlot> indexes_;
+    // The slots by device and inode, in which order every change locks them:
+    // every process sees the same order whatever path it reached each file by.
+    std::vector<IndexSlot*> order_;
     std::uint32_t ownMark_ = 0;  // the last append mark this process wrote or saw to
     // The record an instance of this process appended last without keys, while none came yet.
     std::uint32_t unkeyed_ = 0;

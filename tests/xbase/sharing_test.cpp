@@ -437,6 +437,75 @@ TEST_F(Sharing, AChangeByAReaderOfTheFirstIndexWaitsForItsWriters)
     EXPECT_TRUE(writer->commit()) << writer->status().toString();
 }
 
+// Two processes that reach the table's indexes by different paths (here one
+// through a symlinked folder, which sorts before the other index's folder
+// where the real one sorts after) keep each other's record changes apart by
+// the same index's lock. Another program holds each index in turn: a change
+// that moves no key waits in both processes, or in neither.
+TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsGuardRecordsAlike)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("a", "name") && table->createIndex("b", "note"));
+    }
+    struct Case {
+        std::string table, held;
+    };
+    std::vector<Case> cases;
+    for (const char* held : {"a", "b"}) {
+        const std::string root = dir / ("held_" + std::string(held));
+        std::filesystem::create_directories(root + "/real");
+        std::filesystem::create_directories(root + "/other");
+        std::filesystem::create_directory_symlink(root + "/real", root + "/alink");
+        std::filesystem::copy_file(path, root + "/real/items.dbf");
+        std::filesystem::copy_file(dir / "a.ntx", root + "/real/a.ntx");
+        std::filesystem::copy_file(dir / "b.ntx", root + "/other/b.ntx");
+        cases.push_back({root, held == std::string("a") ? root + "/real/a.ntx" : root + "/other/b.ntx"});
+    }
+    // Each spelling changes its own record, so that neither's copy goes stale.
+    struct Spelling {
+        std::string folderOfA;
+        std::uint32_t recno;
+    };
+    const std::vector<Spelling> spellings{{"real", 2}, {"alink", 3}};
+    // Attached first: every attach looks at each index under its lock.
+    const std::string go = dir / "go";
+    std::vector<std::unique_ptr<Child>> attempts;
+    for (const Case& c : cases)
+        for (const Spelling& spelling : spellings) {
+            attempts.push_back(std::make_unique<Child>([&c, &spelling, &go](int out) {
+                auto t = Table::open(c.table + "/real/items.dbf");
+                if (!t || !(*t)->attachIndex(c.table + "/" + spelling.folderOfA + "/a.ntx") ||
+                    !(*t)->attachIndex(c.table + "/other/b.ntx") || !(*t)->goTo(spelling.recno) ||
+                    !(*t)->putNumber(2, 3.5))
+                    return 1;
+                tabletest::sendByte(out, 'r');
+                while (!std::filesystem::exists(go)) ::usleep(100);
+                tabletest::sendByte(out, static_cast<char>((*t)->commit().code()));
+                return 0;
+            }));
+            ASSERT_EQ(attempts.back()->readByte(), 'r');
+        }
+    std::vector<UniqueFd> holds;
+    for (const Case& c : cases) {
+        holds.emplace_back(::open(c.held.c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_GE(holds.back().get(), 0);
+        ASSERT_TRUE(lockRange(holds.back().get(), 0, 1024, LockMode::Write, std::chrono::milliseconds(0)));
+    }
+    // The waits run side by side, so that the test takes one wait's time.
+    tabletest::writeBytes(go, "");
+    int kept = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const int viaReal = attempts[2 * i]->readByte();
+        const int viaLink = attempts[2 * i + 1]->readByte();
+        EXPECT_EQ(viaReal, viaLink) << "with " << cases[i].held << " held";
+        EXPECT_TRUE(viaReal == static_cast<int>(StatusCode::InUse) || viaReal == static_cast<int>(StatusCode::Ok))
+            << viaReal;
+        kept += viaReal == static_cast<int>(StatusCode::InUse) && viaLink == viaReal;
+    }
+    EXPECT_EQ(kept, 1) << "one index's lock keeps every change of a record apart";
+}
+
 // Processes that change one record of an indexed table at once, each from
 // the record as it read it, again after a refusal: no change is lost, and the
 // index holds the record's last key once.
