@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "xbase/shared_file.h"
 
@@ -207,7 +208,7 @@ NtxIndex* RecordUnit::recordGuard() const
 void RecordUnit::reorder()
 {
     order_.clear();
-    for (auto& [path, slot] : indexes_) order_.push_back(&slot);
+    for (IndexSlot& slot : indexes_) order_.push_back(&slot);
     std::stable_sort(order_.begin(), order_.end(), [](const IndexSlot* a, const IndexSlot* b) {
         return a->index->identity() < b->index->identity();
     });
@@ -291,7 +292,7 @@ std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) co
 Status RecordUnit::keyAppended(std::uint32_t recno, NtxIndex* only)
 {
     if (only) return change(*only, recno, std::nullopt, std::nullopt, Part::Settle);
-    for (const auto& [path, slot] : indexes_) {
+    for (const IndexSlot& slot : indexes_) {
         if (Status s = change(*slot.index, recno, std::nullopt, std::nullopt, Part::Settle); !s) return s;
     }
     ownMark_ = recno;  // seen to
@@ -386,7 +387,8 @@ Status RecordUnit::zap()
 {
     if (Status s = table_.zap(); !s) return s;
     const std::vector<FieldInfo>& fields = table_.header().fields;
-    for (auto& [path, slot] : indexes_) {
+    for (IndexSlot& slot : indexes_) {
+        const std::string path = slot.index->path();
         const std::string expr = slot.index->expression().text();
         if (Status s = NtxIndex::build(path, expr, fields, {}, table_.files()); !s) return s;
         auto rebuilt = NtxIndex::open(path, fields, false, table_.files());
@@ -399,14 +401,14 @@ Status RecordUnit::zap()
 
 NtxIndex* RecordUnit::index(const std::string& path) const
 {
-    auto it = indexes_.find(path);
-    return it == indexes_.end() ? nullptr : it->second.index.get();
+    auto it = paths_.find(path);
+    return it == paths_.end() ? nullptr : it->second.slot->index.get();
 }
 
 Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
 {
-    auto it = indexes_.find(path);
-    if (it == indexes_.end()) {
+    auto it = paths_.find(path);
+    if (it == paths_.end()) {
         // Opened for writing whenever the table can be written, since the slot
         // serves every instance, also ones that open later for writing.
         const bool writable = table_.writable();
@@ -415,18 +417,25 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
         const bool canWrite = opened && writable;
         if (!opened && writable && readOnly) opened = NtxIndex::open(path, fields, true, table_.files());
         if (!opened) return opened.status();
-        it = indexes_.emplace(path, IndexSlot{*opened, 0, canWrite}).first;
-        reorder();
+        // A file attached by another path keeps its slot and this open closes
+        // again: index locks belong to their own open, so none of ours goes.
+        auto same = std::find_if(indexes_.begin(), indexes_.end(), [&](const IndexSlot& slot) {
+            return slot.index->identity() == (*opened)->identity();
+        });
+        if (same == indexes_.end()) {
+            indexes_.push_back(IndexSlot{*opened, canWrite});
+            same = std::prev(indexes_.end());
+            reorder();
+        }
+        it = paths_.emplace(path, PathUse{&*same}).first;
     }
     // A process that died within a record change may have left this index
     // apart from the table, also since this process attached it: every open
     // looks, not only the first.
-    if (it->second.writable)
-        if (Status s = settle(*it->second.index); !s) {
-            if (it->second.users == 0) {
-                indexes_.erase(it);
-                reorder();
-            }
+    IndexSlot& slot = *it->second.slot;
+    if (slot.writable)
+        if (Status s = settle(*slot.index); !s) {
+            if (it->second.users == 0) forget(it);
             return s;
         }
     ++it->second.users;
@@ -435,20 +444,31 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
 
 void RecordUnit::detachIndex(const std::string& path)
 {
-    auto it = indexes_.find(path);
-    if (it != indexes_.end() && --it->second.users <= 0) {
-        indexes_.erase(it);
-        reorder();
-    }
+    auto it = paths_.find(path);
+    if (it != paths_.end() && --it->second.users <= 0) forget(it);
+}
+
+void RecordUnit::forget(std::map<std::string, PathUse>::iterator path)
+{
+    IndexSlot* slot = path->second.slot;
+    paths_.erase(path);
+    for (const auto& [other, use] : paths_)
+        if (use.slot == slot) return;
+    indexes_.remove_if([slot](const IndexSlot& s) { return &s == slot; });
+    reorder();
 }
 
 void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
 {
     // Built here, so opened for writing: a slot made now is set right at each
     // attach, and its lock is the record guard as in every other process.
-    IndexSlot& slot = indexes_[path];
-    slot.index = std::move(index);
-    slot.writable = true;
+    auto it = paths_.find(path);
+    if (it == paths_.end()) {
+        indexes_.push_back(IndexSlot{});
+        it = paths_.emplace(path, PathUse{&indexes_.back()}).first;
+    }
+    it->second.slot->index = std::move(index);
+    it->second.slot->writable = true;
     reorder();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,6 +59,9 @@ public:
     // when not attached. Valid until the index is replaced or detached.
     NtxIndex* index(const std::string& path) const;
     // Every attach sets the index right with the table first (see settle()).
+    // A file already attached by another path (a symlinked folder, another
+    // spelling) is shared, not opened twice: each copy would move every key
+    // and wait for the other's lock. It stays while any path has users.
     Status attachIndex(const std::string& path, bool readOnly);
     void detachIndex(const std::string& path);
     // Puts a rebuilt index, open for writing, in place; instances see it at their next move.
@@ -138,14 +142,21 @@ private:
     // Orders `order_` anew after the attached indexes or their files changed.
     void reorder();
 
+    // One per index file, whatever paths reach it.
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
-        int users = 0;
         bool writable = false;  // opened for writing, so it can be set right
     };
+    struct PathUse {
+        IndexSlot* slot;
+        int users = 0;
+    };
+    // Drops `path`, and its slot when no other path reaches it.
+    void forget(std::map<std::string, PathUse>::iterator path);
 
     SharedFile& table_;
-    std::map<std::string, IndexSlot> indexes_;
+    std::list<IndexSlot> indexes_;
+    std::map<std::string, PathUse> paths_;
     // The slots by device and inode, in which order every change locks them:
     // every process sees the same order whatever path it reached each file by.
     std::vector<IndexSlot*> order_;

@@ -5,8 +5,11 @@
 // in the tree, on the free list or the header.
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -82,6 +85,22 @@ inline TreeShape checkTree(const std::string& path)
     if (seen.size() + 1 != bytes.size() / kPageSize)
         shape.problem = std::to_string(bytes.size() / kPageSize - 1 - seen.size()) + " pages neither used nor free";
     return shape;
+}
+
+// A sound tree holding every record of the table file exactly once, under the key it holds now.
+inline void expectEveryRecordOnceUnderItsKey(const std::string& dbf, const std::string& ntx)
+{
+    const auto file = readDbf(dbf);
+    auto index = NtxIndex::open(ntx, file.fields, true);
+    ASSERT_TRUE(index) << index.status().toString();
+    EXPECT_EQ(checkTree(ntx).problem, "");
+    auto walked = walk(**index);
+    ASSERT_TRUE(walked) << walked.status().toString();
+    std::map<std::uint32_t, std::string> held;
+    for (const NtxEntry& e : *walked) EXPECT_TRUE(held.emplace(e.recno, e.key).second) << "record " << e.recno;
+    ASSERT_EQ(held.size(), file.records.size());
+    for (std::uint32_t r = 1; r <= file.records.size(); ++r)
+        EXPECT_EQ(held[r], (*index)->expression().evaluate(file.records[r - 1])) << "record " << r;
 }
 
 }  // namespace vldx::xbase::testing

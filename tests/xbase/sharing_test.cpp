@@ -14,6 +14,7 @@
 #include "table_test_support.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
+#include "xbase/ntx_tree_check.h"
 
 namespace vldx::xbase {
 namespace {
@@ -504,6 +505,49 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsGuardRecordsAlike)
         kept += viaReal == static_cast<int>(StatusCode::InUse) && viaLink == viaReal;
     }
     EXPECT_EQ(kept, 1) << "one index's lock keeps every change of a record apart";
+}
+
+// Two instances in this process reach one table through its folder and a
+// symlink to it, each attaching the index by its own path. They share the one
+// index: a key change through either commits and moves its key once, and
+// whichever path lets go first leaves the index working for the other.
+TEST_F(Sharing, InstancesReachingTheIndexByOtherPathsShareIt)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    const std::string link = dir / "link";
+    std::filesystem::create_directory_symlink(dir.path(), link);
+    const std::string ntx = dir / "items.ntx";
+    const auto rename = [](Table& t, std::uint32_t recno, const std::string& name) {
+        ASSERT_TRUE(t.goTo(recno) && t.putString(1, name)) << t.status().toString();
+        EXPECT_TRUE(t.commit()) << t.status().toString();
+    };
+    std::string third = "c";  // record 3's name as a round starts
+    for (const bool realLetsGoFirst : {true, false}) {
+        SCOPED_TRACE(realLetsGoFirst ? "the real path lets go first" : "the link lets go first");
+        auto real = tabletest::openOrFail(path, kShared);
+        auto viaLink = tabletest::openOrFail(link + "/items.dbf", kShared);
+        ASSERT_TRUE(real && viaLink);
+        ASSERT_TRUE(real->attachIndex(ntx) && real->setOrder(1)) << real->status().toString();
+        ASSERT_TRUE(viaLink->attachIndex(link + "/items.ntx") && viaLink->setOrder(1)) << viaLink->status().toString();
+        const std::string tag = realLetsGoFirst ? "1" : "2";
+        rename(*real, 1, "r" + tag);
+        rename(*viaLink, 2, "l" + tag);
+        testing::expectEveryRecordOnceUnderItsKey(path, ntx);
+        Names names{"l" + tag, "r" + tag, third};
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(tabletest::walkNames(*real), names);
+
+        auto& stays = realLetsGoFirst ? viaLink : real;
+        ASSERT_TRUE((realLetsGoFirst ? real : viaLink)->close());
+        rename(*stays, 3, "s" + tag);
+        rename(*stays, 1, "c");
+        testing::expectEveryRecordOnceUnderItsKey(path, ntx);
+        EXPECT_EQ(tabletest::walkNames(*stays), (Names{"c", "l" + tag, "s" + tag}));
+        third = "s" + tag;
+    }
 }
 
 // Processes that change one record of an indexed table at once, each from

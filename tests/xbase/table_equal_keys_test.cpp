@@ -60,20 +60,7 @@ protected:
         return table;
     }
     // Every record of the table file exactly once, under the key it holds now.
-    void expectEveryRecordOnceUnderItsKey()
-    {
-        const auto file = testing::readDbf(dbf_);
-        auto index = NtxIndex::open(ntx_, file.fields, true);
-        ASSERT_TRUE(index) << index.status().toString();
-        EXPECT_EQ(testing::checkTree(ntx_).problem, "");
-        auto walked = testing::walk(**index);
-        ASSERT_TRUE(walked) << walked.status().toString();
-        std::map<std::uint32_t, std::string> held;
-        for (const NtxEntry& e : *walked) EXPECT_TRUE(held.emplace(e.recno, e.key).second) << "record " << e.recno;
-        ASSERT_EQ(held.size(), file.records.size());
-        for (std::uint32_t r = 1; r <= file.records.size(); ++r)
-            EXPECT_EQ(held[r], (*index)->expression().evaluate(file.records[r - 1])) << "record " << r;
-    }
+    void expectEveryRecordOnceUnderItsKey() { testing::expectEveryRecordOnceUnderItsKey(dbf_, ntx_); }
     // The records the table visits in index order, checked against the file.
     Entries walk(Table& table, bool hideDeleted)
     {
