@@ -15,11 +15,6 @@ constexpr char kDescriptorEnd = 0x0D;
 constexpr int kMaxCharWidth = 254;
 constexpr int kMaxNumWidth = 20;
 
-std::uint16_t little16(const char* p)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
-}
-
 Status corrupt(const std::string& path, const std::string& reason)
 {
     return Status::error(StatusCode::Corrupt, path, reason);
@@ -60,6 +55,17 @@ void putLittle32(char* out, std::uint32_t value)
     for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+void putLittle16(char* out, std::uint16_t value)
+{
+    out[0] = static_cast<char>(value & 0xFF);
+    out[1] = static_cast<char>(value >> 8);
+}
+
+std::uint16_t getLittle16(const char* in)
+{
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(in[0]) | static_cast<unsigned char>(in[1]) << 8);
+}
+
 std::uint32_t getLittle32(const char* in)
 {
     std::uint32_t v = 0;
@@ -82,7 +88,7 @@ std::string todayStamp()
 std::uint16_t DbfHeader::statedHeaderLength(std::string_view front)
 {
     assert(front.size() >= kHeaderFixed);
-    return little16(front.data() + 8);
+    return getLittle16(front.data() + 8);
 }
 
 Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSize, const std::string& path)
@@ -97,8 +103,8 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
     }
     DbfHeader h;
     h.recordCount = getLittle32(bytes.data() + kCountOffset);
-    h.headerLength = little16(bytes.data() + 8);
-    h.recordLength = little16(bytes.data() + 10);
+    h.headerLength = getLittle16(bytes.data() + 8);
+    h.recordLength = getLittle16(bytes.data() + 10);
     if (h.headerLength < kHeaderFixed + kDescriptorSize + 1)
         return corrupt(path, "header length " + std::to_string(h.headerLength) + " leaves no room for a field");
     if (h.headerLength > fileSize || h.headerLength > bytes.size())

@@ -46,6 +46,8 @@ struct DbfHeader {
 
 // The last-update date as stored at bytes 1..3: year - 1900, month, day (local time).
 std::string todayStamp();
+void putLittle16(char* out, std::uint16_t value);
+std::uint16_t getLittle16(const char* in);
 void putLittle32(char* out, std::uint32_t value);
 std::uint32_t getLittle32(const char* in);
 

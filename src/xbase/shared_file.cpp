@@ -293,9 +293,7 @@ Status SharedFile::markTorn(std::uint32_t recno, const Status& failure)
     tornMark_ = decodeTornMark(head_);
     if (tornMark_ == 0 && read) {
         putLittle32(mark, recno);
-        const std::uint16_t check = tornCheck(recno);
-        mark[kTornCheck - kTornOffset] = static_cast<char>(check & 0xFF);
-        mark[kTornCheck - kTornOffset + 1] = static_cast<char>(check >> 8);
+        putLittle16(mark + (kTornCheck - kTornOffset), tornCheck(recno));
         if (writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) {
             std::memcpy(head_ + kTornOffset, mark, sizeof mark);
             tornMark_ = recno;

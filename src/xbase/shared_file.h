@@ -176,9 +176,7 @@ private:
     static std::uint32_t decodeTornMark(const char* head)
     {
         const std::uint32_t recno = getLittle32(head + kTornOffset);
-        const auto check = static_cast<std::uint16_t>(static_cast<unsigned char>(head[kTornCheck]) |
-                                                      static_cast<unsigned char>(head[kTornCheck + 1]) << 8);
-        return check == tornCheck(recno) ? recno : 0;
+        return getLittle16(head + kTornCheck) == tornCheck(recno) ? recno : 0;
     }
 
     std::string path_;
