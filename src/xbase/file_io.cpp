@@ -1,12 +1,62 @@
 #include "xbase/file_io.h"
 
+#include <atomic>
 #include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace vldx::xbase {
+namespace {
+
+// A copy from a mapping that meets a page the system cannot bring in jumps
+// back here instead of ending the process. Only such copies are caught: any
+// other SIGBUS goes to the action that was in place before.
+thread_local sigjmp_buf* mappedCopy = nullptr;
+struct sigaction earlierBusAction {};
+
+void onBusError(int, siginfo_t*, void*)
+{
+    if (mappedCopy) siglongjmp(*mappedCopy, 1);
+    // Not a copy of ours: the faulting access runs again under the earlier action.
+    ::sigaction(SIGBUS, &earlierBusAction, nullptr);
+}
+
+void catchBusErrors()
+{
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        // Not blocked while it runs, so that the jump out leaves it unblocked
+        // without a system call to save and restore the mask at every copy.
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &earlierBusAction) == 0;
+    }();
+    (void)installed;
+}
+
+// False when a page of the copy could not be brought in.
+bool copyMapped(void* out, const char* from, std::size_t size)
+{
+    catchBusErrors();
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) {
+        mappedCopy = nullptr;
+        return false;
+    }
+    mappedCopy = &jump;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(out, from, size);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    mappedCopy = nullptr;
+    return true;
+}
+
+}  // namespace
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {
@@ -86,6 +136,16 @@ int FileAccess::read(int fd, const std::string&, void* out, std::size_t size, st
     return 0;
 }
 
+int FileAccess::readMapped(int fd, const std::string& path, const char* map, void* out, std::size_t size,
+                           std::uint64_t offset, std::size_t* got)
+{
+    if (copyMapped(out, map + offset, size)) {
+        *got = size;
+        return 0;
+    }
+    return read(fd, path, out, size, offset, got);
+}
+
 int FileAccess::write(int fd, const std::string&, const void* in, std::size_t size, std::uint64_t offset)
 {
     const auto* bytes = static_cast<const char*>(in);
@@ -135,6 +195,18 @@ Status readAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::ui
     std::size_t got = 0;
     Status s = readSomeAt(files, fd, buffer, size, offset, &got, path);
     if (!s) return s;
+    if (got != size)
+        return Status::error(StatusCode::Corrupt, path,
+                             "file ends at byte " + std::to_string(offset + got) + ", inside the data");
+    return Status::ok();
+}
+
+Status readMappedAt(FileAccess& files, int fd, const char* map, void* buffer, std::size_t size, std::uint64_t offset,
+                    const std::string& path)
+{
+    std::size_t got = 0;
+    if (const int err = files.readMapped(fd, path, map, buffer, size, offset, &got))
+        return osError(StatusCode::IoError, path, "read failed", err);
     if (got != size)
         return Status::error(StatusCode::Corrupt, path,
                              "file ends at byte " + std::to_string(offset + got) + ", inside the data");

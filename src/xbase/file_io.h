@@ -31,8 +31,8 @@ private:
 };
 
 // The engine's way to the bytes of its table, index and journal files. Every
-// read not served by a mapping, every write, truncation, sync, journal making
-// and removal goes through one, given in the open options, so that a test can
+// read, mapped or not, every write, truncation, sync, journal making and
+// removal goes through one, given in the open options, so that a test can
 // fail or cut short any one of them, or stop the process just before it. Each
 // call gives 0 or an errno.
 class FileAccess {
@@ -41,6 +41,12 @@ public:
     // Up to `size` bytes from `offset`; *got tells how many (fewer only at the end).
     virtual int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
                      std::size_t* got);
+    // As read(), from `map`, a read-only shared mapping of the file's first
+    // bytes that reaches past offset + size. A page the system cannot bring in
+    // (an I/O error, or a file another program cut shorter) is read again
+    // through read(), so that it ends in an error, never in SIGBUS.
+    virtual int readMapped(int fd, const std::string& path, const char* map, void* out, std::size_t size,
+                           std::uint64_t offset, std::size_t* got);
     // All `size` bytes or an errno; a failed write may have put some of them.
     virtual int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset);
     virtual int truncate(int fd, const std::string& path, std::uint64_t size);
@@ -64,6 +70,9 @@ int openRegular(const std::string& path, int flags);
 
 // Reads exactly `size` bytes; a file that ends earlier is reported as Corrupt.
 Status readAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, const std::string& path);
+// As readAt, from a mapping of the file (see FileAccess::readMapped).
+Status readMappedAt(FileAccess& files, int fd, const char* map, void* buffer, std::size_t size, std::uint64_t offset,
+                    const std::string& path);
 // Reads up to `size` bytes; *got tells how many there were.
 Status readSomeAt(FileAccess& files, int fd, void* buffer, std::size_t size, std::uint64_t offset, std::size_t* got,
                   const std::string& path);

@@ -157,6 +157,15 @@ void SharedFile::mapTo(std::uint64_t size)
     mapSize_ = length;
 }
 
+std::uint32_t SharedFile::tornMarkNow() const
+{
+    if (!map_) return tornMark_;
+    char head[kTornEnd];
+    if (!readMappedAt(*files_, fd_.get(), map_, head + kTornOffset, kTornEnd - kTornOffset, kTornOffset, path_))
+        return tornMark_;
+    return decodeTornMark(head);
+}
+
 Status SharedFile::refresh()
 {
     // Held records mean a sole user: no other process changed the file.
@@ -190,10 +199,7 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
     if (end > mapSize_ && lastSize_ >= end) mapTo(lastSize_);
-    if (end <= mapSize_) {
-        std::memcpy(out, map_ + offset, header_.recordLength);
-        return Status::ok();
-    }
+    if (end <= mapSize_) return readMappedAt(*files_, fd_.get(), map_, out, header_.recordLength, offset, path_);
     return readAt(*files_, fd_.get(), out, header_.recordLength, offset, path_);
 }
 
@@ -265,7 +271,7 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, co
     if (s) {
         // Another process may have named the record since the header was
         // last read here; the mapping shows the header as it is, at no cost.
-        if (map_) tornMark_ = decodeTornMark(map_);
+        tornMark_ = tornMarkNow();
         if (recno == tornMark_ || recno == tornHere_) clearTorn(recno);
         return s;
     }

@@ -111,7 +111,7 @@ public:
     // is). A record held here is a new one, whatever a mark left from before says.
     std::uint32_t tornRecord() const
     {
-        const std::uint32_t marked = map_ ? decodeTornMark(map_) : tornMark_;
+        const std::uint32_t marked = tornMarkNow();
         const std::uint32_t recno = marked != 0 ? marked : tornHere_;
         return isPending(recno) ? 0 : recno;
     }
@@ -153,6 +153,9 @@ private:
     void clearTornIn(std::uint32_t first, std::uint32_t last);
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
+    // The half-written mark as the header holds it now, read through the
+    // mapping where there is one (no system call); else as last read.
+    std::uint32_t tornMarkNow() const;
     // The mark of the last record appended without keys, in header bytes other
     // programs keep zero: its number, then the number mixed with a sign, so
     // that other bytes there are not taken for a mark.

@@ -66,6 +66,15 @@ public:
         }
         return FileAccess::read(fd, path, out, size, offset, got);
     }
+    int readMapped(int fd, const std::string& path, const char* map, void* out, std::size_t size, std::uint64_t offset,
+                   std::size_t* got) override
+    {
+        if (const int err = ask({Kind::Read, path, size, 0}).error) {
+            *got = 0;
+            return err;
+        }
+        return FileAccess::readMapped(fd, path, map, out, size, offset, got);
+    }
     int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
     {
         const Fault f = ask({Kind::Write, path, size, ++changes});

@@ -80,6 +80,29 @@ TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
     EXPECT_EQ(records(), before);
 }
 
+// The table's bytes cannot be read (a share that dropped, a stick pulled
+// out) when OK looks at the record before writing it: the usual box, and
+// the window keeps the user's values for another try.
+TEST_F(WriteFailures, AReadErrorKeepsTheEditWindowOpenWithTheValues)
+{
+    browser_->editButton();
+    RecordEditWindow* window = lastWindow<RecordEditWindow>();
+    window->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
+    const std::string before = readFile(aratmzFile());
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        const bool table = c.kind == vldx::testing::FaultyFiles::Kind::Read && c.path == aratmzFile();
+        return vldx::testing::FaultyFiles::Fault{.error = table ? EIO : 0};
+    };
+    window->okButton();
+    files_.reset();
+    expectReported();
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("read failed")))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(registered(window));
+    EXPECT_EQ(window->form().edit("DESCRIP")->text(), QStringLiteral("changed"));
+    EXPECT_EQ(readFile(aratmzFile()), before);
+}
+
 // The disk refuses every write of the commit: the record stays as it was in
 // the table, nothing of it is left pending, and OK can be tried again.
 TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/deadline.h"
+#include "support/faulty_files.h"
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 #include "xbase/ntx_index.h"
@@ -275,6 +276,44 @@ TEST(DamagedTable, ACountPastTheRecordsOfAnUnwritableTableIsReported)
     EXPECT_EQ(opened.status().code(), StatusCode::Corrupt) << opened.status().toString();
     EXPECT_NE(opened.status().reason().find("restore the table from a backup"), std::string::npos)
         << opened.status().toString();
+}
+
+// Records are read through a mapping of the file. A page the system cannot
+// bring in (cut off by another program, or an I/O error on a share or a
+// pulled stick) is a failure naming the file, as through a read call, and
+// never ends the process with SIGBUS.
+TEST(DamagedTable, ARecordThatCannotBeReadIsAFailureNamingTheFile)
+{
+    Dir dir;
+    const std::string path = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(path, tabletest::smallLayout()));
+    constexpr std::uint32_t kRecords = 400;  // past the first pages of the mapping
+    {
+        auto table = tabletest::openOrFail(path, {.shared = false, .readOnly = false});
+        for (std::uint32_t i = 0; i < kRecords; ++i) ASSERT_TRUE(table->append() && table->putString(1, "r"));
+    }
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->goTo(kRecords));
+        ASSERT_EQ(::truncate(path.c_str(), 4096), 0);  // as another program's pack would
+        const Status cut = table->goTo(kRecords - 10);
+        EXPECT_EQ(cut.code(), StatusCode::Corrupt) << cut.toString();
+        EXPECT_EQ(cut.file(), path);
+        EXPECT_NE(cut.reason().find("file ends at byte"), std::string::npos) << cut.toString();
+        EXPECT_TRUE(table->eof());
+    }
+    testing::FaultyFiles files;
+    const std::string other = dir / "other.dbf";
+    ASSERT_TRUE(Table::create(other, tabletest::smallLayout()));
+    auto table = tabletest::openOrFail(other, {.files = &files});
+    tabletest::appendNames(*table, {"a", "b"});
+    files.decide = [](const testing::FaultyFiles::Call& c) {
+        return testing::FaultyFiles::Fault{.error = c.kind == testing::FaultyFiles::Kind::Read ? EIO : 0};
+    };
+    const Status failed = table->goTo(1);
+    EXPECT_EQ(failed.code(), StatusCode::IoError);
+    EXPECT_EQ(failed.toString(),
+              Status::error(StatusCode::IoError, other, "read failed: Input/output error").toString());
 }
 
 TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
