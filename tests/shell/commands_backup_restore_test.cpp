@@ -408,6 +408,7 @@ TEST_F(BackupRestoreTest, TablesAKilledRestoreLeftAsideAreToldOnceAndTheMissingO
     testing::writeDatabase(other.path(), 2);
     const auto before = snapshot(other.path());
     // Killed with every current table aside and the first restored one in.
+    ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -15,6 +15,8 @@
 #include "platform/runtime/temp_dir.h"
 #include "platform/runtime/text.h"
 #include "shell/commands/backup_restore.h"
+#include "support/fork_guard.h"
+#include "support/peer.h"
 #include "tables/registry.h"
 #include "xbase/table.h"
 
@@ -85,40 +87,33 @@ inline std::vector<std::string> listDirButStaleMark(const std::string& dir)
     return names;
 }
 
-// Another program holding a table open: a child process, alive until the
-// object goes.
+namespace {
+
+// Opens TABLE, says 'y' (or 'n' when it cannot), and holds it until the test lets go.
+VLDX_PEER(HoldTable)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    auto held = xbase::Table::open(args.at(0));
+    io.sendByte(held ? 'y' : 'n');
+    (void)io.readByte();  // returns when the test closes its end
+    return 0;
+}
+
+}  // namespace
+
+// Another program holding a table open: a process of its own, alive until
+// the object goes.
 class OtherProgram {
 public:
-    explicit OtherProgram(const std::string& table)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(release_[1]);
-            auto held = xbase::Table::open(table);
-            char byte = held.isOk() ? 'y' : 'n';
-            (void)!::write(ready[1], &byte, 1);
-            (void)!::read(release_[0], &byte, 1);  // returns when the test closes its end
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(release_[0]);
-        char byte = 0;
-        holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
-        ::close(ready[0]);
-    }
+    explicit OtherProgram(const std::string& table) : peer_("HoldTable", {table}) { holds_ = peer_.readByte() == 'y'; }
     ~OtherProgram()
     {
-        ::close(release_[1]);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        peer_.closeInput();
+        peer_.wait();
     }
     bool holds() const { return holds_; }
 
 private:
-    int release_[2] = {-1, -1};
-    pid_t pid_ = -1;
+    vldx::testing::Peer peer_;
     bool holds_ = false;
 };
 

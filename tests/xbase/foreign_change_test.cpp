@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/faulty_files.h"
-#include "table_process_support.h"
+#include "support/peer.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
@@ -18,8 +18,9 @@
 namespace vldx::xbase {
 namespace {
 
-using tabletest::Child;
 using vldx::testing::FaultyFiles;
+using vldx::testing::Peer;
+using vldx::testing::PeerArgs;
 
 // Long keys make pages of 8 keys, so that a few changes split and merge pages.
 const std::vector<FieldInfo> kFields = {{"K", FieldType::Character, 100, 0}};
@@ -95,24 +96,14 @@ protected:
         if (!table) return table.status();
         return (*table)->attachIndex("keys.ntx");
     }
-    // Changes record `recno` to `k` in a child stopped before its write to the
-    // table when `cut`, so that the index has the change and the table not.
+    // Changes record `recno` to `k` in another process stopped before its
+    // write to the table when `cut`, so that the index has the change and the table not.
     void changeRecord(std::uint32_t recno, const std::string& k, bool cut)
     {
-        Child child([&](int) {
-            FaultyFiles files;
-            files.decide = [cut](const FaultyFiles::Call& c) {
-                const bool table = c.path.size() > 4 && c.path.compare(c.path.size() - 4, 4, ".dbf") == 0;
-                return FaultyFiles::Fault{.stop = cut && table && c.kind == FaultyFiles::Kind::Write};
-            };
-            auto t = Table::open(dbf, {.files = &files});
-            return t && (*t)->attachIndex("keys.ntx") && (*t)->goTo(recno) && (*t)->putString(1, k) && (*t)->commit() &&
-                           (*t)->close()
-                       ? 0
-                       : 1;
-        });
-        ASSERT_TRUE(child.started());
-        ASSERT_EQ(child.wait(), cut ? FaultyFiles::kStopped : 0);
+        Peer other("Script", {dbf, cut ? "stopwrite:.dbf" : "say:-", "open", "index:keys.ntx",
+                              "goto:" + std::to_string(recno), "put:1=" + k, "commit", "close"});
+        ASSERT_TRUE(other.started());
+        ASSERT_EQ(other.wait(), cut ? FaultyFiles::kStopped : 0);
     }
 
     testing::ScratchDir dir{"foreign"};
@@ -164,31 +155,34 @@ TEST_F(ForeignChange, AMarkIsPlayedOnlyWhereTheIndexDisagreesWithTheTable)
 TEST_F(ForeignChange, AJournalIsNeverPlayedOverAnotherProgramsChange)
 {
     const testing::KeptFiles ready({dbf, ntx});
-    const auto run = [&](FaultyFiles& files) {
-        auto t = Table::open(dbf, {.files = &files});
-        if (!t || !(*t)->attachIndex("keys.ntx")) return 1;
-        // Keys that sort first and last move entries across pages both ways.
-        for (std::uint32_t r = 1; r <= 40; r += 3)
-            if (!(*t)->goTo(r) || !(*t)->putString(1, r % 2 ? "A" + std::to_string(r) : "Z" + std::to_string(r)) ||
-                !(*t)->commit())
-                return 1;
-        return (*t)->close() ? 0 : 1;
-    };
+    // Keys that sort first and last move entries across pages both ways.
+    PeerArgs changes{"open", "index:keys.ntx"};
+    for (std::uint32_t r = 1; r <= 40; r += 3)
+        changes.insert(changes.end(),
+                       {"goto:" + std::to_string(r),
+                        "put:1=" + (r % 2 ? "A" + std::to_string(r) : "Z" + std::to_string(r)), "commit"});
+    changes.push_back("close");
     FaultyFiles counting;
-    ASSERT_EQ(run(counting), 0);
+    {
+        auto t = Table::open(dbf, {.files = &counting});
+        ASSERT_TRUE(t && (*t)->attachIndex("keys.ntx"));
+        for (std::uint32_t r = 1; r <= 40; r += 3)
+            ASSERT_TRUE((*t)->goTo(r) &&
+                        (*t)->putString(1, r % 2 ? "A" + std::to_string(r) : "Z" + std::to_string(r)) &&
+                        (*t)->commit());
+        ASSERT_TRUE((*t)->close());
+    }
     const long total = counting.changes;
 
     int journalsLeft = 0;
     for (long n = 1; n <= total; ++n) {
         SCOPED_TRACE("stopped before change " + std::to_string(n) + " of " + std::to_string(total));
         ready.restore();
-        Child child([&](int) {
-            FaultyFiles files;
-            files.stopBefore(n);
-            return run(files);
-        });
-        ASSERT_TRUE(child.started());
-        ASSERT_EQ(child.wait(), FaultyFiles::kStopped);
+        PeerArgs stopped{dbf, "stop:" + std::to_string(n)};
+        stopped.insert(stopped.end(), changes.begin(), changes.end());
+        Peer other("Script", stopped);
+        ASSERT_TRUE(other.started());
+        ASSERT_EQ(other.wait(), FaultyFiles::kStopped);
         const bool marked = testing::readBytes(ntx).substr(1016, 7) == "NTXUNDO";
         journalsLeft += marked;
         bumpCounterElsewhere(ntx);

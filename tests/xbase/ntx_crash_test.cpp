@@ -16,6 +16,7 @@
 
 #include "platform/runtime/text.h"
 #include "support/faulty_files.h"
+#include "support/peer.h"
 #include "table_process_support.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
@@ -26,6 +27,8 @@ namespace vldx::xbase {
 namespace {
 
 using tabletest::Child;
+using vldx::testing::Peer;
+using vldx::testing::PeerArgs;
 
 // Long keys keep pages small (8 keys), so that a short run splits, borrows,
 // merges and reuses free pages many times over.
@@ -123,6 +126,7 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
     for (long n = 1; n <= total + 1; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
         ready.restore();
+        // No table is open here: a fork serves, and costs less than a process started afresh.
         Child child([&](int out) {
             faults.stopBefore(n);
             return runOps(dbf, ops, kReady, ops.size(),
@@ -396,15 +400,9 @@ TEST_F(UnitTable, FillingARecordAnotherProcessKeyedBlankTakesTheBlankKeysOut)
         tables.push_back(std::move(*t));
     }
     ASSERT_TRUE(tables[0]->append());
-    Child child([&](int) {
-        auto other = Table::open(dbf);
-        return other && (*other)->attachIndex("keys.ntx") && (*other)->attachIndex("values.ntx") &&
-                       (*other)->append() && (*other)->putString(1, "KOTHER") && (*other)->commit()
-                   ? 0
-                   : 1;
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_EQ(child.wait(), 0);
+    Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "append", "put:1=KOTHER", "commit"});
+    ASSERT_TRUE(other.started());
+    ASSERT_EQ(other.wait(), 0);
     ASSERT_TRUE(tables[1]->goTo(1) && tables[1]->putString(1, "KCHANGED") && tables[1]->putString(2, "VCHANGED") &&
                 tables[1]->commit());
     ASSERT_TRUE(tables[0]->putString(1, "KFILLED") && tables[0]->putString(2, "VFILLED") && tables[0]->commit());
@@ -412,18 +410,17 @@ TEST_F(UnitTable, FillingARecordAnotherProcessKeyedBlankTakesTheBlankKeysOut)
     EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
 }
 
-// Runs `work` in a child process, killed once `work` gave its number (0: failed), which it gives.
-std::uint32_t killedAfter(const std::function<std::uint32_t()>& work)
+// Runs `steps` on the table in another process (see table_peers.cpp), killed
+// once they sent a number, which it gives (0: they failed first).
+std::uint32_t killedAfter(const std::string& dbf, const PeerArgs& steps)
 {
-    Child child([&](int out) {
-        const std::uint32_t n = work();
-        if (n == 0) return 1;
-        tabletest::sendNumber(out, n);
-        for (;;) ::pause();
-    });
+    PeerArgs args{dbf};
+    args.insert(args.end(), steps.begin(), steps.end());
+    args.push_back("pause");
+    Peer other("Script", args);
     std::uint32_t n = 0;
-    if (!child.started() || !child.readNumber(&n)) n = 0;
-    return n;  // the child is killed as it goes
+    if (!other.started() || !other.readNumber(&n)) n = 0;
+    return n;  // the other process is killed as it goes
 }
 
 // A process killed between its append and the commit leaves a blank record
@@ -434,14 +431,7 @@ TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
     ASSERT_TRUE(table);
     Table& t = **table;
     ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
-    std::unique_ptr<Table> other;  // in the child, open until the kill
-    const std::uint32_t blank = killedAfter([&]() -> std::uint32_t {
-        auto opened = Table::open(dbf);
-        if (!opened) return 0;
-        other = std::move(*opened);
-        if (!other->attachIndex("keys.ntx") || !other->attachIndex("values.ntx") || !other->append()) return 0;
-        return other->recNo();
-    });
+    const std::uint32_t blank = killedAfter(dbf, {"open", "index:keys.ntx", "index:values.ntx", "append", "recno"});
     ASSERT_NE(blank, 0u);
     ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit());
     ASSERT_EQ(t.recNo(), blank + 1);
@@ -452,6 +442,34 @@ TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
         ASSERT_TRUE(entries);
         ASSERT_EQ(entries->size(), blank + 1) << name;
         EXPECT_EQ(entries->front().recno, blank) << name << ": the blank key sorts first";
+    }
+}
+
+// Another process appends a record and is killed before its first write;
+// the next attach here gives the record its keys, whether this process opens
+// the table then or has had it open, indexes attached, all along.
+TEST_F(UnitTable, AnAttachKeysARecordAnotherProcessAppendedBefore)
+{
+    for (const bool openAllAlong : {false, true}) {
+        SCOPED_TRACE(openAllAlong ? "open all along" : "opened after");
+        restore();
+        std::unique_ptr<Table> along;
+        if (openAllAlong) {
+            auto t = Table::open(dbf);
+            ASSERT_TRUE(t && (*t)->attachIndex("keys.ntx") && (*t)->attachIndex("values.ntx"));
+            along = std::move(*t);
+        }
+        const std::uint32_t blank = killedAfter(dbf, {"open", "index:keys.ntx", "index:values.ntx", "append", "recno"});
+        ASSERT_NE(blank, 0u);
+        auto t = Table::open(dbf);
+        ASSERT_TRUE(t && (*t)->attachIndex("keys.ntx") && (*t)->attachIndex("values.ntx"));
+        for (const int order : {1, 2}) {
+            ASSERT_TRUE((*t)->setOrder(order) && (*t)->goTop());
+            EXPECT_EQ((*t)->recNo(), blank) << "order " << order << ": the blank key sorts first";
+        }
+        t->reset();
+        along.reset();
+        EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
     }
 }
 
@@ -477,7 +495,11 @@ TEST_F(UnitTable, TwoInstancesOfOneProcessLeaveEachAppendedRecordItsKeys)
             return true;
         };
         if (killed) {
-            ASSERT_EQ(killedAfter([&] { return appendTwo(false) ? 1u : 0u; }), 1u);
+            const PeerArgs one{"open", "index:keys.ntx", "index:values.ntx", "append"};
+            PeerArgs two = one;
+            two.insert(two.end(), one.begin(), one.end());
+            two.push_back("recno");
+            ASSERT_NE(killedAfter(dbf, two), 0u);
         } else {
             ASSERT_TRUE(appendTwo(true));
         }
@@ -496,14 +518,10 @@ TEST_F(UnitTable, AnotherOpenOfAProcessOpenAllAlongSeesTheKilledChangeWholeOrNot
     for (long n = 1; !finished; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n));
         const std::string k = "KNEW" + std::to_string(n), v = "VNEW" + std::to_string(n);
-        Child child([&](int) {
-            auto t = Table::open(dbf, {.files = &faults});
-            if (!t || !(*t)->attachIndex("keys.ntx") || !(*t)->attachIndex("values.ntx") || !(*t)->goTo(1)) return 1;
-            faults.stopBefore(n);
-            return (*t)->putString(1, k) && (*t)->putString(2, v) && (*t)->commit() ? 0 : 1;
-        });
-        ASSERT_TRUE(child.started());
-        const int code = child.wait();
+        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:1", "stop:" + std::to_string(n),
+                              "put:1=" + k, "put:2=" + v, "commit"});
+        ASSERT_TRUE(other.started());
+        const int code = other.wait();
         ASSERT_TRUE(code == kStopped || code == 0) << code;
         finished = code == 0;
 

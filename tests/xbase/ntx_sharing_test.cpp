@@ -5,9 +5,7 @@
 
 #include <set>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "support/peer.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 
@@ -23,6 +21,23 @@ std::string keyFor(int i)
     return std::string(key) + std::string(10 - 6, ' ');
 }
 
+constexpr int kChanges = 2000;
+constexpr int kRemovals = 500;
+
+// Odd keys in, the lowest even keys out of the index at PATH: splits and
+// merges while another process reads.
+VLDX_PEER(NtxWriter)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    const std::vector<FieldInfo> fields = {{"K", FieldType::Character, 10, 0}};
+    auto writer = NtxIndex::open(args.at(0), fields, false);
+    if (!writer) return 2;
+    for (int i = 0; i < kChanges; ++i) {
+        if (!(*writer)->insert({keyFor(2 * i + 1), static_cast<std::uint32_t>(2 * i + 2)})) return 3;
+        if (i < kRemovals && !(*writer)->remove({keyFor(2 * i), static_cast<std::uint32_t>(2 * i + 1)})) return 4;
+    }
+    return 0;
+}
+
 TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
 {
     testing::ScratchDir dir("sharing");
@@ -36,23 +51,10 @@ TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
     ASSERT_TRUE(reader);
     ASSERT_EQ(walk(**reader)->size(), initial.size());  // every page now cached
 
-    constexpr int kChanges = 2000;
-    constexpr int kRemovals = 500;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Odd keys in, the lowest even keys out: splits and merges while the parent reads.
-        auto writer = NtxIndex::open(path, fields, false);
-        if (!writer) ::_exit(2);
-        for (int i = 0; i < kChanges; ++i) {
-            if (!(*writer)->insert({keyFor(2 * i + 1), static_cast<std::uint32_t>(2 * i + 2)})) ::_exit(3);
-            if (i < kRemovals && !(*writer)->remove({keyFor(2 * i), static_cast<std::uint32_t>(2 * i + 1)})) ::_exit(4);
-        }
-        ::_exit(0);
-    }
+    vldx::testing::Peer writer("NtxWriter", {path});
+    ASSERT_TRUE(writer.started());
     int walks = 0;
-    int status = 0;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
+    while (!writer.finished()) {
         // Short scans from moving places, each step in order, while pages split and merge.
         auto at = (*reader)->lowerBound(keyFor(walks * 37 % 4000).substr(0, 4));
         for (int step = 0; step < 50 && at && *at; ++step) {
@@ -66,8 +68,7 @@ TEST(NtxSharing, ReaderFollowsAWriterInAnotherProcess)
         ++walks;
     }
     RecordProperty("walks_during_changes", walks);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(writer.wait(), 0);
 
     std::set<int> expected;
     for (int i = 0; i < kChanges; ++i) expected.insert(2 * i + 1);

@@ -7,10 +7,11 @@
 #include <functional>
 #include <set>
 #include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "table_process_support.h"
+#include "support/peer.h"
 #include "table_test_support.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
@@ -19,8 +20,9 @@
 namespace vldx::xbase {
 namespace {
 
-using tabletest::Child;
 using tabletest::Dir;
+using vldx::testing::Peer;
+using vldx::testing::PeerArgs;
 using Names = std::vector<std::string>;
 
 constexpr OpenOptions kShared{.shared = true, .readOnly = false};
@@ -148,16 +150,13 @@ TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
         auto mine = tabletest::openOrFail(path);
         ASSERT_TRUE(mine->attachIndex("items.ntx"));
         ASSERT_TRUE(mine->goTo(1));
-        const auto changeFirst = [&] {
-            auto other = Table::open(path);
-            if (!other || !(*other)->attachIndex("items.ntx") || !(*other)->goTo(1)) return false;
-            return (*other)->putString(1, theirs) && (*other)->commit();
-        };
         if (c.otherProcess) {
-            Child child([&](int) { return changeFirst() ? 0 : 1; });
-            ASSERT_EQ(child.wait(), 0);
+            Peer other("Script", {path, "open", "index:items.ntx", "goto:1", "put:1=" + theirs, "commit"});
+            ASSERT_EQ(other.wait(), 0);
         } else {
-            ASSERT_TRUE(changeFirst());
+            auto other = Table::open(path);
+            ASSERT_TRUE(other && (*other)->attachIndex("items.ntx") && (*other)->goTo(1));
+            ASSERT_TRUE((*other)->putString(1, theirs) && (*other)->commit());
         }
 
         ASSERT_TRUE(c.field == 1 ? mine->putString(1, "mine") : mine->putNumber(2, 7.5));
@@ -208,19 +207,15 @@ TEST_F(Sharing, AnotherUserChangesARecordBeforeItsAppenderWritesIt)
         ASSERT_TRUE(mine->attachIndex("items.ntx") && mine->attachIndex("notes.ntx"));
         ASSERT_TRUE(mine->append());
         const std::uint32_t recno = mine->recNo();
-        const auto changeIt = [&] {
-            auto other = Table::open(path);
-            if (!other || !(*other)->attachIndex("items.ntx") || !(*other)->attachIndex("notes.ntx")) return false;
-            if (!(*other)->goTo(recno) || !(*other)->putString(c.field, "theirs")) return false;
-            const Status s = (*other)->commit();
-            if (!s) ADD_FAILURE() << s.toString();
-            return bool(s);
-        };
         if (c.otherProcess) {
-            Child child([&](int) { return changeIt() ? 0 : 1; });
-            ASSERT_EQ(child.wait(), 0);
+            Peer other("Script", {path, "open", "index:items.ntx", "index:notes.ntx", "goto:" + std::to_string(recno),
+                                  "put:" + std::to_string(c.field) + "=theirs", "commit"});
+            ASSERT_EQ(other.wait(), 0);
         } else {
-            ASSERT_TRUE(changeIt());
+            auto other = Table::open(path);
+            ASSERT_TRUE(other && (*other)->attachIndex("items.ntx") && (*other)->attachIndex("notes.ntx"));
+            ASSERT_TRUE((*other)->goTo(recno) && (*other)->putString(c.field, "theirs"));
+            ASSERT_TRUE((*other)->commit()) << (*other)->status().toString();
         }
         ASSERT_TRUE(mine->putString(1, "mine"));
         EXPECT_EQ(mine->commit().code(), StatusCode::Changed);
@@ -237,27 +232,24 @@ TEST_F(Sharing, AnotherUserChangesARecordBeforeItsAppenderWritesIt)
 
 // --- Across processes -----------------------------------------------------------
 
-// A child that opens the table in `options`, says 'o' (or 'x' on failure), and
-// holds it until the parent closes the pipe's other direction by killing it.
-int holdOpen(const std::string& path, OpenOptions options, int out)
+// Another process that opens the table (shared, or "exclusive"), says 'o'
+// (its status code on failure), and holds it until it is killed.
+std::unique_ptr<Peer> holdOpen(const std::string& path, const std::string& mode)
 {
-    auto table = Table::open(path, options);
-    tabletest::sendByte(out, table ? 'o' : 'x');
-    ::pause();
-    return 0;
+    return std::make_unique<Peer>("Script", PeerArgs{path, "code:open" + mode, "pause"});
 }
 
 TEST_F(Sharing, OpenModesConflictAcrossProcesses)
 {
     {
-        Child child([&](int out) { return holdOpen(path, kExclusive, out); });
-        ASSERT_EQ(child.readByte(), 'o');
+        const auto other = holdOpen(path, ":exclusive");
+        ASSERT_EQ(other->readByte(), 0);
         EXPECT_EQ(Table::open(path, kShared).status().code(), StatusCode::InUse);
         EXPECT_EQ(Table::open(path, kExclusive).status().code(), StatusCode::InUse);
     }
     {
-        Child child([&](int out) { return holdOpen(path, kShared, out); });
-        ASSERT_EQ(child.readByte(), 'o');
+        const auto other = holdOpen(path, "");
+        ASSERT_EQ(other->readByte(), 0);
         EXPECT_EQ(Table::open(path, kExclusive).status().code(), StatusCode::InUse);
         auto shared = tabletest::openOrFail(path, kShared);
         ASSERT_TRUE(shared);
@@ -289,8 +281,9 @@ TEST_F(Sharing, AnExclusiveOpenMovesItsFileAndKeepsOthersOutAtTheNewName)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(Table::open(moved, kShared).status().code(), StatusCode::InUse);
     {
-        Child child([&](int out) { return holdOpen(moved, kShared, out); });
-        EXPECT_EQ(child.readByte(), 'x') << "another program is kept out at the new name";
+        const auto other = holdOpen(moved, "");
+        EXPECT_EQ(other->readByte(), static_cast<int>(StatusCode::InUse))
+            << "another program is kept out at the new name";
     }
     ASSERT_TRUE(held->createIndex("items", "name"));
     EXPECT_TRUE(std::filesystem::exists(dir / "items.ntx")) << "indexes are built beside the new name";
@@ -303,16 +296,9 @@ TEST_F(Sharing, AnotherProcessesCommitsAreSeenAtTheNextMove)
     auto table = tabletest::openOrFail(path);
     ASSERT_TRUE(table->goBottom());
     EXPECT_EQ(table->recNo(), 3u);
-    Child child([&](int out) {
-        auto other = Table::open(path);
-        if (!other) return 1;
-        tabletest::appendNames(**other, {"d", "e"});
-        if (!(*other)->goTo(1) || !(*other)->putString(1, "changed") || !(*other)->commit()) return 2;
-        tabletest::sendByte(out, 'd');
-        return 0;
-    });
-    ASSERT_EQ(child.readByte(), 'd');
-    ASSERT_EQ(child.wait(), 0);
+    Peer other("Script", {path, "open", "append", "put:1=d", "commit", "append", "put:1=e", "commit", "goto:1",
+                          "put:1=changed", "commit"});
+    ASSERT_EQ(other.wait(), 0);
     ASSERT_TRUE(table->skip(1));
     EXPECT_FALSE(table->eof()) << "the end of file is looked at again";
     EXPECT_EQ(table->recNo(), 4u);
@@ -326,86 +312,50 @@ TEST_F(Sharing, AnotherProcessesCommitsAreSeenAtTheNextMove)
 // every wait for it ends in "in use" instead of hanging the user.
 TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
 {
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    const auto byte = [](std::int64_t at) { return std::to_string(at) + ":1"; };
     struct Case {
         const char* what;
-        // In the holder: takes the lock, says 'h' and stops.
-        std::function<void(const std::string& table, int out)> hold;
-        std::function<Status(const std::string& table)> attempt;
-    };
-    const auto holdByte = [](std::int64_t byte) {
-        return [byte](const std::string& table, int out) {
-            const int fd = ::open(table.c_str(), O_RDWR | O_CLOEXEC);
-            if (fd < 0 || !lockRange(fd, byte, 1, LockMode::Write, std::chrono::milliseconds(0))) ::_exit(1);
-            tabletest::sendByte(out, 'h');
-            ::raise(SIGSTOP);
-        };
+        PeerArgs hold;     // steps after which the holder says 'h' and stops
+        PeerArgs attempt;  // steps, whose first failure ends the attempt
     };
     const std::vector<Case> cases = {
-        {"an open while another program rebuilds an index",
-         [](const std::string& table, int out) {
-             auto held = Table::open(table);
-             if (!held) ::_exit(1);
-             // Stops within the build, holding off every other program's open.
-             (void)(*held)->createIndex("items", "name", [out](std::uint32_t) {
-                 tabletest::sendByte(out, 'h');
-                 ::raise(SIGSTOP);
-             });
-         },
-         [](const std::string& table) { return Table::open(table).status(); }},
-        {"an append while another program appends", holdByte(static_cast<std::int64_t>(LockByte::Append)),
-         [](const std::string& table) {
-             auto t = Table::open(table);
-             return t ? (*t)->append() : t.status();
-         }},
-        {"a change of a record another program is changing", holdByte(kRecordLocks + 2),
-         [](const std::string& table) {
-             auto t = Table::open(table);
-             if (!t) return t.status();
-             if (Status s = (*t)->goTo(2); !s) return s;
-             if (Status s = (*t)->putString(1, "changed"); !s) return s;
-             return (*t)->commit();
-         }},
+        // Stops within the build, holding off every other program's open.
+        {"an open while another program rebuilds an index", {"open", "buildstop:items:name"}, {"open"}},
+        {"an append while another program appends",
+         {"lockrange:items.dbf:" + byte(static_cast<std::int64_t>(LockByte::Append))},
+         {"open", "append"}},
+        {"a change of a record another program is changing",
+         {"lockrange:items.dbf:" + byte(kRecordLocks + 2)},
+         {"open", "goto:2", "put:1=changed", "commit"}},
         // With indexes the first one's lock keeps changes apart, also those that move no key.
         {"a change outside the key while another program changes the index",
-         [](const std::string& table, int out) {
-             auto t = Table::open(table);
-             if (!t || !(*t)->createIndex("items", "name") || !(*t)->close()) ::_exit(1);
-             const std::string index = std::filesystem::path(table).parent_path() / "items.ntx";
-             const int fd = ::open(index.c_str(), O_RDWR | O_CLOEXEC);
-             if (fd < 0 || !lockRange(fd, 0, 1024, LockMode::Write, std::chrono::milliseconds(0))) ::_exit(1);
-             tabletest::sendByte(out, 'h');
-             ::raise(SIGSTOP);
-         },
-         [](const std::string& table) {
-             auto t = Table::open(table);
-             if (!t) return t.status();
-             if (Status s = (*t)->attachIndex("items.ntx"); !s) return s;
-             if (Status s = (*t)->goTo(2); !s) return s;
-             if (Status s = (*t)->putNumber(2, 3.5); !s) return s;
-             return (*t)->commit();
-         }},
+         {"lockrange:items.ntx:0:1024"},
+         {"open", "index:items.ntx", "goto:2", "num:2=3.5", "commit"}},
     };
-    std::vector<std::unique_ptr<Child>> holders;
-    std::vector<std::unique_ptr<Child>> attempts;
+    std::vector<std::unique_ptr<Peer>> holders;
+    std::vector<std::unique_ptr<Peer>> attempts;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::string table = dir / ("case" + std::to_string(i) + ".dbf");
-        std::filesystem::copy_file(path, table);
-        holders.push_back(std::make_unique<Child>([&, i, table](int out) {
-            cases[i].hold(table, out);
-            return 0;
-        }));
+        const std::string folder = dir / ("case" + std::to_string(i));
+        std::filesystem::create_directory(folder);
+        for (const char* name : {"items.dbf", "items.ntx"}) std::filesystem::copy_file(dir / name, folder + "/" + name);
+        PeerArgs hold{folder + "/items.dbf"};
+        hold.insert(hold.end(), cases[i].hold.begin(), cases[i].hold.end());
+        hold.insert(hold.end(), {"say:h", "sigstop"});
+        holders.push_back(std::make_unique<Peer>("Script", hold));
         ASSERT_EQ(holders.back()->readByte(), 'h') << cases[i].what;
     }
     // The waits run side by side, so that the test takes one wait's time.
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::string table = dir / ("case" + std::to_string(i) + ".dbf");
-        attempts.push_back(std::make_unique<Child>([&, i, table](int out) {
-            tabletest::sendByte(out, static_cast<char>(cases[i].attempt(table).code()));
-            return 0;
-        }));
+        PeerArgs attempt{dir / ("case" + std::to_string(i) + "/items.dbf")};
+        attempt.insert(attempt.end(), cases[i].attempt.begin(), cases[i].attempt.end());
+        attempts.push_back(std::make_unique<Peer>("Script", attempt));
     }
     for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(attempts[i]->readByte(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
+        EXPECT_EQ(attempts[i]->wait(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
 }
 
 // A process that can only read the first index (its file is not writable
@@ -471,20 +421,14 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsGuardRecordsAlike)
     const std::vector<Spelling> spellings{{"real", 2}, {"alink", 3}};
     // Attached first: every attach looks at each index under its lock.
     const std::string go = dir / "go";
-    std::vector<std::unique_ptr<Child>> attempts;
+    std::vector<std::unique_ptr<Peer>> attempts;
     for (const Case& c : cases)
         for (const Spelling& spelling : spellings) {
-            attempts.push_back(std::make_unique<Child>([&c, &spelling, &go](int out) {
-                auto t = Table::open(c.table + "/real/items.dbf");
-                if (!t || !(*t)->attachIndex(c.table + "/" + spelling.folderOfA + "/a.ntx") ||
-                    !(*t)->attachIndex(c.table + "/other/b.ntx") || !(*t)->goTo(spelling.recno) ||
-                    !(*t)->putNumber(2, 3.5))
-                    return 1;
-                tabletest::sendByte(out, 'r');
-                while (!std::filesystem::exists(go)) ::usleep(100);
-                tabletest::sendByte(out, static_cast<char>((*t)->commit().code()));
-                return 0;
-            }));
+            attempts.push_back(std::make_unique<Peer>(
+                "Script",
+                PeerArgs{c.table + "/real/items.dbf", "open", "index:" + c.table + "/" + spelling.folderOfA + "/a.ntx",
+                         "index:" + c.table + "/other/b.ntx", "goto:" + std::to_string(spelling.recno), "num:2=3.5",
+                         "say:r", "await:" + go, "code:commit"}));
             ASSERT_EQ(attempts.back()->readByte(), 'r');
         }
     std::vector<UniqueFd> holds;
@@ -550,6 +494,33 @@ TEST_F(Sharing, InstancesReachingTheIndexByOtherPathsShareIt)
     }
 }
 
+// Adds 1 to record 2's QTY `each` times from the record as it read it, again
+// after a refusal, renaming it too when `moveKey` is 1; says 'r' when open,
+// and starts once the file `go` exists.
+VLDX_PEER(CountUp)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const std::string& path = args.at(0);
+    const int each = std::stoi(args.at(1));
+    const bool moveKey = args.at(2) == "1";
+    auto opened = Table::open(path);
+    if (!opened || !(*opened)->attachIndex("items.ntx")) return 1;
+    Table& t = **opened;
+    io.sendByte('r');
+    while (!std::filesystem::exists(args.at(3))) ::usleep(100);
+    for (int done = 0; done < each;) {
+        if (!t.goTo(2)) return 2;
+        const double count = t.getNumber(2) + 1;
+        if (!t.putNumber(2, count)) return 3;
+        if (moveKey && !t.putString(1, "k" + std::to_string(static_cast<int>(count)))) return 3;
+        const Status s = t.commit();
+        if (s)
+            ++done;
+        else if (s.code() != StatusCode::Changed)
+            return 4;
+    }
+    return 0;
+}
+
 // Processes that change one record of an indexed table at once, each from
 // the record as it read it, again after a refusal: no change is lost, and the
 // index holds the record's last key once.
@@ -561,31 +532,10 @@ TEST_F(Sharing, ProcessesChangingOneRecordLoseNoChange)
     }
     constexpr int kEach = 200;
     const std::string go = dir / "go";
-    const auto changer = [&](bool moveKey) {
-        return [&, moveKey](int out) {
-            auto opened = Table::open(path);
-            if (!opened || !(*opened)->attachIndex("items.ntx")) return 1;
-            Table& t = **opened;
-            tabletest::sendByte(out, 'r');
-            while (!std::filesystem::exists(go)) ::usleep(100);
-            for (int done = 0; done < kEach;) {
-                if (!t.goTo(2)) return 2;
-                const double count = t.getNumber(2) + 1;
-                if (!t.putNumber(2, count)) return 3;
-                if (moveKey && !t.putString(1, "k" + std::to_string(static_cast<int>(count)))) return 3;
-                const Status s = t.commit();
-                if (s)
-                    ++done;
-                else if (s.code() != StatusCode::Changed)
-                    return 4;
-            }
-            return 0;
-        };
-    };
     // Two that change another field, one that moves the key too.
-    std::vector<std::unique_ptr<Child>> changers;
-    for (const bool moveKey : {false, false, true}) {
-        changers.push_back(std::make_unique<Child>(changer(moveKey)));
+    std::vector<std::unique_ptr<Peer>> changers;
+    for (const char* moveKey : {"0", "0", "1"}) {
+        changers.push_back(std::make_unique<Peer>("CountUp", PeerArgs{path, std::to_string(kEach), moveKey, go}));
         ASSERT_EQ(changers.back()->readByte(), 'r');
     }
     tabletest::writeBytes(go, "");
@@ -603,6 +553,21 @@ TEST_F(Sharing, ProcessesChangingOneRecordLoseNoChange)
     EXPECT_EQ(names, want);
 }
 
+// Appends `count` records named TAG and a number, each committed; says 'r' when open.
+VLDX_PEER(AppendTagged)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    auto table = Table::open(args.at(0));
+    if (!table) return 1;
+    if (!(*table)->attachIndex("items.ntx")) return 2;
+    io.sendByte('r');
+    for (int i = 0; i < std::stoi(args.at(2)); ++i) {
+        if (!(*table)->append()) return 3;
+        if (!(*table)->putString(1, args.at(1) + std::to_string(1000 + i))) return 4;
+        if (!(*table)->commit()) return 5;
+    }
+    return 0;
+}
+
 TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
 {
     {
@@ -610,22 +575,8 @@ TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
         ASSERT_TRUE(table->createIndex("items", "name"));
     }
     constexpr int kEach = 150;
-    auto appender = [&](char tag) {
-        return [&, tag](int out) {
-            auto table = Table::open(path);
-            if (!table) return 1;
-            if (!(*table)->attachIndex("items.ntx")) return 2;
-            tabletest::sendByte(out, 'r');
-            for (int i = 0; i < kEach; ++i) {
-                if (!(*table)->append()) return 3;
-                if (!(*table)->putString(1, std::string(1, tag) + std::to_string(1000 + i))) return 4;
-                if (!(*table)->commit()) return 5;
-            }
-            return 0;
-        };
-    };
-    Child first(appender('p'));
-    Child second(appender('q'));
+    Peer first("AppendTagged", {path, "p", std::to_string(kEach)});
+    Peer second("AppendTagged", {path, "q", std::to_string(kEach)});
     ASSERT_EQ(first.readByte(), 'r');
     ASSERT_EQ(second.readByte(), 'r');
     EXPECT_EQ(first.wait(), 0);

@@ -10,15 +10,15 @@
 
 #include "ntx_test_support.h"
 #include "support/faulty_files.h"
-#include "table_process_support.h"
+#include "support/peer.h"
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 
 namespace vldx::xbase {
 namespace {
 
-using tabletest::Child;
 using tabletest::Dir;
+using vldx::testing::Peer;
 
 std::string nameFor(std::uint32_t recno) { return "r" + std::to_string(recno); }
 
@@ -29,6 +29,27 @@ struct Appender {
 };
 
 class Crash : public ::testing::TestWithParam<Appender> {};
+
+// Appends records to TABLE (opened "shared" or else exclusive) without end,
+// PER_COMMIT between two commits, each named after its number, and sends
+// the record number after each commit.
+VLDX_PEER(AppendForever)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const bool shared = args.at(1) == "shared";
+    const auto perCommit = static_cast<std::uint32_t>(std::stoul(args.at(2)));
+    auto table = Table::open(args.at(0), {.shared = shared, .readOnly = false});
+    if (!table) return 1;
+    for (;;) {
+        for (std::uint32_t i = 0; i < perCommit; ++i) {
+            if (!(*table)->append()) return 2;
+            const std::uint32_t recno = (*table)->recNo();
+            (void)(*table)->putString(1, nameFor(recno));
+            (void)(*table)->putNumber(2, recno % 1000);
+        }
+        if (!(*table)->commit()) return 3;
+        io.sendNumber((*table)->recNo());
+    }
+}
 
 TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
 {
@@ -41,20 +62,8 @@ TEST_P(Crash, KilledAppenderLeavesEveryCommittedRecord)
     std::uint32_t before = 0;
     std::set<std::uint32_t> unfinished;  // appended, killed before the commit: may stay blank or be lost
     for (int round = 0; round < 6; ++round) {
-        Child child([&](int out) {
-            auto table = Table::open(path, mode.options);
-            if (!table) return 1;
-            for (;;) {
-                for (std::uint32_t i = 0; i < mode.perCommit; ++i) {
-                    if (!(*table)->append()) return 2;
-                    const std::uint32_t recno = (*table)->recNo();
-                    (void)(*table)->putString(1, nameFor(recno));
-                    (void)(*table)->putNumber(2, recno % 1000);
-                }
-                if (!(*table)->commit()) return 3;
-                tabletest::sendNumber(out, (*table)->recNo());
-            }
-        });
+        Peer child("AppendForever",
+                   {path, mode.options.shared ? "shared" : "exclusive", std::to_string(mode.perCommit)});
         ASSERT_TRUE(child.started());
         std::uint32_t committed = 0;
         // Let it reach a steady pace, then kill it after a few microseconds more.
@@ -142,22 +151,14 @@ TEST(CutAppend, EveryRecordEndsKeyedOnceWhicheverProgramOpensNext)
         ASSERT_TRUE(table->createIndex("items", "name"));
     }
     const std::string readyDbf = tabletest::readBytes(dbf), readyNtx = tabletest::readBytes(ntx);
-    const auto appendOne = [&](vldx::testing::FaultyFiles& files) {
-        auto table = Table::open(dbf, {.files = &files});
-        if (!table || !(*table)->attachIndex("items.ntx")) return 1;
-        if (!(*table)->append() || !(*table)->putString(1, "d") || !(*table)->commit()) return 2;
-        return 0;
-    };
     long writes = 0;
     {
-        Child whole([&](int) {
-            vldx::testing::FaultyFiles files;
-            files.stopBefore(1000);
-            return appendOne(files) == 0 && files.changes < 1000 ? static_cast<int>(files.changes) : 255;
-        });
-        writes = whole.wait();
+        vldx::testing::FaultyFiles files;
+        auto table = Table::open(dbf, {.files = &files});
+        ASSERT_TRUE(table && (*table)->attachIndex("items.ntx"));
+        ASSERT_TRUE((*table)->append() && (*table)->putString(1, "d") && (*table)->commit());
+        writes = files.changes;
         ASSERT_GT(writes, 2);
-        ASSERT_LT(writes, 255);
     }
     for (long n = 1; n <= writes; ++n) {
         for (const bool otherFirst : {true, false}) {
@@ -165,11 +166,8 @@ TEST(CutAppend, EveryRecordEndsKeyedOnceWhicheverProgramOpensNext)
             tabletest::writeBytes(dbf, readyDbf);
             tabletest::writeBytes(ntx, readyNtx);
             std::filesystem::remove(dir / ".items.ntx.undo");
-            Child cut([&](int) {
-                vldx::testing::FaultyFiles files;
-                files.stopBefore(n);
-                return appendOne(files);
-            });
+            Peer cut("Script",
+                     {dbf, "stop:" + std::to_string(n), "open", "index:items.ntx", "append", "put:1=d", "commit"});
             ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
             const auto openHere = [&] {
                 auto table = tabletest::openOrFail(dbf);

@@ -1,6 +1,8 @@
 #pragma once
-// Child processes for the sharing and crash tests: a forked child runs a
-// function and exits with its result, talking to the parent through a pipe.
+// Child processes for tests that kill a process at a chosen moment: a forked
+// child runs a function and exits with its result, talking to the parent
+// through a pipe. Only while no table is open here (support/fork_guard.h);
+// another process beside open tables is a peer (support/peer.h).
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include "support/fork_guard.h"
+
 namespace vldx::xbase::tabletest {
 
 class Child {
@@ -17,6 +23,10 @@ public:
     // `body` runs in the child with the write end of the pipe; its result is the exit code.
     explicit Child(const std::function<int(int out)>& body)
     {
+        if (const auto open = vldx::testing::openTableFiles(); !open.empty()) {
+            ADD_FAILURE() << "a child forked now would share this process's open " << open.front();
+            return;
+        }
         int fds[2];
         if (::pipe(fds) != 0) return;
         pid_ = ::fork();
