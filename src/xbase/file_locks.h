@@ -16,8 +16,23 @@ enum class LockByte : std::int64_t {
     File = 0x7FFFFF03,      // the user's file lock
 };
 
-// Record n's lock is the byte at kRecordLocks + n, past every byte above.
-constexpr std::int64_t kRecordLocks = std::int64_t{1} << 32;
+// The bytes that the DBFNTX family of xBase programs locks, in the table file
+// and in each index file. Each lock of ours that guards what one of theirs
+// guards takes their byte too, so that those programs and ours keep each
+// other out (their fcntl locks and our descriptions' locks conflict).
+namespace family {
+inline constexpr std::int64_t kBase = 1'000'000'000;
+// Table: the header, from an append's look at the count to its count write;
+// those programs wait for it without limit, so it is held for no more.
+inline constexpr std::int64_t kAppend = kBase;
+// Table: record n while it changes, from before it is read.
+constexpr std::int64_t recordByte(std::uint32_t recno) { return kBase + recno; }
+// Table: the whole file, every record's byte.
+inline constexpr std::int64_t kFileStart = kBase + 1;
+inline constexpr std::int64_t kFileLength = kBase;
+// Index: shared while it is read, exclusive while it changes.
+inline constexpr std::int64_t kIndex = kBase;
+}  // namespace family
 
 enum class LockMode { Read, Write };
 

@@ -37,9 +37,10 @@ public:
     Status truncate(std::uint64_t size);
 
     // Shared for reads, exclusive for writes. The lock is an open-file-description
-    // lock on the header page, so two opens within one process exclude each other
-    // as two processes do, and closing some other descriptor never drops it.
-    // Without `wait`, InUse at once when another holder has it.
+    // lock on the header page and on the byte other xBase programs lock, so two
+    // opens within one process exclude each other as two processes do, those
+    // programs are kept out as well, and closing some other descriptor never
+    // drops it. Without `wait`, InUse at once when another holder has it.
     Status lock(bool exclusive, bool wait = true);
     void unlock();
 

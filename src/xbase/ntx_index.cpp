@@ -69,7 +69,7 @@ struct NtxIndex::Impl {
     // scan step looked very recently.
     bool unchanged()
     {
-        if (!store.beginUnlocked(false)) return false;
+        if (!store.beginUnlocked()) return false;
         const std::int64_t at = now();
         if (at - lastLook < kScanTrust) return true;
         if (!store.confirmUnchanged()) return false;
@@ -79,19 +79,19 @@ struct NtxIndex::Impl {
 
     // Runs `step` without the lock on the cached pages, and keeps the answer
     // when the header, read once after it, shows the file unchanged since the
-    // cache was filled; else runs it again under the file's shared lock on a
-    // refreshed store. A step that is not part of a scan reads the pages not
-    // cached; a step of a scan (`scan` +1 forward, -1 backward, 0 for none)
-    // keeps to the cache, does not look at the file within kScanTrust of the
-    // last look, and when it needs the lock copies the whole run of entries
-    // under the parent of the leaf it lands in (see copyRun).
+    // cache was filled; else (a page not cached, or the file changed) runs it
+    // again under the file's shared lock on a refreshed store. A step of a
+    // scan (`scan` +1 forward, -1 backward, 0 for none) does not look at the
+    // file within kScanTrust of the last look, and when it needs the lock
+    // copies the whole run of entries under the parent of the leaf it lands
+    // in (see copyRun).
     template <class Step>
     Result<std::optional<NtxEntry>> read(Step step, NtxLeaf* leaf, int scan = 0)
     {
         std::lock_guard guard(mutex);
         const std::int64_t at = now();
         const bool trusted = scan != 0 && at - lastLook < kScanTrust;
-        if (store.beginUnlocked(scan == 0)) {
+        if (store.beginUnlocked()) {
             auto found = step();
             if ((found || !store.missed()) && (trusted || store.confirmUnchanged())) {
                 if (!trusted) lastLook = at;

@@ -107,11 +107,10 @@ void PageStore::invalidate()
     ++generation_;
 }
 
-bool PageStore::beginUnlocked(bool readThrough)
+bool PageStore::beginUnlocked()
 {
     if (!haveHeader_) return false;
     unlocked_ = true;
-    readThrough_ = readThrough;
     missed_ = false;
     return true;
 }
@@ -181,7 +180,7 @@ Result<PageRef> PageStore::page(std::uint32_t offset)
         for (std::size_t at = 0; at < kPageSize; at += 64) __builtin_prefetch(bytes + at);
         return *cached;
     }
-    if (unlocked_ && !readThrough_) {
+    if (unlocked_) {
         missed_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
     }

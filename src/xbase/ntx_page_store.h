@@ -67,16 +67,18 @@ public:
     Status refresh();
     bool interrupted() const { return interrupted_; }
     // Without the lock and without looking at the file: the store works from
-    // the state its cache was filled under until the next refresh(). With
-    // `readThrough` a page not cached is read all the same; without it page()
-    // fails on such a page and missed() turns true. False when there is no
-    // such state (refresh() must run first).
-    bool beginUnlocked(bool readThrough);
+    // the state its cache was filled under until the next refresh(). page()
+    // fails on a page not cached and missed() turns true: pages are read
+    // from the file under the lock alone, since other programs write their
+    // pages before the header. False when there is no such state (refresh()
+    // must run first).
+    bool beginUnlocked();
     // Reads the header: true when it is still the one the cache was filled
-    // under, which proves sound every page used since beginUnlocked(): every
-    // writer changes the header before its first page, and the header never
-    // comes back to an earlier state. The caller must otherwise drop its
-    // answer and ask again under the lock.
+    // under, which proves every page used since beginUnlocked() the state of
+    // that header: our writers change the header before their first page,
+    // another program changes it after its last, and the header never comes
+    // back to an earlier state. The caller must otherwise drop its answer and
+    // ask again under the lock.
     bool confirmUnchanged();
     bool missed() const { return missed_; }
     const Header& header() const { return header_; }
@@ -137,7 +139,6 @@ private:
     bool haveHeader_ = false;
     bool interrupted_ = false;
     bool unlocked_ = false;
-    bool readThrough_ = false;
     bool missed_ = false;
     std::uint64_t generation_ = 0;
     PageCache cache_;

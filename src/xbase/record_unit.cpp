@@ -11,21 +11,33 @@ namespace vldx::xbase {
 RecordUnit::~RecordUnit() { (void)writeHeld(); }
 
 Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
-                         bool sole)
+                         Hold hold)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
-    // In shared use the record is held while it changes, and a copy that no
-    // longer is what the file holds would undo another user's change and move
-    // keys the record no longer has. With indexes the first one's lock holds
-    // it: a key change takes that lock anyway, so it costs no lock of its own.
-    // A first index this process can only read is locked for reading, which
-    // keeps its writers out, and the record's own lock keeps its other readers out.
-    const bool shared = !sole && !table_.isPending(recno);
-    NtxIndex* guard = shared ? recordGuard() : nullptr;
-    const bool guardWrites = guard && order_.front()->writable;
+    // In shared use the record is held while it changes, with the lock other
+    // xBase programs take for it, and a copy that no longer is what the file
+    // holds would undo another user's change and move keys the record no
+    // longer has. The look comes under the lock, which makes a share's cache
+    // of the file fresh.
+    const bool shared = hold != Hold::Sole && !table_.isPending(recno);
+    struct RecordHold {
+        SharedFile* table = nullptr;
+        std::uint32_t recno = 0;
+        ~RecordHold()
+        {
+            if (table) table->unlockRecord(recno);
+        }
+    } held;
+    if (shared && hold == Hold::Record) {
+        if (Status s = table_.lockRecord(recno); !s) return s;
+        held.table = &table_;
+        held.recno = recno;
+    }
+    if (shared)
+        if (Status s = table_.checkUnchanged(recno, before); !s) return s;
     // A record appended without keys may still have none when another user
     // changes it before its appender's first write: the append mark names it.
-    const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMark();
+    const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMarkNow();
     std::vector<KeyMove> moves;
     for (const IndexSlot* slot : order_) {
         const KeyExpression& expr = slot->index->expression();
@@ -34,33 +46,6 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         if (oldKey != newKey || firstKeys)
             moves.push_back(
                 {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
-    }
-    struct Check {
-        SharedFile& table;
-        std::uint32_t recno;
-        const std::string& before;
-    } const check{table_, recno, before};
-    const std::function<Status()> unchanged = [&check] {
-        return check.table.checkUnchanged(check.recno, check.before);
-    };
-    // The first index takes part in the change: its change holds the lock.
-    const bool guardMoves = guardWrites && !moves.empty() && moves.front().index == guard;
-    struct GuardHold {
-        NtxIndex* index = nullptr;
-        ~GuardHold()
-        {
-            if (index) index->unlock();
-        }
-    } hold;
-    if (guard && !guardMoves) {
-        if (Status s = guard->lock(); !s) return s;
-        hold.index = guard;
-    }
-    std::optional<SharedFile::ByteLock> held;
-    if (shared && !guardWrites) {
-        if (Status s = table_.holdRecord(held, recno, before); !s) return s;
-    } else if (guard && !guardMoves) {
-        if (Status s = unchanged(); !s) return s;
     }
     if (moves.empty()) return writeRecord(recno, after, before);
     // Keys first, record last, every index locked until the record is
@@ -75,13 +60,13 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     bool recordTried = false;
     const Status s = moveKeys(
         recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes, write.before); },
-        &recordTried, guardMoves ? unchanged : std::function<Status()>());
+        &recordTried);
     if (!s && recordTried) {
         // A record left half written keeps the keys of what the file holds,
         // so that the indexes agree with it and it can be entered again.
         std::optional<std::string> onDisk;
         if (table_.tornRecord() == recno)
-            if (auto held = table_.recordOnDisk(recno)) onDisk = std::move(*held);
+            if (auto inFile = table_.recordOnDisk(recno)) onDisk = std::move(*inFile);
         undoKeys(recno, moves, onDisk ? &*onDisk : nullptr);
     }
     // An appended record whose blank keys could not go back in either gets
@@ -110,8 +95,7 @@ Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& ex
 }
 
 Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then,
-                          const std::function<Status()>& first)
+                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then)
 {
     const KeyExpression& expression = index.expression();
     // A repair's or a first key's entry may be absent; a record's key being changed must be there.
@@ -122,8 +106,6 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
     };
     return index.edit(
         [&](NtxIndex::Edit& edit) -> Status {
-            if (first)
-                if (Status s = first(); !s) return s;
             std::optional<std::string> target = to;
             if (part == Part::Settle) {
                 // Read under the lock: the record's writer holds it until the record is written.
@@ -188,21 +170,14 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
 }
 
 Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                            bool* thenRan, const std::function<Status()>& first)
+                            bool* thenRan, bool undo)
 {
-    MoveChain chain{this, recno, moves, then, first};
+    MoveChain chain{this, recno, moves, then};
     const Status s = chain.from(0);
     if (thenRan) *thenRan = chain.moved;
     // All of them: an appended record gets its blank keys in every index.
-    if (!s && !chain.moved && !chain.refused) undoKeys(recno, moves);
+    if (!s && !chain.moved && undo) undoKeys(recno, moves);
     return s;
-}
-
-NtxIndex* RecordUnit::recordGuard() const
-{
-    // The same one in every process that attached the same indexes, by
-    // whichever path: a symlinked folder or another spelling orders paths otherwise.
-    return order_.empty() ? nullptr : order_.front()->index.get();
 }
 
 void RecordUnit::reorder()
@@ -223,12 +198,7 @@ Status RecordUnit::MoveChain::from(std::size_t i)
     const KeyMove& move = moves[i];
     // Small enough a capture for std::function to hold without allocating.
     const auto next = [this, i] { return from(i + 1); };
-    if (i > 0 || !first) return self->change(*move.index, recno, move.from, move.to, move.part, next);
-    return self->change(*move.index, recno, move.from, move.to, move.part, next, [this] {
-        const Status s = first();
-        refused = !s;
-        return s;
-    });
+    return self->change(*move.index, recno, move.from, move.to, move.part, next);
 }
 
 void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)
@@ -247,10 +217,8 @@ void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
 
 Status RecordUnit::settle(NtxIndex& index)
 {
-    std::optional<SharedFile::ByteLock> lock;
-    if (Status s = table_.holdAppends(lock); !s) return s;
     if (Status s = change(index, 0, std::nullopt, std::nullopt, Part::Change); !s) return s;
-    if (Status s = table_.refresh(); !s) return s;
+    if (Status s = table_.refreshBetweenAppends(); !s) return s;
     if (Status s = dropKeysPastCount(index); !s) return s;
     // A record this process appended gets its keys from the instance that appended it.
     // Skipping our own mark saves locking the index and looking: 3 system calls per index per attach.
@@ -261,24 +229,28 @@ Status RecordUnit::settle(NtxIndex& index)
 Status RecordUnit::dropKeysPastCount(NtxIndex& index)
 {
     // Whole records past the count are no records (a cut append leaves one,
-    // another program may leave many), and under the append lock no appender
-    // of ours is between its record and its count. Keys that lead there would
-    // lead to the records appended there later: the keys of the bytes there
-    // and blank keys go.
-    const std::uint32_t count = table_.recordCount();
-    const std::uint32_t past = table_.recordsPastCount();
-    const std::size_t length = table_.header().recordLength;
-    const std::string blank(length, ' ');
-    std::string bytes(length, ' ');
-    for (std::uint64_t i = 1; i <= past; ++i) {
-        const auto recno = static_cast<std::uint32_t>(count + i);
-        if (Status s = table_.readFromFile(recno, bytes.data()); !s) return s;
-        for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
-            const Status s = index.remove({index.expression().evaluate(*record), recno});
-            if (!s && s.code() != StatusCode::NotFound) return s;
+    // another program may leave many), and keys that lead there would lead
+    // to the records appended there later: the keys of the bytes there and
+    // blank keys go. Appenders write the count before the keys, so under the
+    // index's lock none is between: the count is read again under it.
+    if (table_.recordsPastCount() == 0) return Status::ok();
+    return index.edit([&](NtxIndex::Edit& edit) -> Status {
+        if (Status s = table_.refreshBetweenAppends(); !s) return s;
+        const std::uint32_t count = table_.recordCount();
+        const std::uint32_t past = table_.recordsPastCount();
+        const std::size_t length = table_.header().recordLength;
+        const std::string blank(length, ' ');
+        std::string bytes(length, ' ');
+        for (std::uint64_t i = 1; i <= past; ++i) {
+            const auto recno = static_cast<std::uint32_t>(count + i);
+            if (Status s = table_.readFromFile(recno, bytes.data()); !s) return s;
+            for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
+                const Status s = edit.remove({index.expression().evaluate(*record), recno});
+                if (!s && s.code() != StatusCode::NotFound) return s;
+            }
         }
-    }
-    return Status::ok();
+        return Status::ok();
+    });
 }
 
 std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) const
@@ -299,13 +271,6 @@ Status RecordUnit::keyAppended(std::uint32_t recno, NtxIndex* only)
     return Status::ok();
 }
 
-Status RecordUnit::writeCount(std::uint32_t count, std::uint32_t mark)
-{
-    const Status s = table_.writeCount(count, mark);
-    if (s && mark != 0) ownMark_ = mark;
-    return s;
-}
-
 Status RecordUnit::writeHeld()
 {
     const bool marked = table_.holdsRecords() && !indexes_.empty();
@@ -314,72 +279,68 @@ Status RecordUnit::writeHeld()
     return s;
 }
 
-Result<std::uint32_t> RecordUnit::append(const std::string& bytes, bool sole, bool withKeys)
+Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
-    if (sole) {
-        if (table_.holdIsFull(bytes.size())) {
-            if (Status s = writeHeld(); !s) return s;
-        }
-        if (table_.recordCount() == UINT32_MAX)
-            return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
-        const bool keyed = withKeys && !indexes_.empty();
-        if (keyed) {
-            if (Status s = writeHeld(); !s) return s;
-        }
-        const std::uint32_t recno = table_.hold(bytes);
-        if (keyed) {
-            const std::vector<KeyMove> moves = keysOf(bytes);
-            bool recordTried = false;
-            const Status s = moveKeys(
-                recno, moves, [this] { return writeHeld(); }, &recordTried);
-            if (!s && recordTried) undoKeys(recno, moves);
-            if (!s) {
-                table_.dropLastHeld();
-                return s;
-            }
-        }
+    if (hold == Hold::Sole) return appendHeld(bytes, withKeys);
+    if (Status s = writeHeld(); !s) return s;
+    const bool keyed = !indexes_.empty();
+    std::optional<SharedFile::ByteLock> ours;
+    if (Status s = table_.holdAppends(ours); !s) return s;
+    if (Status s = table_.refresh(); !s) return s;
+    // The mark names one record: the one it names now gets its keys, should
+    // they not have come (its appender died), before it names this one. One
+    // of this process's that still has none gets them too. Skipping our own
+    // keyed one saves locking each index and looking: 3 system calls per
+    // index per append. Not under the other programs' append lock, which they
+    // wait for without limit.
+    const std::uint32_t appendMark = table_.appendMark();
+    const bool ownUnkeyed = appendMark == ownMark_ && appendMark == unkeyed_;
+    if (keyed && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark <= table_.recordCount())
+        if (Status s = keyAppended(appendMark); !s) return s;
+    auto recno = table_.appendShared(bytes, keyed, hold == Hold::Record);
+    if (!recno) return recno.status();
+    ours.reset();
+    if (!keyed) {
+        table_.unlockRecord(*recno);
         return recno;
     }
-    if (Status s = writeHeld(); !s) return s;
-    std::optional<SharedFile::ByteLock> lock;
-    if (Status s = table_.holdAppends(lock); !s) return s;
-    // Another process may have appended: the size tells, since appends only
-    // ever grow the file and everything else needs an exclusive open.
-    if (Status s = table_.refresh(); !s) return s;
-    const std::uint32_t recno = table_.recordCount() + 1;
-    if (recno == 0) return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
-    // The record another process appended last may be one whose keys never came;
-    // one of this process's that still has none gets them before the mark names another.
-    // Skipping our own keyed one saves locking each index and looking: 3 system calls per index per append.
-    const std::uint32_t appendMark = table_.appendMark();
-    const bool ownUnkeyed = !withKeys && appendMark == ownMark_ && appendMark == unkeyed_;
-    if (!indexes_.empty() && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark < recno)
-        if (Status s = keyAppended(appendMark); !s) return s;
-    // With keys, the indexes learn of the record before the file holds it;
-    // without, the header names it, so that the next appender or open gives
-    // it its keys should this process die before it does.
-    const std::uint32_t mark = withKeys || indexes_.empty() ? 0 : recno;
-    const auto writeTail = [&] {
-        // Without keys the header names the record before the file holds it:
-        // a program that counts records by the file's size takes it up after
-        // a cut before the count, and the next open here then gives it keys.
-        if (mark != 0)
-            if (Status s = writeCount(recno - 1, mark); !s) return s;
-        // Record first, count second: a reader or a crash in between sees the
-        // old count and ignores the bytes past it.
-        Status written = table_.writeAppended(recno, bytes);
-        if (written) written = writeCount(recno, mark);
-        return written;
-    };
-    const std::vector<KeyMove> moves = withKeys ? keysOf(bytes) : std::vector<KeyMove>();
-    bool recordTried = moves.empty();
-    const Status s = moves.empty() ? writeTail() : moveKeys(recno, moves, writeTail, &recordTried);
-    if (!s) {
-        if (recordTried) undoKeys(recno, moves);
-        return s;
+    ownMark_ = *recno;
+    unkeyed_ = *recno;
+    if (!withKeys) return recno;
+    // The record is counted: should its keys fail, the mark leaves them to
+    // the next append or open, and they are not taken out again, since
+    // another appender may have given them meanwhile.
+    const Status s = moveKeys(*recno, keysOf(bytes), {}, nullptr, false);
+    table_.unlockRecord(*recno);
+    if (!s) return s;
+    unkeyed_ = 0;
+    return recno;
+}
+
+Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool withKeys)
+{
+    if (table_.holdIsFull(bytes.size())) {
+        if (Status s = writeHeld(); !s) return s;
     }
-    if (!withKeys && !indexes_.empty()) unkeyed_ = recno;
+    if (table_.recordCount() == UINT32_MAX)
+        return Status::error(StatusCode::InvalidArgument, table_.path(), "the table is full");
+    const bool keyed = withKeys && !indexes_.empty();
+    if (keyed) {
+        if (Status s = writeHeld(); !s) return s;
+    }
+    const std::uint32_t recno = table_.hold(bytes);
+    if (keyed) {
+        const std::vector<KeyMove> moves = keysOf(bytes);
+        bool recordTried = false;
+        const Status s = moveKeys(
+            recno, moves, [this] { return writeHeld(); }, &recordTried);
+        if (!s && recordTried) undoKeys(recno, moves);
+        if (!s) {
+            table_.dropLastHeld();
+            return s;
+        }
+    }
     return recno;
 }
 

@@ -24,6 +24,14 @@ class SharedFile;
 
 class RecordUnit {
 public:
+    // Who else may change the table's records while one changes, and so the
+    // lock the change takes.
+    enum class Hold {
+        Sole,    // nobody: an exclusive open
+        Record,  // other instances and processes: the record's own lock
+        File,    // nobody while the caller's file lock keeps every record
+    };
+
     explicit RecordUnit(SharedFile& table) : table_(table) {}
     // Writes the records a sole user still holds: the last resort, as instances write theirs when they close.
     ~RecordUnit();
@@ -36,19 +44,21 @@ public:
     // the record has no keys yet and gets them (`before` is the blank record);
     // so does a record appended without keys that another user writes first.
     // A failure leaves the file's record and the keys as before it, as far as
-    // writes still succeed. Unless `sole` says no other instance or process
-    // can write, the record is locked meanwhile, and a `before` that is no
+    // writes still succeed. Unless `hold` is Sole a `before` that is no
     // longer what the file holds (another user changed the record since it was
-    // read) is refused with Changed, nothing written.
-    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, bool sole);
-    // Adds `bytes` after the last record on disk (re-read under the append lock
-    // unless `sole` says no other process can write) and gives its number.
-    // Without `withKeys` the record's keys are left to a later write(..., newKeys);
-    // meanwhile the table's header names the record, so that, should this
-    // process die first, the next appender or open gives it its blank keys.
+    // read) is refused with Changed, nothing written; with Record the record's
+    // lock is held meanwhile, and one held since its append goes.
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, Hold hold);
+    // Adds `bytes` after the last record on disk (re-read under the append
+    // locks unless `hold` is Sole) and gives its number. With indexes the
+    // table's header names the record before the file holds it, so that,
+    // should this process die before its keys are in, the next appender or
+    // open gives them. With `withKeys` they come at once, under the record's
+    // lock; without, at a later write(..., newKeys), and with Record the
+    // record's lock is held until then, as other xBase programs hold it.
     // A sole user's records are held and written in batches: by writeHeld(),
     // when the batch is full, before any index change and at the end.
-    Result<std::uint32_t> append(const std::string& bytes, bool sole, bool withKeys = true);
+    Result<std::uint32_t> append(const std::string& bytes, Hold hold, bool withKeys = true);
     // Writes the records a sole user holds, then the count, which names the
     // last of them as one whose keys may not have come when indexes are attached.
     Status writeHeld();
@@ -94,10 +104,8 @@ private:
     // record's entries are made to agree with the table: a process died
     // between the two. `then`, the rest of the record change, runs while the
     // index is still locked.
-    // `first`, when given, runs under the lock before anything: its failure changes nothing.
     Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {},
-                  const std::function<Status()>& first = {});
+                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
     // The key `expression` gives the record as the table file holds it; none when it holds no such record.
     Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
     // The record's bytes into the table file over `before`, which a failure
@@ -105,20 +113,19 @@ private:
     Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
     // Makes every move and then runs `then` with every index still locked or,
     // when a move fails, none (as far as writes still succeed). `thenRan`
-    // tells whether it got as far as `then`.
-    // `first` runs under the first index's lock before any move: its failure
-    // changes nothing.
+    // tells whether it got as far as `then`. Without `undo` a failed move
+    // leaves the moves made before it.
     Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                    bool* thenRan, const std::function<Status()>& first = {});
+                    bool* thenRan, bool undo = true);
+    // A sole user's append: held, and written in batches.
+    Result<std::uint32_t> appendHeld(const std::string& bytes, bool withKeys);
     // Each index's change runs the next one's, the last one `then`, under its lock.
     struct MoveChain {
         RecordUnit* self;
         std::uint32_t recno;
         const std::vector<KeyMove>& moves;
         const std::function<Status()>& then;
-        const std::function<Status()>& first;
         bool moved = false;
-        bool refused = false;
         Status from(std::size_t i);
     };
     // Moves each key back to `record`'s, or else to the one it was moved from.
@@ -126,19 +133,14 @@ private:
     // Sets `index` right with the table: the record its mark names, keys past
     // the count, and the record the table's append mark names.
     Status settle(NtxIndex& index);
-    // Takes out of `index` the keys of whole records past the count. REQUIRES: the append lock.
+    // Takes out of `index` the keys of whole records past the count.
     Status dropKeysPastCount(NtxIndex& index);
     // Every index's keys for a record that has none yet.
     std::vector<KeyMove> keysOf(const std::string& bytes) const;
     // Gives record `recno`, appended by another process, its keys where it has
     // none: in every index, or in `only`.
     Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
-    // The table's count, with `mark` naming that record as appended without keys yet.
-    Status writeCount(std::uint32_t count, std::uint32_t mark);
 
-    // The index whose lock keeps changes of one record apart in shared use
-    // (the first by file identity); null when none is attached (the record's own lock does).
-    NtxIndex* recordGuard() const;
     // Orders `order_` anew after the attached indexes or their files changed.
     void reorder();
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -120,14 +122,11 @@ Status SharedFile::load(int instanceFd)
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
-    if (header_.recordCount > count_) {
-        // An appender may have written its record and count between the look
-        // at the size and the read of the count: under the append lock none is.
-        // A read lock keeps appenders out as well, and a file open for reading only can take it.
-        const ByteLock appends(fd, static_cast<std::int64_t>(LockByte::Append), LockMode::Read);
-        if (Status s = appends.status(path_); !s) return s;
-        if (Status s = refresh(); !s) return s;
-    }
+    // An appender may have written its record and count between the look at
+    // the size and the read of the count: under the append lock none is. A
+    // read lock keeps appenders out as well, and a file open for reading only can take it.
+    if (header_.recordCount > count_)
+        if (Status s = refreshBetweenAppends(); !s) return s;
     // Writers here put the record before the count, so a count past the
     // records the file holds means records lost from its end; showing the
     // rest would hide that, and appends would be numbered past a gap.
@@ -164,6 +163,15 @@ std::uint32_t SharedFile::tornMarkNow() const
     if (!readMappedAt(*files_, fd_.get(), map_, head + kTornOffset, kTornEnd - kTornOffset, kTornOffset, path_))
         return tornMark_;
     return decodeTornMark(head);
+}
+
+std::uint32_t SharedFile::appendMarkNow() const
+{
+    if (!map_) return appendMark_;
+    char head[kMarkEnd];
+    if (!readMappedAt(*files_, fd_.get(), map_, head + kMarkOffset, kMarkEnd - kMarkOffset, kMarkOffset, path_))
+        return appendMark_;
+    return decodeAppendMark(head);
 }
 
 Status SharedFile::refresh()
@@ -234,13 +242,22 @@ Status SharedFile::stampDate()
     return Status::ok();
 }
 
-Status SharedFile::holdRecord(std::optional<ByteLock>& held, std::uint32_t recno, const std::string& before)
+Status SharedFile::lockRecord(std::uint32_t recno)
 {
-    held.emplace(fd_.get(), kRecordLocks + recno);
-    if (Status s = held->status(path_); !s) return s;
-    const Status s = checkUnchanged(recno, before);
-    if (!s) held.reset();
-    return s;
+    if (std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end()) return Status::ok();
+    int err = 0;
+    if (!lockRange(fd_.get(), family::recordByte(recno), 1, LockMode::Write, kLockPatience, &err))
+        return lockStatus(path_, err);
+    lockedRecords_.push_back(recno);
+    return Status::ok();
+}
+
+void SharedFile::unlockRecord(std::uint32_t recno)
+{
+    const auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
+    if (it == lockedRecords_.end()) return;
+    unlockRange(fd_.get(), family::recordByte(recno), 1);
+    lockedRecords_.erase(it);
 }
 
 Status SharedFile::checkUnchanged(std::uint32_t recno, const std::string& before)
@@ -256,6 +273,48 @@ Status SharedFile::holdAppends(std::optional<ByteLock>& held)
 {
     held.emplace(fd_.get(), static_cast<std::int64_t>(LockByte::Append));
     return held->status(path_);
+}
+
+Status SharedFile::refreshBetweenAppends()
+{
+    const ByteLock appends(fd_.get(), family::kAppend, LockMode::Read);
+    if (Status s = appends.status(path_); !s) return s;
+    return refresh();
+}
+
+Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool mark, bool lockIt)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
+        {
+            const ByteLock appends(fd_.get(), family::kAppend);
+            if (Status s = appends.status(path_); !s) return s;
+            // Another process may have appended: the size tells, since appends
+            // only ever grow the file and everything else needs an exclusive open.
+            if (Status s = refresh(); !s) return s;
+            const std::uint32_t recno = count_ + 1;
+            if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
+            // Only a file lock holds the byte of a record not yet counted.
+            if (!lockIt ||
+                lockRange(fd_.get(), family::recordByte(recno), 1, LockMode::Write, std::chrono::milliseconds(0))) {
+                if (lockIt) lockedRecords_.push_back(recno);
+                // The header names the record before the file holds it: a
+                // program that counts records by the file's size takes it up
+                // after a cut before the count, and the next open here then
+                // gives it keys. Record first, count second: a reader or a
+                // crash in between sees the old count and ignores the bytes past it.
+                Status s = mark ? writeCount(recno - 1, recno) : Status::ok();
+                if (s) s = writeAppended(recno, bytes);
+                if (s) s = writeCount(recno, mark ? recno : 0);
+                if (s) return recno;
+                unlockRecord(recno);
+                return s;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Status::error(StatusCode::InUse, path_, "the file is locked by another user");
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <time.h>
+#include <vector>
 
 #include "platform/runtime/status.h"
 #include "xbase/dbf_header.h"
@@ -84,14 +85,26 @@ public:
         int err_ = 0;
         bool held_ = false;
     };
-    // Holds record `recno` in `held` while it changes; Changed, and nothing
-    // held, when `before` is no longer what the file holds (another user
-    // changed the record since it was read).
-    Status holdRecord(std::optional<ByteLock>& held, std::uint32_t recno, const std::string& before);
+    // Record `recno`'s lock, the one other xBase programs take for it, held
+    // by this process until unlockRecord(); one held already is not taken twice.
+    Status lockRecord(std::uint32_t recno);
+    void unlockRecord(std::uint32_t recno);
     // Changed when `before` is no longer what the file holds for record `recno`.
     Status checkUnchanged(std::uint32_t recno, const std::string& before);
-    // Holds the append lock in `held`: without it two appenders could take one record number.
+    // Holds our processes' append lock in `held`, which keeps the append mark
+    // from moving on while the record it names gets its keys.
     Status holdAppends(std::optional<ByteLock>& held);
+    // Appends `bytes` after the last record under the append lock other
+    // programs take, held from the look at the count to the count's write and
+    // no longer: with `mark` the header first names the record, then the
+    // record, then the count. With `lockIt` the new record's lock is taken
+    // under it too and stays held (see lockRecord); while another user's file
+    // lock keeps it, the append lock goes and the append tries again, up to the
+    // usual patience. REQUIRES: a shared user.
+    Result<std::uint32_t> appendShared(const std::string& bytes, bool mark, bool lockIt);
+    // refresh() under a read lock on the append lock other programs take, so
+    // that no append of theirs is half seen and a share's cache of the file is fresh.
+    Status refreshBetweenAppends();
 
     // The record as the file holds it (not as held here); none when the file holds no such record.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
@@ -122,6 +135,9 @@ public:
     Status writeCount(std::uint32_t count, std::uint32_t mark);
     // The header's mark of the last record appended without keys (0: none), as last read or written.
     std::uint32_t appendMark() const { return appendMark_; }
+    // The same as the header holds it now, read through the mapping where
+    // there is one (no system call); else as last read or written.
+    std::uint32_t appendMarkNow() const;
 
     // A sole user's appended records are held here and written in batches.
     bool holdsRecords() const { return !pending_.empty(); }
@@ -203,8 +219,9 @@ private:
     std::pair<std::uint64_t, std::uint64_t> key_{};
     char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
     std::uint32_t appendMark_ = 0;
-    std::uint32_t tornMark_ = 0;  // the record the header names as half written
-    std::uint32_t tornHere_ = 0;  // one that this process could not name there
+    std::uint32_t tornMark_ = 0;                // the record the header names as half written
+    std::uint32_t tornHere_ = 0;                // one that this process could not name there
+    std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds
     // Last, so that it goes first, while the file is still at hand.
     RecordUnit unit_{*this};
 };

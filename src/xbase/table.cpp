@@ -273,7 +273,7 @@ Status Table::Impl::flush()
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
     const bool newKeys = keysPending || place.recno == keysOwed;
-    if (Status s = file->unit().write(place.recno, record, before, newKeys, !options.shared); !s) {
+    if (Status s = file->unit().write(place.recno, record, before, newKeys, hold()); !s) {
         // An appended record's blank keys may not have gone in either: its
         // next change gives it its first keys.
         if (keysPending) keysOwed = place.recno;

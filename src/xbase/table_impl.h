@@ -91,6 +91,12 @@ struct Table::Impl {
     std::string currentKey() const;
     // Stops other work on a closed instance or on one that cannot write.
     Status checkWritable() const;
+    // Who else may change records while this instance changes one.
+    RecordUnit::Hold hold() const
+    {
+        if (!options.shared) return RecordUnit::Hold::Sole;
+        return fileLocked ? RecordUnit::Hold::File : RecordUnit::Hold::Record;
+    }
 
     // Navigation steps of the selected order; nothing past either end.
     Result<std::optional<Place>> edge(bool forward);

@@ -15,7 +15,7 @@ Status Table::append()
     if (m.options.shared && !m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
     const std::string blank(m.header().recordLength, ' ');
-    auto recno = m.file->unit().append(blank, !m.options.shared, false);
+    auto recno = m.file->unit().append(blank, m.hold(), false);
     if (!recno) return m.note(recno.status());
     m.record = blank;
     m.dirty = false;
@@ -65,16 +65,24 @@ Status Table::lockFile()
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (m.fileLocked) return m.note(Status::ok());
+    // A record this instance appended is still locked until it is written.
+    if (Status s = m.flush(); !s) return m.note(s);
+    // Ours, and the range other xBase programs lock, which holds every
+    // record's lock: a user that changes or appends a record waits for it.
     int err = 0;
-    if (!tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
-        if (err == EAGAIN || err == EACCES)
-            return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
-        // A descriptor opened for reading only cannot carry a write lock.
-        if (err == EBADF) return m.note(Status::error(StatusCode::ReadOnly, m.path, "opened read-only"));
-        return m.note(Status::error(StatusCode::IoError, m.path, "cannot lock the file"));
+    if (tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
+        if (lockRange(m.fd.get(), family::kFileStart, family::kFileLength, LockMode::Write,
+                      std::chrono::milliseconds(0), &err)) {
+            m.fileLocked = true;
+            return m.note(Status::ok());
+        }
+        unlock(m.fd.get(), LockByte::File);
     }
-    m.fileLocked = true;
-    return m.note(Status::ok());
+    if (err == EAGAIN || err == EACCES)
+        return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
+    // A descriptor opened for reading only cannot carry a write lock.
+    if (err == EBADF) return m.note(Status::error(StatusCode::ReadOnly, m.path, "opened read-only"));
+    return m.note(Status::error(StatusCode::IoError, m.path, "cannot lock the file"));
 }
 
 }  // namespace vldx::xbase

@@ -37,7 +37,7 @@ Status Table::importLines(const std::string& path)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         record = blank;
         record.replace(offset, std::min(width, line.size()), line, 0, std::min(width, line.size()));
-        auto recno = m.file->unit().append(record, !m.options.shared);
+        auto recno = m.file->unit().append(record, m.hold());
         if (!recno) return recno.status();
         last = *recno;
         line.clear();

@@ -181,40 +181,28 @@ TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
     }
 }
 
-// A record appended and not yet written by its appender has no keys yet;
-// another user may change it meanwhile, and the appender's own write is then
-// refused as a stale copy. Each index ends with one key per record.
-TEST_F(Sharing, AnotherUserChangesARecordBeforeItsAppenderWritesIt)
+// A record appended and not yet written by its appender has no keys yet.
+// Another process waits for the record's lock, which the appender holds
+// until then (see AWaitForAStoppedLockHolderEndsInUse); another instance of
+// the appending process shares it and may change the record meanwhile, and
+// the appender's own write is then refused as a stale copy. Each index ends
+// with one key per record.
+TEST_F(Sharing, AnotherInstanceChangesARecordBeforeItsAppenderWritesIt)
 {
     {
         auto table = tabletest::openOrFail(path);
         ASSERT_TRUE(table->createIndex("items", "name") && table->createIndex("notes", "note"));
     }
-    struct Case {
-        const char* what;
-        bool otherProcess;
-        int field;  // what the other user changes: a key of one index, or of the other
-    };
-    const Case cases[] = {
-        {"another instance, the name", false, 1},
-        {"another instance, the note", false, 4},
-        {"another process, the name", true, 1},
-        {"another process, the note", true, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const int field : {1, 4}) {  // a key of one index, or of the other
+        SCOPED_TRACE(field);
         auto mine = tabletest::openOrFail(path);
         ASSERT_TRUE(mine->attachIndex("items.ntx") && mine->attachIndex("notes.ntx"));
         ASSERT_TRUE(mine->append());
         const std::uint32_t recno = mine->recNo();
-        if (c.otherProcess) {
-            Peer other("Script", {path, "open", "index:items.ntx", "index:notes.ntx", "goto:" + std::to_string(recno),
-                                  "put:" + std::to_string(c.field) + "=theirs", "commit"});
-            ASSERT_EQ(other.wait(), 0);
-        } else {
+        {
             auto other = Table::open(path);
             ASSERT_TRUE(other && (*other)->attachIndex("items.ntx") && (*other)->attachIndex("notes.ntx"));
-            ASSERT_TRUE((*other)->goTo(recno) && (*other)->putString(c.field, "theirs"));
+            ASSERT_TRUE((*other)->goTo(recno) && (*other)->putString(field, "theirs"));
             ASSERT_TRUE((*other)->commit()) << (*other)->status().toString();
         }
         ASSERT_TRUE(mine->putString(1, "mine"));
@@ -328,13 +316,22 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         {"an append while another program appends",
          {"lockrange:items.dbf:" + byte(static_cast<std::int64_t>(LockByte::Append))},
          {"open", "append"}},
+        {"an append while another xBase program appends",
+         {"lockrange:items.dbf:" + byte(family::kAppend)},
+         {"open", "append"}},
         {"a change of a record another program is changing",
-         {"lockrange:items.dbf:" + byte(kRecordLocks + 2)},
-         {"open", "goto:2", "put:1=changed", "commit"}},
-        // With indexes the first one's lock keeps changes apart, also those that move no key.
-        {"a change outside the key while another program changes the index",
-         {"lockrange:items.ntx:0:1024"},
-         {"open", "index:items.ntx", "goto:2", "num:2=3.5", "commit"}},
+         {"lockrange:items.dbf:" + byte(family::recordByte(2))},
+         {"open", "goto:2", "num:2=3.5", "commit"}},
+        // The appender holds the record's lock until its first write.
+        {"a change of a record another program appended and has not written yet",
+         {"open", "index:items.ntx", "append"},
+         {"open", "index:items.ntx", "goto:4", "put:1=theirs", "commit"}},
+        {"a change while another program holds the file lock",
+         {"open", "lockfile"},
+         {"open", "goto:1", "num:2=3.5", "commit"}},
+        {"a change of the key while another program changes the index",
+         {"lockrange:items.ntx:" + byte(family::kIndex)},
+         {"open", "index:items.ntx", "goto:2", "put:1=changed", "commit"}},
     };
     std::vector<std::unique_ptr<Peer>> holders;
     std::vector<std::unique_ptr<Peer>> attempts;
@@ -358,42 +355,12 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         EXPECT_EQ(attempts[i]->wait(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
 }
 
-// A process that can only read the first index (its file is not writable
-// for this user) holds that index's lock for reading while it changes a
-// record, so that a change of another process, under that lock for writing,
-// is kept apart from it.
-TEST_F(Sharing, AChangeByAReaderOfTheFirstIndexWaitsForItsWriters)
-{
-    {
-        auto table = tabletest::openOrFail(path);
-        ASSERT_TRUE(table->createIndex("items", "name"));
-    }
-    const std::string index = dir / "items.ntx";
-    const UniqueFd other(::open(index.c_str(), O_RDWR | O_CLOEXEC));
-    ASSERT_GE(other.get(), 0);
-    tabletest::Unwritable unwritable(index);
-    if (!unwritable) GTEST_SKIP() << "this user can write any file";
-    // Only a read-only instance can attach an index it cannot write; a
-    // writable instance shares what it attached.
-    auto reader = tabletest::openOrFail(path, {.shared = true, .readOnly = true});
-    auto writer = tabletest::openOrFail(path);
-    ASSERT_TRUE(reader && writer);
-    ASSERT_TRUE(reader->attachIndex("items.ntx") && writer->attachIndex("items.ntx"));
-    ASSERT_TRUE(writer->goTo(2) && writer->putNumber(2, 3.5));
-    // Another program's change under the index's lock, here from a description of its own.
-    ASSERT_TRUE(lockRange(other.get(), 0, 1024, LockMode::Write, std::chrono::milliseconds(0)));
-    EXPECT_EQ(writer->commit().code(), StatusCode::InUse);
-    unlockRange(other.get(), 0, 1024);
-    ASSERT_TRUE(writer->putNumber(2, 3.5));
-    EXPECT_TRUE(writer->commit()) << writer->status().toString();
-}
-
 // Two processes that reach the table's indexes by different paths (here one
 // through a symlinked folder, which sorts before the other index's folder
-// where the real one sorts after) keep each other's record changes apart by
-// the same index's lock. Another program holds each index in turn: a change
-// that moves no key waits in both processes, or in neither.
-TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsGuardRecordsAlike)
+// where the real one sorts after) lock the same files alike. Another program
+// holds each index in turn: a change of index a's key waits in both
+// processes while a is held, and in neither while b is.
+TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
 {
     {
         auto table = tabletest::openOrFail(path);
@@ -427,28 +394,23 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsGuardRecordsAlike)
             attempts.push_back(std::make_unique<Peer>(
                 "Script",
                 PeerArgs{c.table + "/real/items.dbf", "open", "index:" + c.table + "/" + spelling.folderOfA + "/a.ntx",
-                         "index:" + c.table + "/other/b.ntx", "goto:" + std::to_string(spelling.recno), "num:2=3.5",
-                         "say:r", "await:" + go, "code:commit"}));
+                         "index:" + c.table + "/other/b.ntx", "goto:" + std::to_string(spelling.recno),
+                         "put:1=k" + std::to_string(spelling.recno), "say:r", "await:" + go, "code:commit"}));
             ASSERT_EQ(attempts.back()->readByte(), 'r');
         }
     std::vector<UniqueFd> holds;
     for (const Case& c : cases) {
         holds.emplace_back(::open(c.held.c_str(), O_RDWR | O_CLOEXEC));
         ASSERT_GE(holds.back().get(), 0);
-        ASSERT_TRUE(lockRange(holds.back().get(), 0, 1024, LockMode::Write, std::chrono::milliseconds(0)));
+        ASSERT_TRUE(lockRange(holds.back().get(), family::kIndex, 1, LockMode::Write, std::chrono::milliseconds(0)));
     }
     // The waits run side by side, so that the test takes one wait's time.
     tabletest::writeBytes(go, "");
-    int kept = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const int viaReal = attempts[2 * i]->readByte();
-        const int viaLink = attempts[2 * i + 1]->readByte();
-        EXPECT_EQ(viaReal, viaLink) << "with " << cases[i].held << " held";
-        EXPECT_TRUE(viaReal == static_cast<int>(StatusCode::InUse) || viaReal == static_cast<int>(StatusCode::Ok))
-            << viaReal;
-        kept += viaReal == static_cast<int>(StatusCode::InUse) && viaLink == viaReal;
+        const int want = static_cast<int>(i == 0 ? StatusCode::InUse : StatusCode::Ok);
+        EXPECT_EQ(attempts[2 * i]->readByte(), want) << "through the real folder, with " << cases[i].held << " held";
+        EXPECT_EQ(attempts[2 * i + 1]->readByte(), want) << "through the link, with " << cases[i].held << " held";
     }
-    EXPECT_EQ(kept, 1) << "one index's lock keeps every change of a record apart";
 }
 
 // Two instances in this process reach one table through its folder and a
