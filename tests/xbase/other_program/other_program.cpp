@@ -1,0 +1,389 @@
+// Another xBase program of the DBFNTX family beside ours, for the engine's
+// tests. Its locks are that family's fcntl record locks (a record's byte at
+// 1,000,000,000 + its number, the file from the byte after 1,000,000,000,
+// the header's byte 1,000,000,000 for an append, and an index's byte
+// 1,000,000,000), and it writes as such a program does: a record under its
+// lock, an append's record and count under the append lock with the new
+// record locked, then the keys, each index's pages first and then the
+// header's first 12 bytes with the update counter raised, under the index's
+// lock. It leaves every other header byte as it finds it. The pages
+// themselves come from the engine's B-tree code.
+//
+//   xbase_other_program TABLE [-i INDEX]... COMMAND [ARGS]
+//     change RECNO FIELD VALUE [hold]  a field of a record (FIELD numbered from 1)
+//     delete RECNO                     marks a record deleted
+//     append FIELD=VALUE...            a record with these values
+//     flock [RECNO FIELD VALUE] [hold] the table's file lock, and a change under it
+//     rounds SEED COUNT TAG            COUNT random steps (see rounds())
+// With `hold` it says "held" once it has the lock and waits for a line (or
+// the end) of its input before it goes on. It prints "ok" (an append: the
+// record's number) and exits 0; "locked" and 3 when another user holds the
+// lock it needs, as such a program tells its user; 1 on any other failure.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "xbase/dbf_header.h"
+#include "xbase/file_io.h"
+#include "xbase/key_expression.h"
+#include "xbase/ntx_file.h"
+#include "xbase/ntx_page_store.h"
+#include "xbase/ntx_update.h"
+
+using namespace vldx;
+using namespace vldx::xbase;
+
+namespace {
+
+constexpr std::int64_t kLocks = 1'000'000'000;
+constexpr int kLocked = 3;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    std::fprintf(stderr, "xbase_other_program: %s\n", what.c_str());
+    std::exit(1);
+}
+
+void check(const Status& s)
+{
+    if (!s) fail(s.toString());
+}
+
+// A POSIX record lock, as the family takes them: closing any descriptor of
+// the file would drop it, so each file keeps one descriptor.
+bool lock(int fd, std::int64_t start, std::int64_t length, short type, bool wait)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    while (::fcntl(fd, wait ? F_SETLKW : F_SETLK, &fl) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EACCES) return false;
+        fail(std::string("cannot lock: ") + std::strerror(errno));
+    }
+    return true;
+}
+
+void unlock(int fd, std::int64_t start, std::int64_t length) { lock(fd, start, length, F_UNLCK, false); }
+
+void hold()
+{
+    std::printf("held\n");
+    std::fflush(stdout);
+    char line[64];
+    (void)!std::fgets(line, sizeof line, stdin);
+}
+
+// Writes through the engine's page code in the family's order: the pages as
+// they come, the header held back and then written as its first 12 bytes
+// alone; no journal.
+class FamilyWrites : public FileAccess {
+public:
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        if (path == index_ && offset == 0) {
+            fd_ = fd;
+            header_.assign(static_cast<const char*>(in), 12);
+            return 0;
+        }
+        return FileAccess::write(fd, path, in, size, offset);
+    }
+    int create(const std::string&, UniqueFd* out) override
+    {
+        *out = UniqueFd(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        return 0;
+    }
+    int remove(const std::string&) override { return 0; }
+    int sync(int, const std::string&) override { return 0; }
+
+    void aim(const std::string& index) { index_ = index; }
+    // The header of the change, once its pages are out.
+    void finish()
+    {
+        if (header_.empty()) return;
+        if (FileAccess::write(fd_, index_, header_.data(), header_.size(), 0) != 0) fail("cannot write the header");
+        header_.clear();
+    }
+
+private:
+    std::string index_;
+    std::string header_;
+    int fd_ = -1;
+};
+
+struct Index {
+    std::string path;
+    FamilyWrites writes;
+    ntx::File file;
+    std::unique_ptr<ntx::PageStore> store;
+    std::unique_ptr<KeyExpression> expression;
+    int fd = -1;  // for the family's lock, which the engine's File does not take
+};
+
+class Table {
+public:
+    Table(const std::string& path, const std::vector<std::string>& indexes) : path_(path)
+    {
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0) fail("cannot open " + path);
+        struct stat st {};
+        ::fstat(fd_, &st);
+        std::string bytes(4096, '\0');
+        bytes.resize(static_cast<std::size_t>(::pread(fd_, bytes.data(), bytes.size(), 0)));
+        auto header = DbfHeader::parse(bytes, static_cast<std::uint64_t>(st.st_size), path);
+        check(header.status());
+        header_ = *header;
+        for (const std::string& p : indexes) {
+            auto index = std::make_unique<Index>();
+            index->path = p;
+            index->writes.aim(p);
+            check(index->file.open(p, false, index->writes));
+            index->store = std::make_unique<ntx::PageStore>(index->file);
+            index->fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
+            if (index->fd < 0) fail("cannot open " + p);
+            lock(index->fd, kLocks, 1, F_RDLCK, true);
+            check(index->store->refresh());
+            auto expression = KeyExpression::parse(index->store->header().expression, header_.fields);
+            check(expression.status());
+            index->expression = std::make_unique<KeyExpression>(*expression);
+            unlock(index->fd, kLocks, 1);
+            indexes_.push_back(std::move(index));
+        }
+    }
+
+    std::uint32_t count()
+    {
+        char bytes[4];
+        if (::pread(fd_, bytes, 4, 4) != 4) fail("cannot read the count");
+        return getLittle32(bytes);
+    }
+    std::string read(std::uint32_t recno)
+    {
+        std::string record(header_.recordLength, ' ');
+        if (::pread(fd_, record.data(), record.size(), static_cast<off_t>(header_.recordOffset(recno))) !=
+            static_cast<ssize_t>(record.size()))
+            fail("cannot read record " + std::to_string(recno));
+        return record;
+    }
+    void write(std::uint32_t recno, const std::string& record)
+    {
+        if (::pwrite(fd_, record.data(), record.size(), static_cast<off_t>(header_.recordOffset(recno))) !=
+            static_cast<ssize_t>(record.size()))
+            fail("cannot write record " + std::to_string(recno));
+    }
+    void put(std::string& record, int field, const std::string& value) const
+    {
+        const FieldInfo& f = header_.fields.at(static_cast<std::size_t>(field - 1));
+        std::string text = value.substr(0, static_cast<std::size_t>(f.length));
+        if (f.type == FieldType::Numeric) text.insert(0, static_cast<std::size_t>(f.length) - text.size(), ' ');
+        text.resize(static_cast<std::size_t>(f.length), ' ');
+        record.replace(header_.offsets.at(static_cast<std::size_t>(field - 1)), text.size(), text);
+    }
+    std::string get(const std::string& record, int field) const
+    {
+        const FieldInfo& f = header_.fields.at(static_cast<std::size_t>(field - 1));
+        return record.substr(header_.offsets.at(static_cast<std::size_t>(field - 1)),
+                             static_cast<std::size_t>(f.length));
+    }
+
+    bool lockRecord(std::uint32_t recno) { return lock(fd_, kLocks + recno, 1, F_WRLCK, false); }
+    void unlockRecord(std::uint32_t recno) { unlock(fd_, kLocks + recno, 1); }
+    bool lockFile() { return lock(fd_, kLocks + 1, kLocks, F_WRLCK, false); }
+    void unlockFile() { unlock(fd_, kLocks + 1, kLocks); }
+
+    // The record's keys from `before` to `after` in every index whose key
+    // changes (`before` empty: a new record), each under its lock.
+    void moveKeys(std::uint32_t recno, const std::string& before, const std::string& after)
+    {
+        for (auto& index : indexes_) {
+            const std::string from = before.empty() ? std::string() : index->expression->evaluate(before);
+            const std::string to = index->expression->evaluate(after);
+            if (!before.empty() && from == to) continue;
+            lock(index->fd, kLocks, 1, F_WRLCK, true);
+            check(index->store->refresh());
+            if (!before.empty()) {
+                const Status s = ntx::removeItem(*index->store, {from, recno});
+                if (!s && s.code() != StatusCode::NotFound) fail(s.toString());
+            }
+            check(ntx::insertItem(*index->store, {to, recno}));
+            const Status s = index->store->commit();
+            index->writes.finish();
+            check(s);
+            unlock(index->fd, kLocks, 1);
+        }
+    }
+
+    // An append as the family makes it; 0 when a file lock elsewhere keeps the new record.
+    std::uint32_t append(const std::string& record)
+    {
+        lock(fd_, kLocks, 1, F_WRLCK, true);
+        const std::uint32_t recno = count() + 1;
+        if (!lockRecord(recno)) {
+            unlock(fd_, kLocks, 1);
+            return 0;
+        }
+        std::string tail = record;
+        tail.push_back(kEndMark);
+        if (::pwrite(fd_, tail.data(), tail.size(), static_cast<off_t>(header_.recordOffset(recno))) !=
+            static_cast<ssize_t>(tail.size()))
+            fail("cannot append");
+        char head[7];
+        std::memcpy(head, todayStamp().data(), 3);
+        putLittle32(head + 3, recno);
+        if (::pwrite(fd_, head, sizeof head, 1) != static_cast<ssize_t>(sizeof head)) fail("cannot write the count");
+        unlock(fd_, kLocks, 1);
+        moveKeys(recno, {}, record);
+        unlockRecord(recno);
+        return recno;
+    }
+
+    std::string blank() const { return std::string(header_.recordLength, ' '); }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    DbfHeader header_;
+    std::vector<std::unique_ptr<Index>> indexes_;
+};
+
+[[noreturn]] void locked()
+{
+    std::printf("locked\n");
+    std::exit(kLocked);
+}
+
+// Random steps beside other users, each told in the counts printed at the
+// end: a step adds 1 to record r's QTY (field 2), now and then renaming it
+// (NAME, field 1, to TAG and a number: a key change), under its lock, or
+// under the file lock for three records at once; or appends a record named
+// TAG, "a" and a number. A step whose lock another user holds is not made.
+void rounds(Table& table, unsigned seed, int steps, const std::string& tag)
+{
+    std::mt19937 rng(seed);
+    long added = 0, appended = 0, kept = 0;
+    const auto bump = [&](std::uint32_t recno, std::string& record, int step) {
+        const std::string before = record;
+        char qty[16];
+        std::snprintf(qty, sizeof qty, "%.2f", std::strtod(table.get(record, 2).c_str(), nullptr) + 1);
+        table.put(record, 2, qty);
+        if (rng() % 3 == 0) table.put(record, 1, tag + std::to_string(step));
+        table.write(recno, record);
+        table.moveKeys(recno, before, record);
+        ++added;
+    };
+    for (int step = 0; step < steps; ++step) {
+        const unsigned what = rng() % 100;
+        const std::uint32_t count = table.count();
+        if (what < 60 && count > 0) {
+            const std::uint32_t recno = 1 + rng() % count;
+            if (!table.lockRecord(recno)) {
+                ++kept;
+                continue;
+            }
+            std::string record = table.read(recno);
+            bump(recno, record, step);
+            table.unlockRecord(recno);
+        } else if (what < 90) {
+            std::string record = table.blank();
+            table.put(record, 1, tag + "a" + std::to_string(step));
+            table.put(record, 2, "0.00");
+            if (table.append(record) == 0)
+                ++kept;
+            else
+                ++appended;
+        } else if (count > 0) {
+            if (!table.lockFile()) {
+                ++kept;
+                continue;
+            }
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t recno = 1 + rng() % count;
+                std::string record = table.read(recno);
+                bump(recno, record, step);
+            }
+            table.unlockFile();
+        }
+    }
+    std::printf("added %ld appended %ld kept %ld\n", added, appended, kept);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2) fail("usage: xbase_other_program TABLE [-i INDEX]... COMMAND [ARGS]");
+    const std::string path = args[0];
+    std::vector<std::string> indexes;
+    std::size_t at = 1;
+    while (at + 1 < args.size() && args[at] == "-i") {
+        indexes.push_back(args[at + 1]);
+        at += 2;
+    }
+    if (at >= args.size()) fail("no command");
+    const std::string command = args[at++];
+    const auto arg = [&](std::size_t i) -> const std::string& {
+        if (at + i >= args.size()) fail("too few arguments for " + command);
+        return args[at + i];
+    };
+    const bool holding = !args.empty() && args.back() == "hold";
+    Table table(path, indexes);
+
+    if (command == "change" || command == "delete") {
+        const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
+        if (!table.lockRecord(recno)) locked();
+        const std::string before = table.read(recno);
+        if (holding) hold();
+        std::string after = before;
+        if (command == "delete")
+            after[0] = kDeletedFlag;
+        else
+            table.put(after, std::stoi(arg(1)), arg(2));
+        table.write(recno, after);
+        table.moveKeys(recno, before, after);
+        table.unlockRecord(recno);
+        std::printf("ok\n");
+    } else if (command == "append") {
+        std::string record = table.blank();
+        for (std::size_t i = at; i < args.size(); ++i) {
+            const std::size_t eq = args[i].find('=');
+            if (eq == std::string::npos) fail("not FIELD=VALUE: " + args[i]);
+            table.put(record, std::stoi(args[i].substr(0, eq)), args[i].substr(eq + 1));
+        }
+        const std::uint32_t recno = table.append(record);
+        if (recno == 0) locked();
+        std::printf("%u\n", recno);
+    } else if (command == "flock") {
+        if (!table.lockFile()) locked();
+        if (holding) hold();
+        if (args.size() - at >= 3 && args[at] != "hold") {
+            // A change under the file lock alone, as those programs make one.
+            const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
+            const std::string before = table.read(recno);
+            std::string after = before;
+            table.put(after, std::stoi(arg(1)), arg(2));
+            table.write(recno, after);
+            table.moveKeys(recno, before, after);
+        }
+        table.unlockFile();
+        std::printf("ok\n");
+    } else if (command == "rounds") {
+        rounds(table, static_cast<unsigned>(std::stoul(arg(0))), std::stoi(arg(1)), arg(2));
+    } else {
+        fail("unknown command " + command);
+    }
+    return 0;
+}

@@ -1,0 +1,356 @@
+// This engine beside another xBase program of the DBFNTX family
+// (other_program/other_program.cpp) on one indexed table: each keeps the
+// other out with that family's locks, a change the other program made since
+// a record was read is refused as Changed, and the table and every index
+// agree entry by entry afterwards.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/peer.h"
+#include "table_test_support.h"
+#include "xbase/ntx_tree_check.h"
+
+extern char** environ;
+
+namespace vldx::xbase {
+namespace {
+
+using vldx::testing::Peer;
+using vldx::testing::PeerArgs;
+using vldx::testing::PeerIo;
+using Names = std::vector<std::string>;
+
+constexpr int kLocked = 3;  // the other program's exit code when a lock kept it out
+
+// The other program, running with `args`; its output read line by line.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::vector<std::string>& args)
+    {
+        int out[2], in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
+        std::vector<std::string> words{VLDX_OTHER_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(in[0]);
+        from_ = ::fdopen(out[0], "r");
+        to_ = in[1];
+    }
+    ~OtherProgram()
+    {
+        release();
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (from_) std::fclose(from_);
+    }
+    // The next line it printed, without its end; "" once it closed its output.
+    std::string line()
+    {
+        char buffer[256];
+        if (!from_ || !std::fgets(buffer, sizeof buffer, from_)) return "";
+        std::string text(buffer);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    // Lets a program that said "held" go on.
+    void release()
+    {
+        if (to_ >= 0) ::close(to_);
+        to_ = -1;
+    }
+    int wait()
+    {
+        int status = 0;
+        if (pid_ > 0 && !reaped_) ::waitpid(pid_, &status, 0), code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        reaped_ = true;
+        return code_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* from_ = nullptr;
+    int to_ = -1;
+    bool reaped_ = false;
+    int code_ = -1;
+};
+
+// Lets `program` go on once this test's next step has had time to start waiting for it.
+std::thread releaseSoon(OtherProgram& program)
+{
+    return std::thread([&program] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        program.release();
+    });
+}
+
+class OtherProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table->createIndex("items", "name") && table->createIndex("notes", "note"));
+        for (const char* name : {"a", "b", "c"})
+            ASSERT_TRUE(table->append() && table->putString(1, name) && table->putString(4, name) && table->commit());
+    }
+    // The other program's arguments on this table and both its indexes.
+    std::vector<std::string> on(const std::vector<std::string>& command) const
+    {
+        std::vector<std::string> args{dbf, "-i", dir / "items.ntx", "-i", dir / "notes.ntx"};
+        args.insert(args.end(), command.begin(), command.end());
+        return args;
+    }
+    std::unique_ptr<Table> mine() const
+    {
+        auto table = tabletest::openOrFail(dbf);
+        if (table) {
+            EXPECT_TRUE(table->attachIndex("items.ntx") && table->attachIndex("notes.ntx"));
+        }
+        return table;
+    }
+    std::string name(Table& t, std::uint32_t recno) const
+    {
+        EXPECT_TRUE(t.goTo(recno));
+        std::string name = t.getString(1);
+        return name.erase(name.find_last_not_of(' ') + 1);
+    }
+    void expectIndexesAgree() const
+    {
+        for (const char* index : {"items.ntx", "notes.ntx"}) {
+            SCOPED_TRACE(index);
+            testing::expectEveryRecordOnceUnderItsKey(dbf, dir / index);
+        }
+    }
+
+    tabletest::Dir dir;
+    const std::string dbf = dir / "items.dbf";
+};
+
+// Its record lock, held while its user edits, keeps our change of that record
+// waiting, and our copy, read before its change, is refused.
+TEST_F(OtherProgramTest, ItsRecordLockHeldAcrossOurChangeMakesOurCopyStale)
+{
+    auto table = mine();
+    ASSERT_TRUE(table->goTo(2) && table->putString(1, "mine") && table->putNumber(2, 5));
+    OtherProgram other(on({"change", "2", "1", "theirs", "hold"}));
+    ASSERT_EQ(other.line(), "held");
+    std::thread release = releaseSoon(other);
+    const Status refused = table->commit();
+    release.join();
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(refused.code(), StatusCode::Changed) << refused.toString();
+    EXPECT_EQ(name(*table, 2), "theirs");
+    ASSERT_TRUE(table->putNumber(2, 5) && table->commit());
+    expectIndexesAgree();
+}
+
+// Its file lock keeps our changes and appends out while it is held: our
+// change waits and finds its copy stale; our append waits and goes after it.
+TEST_F(OtherProgramTest, ItsFileLockKeepsOurChangesAndAppendsOut)
+{
+    auto table = mine();
+    ASSERT_TRUE(table->goTo(2) && table->putString(1, "mine"));
+    {
+        OtherProgram other(on({"flock", "2", "1", "theirs", "hold"}));
+        ASSERT_EQ(other.line(), "held");
+        std::thread release = releaseSoon(other);
+        EXPECT_EQ(table->commit().code(), StatusCode::Changed);
+        release.join();
+        EXPECT_EQ(other.wait(), 0);
+    }
+    EXPECT_EQ(name(*table, 2), "theirs");
+    {
+        OtherProgram other(on({"flock", "hold"}));
+        ASSERT_EQ(other.line(), "held");
+        std::thread release = releaseSoon(other);
+        EXPECT_TRUE(table->append() && table->putString(1, "d") && table->commit()) << table->status().toString();
+        release.join();
+        EXPECT_EQ(other.wait(), 0);
+    }
+    EXPECT_EQ(table->recCount(), 4u);
+    expectIndexesAgree();
+}
+
+// Our file lock, and the lock of a record we appended and have not written
+// yet, keep its changes and appends out: it gives up at once, as those
+// programs do, and tells its user.
+TEST_F(OtherProgramTest, OurLocksKeepItsChangesAndAppendsOut)
+{
+    auto table = mine();
+    ASSERT_TRUE(table->append());
+    const std::uint32_t appended = table->recNo();
+    const struct {
+        const char* what;
+        std::vector<std::string> command;
+    } whileAppending[] = {
+        {"a change of the record we append", {"change", std::to_string(appended), "1", "theirs"}},
+        {"its file lock", {"flock"}},
+    };
+    for (const auto& c : whileAppending) {
+        OtherProgram other(on(c.command));
+        EXPECT_EQ(other.line(), "locked") << c.what;
+        EXPECT_EQ(other.wait(), kLocked) << c.what;
+    }
+    ASSERT_TRUE(table->putString(1, "d") && table->commit());
+
+    auto locker = tabletest::openOrFail(dbf);
+    ASSERT_TRUE(locker->lockFile());
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"change", "1", "1", "theirs"}, {"delete", "2"}, {"append", "1=e"}, {"flock"}}) {
+        OtherProgram other(on(command));
+        EXPECT_EQ(other.line(), "locked") << command.front();
+        EXPECT_EQ(other.wait(), kLocked) << command.front();
+    }
+    ASSERT_TRUE(locker->goTo(1) && locker->putString(1, "locked") && locker->commit());
+    ASSERT_TRUE(locker->close());
+    OtherProgram after(on({"change", "1", "1", "after"}));
+    EXPECT_EQ(after.wait(), 0);
+    EXPECT_EQ(name(*table, 1), "after");
+    expectIndexesAgree();
+}
+
+// Its append while we append: each record gets its own number and keys.
+TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
+{
+    auto table = mine();
+    ASSERT_TRUE(table->append());
+    OtherProgram other(on({"append", "1=theirs", "4=th"}));
+    EXPECT_EQ(other.line(), "5");
+    EXPECT_EQ(other.wait(), 0);
+    ASSERT_TRUE(table->putString(1, "mine") && table->putString(4, "mi") && table->commit());
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_EQ(name(*table, 5), "theirs");
+    // And one it appends before our open.
+    ASSERT_TRUE(table->close());
+    OtherProgram before(on({"append", "1=before"}));
+    EXPECT_EQ(before.wait(), 0);
+    auto again = mine();
+    ASSERT_TRUE(again->setOrder(1));
+    EXPECT_EQ(tabletest::walkNames(*again), (Names{"a", "b", "before", "c", "mine", "theirs"}));
+    expectIndexesAgree();
+}
+
+// Random steps of this engine for the rounds below, as the other program
+// makes them (see its rounds()): TABLE SEED STEPS TAG; sends what it added
+// to QTY and how many records it appended.
+VLDX_PEER(EngineRounds)(const PeerArgs& args, PeerIo& io)
+{
+    const std::string& path = args.at(0);
+    std::srand(static_cast<unsigned>(std::stoul(args.at(1))));
+    const int steps = std::stoi(args.at(2));
+    const std::string& tag = args.at(3);
+    auto opened = Table::open(path);
+    if (!opened) return 10;
+    Table& t = **opened;
+    if (!t.attachIndex("items.ntx") || !t.attachIndex("notes.ntx")) return 11;
+    std::uint32_t added = 0, appended = 0;
+    // Adds 1 to record `recno` through `u`, again from a fresh copy after a
+    // refusal; false when another user's lock kept it out.
+    const auto bump = [&](Table& u, std::uint32_t recno, int step) -> int {
+        for (;;) {
+            if (!u.goTo(recno)) return 12;
+            if (!u.putNumber(2, u.getNumber(2) + 1)) return 13;
+            if (std::rand() % 3 == 0 && !u.putString(1, tag + std::to_string(step))) return 13;
+            const Status s = u.commit();
+            if (s) return ++added, 0;
+            if (s.code() == StatusCode::InUse) return 0;
+            if (s.code() != StatusCode::Changed) return 14;
+        }
+    };
+    for (int step = 0; step < steps; ++step) {
+        const int what = std::rand() % 100;
+        const std::uint32_t count = t.recCount();
+        if (what < 60) {
+            if (const int failed = bump(t, 1 + static_cast<std::uint32_t>(std::rand()) % count, step)) return failed;
+        } else if (what < 90) {
+            const Status s = t.append();
+            if (s.code() == StatusCode::InUse) continue;
+            if (!s) return 15;
+            ++appended;
+            if (!t.putString(1, tag + "a" + std::to_string(step)) || !t.commit()) return 16;
+        } else {
+            auto locker = Table::open(path);
+            if (!locker) return 17;
+            if (!(*locker)->attachIndex("items.ntx") || !(*locker)->attachIndex("notes.ntx")) return 17;
+            if (!(*locker)->lockFile()) continue;
+            for (int i = 0; i < 3; ++i)
+                if (const int failed = bump(**locker, 1 + static_cast<std::uint32_t>(std::rand()) % count, step))
+                    return failed;
+        }
+    }
+    io.sendNumber(added);
+    io.sendNumber(appended);
+    return 0;
+}
+
+// Two processes of this engine and two of the other program change, append
+// and lock one table at once: every change and append of each is there, and
+// each index holds every record once under its key.
+TEST_F(OtherProgramTest, RoundsOfBothAtOnceLoseNothing)
+{
+    constexpr int kSteps = 150;
+    std::vector<std::unique_ptr<Peer>> ours;
+    std::vector<std::unique_ptr<OtherProgram>> theirs;
+    for (int i = 0; i < 2; ++i) {
+        ours.push_back(std::make_unique<Peer>(
+            "EngineRounds", PeerArgs{dbf, std::to_string(11 + i), std::to_string(kSteps), "e" + std::to_string(i)}));
+        theirs.push_back(std::make_unique<OtherProgram>(
+            on({"rounds", std::to_string(21 + i), std::to_string(kSteps), "o" + std::to_string(i)})));
+    }
+    std::uint32_t added = 0, appended = 0;
+    for (auto& peer : ours) {
+        std::uint32_t a = 0, b = 0;
+        EXPECT_TRUE(peer->readNumber(&a) && peer->readNumber(&b));
+        EXPECT_EQ(peer->wait(), 0);
+        added += a;
+        appended += b;
+    }
+    for (auto& other : theirs) {
+        std::istringstream said(other->line());
+        std::string word;
+        long a = 0, b = 0, kept = 0;
+        said >> word >> a >> word >> b >> word >> kept;
+        EXPECT_EQ(other->wait(), 0);
+        added += static_cast<std::uint32_t>(a);
+        appended += static_cast<std::uint32_t>(b);
+    }
+    auto table = tabletest::openOrFail(dbf);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->recCount(), 3 + appended);
+    double total = 0;
+    for (std::uint32_t r = 1; r <= table->recCount(); ++r) {
+        ASSERT_TRUE(table->goTo(r));
+        total += table->getNumber(2);
+    }
+    EXPECT_EQ(total, added) << "a change was lost";
+    ASSERT_TRUE(table->close());
+    expectIndexesAgree();
+}
+
+}  // namespace
+}  // namespace vldx::xbase
