@@ -117,39 +117,8 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
             // Read before mark() changes them.
             const std::uint32_t marked = edit.markedRecord();
             const std::string* left = edit.markedKey();
-            if (marked != 0 && edit.changedElsewhere()) {
-                // Another program changed the index since the mark was written, so the
-                // mark cannot tell a change cut short from that program's: an index that
-                // holds the table's key for the record, and not the mark's, agrees;
-                // any other is left as it is, to be rebuilt.
-                auto now = keyInFile(expression, marked);
-                if (!now) return now.status();
-                bool agreed = true;
-                if (*now) {
-                    auto holds = edit.holds({**now, marked});
-                    if (!holds) return holds.status();
-                    agreed = *holds;
-                }
-                if (agreed && left && (!*now || *left != **now)) {
-                    auto holds = edit.holds({*left, marked});
-                    if (!holds) return holds.status();
-                    agreed = !*holds;
-                }
-                if (!agreed)
-                    return edit.corrupt("another program changed the index after a change of record " +
-                                        std::to_string(marked) + " was cut short; the index must be rebuilt");
-            } else if (marked != 0 && marked != recno) {
-                // A writer that died between this index and the table left the record apart from
-                // the table's key; a mark of a change finished or undone agrees, and nothing is written.
-                auto now = keyInFile(expression, marked);
-                if (!now) return now.status();
-                if (left ? *now != *left : now->has_value()) {
-                    if (left)
-                        if (Status s = takeOut(edit, *left, marked, false); !s) return s;
-                    if (*now)
-                        if (Status s = edit.insert({**now, marked}, false); !s) return s;
-                    edit.mark(marked, *now);
-                }
+            if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
+                if (Status s = agreeWithTable(edit, expression, marked, left); !s) return s;
             } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
                 // This record's own change left half done: its key goes with the one being replaced.
                 if (Status s = takeOut(edit, *left, marked, false); !s) return s;
@@ -167,6 +136,28 @@ Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optio
             return Status::ok();
         },
         then);
+}
+
+Status RecordUnit::agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
+                                  const std::string* left)
+{
+    // A writer that died between this index and the table left the record
+    // apart from the table's key, whether or not another program changed the
+    // index since: a change of one page, or of the header alone, leaves the
+    // tree whole before or after it, and another program's change of that
+    // record moves it to the key the table now holds. A mark of a change
+    // finished or undone agrees, and nothing is written.
+    auto now = keyInFile(expression, marked);
+    if (!now) return now.status();
+    if (left ? *now == *left : !now->has_value()) return Status::ok();
+    if (left) {
+        const Status s = edit.remove({*left, marked});
+        if (!s && s.code() != StatusCode::NotFound) return s;
+    }
+    if (*now)
+        if (Status s = edit.insert({**now, marked}, false); !s) return s;
+    edit.mark(marked, *now);
+    return Status::ok();
 }
 
 Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,

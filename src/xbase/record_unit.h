@@ -106,6 +106,10 @@ private:
     // index is still locked.
     Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
                   const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
+    // Makes `edit`'s index hold record `marked`'s key as the table holds it,
+    // and not `left`, the key a change of ours noted for it (null: none).
+    Status agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
+                          const std::string* left);
     // The key `expression` gives the record as the table file holds it; none when it holds no such record.
     Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
     // The record's bytes into the table file over `before`, which a failure

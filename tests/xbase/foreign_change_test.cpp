@@ -1,7 +1,7 @@
-// What a change of ours left (a journal, the mark of a record change) is set
-// right at the next open only over the index it was made for: once another
-// program changed the index since, the open either finds index and table
-// agreeing, or changes nothing and names the index as one to rebuild.
+// What a change of ours left is set right at the next open, also after another
+// program changed the index since: the mark of a record change makes that
+// record's entries agree with the table, while a journal is played only over
+// the index it was made for, and otherwise the index is named as one to rebuild.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,11 @@ void changeRecordElsewhere(const std::string& dbf, const std::string& ntx, std::
     if (alsoIndex) {
         auto index = NtxIndex::open(ntx, kFields, false);
         ASSERT_TRUE(index);
-        ASSERT_TRUE((*index)->replace({key(from), recno}, {key(to), recno}));
+        // The record's old key may be missing (our change of it was cut after
+        // the index): such a program goes on and puts the new one in.
+        const Status removed = (*index)->remove({key(from), recno});
+        ASSERT_TRUE(removed || removed.code() == StatusCode::NotFound) << removed.toString();
+        ASSERT_TRUE((*index)->insert({key(to), recno}));
     }
     std::string bytes = testing::readBytes(ntx);
     bytes.replace(12, 1024 - 12, header.substr(12));
@@ -112,41 +116,35 @@ protected:
 };
 
 // The mark of our last change names record 3; another program then changed
-// the index. Only where the index disagrees with the table is it refused.
-TEST_F(ForeignChange, AMarkIsPlayedOnlyWhereTheIndexDisagreesWithTheTable)
+// the index, or only the table. A change of one page leaves the tree whole
+// before or after it, and that program's change of record 3 moved it to the
+// key the table holds: the open makes record 3's entries agree with the
+// table, whatever happened since, and the rest of the index is as it was.
+TEST_F(ForeignChange, AMarkIsPlayedOverAnotherProgramsChangeToAgreeWithTheTable)
 {
     struct Case {
         const char* name;
         bool cut;             // our change of record 3 stopped before the table's write
         std::uint32_t other;  // the record the other program changes
         bool otherIndex;      // in the index too, or only the table (the counter raised all the same)
-        bool refused;
     };
     const Case cases[] = {
-        {"the other program moved our record on", false, 3, true, false},
-        {"the other program changed another record", false, 7, true, false},
-        {"the other program changed our record's table row only", false, 3, false, true},
-        {"our change was cut, the other program changed another record", true, 7, true, true},
+        {"the other program moved our record on", false, 3, true},
+        {"the other program changed another record", false, 7, true},
+        {"the other program changed our record's table row only", false, 3, false},
+        {"our change was cut, the other program changed another record", true, 7, true},
+        {"our change was cut, the other program moved our record on", true, 3, true},
     };
     const testing::KeptFiles ready({dbf, ntx});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ready.restore();
         changeRecord(3, "KOURS", c.cut);
-        const std::string was = c.other == 3 ? "KOURS" : "K" + std::to_string(c.other * 10);
+        const std::string was = c.other == 3 && !c.cut ? "KOURS" : "K" + std::to_string(c.other * 10);
         changeRecordElsewhere(dbf, ntx, c.other, was, "KOTHER", c.otherIndex);
-        const std::string before = testing::readBytes(ntx);
-
         const Status opened = open();
-        if (c.refused) {
-            EXPECT_EQ(opened.code(), StatusCode::Corrupt) << opened.toString();
-            EXPECT_EQ(opened.file(), "keys.ntx");
-            EXPECT_NE(opened.reason().find("rebuilt"), std::string::npos) << opened.toString();
-            EXPECT_TRUE(testing::readBytes(ntx) == before) << "the refusing open changed the index";
-        } else {
-            ASSERT_TRUE(opened) << opened.toString();
-            EXPECT_EQ(disagreement(dbf, ntx), "");
-        }
+        ASSERT_TRUE(opened) << opened.toString();
+        EXPECT_EQ(disagreement(dbf, ntx), "");
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/faulty_files.h"
 #include "support/peer.h"
 #include "table_test_support.h"
 #include "xbase/ntx_tree_check.h"
@@ -253,6 +255,36 @@ TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
     ASSERT_TRUE(again->setOrder(1));
     EXPECT_EQ(tabletest::walkNames(*again), (Names{"a", "b", "before", "c", "mine", "theirs"}));
     expectIndexesAgree();
+}
+
+// An append of ours cut short before any one of its writes, then an append of
+// the other program, which goes by the header's count and so writes over
+// what our cut append left past it, then our next open: every record ends
+// keyed once in each index.
+TEST_F(OtherProgramTest, ACutAppendThenItsAppendEndKeyedAtOurNextOpen)
+{
+    const testing::KeptFiles ready({dbf, dir / "items.ntx", dir / "notes.ntx"});
+    long writes = 0;
+    {
+        vldx::testing::FaultyFiles counting;
+        auto table = Table::open(dbf, {.files = &counting});
+        ASSERT_TRUE(table && (*table)->attachIndex("items.ntx") && (*table)->attachIndex("notes.ntx"));
+        ASSERT_TRUE((*table)->append() && (*table)->putString(1, "d") && (*table)->putString(4, "d") &&
+                    (*table)->commit());
+        writes = counting.changes;
+    }
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("cut before write " + std::to_string(n) + " of " + std::to_string(writes));
+        ready.restore();
+        for (const char* journal : {".items.ntx.undo", ".notes.ntx.undo"}) std::filesystem::remove(dir / journal);
+        Peer cut("Script", {dbf, "stop:" + std::to_string(n), "open", "index:items.ntx", "index:notes.ntx", "append",
+                            "put:1=d", "put:4=d", "commit"});
+        ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
+        OtherProgram other(on({"append", "1=e", "4=e"}));
+        EXPECT_EQ(other.wait(), 0);
+        ASSERT_TRUE(mine());
+        expectIndexesAgree();
+    }
 }
 
 // Random steps of this engine for the rounds below, as the other program
