@@ -125,7 +125,7 @@ Status SharedFile::load(int instanceFd)
     // An appender may have written its record and count between the look at
     // the size and the read of the count: under the append lock none is. A
     // read lock keeps appenders out as well, and a file open for reading only can take it.
-    if (header_.recordCount > count_)
+    if (header_.recordCount > count_ || recordsPastCount() > cutAppendsLeave())
         if (Status s = refreshBetweenAppends(); !s) return s;
     // Writers here put the record before the count, so a count past the
     // records the file holds means records lost from its end; showing the
@@ -135,6 +135,18 @@ Status SharedFile::load(int instanceFd)
                              "the header counts " + std::to_string(header_.recordCount) +
                                  " records but the file holds only " + std::to_string(count_) +
                                  "; restore the table from a backup");
+    // Records past the count are an append under way or cut short; more than
+    // those leave are records that a program wrote without counting them,
+    // which the next appends here would overwrite.
+    if (const std::uint32_t past = recordsPastCount(); past > cutAppendsLeave()) {
+        const std::uint32_t count = header_.recordCount;
+        return Status::error(StatusCode::Corrupt, path_,
+                             "the header counts " + std::to_string(count) + " records but the file holds " +
+                                 std::to_string(past) + " more whole records after them (" + std::to_string(count + 1) +
+                                 " to " + std::to_string(count + past) +
+                                 "), more than an append cut short leaves; restore the table from a backup, or "
+                                 "have the program that wrote them count them");
+    }
     mapTo(lastSize_);
     return Status::ok();
 }
@@ -407,6 +419,14 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
     return std::optional<std::string>(std::move(bytes));
 }
 
+std::uint32_t SharedFile::cutAppendsLeave() const
+{
+    // A shared append writes one record past the count, under the append
+    // lock; an exclusive user's batch first names its last record in the mark.
+    const std::uint32_t named = appendMark_ > count_ ? appendMark_ - count_ : 0;
+    return std::max<std::uint32_t>(1, named);
+}
+
 std::uint32_t SharedFile::recordsPastCount() const
 {
     const std::uint64_t end = header_.headerLength + std::uint64_t{count_} * header_.recordLength;
@@ -453,10 +473,23 @@ void SharedFile::dropLastHeld()
 Status SharedFile::writePending(bool markLast)
 {
     if (pending_.empty()) return Status::ok();
+    // The mark names the batch's last record first, so that an open after a
+    // cut before the count tells the batch's records from uncounted ones; the
+    // count's write puts back the mark there was, unless it names the last.
+    const bool batch = count_ > pendingFirst_;
+    char mark[kMarkEnd - kMarkOffset];
+    std::memcpy(mark, head_ + kMarkOffset, sizeof mark);
+    const std::uint32_t earlier = appendMark_;
+    if (batch)
+        if (Status s = writeMark(count_); !s) return s;
     pending_.push_back(kEndMark);
     const Status s =
         writeAt(*files_, fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
     pending_.pop_back();
+    if (batch && (!s || !markLast)) {
+        std::memcpy(head_ + kMarkOffset, mark, sizeof mark);
+        appendMark_ = earlier;
+    }
     if (!s) return s;
     clearTornIn(pendingFirst_, count_);
     // Held until the count is written too, so that a failure leaves them to the next try.
@@ -464,6 +497,17 @@ Status SharedFile::writePending(bool markLast)
     // mark leaves it to the next open.
     if (Status counted = writeCount(count_, markLast ? count_ : 0); !counted) return counted;
     pending_.clear();
+    return Status::ok();
+}
+
+Status SharedFile::writeMark(std::uint32_t mark)
+{
+    char bytes[kMarkEnd - kMarkOffset];
+    putLittle32(bytes, mark);
+    putLittle32(bytes + 4, mark ^ kMarkSign);
+    if (Status s = writeAt(*files_, fd_.get(), bytes, sizeof bytes, kMarkOffset, path_); !s) return s;
+    std::memcpy(head_ + kMarkOffset, bytes, sizeof bytes);
+    appendMark_ = mark;
     return Status::ok();
 }
 

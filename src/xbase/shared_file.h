@@ -110,6 +110,8 @@ public:
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
     // Whole records the file held past the count at the last refresh().
     std::uint32_t recordsPastCount() const;
+    // How many of them an append cut short may have left.
+    std::uint32_t cutAppendsLeave() const;
     // Record `recno` read from the file, also past the count.
     Status readFromFile(std::uint32_t recno, char* out);
     // Writes record `recno` (REQUIRES: one the count takes in) over `before`,
@@ -133,6 +135,8 @@ public:
     // Writes the record count and, unless 0, `mark` as the last record
     // appended without keys yet, in header bytes other programs keep zero.
     Status writeCount(std::uint32_t count, std::uint32_t mark);
+    // Writes `mark` alone, the count kept as the file has it.
+    Status writeMark(std::uint32_t mark);
     // The header's mark of the last record appended without keys (0: none), as last read or written.
     std::uint32_t appendMark() const { return appendMark_; }
     // The same as the header holds it now, read through the mapping where

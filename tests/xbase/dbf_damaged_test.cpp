@@ -87,12 +87,15 @@ struct Tail {
     const char* what;
     std::size_t size;  // of the whole file
     std::uint32_t statedCount;
-    std::uint32_t readable;  // records the engine offers; none when the open is refused
+    std::uint32_t readable;      // records the engine offers; none when the open is refused
+    std::uint32_t batchEnd = 0;  // the last record an exclusive user's batch named before it was cut
 };
 
 // The header's count says which records there are. Records it counts that the
 // file does not hold are reported; whole records past it (a cut append leaves
-// one) are no records, and their keys go before appends use their numbers.
+// one, a cut batch those its mark names) are no records, and their keys go
+// before appends use their numbers; more are records written but not counted,
+// which the open names rather than let appends overwrite them.
 TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
 {
     Dir dir;
@@ -101,7 +104,9 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
     const Tail cases[] = {
         {"no end mark", kHeader + 3 * kRecord, 3, 3},
         {"bytes of an unfinished append", kHeader + 3 * kRecord + 1, 2, 2},
-        {"a count of none", kHeader + 3 * kRecord + 1, 0, 0},
+        {"a count of none", kHeader + 3 * kRecord + 1, 0, kRefused},
+        {"two records past the count", kHeader + 3 * kRecord + 1, 1, kRefused},
+        {"a batch cut before its count", kHeader + 3 * kRecord + 1, 1, 1, 3},
         {"last record cut", kHeader + 2 * kRecord + 5, 3, kRefused},
         {"only the header", kHeader, 3, kRefused},
         {"count past the records", kHeader + 3 * kRecord + 1, 4, kRefused},
@@ -120,6 +125,10 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
         std::string bytes = valid;
         bytes.resize(c.size, ' ');
         putLittle32(bytes.data() + 4, c.statedCount);
+        if (c.batchEnd != 0) {
+            putLittle32(bytes.data() + 16, c.batchEnd);
+            putLittle32(bytes.data() + 20, c.batchEnd ^ 0x4B59454Bu);
+        }
         tabletest::writeBytes(path, bytes);
 
         auto opened = Table::open(path);
@@ -129,6 +138,13 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
             EXPECT_EQ(opened.status().file(), path);
             EXPECT_NE(opened.status().reason().find("restore the table from a backup"), std::string::npos)
                 << opened.status().reason();
+            EXPECT_EQ(tabletest::readBytes(path), bytes) << "nothing written";
+            if (c.statedCount < 3) {
+                EXPECT_NE(
+                    opened.status().reason().find("holds " + std::to_string(3 - c.statedCount) + " more whole records"),
+                    std::string::npos)
+                    << opened.status().reason();
+            }
             continue;
         }
         ASSERT_TRUE(opened) << opened.status().toString();
