@@ -2,11 +2,15 @@
 // positions over one file state, and open modes that keep each other out.
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -554,6 +558,112 @@ TEST_F(Sharing, ProcessesAppendingTogetherLoseNothing)
     Names sorted(inRecordOrder);
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(tabletest::walkNames(*table), sorted) << "both processes kept the index in step";
+}
+
+// A disk that, while the file `flag` exists, has no block left for a file
+// to grow into, as a full one: a write goes through as far as the blocks the
+// file already has, and the rest of it fails.
+class FullDisk : public FileAccess {
+public:
+    explicit FullDisk(std::string flag) : flag_(std::move(flag)) {}
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        constexpr std::uint64_t kBlock = 4096;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !std::filesystem::exists(flag_))
+            return FileAccess::write(fd, path, in, size, offset);
+        const std::uint64_t blocks = (static_cast<std::uint64_t>(st.st_size) + kBlock - 1) / kBlock * kBlock;
+        if (offset + size <= blocks) return FileAccess::write(fd, path, in, size, offset);
+        if (offset < blocks)
+            if (const int err = FileAccess::write(fd, path, in, blocks - offset, offset)) return err;
+        return ENOSPC;
+    }
+
+private:
+    std::string flag_;
+};
+
+// Appends COUNT records named TAG and a number to TABLE on a disk that is
+// full while the file FLAG exists, renaming a record picked at random after
+// each; says 'r' when open, then sends how many appends failed. Each failure
+// must name the full disk (a rename may also meet another user's change).
+VLDX_PEER(AppendOnAFullDisk)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    FullDisk disk(args.at(3));
+    auto table = Table::open(args.at(0), {.files = &disk});
+    if (!table || !(*table)->attachIndex("items.ntx") || !(*table)->attachIndex("notes.ntx")) return 1;
+    io.sendByte('r');
+    std::uint32_t failed = 0;
+    for (int i = 0; i < std::stoi(args.at(2)); ++i) {
+        const std::string name = args.at(1) + std::to_string(1000 + i);
+        Status s = (*table)->append();
+        if (s) s = (*table)->putString(1, name);
+        if (s) s = (*table)->putString(4, name.substr(name.size() - 3));
+        if (s) s = (*table)->commit();
+        failed += !s;
+        const auto fullDisk = [](const Status& why) {
+            return why.code() == StatusCode::IoError && why.reason().find(std::strerror(ENOSPC)) != std::string::npos;
+        };
+        if (!s && !fullDisk(s)) {
+            std::fprintf(stderr, "%s\n", s.toString().c_str());
+            return 2;
+        }
+        const auto other = 1 + static_cast<std::uint32_t>(std::rand()) % (*table)->recCount();
+        s = (*table)->goTo(other);
+        if (s) s = (*table)->putString(1, name + "x");
+        if (s) s = (*table)->commit();
+        if (!s && !fullDisk(s) && s.code() != StatusCode::Changed) {
+            std::fprintf(stderr, "%s\n", s.toString().c_str());
+            return 3;
+        }
+    }
+    io.sendNumber(failed);
+    return 0;
+}
+
+// Processes that append while the disk fills up and frees again: each failed
+// append names the full disk, and once the table is opened again every record
+// it counts has its keys in each index, once.
+TEST_F(Sharing, ProcessesAppendingOnAFullDiskLeaveNoRecordWithoutKeys)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name") && table->createIndex("notes", "note"));
+    }
+    const std::string flag = dir / "full";
+    std::vector<std::unique_ptr<Peer>> appenders;
+    for (const char* tag : {"p", "q", "r", "s", "t", "u"}) {
+        appenders.push_back(std::make_unique<Peer>("AppendOnAFullDisk", PeerArgs{path, tag, "100", flag}));
+        ASSERT_EQ(appenders.back()->readByte(), 'r');
+    }
+    // Full and free again by turns, until every appender is through.
+    const auto allDone = [&] {
+        return std::all_of(appenders.begin(), appenders.end(), [](auto& a) { return a->finished(); });
+    };
+    for (int turn = 0; !allDone(); ++turn) {
+        if (turn % 2 == 0)
+            tabletest::writeBytes(flag, "");
+        else
+            std::filesystem::remove(flag);
+        ::usleep(2000);
+    }
+    std::filesystem::remove(flag);
+    std::uint32_t failed = 0;
+    for (auto& a : appenders) {
+        std::uint32_t n = 0;
+        EXPECT_TRUE(a->readNumber(&n));
+        EXPECT_EQ(a->wait(), 0);
+        failed += n;
+    }
+    RecordProperty("failed_appends", static_cast<int>(failed));
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->attachIndex("items.ntx") && table->attachIndex("notes.ntx"));
+    }
+    for (const char* index : {"items.ntx", "notes.ntx"}) {
+        SCOPED_TRACE(index);
+        testing::expectEveryRecordOnceUnderItsKey(path, dir / index);
+    }
 }
 
 }  // namespace
