@@ -166,6 +166,13 @@ int FileAccess::truncate(int fd, const std::string&, std::uint64_t size)
     return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
 }
 
+int FileAccess::lock(int fd, const std::string&, std::int64_t start, std::int64_t length, LockMode mode,
+                     std::chrono::milliseconds patience)
+{
+    int err = 0;
+    return lockRange(fd, start, length, mode, patience, &err) ? 0 : err;
+}
+
 int FileAccess::sync(int fd, const std::string&) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int FileAccess::create(const std::string& path, UniqueFd* out)

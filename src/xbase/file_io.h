@@ -2,11 +2,13 @@
 // Positioned reads and writes on a file descriptor, with failures turned into
 // a Status that names the file and gives the operating system's reason.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/runtime/status.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::xbase {
 
@@ -50,6 +52,12 @@ public:
     // All `size` bytes or an errno; a failed write may have put some of them.
     virtual int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset);
     virtual int truncate(int fd, const std::string& path, std::uint64_t size);
+    // A lock on `length` bytes from `start`, as lockRange() takes it: 0, or
+    // EAGAIN when another holder kept it for `patience`, or another errno. A
+    // share's client makes its cache of a file fresh when a lock is taken on
+    // the file, which is why every lock that goes before a read comes here.
+    virtual int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+                     std::chrono::milliseconds patience);
     virtual int sync(int fd, const std::string& path);
     // Opens `path` for writing, making it when missing.
     virtual int create(const std::string& path, UniqueFd* out);

@@ -93,9 +93,9 @@ Status File::lock(bool exclusive, bool wait)
 {
     // A read-only descriptor cannot hold a write lock; it never writes either.
     const LockMode mode = exclusive && !readOnly_ ? LockMode::Write : LockMode::Read;
-    int err = 0;
-    if (lockRange(fd_, 0, kLockedBytes, mode, wait ? kLockPatience : std::chrono::milliseconds(0), &err))
-        return Status::ok();
+    const int err =
+        files_->lock(fd_, path_, 0, kLockedBytes, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
+    if (err == 0) return Status::ok();
     if (err == EAGAIN) return Status::error(StatusCode::InUse, name_, "locked by another user");
     return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
 }

@@ -88,6 +88,9 @@ Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes, co
 
 Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& expression, std::uint32_t recno)
 {
+    // Read under an index's lock, after the record's writer let go of it: a
+    // share's cache of the table is made fresh for it.
+    if (Status s = table_.freshen(); !s) return s;
     auto record = table_.recordOnDisk(recno);
     if (!record) return record.status();
     if (!*record) return std::optional<std::string>();

@@ -46,20 +46,17 @@ Status lockStatus(const std::string& path, int err)
 
 }  // namespace
 
-SharedFile::ByteLock::ByteLock(int fd, std::int64_t byte, LockMode mode) : fd_(fd), byte_(byte)
+SharedFile::ByteLock::ByteLock(const SharedFile& file, std::int64_t byte, LockMode mode) : file_(file), byte_(byte)
 {
-    held_ = lockRange(fd, byte, 1, mode, kLockPatience, &err_);
+    err_ = file.files_->lock(file.fd_.get(), file.path_, byte, 1, mode, kLockPatience);
 }
 
 SharedFile::ByteLock::~ByteLock()
 {
-    if (held_) unlockRange(fd_, byte_, 1);
+    if (err_ == 0) unlockRange(file_.fd_.get(), byte_, 1);
 }
 
-Status SharedFile::ByteLock::status(const std::string& path) const
-{
-    return held_ ? Status::ok() : lockStatus(path, err_);
-}
+Status SharedFile::ByteLock::status() const { return err_ == 0 ? Status::ok() : lockStatus(file_.path_, err_); }
 
 Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd, FileAccess& files)
 {
@@ -95,7 +92,9 @@ Status SharedFile::load(int instanceFd)
     if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
     fd_ = UniqueFd(fd);
     // Waits while another process rebuilds an index of this table.
-    if (int err = 0; !waitLock(fd, LockByte::Process, LockMode::Read, &err)) return lockStatus(path_, err);
+    if (const int err =
+            files_->lock(fd, path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Read, kLockPatience))
+        return lockStatus(path_, err);
 
     auto size = fileSize(fd, path_);
     if (!size) return size.status();
@@ -257,8 +256,7 @@ Status SharedFile::stampDate()
 Status SharedFile::lockRecord(std::uint32_t recno)
 {
     if (std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end()) return Status::ok();
-    int err = 0;
-    if (!lockRange(fd_.get(), family::recordByte(recno), 1, LockMode::Write, kLockPatience, &err))
+    if (const int err = files_->lock(fd_.get(), path_, family::recordByte(recno), 1, LockMode::Write, kLockPatience))
         return lockStatus(path_, err);
     lockedRecords_.push_back(recno);
     return Status::ok();
@@ -283,15 +281,22 @@ Status SharedFile::checkUnchanged(std::uint32_t recno, const std::string& before
 
 Status SharedFile::holdAppends(std::optional<ByteLock>& held)
 {
-    held.emplace(fd_.get(), static_cast<std::int64_t>(LockByte::Append));
-    return held->status(path_);
+    held.emplace(*this, static_cast<std::int64_t>(LockByte::Append));
+    return held->status();
 }
 
 Status SharedFile::refreshBetweenAppends()
 {
-    const ByteLock appends(fd_.get(), family::kAppend, LockMode::Read);
-    if (Status s = appends.status(path_); !s) return s;
+    const ByteLock appends(*this, family::kAppend, LockMode::Read);
+    if (Status s = appends.status(); !s) return s;
     return refresh();
+}
+
+Status SharedFile::freshen()
+{
+    const int err = files_->lock(fd_.get(), path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Read,
+                                 std::chrono::milliseconds(0));
+    return err == 0 ? Status::ok() : lockStatus(path_, err);
 }
 
 Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool mark, bool lockIt)
@@ -299,16 +304,16 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
     for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
         {
-            const ByteLock appends(fd_.get(), family::kAppend);
-            if (Status s = appends.status(path_); !s) return s;
+            const ByteLock appends(*this, family::kAppend);
+            if (Status s = appends.status(); !s) return s;
             // Another process may have appended: the size tells, since appends
             // only ever grow the file and everything else needs an exclusive open.
             if (Status s = refresh(); !s) return s;
             const std::uint32_t recno = count_ + 1;
             if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
             // Only a file lock holds the byte of a record not yet counted.
-            if (!lockIt ||
-                lockRange(fd_.get(), family::recordByte(recno), 1, LockMode::Write, std::chrono::milliseconds(0))) {
+            if (!lockIt || files_->lock(fd_.get(), path_, family::recordByte(recno), 1, LockMode::Write,
+                                        std::chrono::milliseconds(0)) == 0) {
                 if (lockIt) lockedRecords_.push_back(recno);
                 // The header names the record before the file holds it: a
                 // program that counts records by the file's size takes it up
@@ -559,8 +564,9 @@ Status SharedFile::zap()
 
 Status SharedFile::excludeOtherProcesses()
 {
-    int err = 0;
-    if (tryLock(fd_.get(), LockByte::Process, LockMode::Write, &err)) return Status::ok();
+    const int err = files_->lock(fd_.get(), path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Write,
+                                 std::chrono::milliseconds(0));
+    if (err == 0) return Status::ok();
     if (err == EAGAIN || err == EACCES)
         return Status::error(StatusCode::InUse, path_, "the table is open in another program");
     return osError(StatusCode::IoError, path_, "cannot lock", err);

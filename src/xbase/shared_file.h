@@ -70,20 +70,19 @@ public:
     // The indexes and every change that moves their keys.
     RecordUnit& unit() { return unit_; }
 
-    // One lock byte held for one scope, waited for up to the usual patience.
+    // One lock byte of the file held for one scope, waited for up to the usual patience.
     class ByteLock {
     public:
-        ByteLock(int fd, std::int64_t byte, LockMode mode = LockMode::Write);
+        ByteLock(const SharedFile& file, std::int64_t byte, LockMode mode = LockMode::Write);
         ~ByteLock();
         ByteLock(const ByteLock&) = delete;
         ByteLock& operator=(const ByteLock&) = delete;
-        Status status(const std::string& path) const;
+        Status status() const;
 
     private:
-        int fd_;
+        const SharedFile& file_;
         std::int64_t byte_;
         int err_ = 0;
-        bool held_ = false;
     };
     // Record `recno`'s lock, the one other xBase programs take for it, held
     // by this process until unlockRecord(); one held already is not taken twice.
@@ -105,6 +104,9 @@ public:
     // refresh() under a read lock on the append lock other programs take, so
     // that no append of theirs is half seen and a share's cache of the file is fresh.
     Status refreshBetweenAppends();
+    // Makes a share's cache of the file fresh, for a read of records under
+    // another file's lock: takes again a lock this process holds anyway.
+    Status freshen();
 
     // The record as the file holds it (not as held here); none when the file holds no such record.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);

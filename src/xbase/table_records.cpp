@@ -71,8 +71,9 @@ Status Table::lockFile()
     // record's lock: a user that changes or appends a record waits for it.
     int err = 0;
     if (tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
-        if (lockRange(m.fd.get(), family::kFileStart, family::kFileLength, LockMode::Write,
-                      std::chrono::milliseconds(0), &err)) {
+        err = m.file->files().lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
+                                   std::chrono::milliseconds(0));
+        if (err == 0) {
             m.fileLocked = true;
             return m.note(Status::ok());
         }

@@ -1,0 +1,185 @@
+// Machines on one share, as near as a test can come without privileges:
+// each process reads its files through a cache of its own, made fresh only
+// when it takes a lock on that file, as an NFS client's is; its writes reach
+// the file at once. Processes that change and append one indexed table so
+// lose no change, give every record its own number, and leave every index
+// agreeing with the table.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/peer.h"
+#include "table_test_support.h"
+#include "xbase/file_io.h"
+#include "xbase/ntx_tree_check.h"
+
+namespace vldx::xbase {
+namespace {
+
+using vldx::testing::Peer;
+using vldx::testing::PeerArgs;
+using vldx::testing::PeerIo;
+
+// A client's cache of the files it reads: pages of each file as it last read
+// them, dropped when it takes a lock on the file.
+class ClientCache : public FileAccess {
+public:
+    int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
+             std::size_t* got) override
+    {
+        auto& pages = pagesOf(fd);
+        auto* to = static_cast<char*>(out);
+        *got = 0;
+        while (*got < size) {
+            const std::uint64_t at = offset + *got;
+            const std::uint64_t start = at / kPage * kPage;
+            auto page = pages.find(start);
+            if (page == pages.end()) {
+                std::string bytes(kPage, '\0');
+                std::size_t read = 0;
+                if (const int err = FileAccess::read(fd, path, bytes.data(), kPage, start, &read)) return err;
+                bytes.resize(read);
+                page = pages.emplace(start, std::move(bytes)).first;
+            }
+            const std::size_t within = static_cast<std::size_t>(at - start);
+            if (within >= page->second.size()) break;  // the end of the file as this client knows it
+            const std::size_t n = std::min(size - *got, page->second.size() - within);
+            std::memcpy(to + *got, page->second.data() + within, n);
+            *got += n;
+        }
+        return 0;
+    }
+    int readMapped(int fd, const std::string& path, const char*, void* out, std::size_t size, std::uint64_t offset,
+                   std::size_t* got) override
+    {
+        return read(fd, path, out, size, offset, got);
+    }
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        if (const int err = FileAccess::write(fd, path, in, size, offset)) return err;
+        // The client's own writes are in its cache.
+        auto& pages = pagesOf(fd);
+        const auto* from = static_cast<const char*>(in);
+        for (std::size_t done = 0; done < size;) {
+            const std::uint64_t at = offset + done;
+            const std::uint64_t start = at / kPage * kPage;
+            const std::size_t within = static_cast<std::size_t>(at - start);
+            const std::size_t n = std::min<std::size_t>(size - done, kPage - within);
+            if (auto page = pages.find(start); page != pages.end()) {
+                if (page->second.size() < within + n) page->second.resize(within + n, '\0');
+                std::memcpy(page->second.data() + within, from + done, n);
+            }
+            done += n;
+        }
+        return 0;
+    }
+    int truncate(int fd, const std::string& path, std::uint64_t size) override
+    {
+        pagesOf(fd).clear();
+        return FileAccess::truncate(fd, path, size);
+    }
+    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        const int err = FileAccess::lock(fd, path, start, length, mode, patience);
+        if (err == 0) pagesOf(fd).clear();
+        return err;
+    }
+
+private:
+    static constexpr std::uint64_t kPage = 4096;
+    std::map<std::uint64_t, std::string>& pagesOf(int fd)
+    {
+        struct stat st {};
+        ::fstat(fd, &st);
+        return files_[{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}];
+    }
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::map<std::uint64_t, std::string>> files_;
+};
+
+// TABLE STEPS TAG SEED: through a client cache, adds 1 to the QTY of one of
+// the first records (renaming it, a key change, now and then) from the copy
+// it read, again after a refusal, or appends a record named TAG and a
+// number; sends how much it added and how many records it appended.
+VLDX_PEER(CachedClient)(const PeerArgs& args, PeerIo& io)
+{
+    ClientCache cache;
+    auto opened = Table::open(args.at(0), {.files = &cache});
+    if (!opened) return 10;
+    Table& t = **opened;
+    if (!t.attachIndex("items.ntx") || !t.attachIndex("notes.ntx")) return 11;
+    std::srand(static_cast<unsigned>(std::stoul(args.at(3))));
+    const std::string& tag = args.at(2);
+    std::uint32_t added = 0, appended = 0;
+    for (int step = 0; step < std::stoi(args.at(1)); ++step) {
+        if (std::rand() % 4 == 0) {
+            if (!t.append() || !t.putString(1, tag + std::to_string(step)) || !t.putString(4, tag) || !t.commit())
+                return 12;
+            ++appended;
+            continue;
+        }
+        const auto recno = 1 + static_cast<std::uint32_t>(std::rand() % 3);
+        for (;;) {
+            if (!t.goTo(recno) || !t.putNumber(2, t.getNumber(2) + 1)) return 13;
+            if (std::rand() % 3 == 0 && !t.putString(1, tag + "k" + std::to_string(step))) return 13;
+            const Status s = t.commit();
+            if (s) break;
+            if (s.code() != StatusCode::Changed) return 14;
+        }
+        ++added;
+    }
+    io.sendNumber(added);
+    io.sendNumber(appended);
+    return 0;
+}
+
+TEST(ShareCache, ClientsWithCachesMadeFreshAtLocksLoseNothing)
+{
+    tabletest::Dir dir;
+    const std::string dbf = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
+    {
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table->createIndex("items", "name") && table->createIndex("notes", "note"));
+        tabletest::appendNames(*table, {"a", "b", "c"});
+    }
+    std::vector<std::unique_ptr<Peer>> clients;
+    for (const char* tag : {"x", "y", "z"})
+        clients.push_back(std::make_unique<Peer>("CachedClient", PeerArgs{dbf, "200", tag, std::to_string(tag[0])}));
+    std::uint32_t added = 0, appended = 0;
+    for (auto& client : clients) {
+        std::uint32_t a = 0, b = 0;
+        EXPECT_TRUE(client->readNumber(&a) && client->readNumber(&b));
+        EXPECT_EQ(client->wait(), 0);
+        added += a;
+        appended += b;
+    }
+    const testing::DbfFile file = testing::readDbf(dbf);
+    ASSERT_EQ(file.records.size(), 3 + appended) << "an append was lost or overwritten";
+    std::set<std::string> names;
+    double total = 0;
+    for (const std::string& record : file.records) {
+        names.insert(record.substr(1, 10));
+        total += std::strtod(record.substr(11, 6).c_str(), nullptr);
+    }
+    EXPECT_EQ(total, added) << "a change was lost";
+    EXPECT_EQ(names.count(std::string(10, ' ')), 0u) << "a blank record";
+    for (const char* index : {"items.ntx", "notes.ntx"}) {
+        SCOPED_TRACE(index);
+        testing::expectEveryRecordOnceUnderItsKey(dbf, dir / index);
+    }
+}
+
+}  // namespace
+}  // namespace vldx::xbase
