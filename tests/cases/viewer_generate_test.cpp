@@ -40,8 +40,9 @@ TEST_F(ViewerGenerateTest, SecondGenerateWhileTheViewerIsOpenKeepsTheFirstDeck)
     CaseState other = linkCase();
     other.countryData = false;
     EXPECT_EQ(generate(other), nullptr);
-    ASSERT_EQ(dialogs.boxes().size(), 1u);
-    const ui::DialogRequest& box = dialogs.boxes()[0];
+    const std::vector<ui::DialogRequest> boxes = dialogs.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const ui::DialogRequest& box = boxes[0];
     EXPECT_EQ(box.title, "Database Error!");
     EXPECT_EQ(box.text, "The File: CASETEMP is open! Close windows and try again!");
     EXPECT_EQ(box.type, ui::ErrorBox);
