@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds the engine's tests a second time, under ASan and UBSan with asserts on,
-# into a build directory of their own, and runs them; any report fails the run.
+# Builds the whole tree a second time, under ASan and UBSan with asserts on,
+# into a build directory of its own, and runs every test there; any report in
+# our code fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_DIR:-${BUILD_DIR:-$root/build}/sanitize}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLDX_SANITIZE=ON >/dev/null
-cmake --build "$build" --target xbase_tests
+# The asserts are what this build checks besides the sanitizers: no file of the
+# tree may be compiled without them.
+if grep -q -- '-DNDEBUG' "$build/compile_commands.json"; then
+  echo "sanitize.sh: a file of $build is compiled with NDEBUG" >&2
+  exit 1
+fi
+cmake --build "$build"
 # Forked children leave through _exit or a kill, which skip the leak check, so
-# leaks are looked for in the test process alone.
+# leaks are looked for in the test process alone. lsan.supp names the leaks of
+# the libraries under Qt, each with the reason it is theirs.
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
