@@ -280,23 +280,28 @@ Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bo
     if (Status s = writeHeld(); !s) return s;
     const bool keyed = !indexes_.empty();
     std::optional<SharedFile::ByteLock> ours;
-    if (Status s = table_.holdAppends(ours); !s) return s;
-    if (Status s = table_.refresh(); !s) return s;
-    // The mark names one record: the one it names now gets its keys, should
-    // they not have come (its appender died), before it names this one. One
-    // of this process's that still has none gets them too. Skipping our own
-    // keyed one saves locking each index and looking: 3 system calls per
-    // index per append. Not under the other programs' append lock, which they
-    // wait for without limit.
-    const std::uint32_t appendMark = table_.appendMark();
-    const bool ownUnkeyed = appendMark == ownMark_ && appendMark == unkeyed_;
-    if (keyed && appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark <= table_.recordCount())
-        if (Status s = keyAppended(appendMark); !s) return s;
+    if (keyed) {
+        if (Status s = table_.holdAppends(ours); !s) return s;
+        if (Status s = table_.refresh(); !s) return s;
+        // The mark names one record: the one it names now gets its keys,
+        // should they not have come (its appender died), before it names this
+        // one. One of this process's that still has none gets them too.
+        // Skipping our own keyed one saves locking each index and looking: 3
+        // system calls per index per append. Not under the other programs'
+        // append lock, which they wait for without limit.
+        const std::uint32_t appendMark = table_.appendMark();
+        const bool ownUnkeyed = appendMark == ownMark_ && appendMark == unkeyed_;
+        if (appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark <= table_.recordCount())
+            if (Status s = keyAppended(appendMark); !s) return s;
+    }
     auto recno = table_.appendShared(bytes, keyed, hold == Hold::Record);
     if (!recno) return recno.status();
     ours.reset();
     if (!keyed) {
-        table_.unlockRecord(*recno);
+        // Without indexes no mark is kept. A record appended blank stays
+        // locked until its first write, as one of the family's appenders
+        // holds it; that write then takes no lock of its own.
+        if (withKeys) table_.unlockRecord(*recno);
         return recno;
     }
     ownMark_ = *recno;
@@ -416,7 +421,7 @@ void RecordUnit::forget(std::map<std::string, PathUse>::iterator path)
 void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
 {
     // Built here, so opened for writing: a slot made now is set right at each
-    // attach, and its lock is the record guard as in every other process.
+    // attach, and taken in a change in the order every other process takes it.
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         indexes_.push_back(IndexSlot{});

@@ -319,7 +319,7 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         {"an open while another program rebuilds an index", {"open", "buildstop:items:name"}, {"open"}},
         {"an append while another program appends",
          {"lockrange:items.dbf:" + byte(static_cast<std::int64_t>(LockByte::Append))},
-         {"open", "append"}},
+         {"open", "index:items.ntx", "append"}},
         {"an append while another xBase program appends",
          {"lockrange:items.dbf:" + byte(family::kAppend)},
          {"open", "append"}},
