@@ -1,5 +1,6 @@
 #include "tables/table_builder.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/runtime/text.h"
@@ -13,7 +14,39 @@ bool sameLetters(std::string_view a, std::string_view b)
     return a.size() == b.size() && text::upper1252(a) == text::upper1252(b);
 }
 
+// The words of a key expression in capitals; the function names come along
+// and match no field.
+std::vector<std::string> keyWords(const std::string& key)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : key + ' ') {
+        if (text::isAsciiAlnum(c) || c == '_') {
+            word += text::upper1252(c);
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
 }  // namespace
+
+std::vector<const FieldDescription*> TableDescription::keyFields() const
+{
+    std::vector<const FieldDescription*> used;
+    for (const IndexEntry& index : indexes) {
+        for (const std::string& w : keyWords(index.reindexKey.empty() ? index.keyText : index.reindexKey)) {
+            for (const FieldDescription& f : fields) {
+                if (!sameLetters(f.symbol, w) && !sameLetters(f.dbfName, w)) continue;
+                if (std::find(used.begin(), used.end(), &f) == used.end()) used.push_back(&f);
+                break;
+            }
+        }
+    }
+    return used;
+}
 
 const FieldDescription* TableDescription::findField(std::string_view symbol) const
 {

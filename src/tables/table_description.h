@@ -75,8 +75,11 @@ struct TableDescription {
     // Case-blind; nullptr when the table has no such field.
     const FieldDescription* findField(std::string_view symbol) const;
     int fieldIndex(std::string_view symbol) const;  // 0-based; -1 when absent
-    std::vector<xbase::FieldInfo> layout() const;   // for Table::create
-    int recordLength() const;                       // deletion flag included
+    // The fields the key expressions of the indexes use, by symbol or file
+    // name, in the order they first appear ("STR(NSEV,2,0)+NPOP": NSEV, NPOP).
+    std::vector<const FieldDescription*> keyFields() const;
+    std::vector<xbase::FieldInfo> layout() const;  // for Table::create
+    int recordLength() const;                      // deletion flag included
 };
 
 }  // namespace vldx::tables

@@ -147,6 +147,26 @@ TEST(TableDescriptions, IndexKeysAsHeldAndAsRebuilt)
     EXPECT_EQ(rebuilt, 20);
 }
 
+// The fields the keys use, in the order they first appear over all indexes:
+// function names and lengths in an expression name no field.
+TEST(TableDescriptions, KeyFieldsAreTheFieldsTheIndexKeysUse)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"SEVFRC", {"ACCNAME", "NM", "NPOP", "NSEV"}},
+        {"RADIST", {"NORAD", "NPOP"}},
+        {"RESP", {"IDISP", "NSEV"}},
+        {"LINK", {"LINKNAME"}},
+        {"ARATMZ", {"ACCNAME", "NM"}},
+        {"NORMAL", {"NORMNAME", "NM"}},
+    };
+    for (const auto& [cls, expected] : cases) {
+        SCOPED_TRACE(cls);
+        std::vector<std::string> symbols;
+        for (const FieldDescription* f : findTable(cls)->keyFields()) symbols.push_back(f->symbol);
+        EXPECT_EQ(symbols, expected);
+    }
+}
+
 TEST(TableDescriptions, SharedSpecificationsAreOneValue)
 {
     struct Use {
