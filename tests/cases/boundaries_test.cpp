@@ -10,7 +10,9 @@ namespace vldx::cases::generator {
 namespace {
 
 using testing::DeckFixture;
+using testing::numbered;
 using testing::SeedRecord;
+using testing::series;
 
 std::string sp(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
@@ -44,12 +46,11 @@ protected:
     {
         std::vector<SeedRecord> rows, rfrac;
         for (int i = 1; i <= std::max(isotopes, groups); ++i)
-            rows.push_back({{"LABMAT", "MIXX"},
-                            {"LIBSAV", "I" + std::to_string(std::min(i, isotopes))},
-                            {"IPCGRP", "G" + std::to_string(std::min(i, groups))},
-                            {"IDISP", "2"}});
-        for (int g = 1; g <= groups; ++g) rfrac.push_back({{"IPCGRP", "G" + std::to_string(g)}, {"NSEV", "8"}});
-        addRecords("PACKAGE", {{{"PACKAGE", "PACKX"}, {"LABMAT", "MIXX"}}});
+            rows.push_back(materialRow("MIXX", "I" + std::to_string(std::min(i, isotopes)),
+                                       "G" + std::to_string(std::min(i, groups)), "2"));
+        for (int g = 1; g <= groups; ++g)
+            rfrac.push_back(numbered({{"IPCGRP", "G" + std::to_string(g)}, {"NSEV", "8"}}, "RFRAC", series("0.", 8)));
+        addRecords("PACKAGE", {packageRecord("PACKX", "MIXX")});
         addRecords("MATERIAL", rows);
         addRecords("RFRAC", rfrac);
         CaseState s = linkCase();
@@ -99,11 +100,13 @@ TEST_F(BoundaryTest, IsotopeLinesHoldEightAndTheLastNine)
 
 TEST_F(BoundaryTest, PasquillListsHoldFiveValuesPerLine)
 {
-    auto list = [](const std::string& prefix, const std::string& stem, int count) {
+    auto list = [](const std::string& prefix, std::string (*value)(int), int count) {
         std::vector<std::string> lines;
         for (int first = 1; first <= count; first += 5) {
             const int last = first == 26 ? count : std::min(first + 4, count);
-            lines.push_back((first == 1 ? prefix : sp(16)) + names(stem, first, last));
+            std::string values;
+            for (int i = first; i <= last; ++i) values += (i > first ? "  " : "") + value(i);
+            lines.push_back((first == 1 ? prefix : sp(16)) + values);
             if (last == count) break;
         }
         return lines;
@@ -118,8 +121,8 @@ TEST_F(BoundaryTest, PasquillListsHoldFiveValuesPerLine)
         s.pasquillCategory = "E";
         DeckResult r = generateDeck(s);
         ASSERT_FALSE(r.stopped) << r.stop()->text;
-        std::vector<std::string> expected = list(sp(7) + "AREADA   ", "A", count);
-        for (const std::string& l : list(sp(9) + "DFLEV  ", "D", count)) expected.push_back(l);
+        std::vector<std::string> expected = list(sp(7) + "AREADA   ", areaValue, count);
+        for (const std::string& l : list(sp(9) + "DFLEV  ", levelValue, count)) expected.push_back(l);
         EXPECT_EQ(section(r.lines, sp(7) + "AREADA", "OTHER"), expected);
     }
 }
@@ -151,7 +154,7 @@ TEST_F(BoundaryTest, SeverityHeadSplitsOnlyPastEightyCharacters)
                              {"SEVFRC5", "123456"},
                              {"SEVFRC6", c.last}});
         addRecords("SEVFRC", zones);
-        addRecords("ARATMZ", {{{"ACCNAME", "SPLIT"}, {"NM", "1 "}}});
+        addRecords("ARATMZ", {numbered({{"ACCNAME", "SPLIT"}, {"NM", "1 "}}, "ARATMZ", {"1", "2", "3"})});
         CaseState s = linkCase();
         s.parameterSet = "SEV6";
         s.accidentSet = "SPLIT";
@@ -168,13 +171,13 @@ TEST_F(BoundaryTest, RadialRunningNumbersOfTwoDigits)
 {
     std::vector<SeedRecord> radii;
     for (int n = 1; n <= 11; ++n)
-        radii.push_back({{"NORAD", "4"},
+        radii.push_back({{"NORAD", "1"},
                          {"NPOP", n < 10 ? std::to_string(n) : std::string(1, char('A' + n - 10))},
                          {"RADIST1", std::to_string(n)}});
     addRecords("RADIST", radii);
-    addRecords("DBPARAM", {parameterSet("NRAD4", 8, 4)});
+    addRecords("DBPARAM", {parameterSet("NRAD1", 8, 1)});
     CaseState s = linkCase();
-    s.parameterSet = "NRAD4";
+    s.parameterSet = "NRAD1";
     DeckResult r = generateDeck(s);
     ASSERT_FALSE(r.stopped) << r.stop()->text;
     std::vector<std::string> lines = section(r.lines, "OTHER   RADIST", sp(8) + "BDF=");

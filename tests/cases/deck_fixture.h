@@ -40,11 +40,12 @@ inline SeedRecord numbered(SeedRecord base, const std::string& prefix, const std
     return base;
 }
 
-// `count` values "<stem>1" .. "<stem>count".
-inline std::vector<std::string> series(const std::string& stem, int count)
+// `count` values "<stem>1<tail>" .. "<stem>count<tail>": numbers that tell
+// in the deck which field they come from ("2.3E-2": category 2, field 3).
+inline std::vector<std::string> series(const std::string& stem, int count, const std::string& tail = {})
 {
     std::vector<std::string> v;
-    for (int i = 1; i <= count; ++i) v.push_back(stem + std::to_string(i));
+    for (int i = 1; i <= count; ++i) v.push_back(stem + std::to_string(i) + tail);
     return v;
 }
 
@@ -71,6 +72,17 @@ public:
         ASSERT_TRUE(s->commit().isOk());
     }
 
+    // Puts `value` into a field of record `recno` as it stands, as another
+    // program (or an older one of ours) may have stored it.
+    void setField(const std::string& cls, std::uint32_t recno, const std::string& field, const std::string& value)
+    {
+        auto s = vldx::testing::serverOf(cls);
+        ASSERT_TRUE(s && s->isOpen()) << cls;
+        ASSERT_TRUE(s->goTo(recno).isOk());
+        ASSERT_TRUE(s->putString(field, value).isOk());
+        ASSERT_TRUE(s->commit().isOk());
+    }
+
 protected:
     void SetUp() override
     {
@@ -94,7 +106,7 @@ protected:
             economic.push_back(
                 numbered(numbered({{"ECONNAME", "ECO"}, {"NSEV", std::to_string(nsev)}, {"ECONF", "1.2"}}, "ONSCST",
                                   {"1.0E4", "2.0E4", "3.0E4", "4.0E4"}),
-                         "EMRCST", series("E", nsev)));
+                         "EMRCST", series("5.", nsev, "E3")));
         makeTable("ECONOMIC", economic);
         makeTable("NORMAL", {normalRecord("NORM", "1 "), normalRecord("NORM3", "3 ")});
         makeTable("ARATMZ", {{{"ACCNAME", "ACC"},
@@ -143,13 +155,15 @@ protected:
         std::vector<SeedRecord> rfrac, aersol, resp;
         for (int nsev : {6, 8, 13, 19}) {
             std::string n = std::to_string(nsev);
-            for (const char* g : {"GRPA", "GRPB", "GRPC"})
-                rfrac.push_back(
-                    numbered({{"IPCGRP", g}, {"NSEV", n}}, "RFRAC", series(std::string(g).substr(3) + "R", nsev)));
+            for (const char* g : {"GRPA", "GRPB", "GRPC"}) {
+                const std::string group(1, static_cast<char>('1' + g[3] - 'A'));
+                rfrac.push_back(numbered({{"IPCGRP", g}, {"NSEV", n}}, "RFRAC", series(group + ".", nsev, "E-1")));
+            }
             for (const char* d : {"2", "5", "11"}) {
                 aersol.push_back(
-                    numbered({{"IDISP", d}, {"NSEV", n}}, "AERSOL", series("A" + std::string(d) + "-", nsev)));
-                resp.push_back(numbered({{"IDISP", d}, {"NSEV", n}}, "RESP", series("R" + std::string(d) + "-", nsev)));
+                    numbered({{"IDISP", d}, {"NSEV", n}}, "AERSOL", series(std::string(d) + ".", nsev, "E-2")));
+                resp.push_back(
+                    numbered({{"IDISP", d}, {"NSEV", n}}, "RESP", series(std::string(d) + ".", nsev, "E-3")));
             }
         }
         makeTable("RFRAC", rfrac);
@@ -189,7 +203,7 @@ public:
             npop == "1"
                 ? std::vector<std::string>{"5.50E-01", "3.60E-01", "7.00E-02", "1.60E-02", "2.80E-03", "1.10E-03"}
                 : std::vector<std::string>{"0.55", "0.36", "0.07", "0.016", "0.0028", "0.0011"};
-        for (int i = 7; i <= nsev; ++i) values.push_back("S" + npop + "-" + std::to_string(i));
+        for (int i = 7; i <= nsev; ++i) values.push_back(npop + "." + (i < 10 ? "0" : "") + std::to_string(i));
         return numbered({{"ACCNAME", set}, {"NM", mode}, {"NSEV", std::to_string(nsev)}, {"NPOP", npop}}, "SEVFRC",
                         values);
     }
@@ -203,9 +217,20 @@ public:
             r.push_back({{"PASQNAME", set},
                          {"PASQKAT", cat},
                          {"NAREAS", std::to_string(nareas < 0 ? count : nareas)},
-                         {"AREADA", "A" + std::to_string(i)},
-                         {"DFLEV", "D" + std::to_string(i)}});
+                         {"AREADA", areaValue(i)},
+                         {"DFLEV", levelValue(i)}});
         return r;
+    }
+
+    // The values of area record `i` of a Pasquill set.
+    static std::string areaValue(int i) { return std::to_string(100 * i); }
+    static std::string levelValue(int i) { return std::to_string(i) + ".0E-5"; }
+
+    // A package of `labmat` with every number the deck takes from it.
+    static SeedRecord packageRecord(const std::string& name, const std::string& labmat)
+    {
+        return {{"PACKAGE", name}, {"LABMAT", labmat}, {"PKGSHP", "1"},  {"TIPKG", "0.1"},
+                {"FRGAMA", "1"},   {"FRNEUT", "0"},    {"PKGSIZ", "1.5"}};
     }
 
     static SeedRecord materialRow(const std::string& labmat, const std::string& iso, const std::string& group,

@@ -38,19 +38,21 @@ TEST_F(SectionTest, EconomicLinesFollowTheirFirstFields)
 {
     auto record = [](const std::string& name, const std::string& econf, const std::string& onscst1,
                      const std::string& emrcst1) {
-        return SeedRecord{{"ECONNAME", name},   {"NSEV", "8"},     {"ECONF", econf},
-                          {"ONSCST1", onscst1}, {"ONSCST2", "O2"}, {"EMRCST1", emrcst1},
-                          {"EMRCST2", "M2"},    {"EMRCST3", "M3"}, {"EMRCST4", "M4"}};
+        SeedRecord r{{"ECONNAME", name}, {"NSEV", "8"}, {"ECONF", econf}, {"ONSCST1", onscst1}, {"EMRCST1", emrcst1}};
+        for (int i = 2; i <= 4; ++i) r.emplace_back("ONSCST" + std::to_string(i), std::to_string(i));
+        for (int i = 2; i <= 8; ++i) r.emplace_back("EMRCST" + std::to_string(i), std::to_string(10 + i));
+        return r;
     };
     addRecords("ECONOMIC",
-               {record("NOECONF", "", "O1", "M1"), record("ONLYEMR", "", "", "M1"), record("NOEMR", "1.1", "O1", "")});
+               {record("NOECONF", "", "1", "11"), record("ONLYEMR", "", "", "11"), record("NOEMR", "1.1", "1", "")});
+    const std::string more = std::string(17, ' ') + "14  15  16  17  18";
     struct Case {
         const char* set;
         std::vector<std::string> lines;
     } cases[] = {
-        {"NOECONF", {"ECONOMIC  ONSCST  O1  O2", "          EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
-        {"ONLYEMR", {"ECONOMIC  EMRCST  M1  M2  M3", std::string(17, ' ') + "M4"}},
-        {"NOEMR", {"ECONOMIC  ECONF  1.1", "          ONSCST  O1  O2"}},
+        {"NOECONF", {"ECONOMIC  ONSCST  1  2  3  4", "          EMRCST  11  12  13", more}},
+        {"ONLYEMR", {"ECONOMIC  EMRCST  11  12  13", more}},
+        {"NOEMR", {"ECONOMIC  ECONF  1.1", "          ONSCST  1  2  3  4"}},
     };
     for (const Case& c : cases) {
         CaseState s = linkCase();

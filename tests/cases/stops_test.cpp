@@ -44,13 +44,13 @@ std::vector<std::string> linkNames(int count)
 // A package PACKX of material MIXX whose rows are `rows`.
 void packageWith(DeckFixture& f, const std::vector<SeedRecord>& rows)
 {
-    f.addRecords("PACKAGE", {{{"PACKAGE", "PACKX"}, {"LABMAT", "MIXX"}}});
+    f.addRecords("PACKAGE", {DeckFixture::packageRecord("PACKX", "MIXX")});
     f.addRecords("MATERIAL", rows);
 }
 
 SeedRecord row(const std::string& iso, const std::string& group, const std::string& idisp)
 {
-    return {{"LABMAT", "MIXX"}, {"LIBSAV", iso}, {"IPCGRP", group}, {"IDISP", idisp}};
+    return DeckFixture::materialRow("MIXX", iso, group, idisp);
 }
 
 std::vector<SeedRecord> rows(int isotopes, int groups)
@@ -148,7 +148,7 @@ const StopCase kStops[] = {
      [](DeckFixture& f) {
          f.addRecords("LINK", links(3));
          std::vector<SeedRecord> p;
-         for (const std::string& n : linkNames(14)) p.push_back({{"PACKAGE", n}, {"LABMAT", "MIX1"}});
+         for (const std::string& n : linkNames(14)) p.push_back(DeckFixture::packageRecord(n, "MIX1"));
          f.addRecords("PACKAGE", p);
      },
      "40 Shipments (Modes x Packages) is Maximum for the Case generator!"},
@@ -165,6 +165,32 @@ const StopCase kStops[] = {
     {"ReleaseMissing", [](CaseState& s) { s.packages = {"PACKX"}; },
      [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPX", "2")}); },
      "Data Set for Group: GRPX and  8 Severity Cat. DO NOT Exist in RFRAC!"},
+    // A value the deck puts where the engine reads a number, and that is not
+    // one, refuses the whole deck as the checks do.
+    {"CommaDecimalInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LDIST", "1,5"); },
+     "LDIST of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"1,5\"!"},
+    {"TabInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LSPED", "\t70"); },
+     "LSPED of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"<TAB>70\"!"},
+    {"ControlCharacterInACountryValue", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("COUNTRY", 1, "RPD", "6\x01"); },
+     "RPD of COUNTRY: COUNNAME=LAND (Record 1) is NOT a Plain Number: \"6<CHR(1)>\"!"},
+    {"LettersInASeverityFraction", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("SEVFRC", 4, "SEVFRC3", "7.0E-O2"); },
+     "SEVFRC3 of SEVFRC: ACCNAME=ACC, NM=1, NPOP=1, NSEV=8 (Record 4) is NOT a Plain Number: \"7.0E-O2\"!"},
+    {"EmptyWhereTheEngineReadsANumber", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("ARATMZ", 1, "ARATMZ2", ""); },
+     "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
+    {"EmptyRadiusWithinNrad", [](CaseState&) {}, [](DeckFixture& f) { f.setField("RADIST", 2, "RADIST2", ""); },
+     "RADIST2 of RADIST: NORAD=2, NPOP=2 (Record 2) is Empty! The Input File needs a Number there."},
+    {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
+     "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
+    {"LetterInADistance",
+     [](CaseState& s) {
+         s = DeckFixture::aggregateCase(CaseWindow::New);
+         s.normalData = false;  // no warning for the mode its set lacks
+         s.distances[1] = "4O";
+     },
+     none, "Distance for Mode 3 of Case: DEMO CASE is NOT a Plain Number: \"4O\"!"},
     {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
      "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false, "Database Error!"},
     // Stops while the deck is written.
@@ -233,7 +259,7 @@ TEST_F(DeckFixture, StopWhileWritingKeepsTheLinesBefore)
     ASSERT_FALSE(r.lines.empty());
     EXPECT_EQ(r.lines.front(), "TITLE   DEMO CASE");
     // The respirable lines are the last before the Pasquill areas.
-    EXPECT_EQ(text::trimRight(r.lines.back()), "                        R11-7  R11-8");
+    EXPECT_EQ(text::trimRight(r.lines.back()), "                        11.7E-3  11.8E-3");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The "Generate Inputfile" button: boxes, fallback percentages and the viewer.
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -106,6 +107,56 @@ TEST_F(ViewerGenerateTest, StopsShowTheirBoxAndOpenNoViewer)
         EXPECT_EQ(viewerCount(), 0) << c.what;
     }
     EXPECT_TRUE(percents.empty());
+}
+
+// Values an older database may hold where the deck needs a number: Generate
+// stops with one box naming the table, the record and the field, opens no
+// viewer, and CASETEMP keeps the deck before it, not one line of the new.
+TEST_F(ViewerGenerateTest, AValueTheEngineCannotReadStopsBeforeAnyLineIsWritten)
+{
+    const struct {
+        const char* table;
+        std::uint32_t recno;
+        const char* field;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"LINK", 1, "LDIST", "1,5", "LDIST of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"1,5\"!"},
+        {"LINK", 1, "LSPED", "\t70", "LSPED of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"<TAB>70\"!"},
+        {"LINK", 1, "LARAT", "1.0E-6\r\n",
+         "LARAT of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"1.0E-6<CHR(13)><CHR(10)>\"!"},
+        {"PACKAGE", 1, "TIPKG", "abc", "TIPKG of PACKAGE: PACKAGE=PACK1 (Record 1) is NOT a Plain Number: \"abc\"!"},
+        {"ARATMZ", 1, "ARATMZ1", "",
+         "ARATMZ1 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
+    };
+    InpDataBrowser* first = generate(linkCase());
+    ASSERT_NE(first, nullptr);
+    first->close();
+    QCoreApplication::processEvents();
+    auto readDeck = [] {
+        auto server = vldx::testing::serverOf("CASETEMP");
+        auto lines = tables::fieldLines(*server, "TEXTFLD");
+        return lines ? lines.value() : std::vector<std::string>{};
+    };
+    const std::vector<std::string> before = readDeck();
+    ASSERT_FALSE(before.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const std::string kept = [&] {
+            auto server = vldx::testing::serverOf(c.table);
+            EXPECT_TRUE(server->goTo(c.recno).isOk());
+            return server->getString(c.field);
+        }();
+        setField(c.table, c.recno, c.field, c.value);
+        dialogs.clear();
+        EXPECT_EQ(generate(linkCase()), nullptr);
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].type, ui::ErrorBox);
+        EXPECT_EQ(dialogs.boxes()[0].text.toStdString(), c.text);
+        EXPECT_EQ(viewerCount(), 0);
+        EXPECT_EQ(readDeck(), before);
+        setField(c.table, c.recno, c.field, kept);
+    }
 }
 
 TEST_F(ViewerGenerateTest, MenuOffersOnlySaveAndMovement)

@@ -1,5 +1,6 @@
 // Header, inventory, normal-transport and accident sections.
 
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/run_stop.h"
@@ -33,7 +34,8 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
 {
     Line first(c.counter == 1 ? "NORMAL  NMODE=" : blanks(8) + "NMODE=");
     first.value(plain(m));
-    first.eachAfterTwo({value(n, "FTZNR"), value(n, "FTZNS"), value(n, "FTZNU"), value(n, "VELR"), value(n, "VELS")});
+    first.eachAfterTwo({numberField(n, "FTZNR"), numberField(n, "FTZNS"), numberField(n, "FTZNU"),
+                        numberField(n, "VELR"), numberField(n, "VELS")});
     c.out.put("NORMAL", first);
     static const char* const rows[4][5] = {
         {"VELU", "CREWNO", "ADSTCW", "HANDNO", "STOPTIM"},
@@ -43,7 +45,7 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
     };
     for (const auto& row : rows) {
         std::vector<std::string> values;
-        for (const char* f : row) values.push_back(value(n, f));
+        for (const char* f : row) values.push_back(numberField(n, f));
         c.out.put("NORMAL", Line(blanks(17)).joined(values));
     }
     ++c.counter;
@@ -82,7 +84,7 @@ void writeSeverityZone(DeckContext& c, const tables::TableServer& s, int p, int 
     }
     Line line(head);
     line.value(plain(p)).text("  NMODE=").value(plain(m));
-    line.eachAfterTwo(fieldRange(s, "SEVFRC", 1, 6));
+    line.eachAfterTwo(numberRange(s, "SEVFRC", 1, 6, c.data.nsev));
     const std::string& full = line.str();
     if (full.size() <= 80) {
         c.out.put("SEVFRC", line);
@@ -102,19 +104,13 @@ void writeSeverityZone(DeckContext& c, const tables::TableServer& s, int p, int 
 
 }  // namespace
 
-std::vector<std::string> fieldRange(const tables::TableServer& server, const std::string& prefix, int first, int last)
-{
-    std::vector<std::string> values;
-    for (int i = first; i <= last; ++i) values.push_back(value(server, prefix + std::to_string(i)));
-    return values;
-}
-
 void writeSeverityContinuations(DeckContext& c, const char* section, const tables::TableServer& server,
                                 const std::string& prefix)
 {
-    if (c.data.nsev > 6) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 7, 12)));
-    if (c.data.nsev > 12) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 13, 18)));
-    if (c.data.nsev > 18) c.out.put(section, Line(blanks(24)).joined(fieldRange(server, prefix, 19, 20)));
+    const int n = c.data.nsev;
+    if (n > 6) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 7, 12, n)));
+    if (n > 12) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 13, 18, n)));
+    if (n > 18) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 19, 20, n)));
 }
 
 void writeHeader(DeckContext& c)
@@ -180,7 +176,7 @@ void writeAccidents(DeckContext& c)
             if (!c.data.modeUsed(m) || !seekName(*a, c.state.accidentSet, 12, modeKey(m))) continue;
             Line line(c.counter == 1 ? "ACCIDENT ARATMZ  " : blanks(17));
             if (c.counter == 1) c.counter = 2;
-            line.text("NMODE=").value(plain(m)).eachAfterTwo(fieldRange(*a, "ARATMZ", 1, 3));
+            line.text("NMODE=").value(plain(m)).eachAfterTwo(numberRange(*a, "ARATMZ", 1, 3, 3));
             c.out.put("ARATMZ", line);
         }
     }

@@ -1,5 +1,6 @@
 // Material (dose factors) and isotope-definition sections.
 
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
@@ -9,20 +10,23 @@ namespace vldx::cases::generator {
 
 namespace {
 
-std::vector<std::string> trimmed(const std::array<std::string, 8>& v, size_t first, size_t last)
+// The engine reads all eight factors of a line it is given.
+std::vector<std::string> factorValues(const MaterialRow& r, const std::array<std::string, 8>& v, const char* field,
+                                      size_t first, size_t last)
 {
     std::vector<std::string> out;
-    for (size_t i = first; i <= last; ++i) out.push_back(text::trimRight(v[i]));
+    for (size_t i = first; i <= last; ++i)
+        out.push_back(checkedNumber(text::trimRight(v[i]), r.source, field + std::to_string(i + 1)));
     return out;
 }
 
 void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialRow& r,
-                      const std::array<std::string, 8>& factors)
+                      const std::array<std::string, 8>& factors, const char* field)
 {
     Line first(prefix);
-    first.value(text::trimRight(r.libsav)).eachAfterTwo(trimmed(factors, 0, 3));
+    first.value(text::trimRight(r.libsav)).eachAfterTwo(factorValues(r, factors, field, 0, 3));
     c.out.put("MATERIAL", first);
-    c.out.put("MATERIAL", Line(blanks(28)).joined(trimmed(factors, 4, 7)));
+    c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(r, factors, field, 4, 7)));
 }
 
 }  // namespace
@@ -39,7 +43,7 @@ void writeMaterials(DeckContext& c)
         if (r.rpcval[0] == noValue) continue;
         std::string prefix = c.counter == 1 ? "MATERIAL  RPCVAL  NISO=" : blanks(18) + "NISO=";
         c.counter = 2;
-        writeFactorLines(c, prefix, r, r.rpcval);
+        writeFactorLines(c, prefix, r, r.rpcval, "RPCVAL");
     }
     for (const MaterialRow& r : rows) {
         if (r.ingval[0] == noValue) continue;
@@ -47,7 +51,7 @@ void writeMaterials(DeckContext& c)
                              : c.counter == 2 ? blanks(10) + "INGVAL  NISO="
                                               : blanks(18) + "NISO=";
         c.counter = 3;
-        writeFactorLines(c, prefix, r, r.ingval);
+        writeFactorLines(c, prefix, r, r.ingval, "INGVAL");
     }
 }
 
@@ -59,9 +63,9 @@ void writeIsotopeDefinitions(DeckContext& c)
         if (!seekKey(*define, text::padRight(isotope, 10))) continue;
         Line first(c.counter == 1 ? "DEFINE  " : blanks(8));
         c.counter = 2;
-        first.sepValue(value(*define, "ISONAM")).eachAfterTwo(fieldRange(*define, "ACCDNT", 1, 5));
+        first.sepValue(value(*define, "ISONAM")).eachAfterTwo(numberRange(*define, "ACCDNT", 1, 5, 5));
         c.out.put("DEFINE", first);
-        c.out.put("DEFINE", Line(blanks(10)).joined(fieldRange(*define, "ACCDNT", 6, 11)));
+        c.out.put("DEFINE", Line(blanks(10)).joined(numberRange(*define, "ACCDNT", 6, 11, 11)));
     }
 }
 

@@ -42,10 +42,9 @@ void writeEconomic(DeckContext& c);
 void writeShipments(DeckContext& c);
 void writeRoute(DeckContext& c);
 
-// `values` of `server`'s fields `prefix` + first .. `prefix` + last, trimmed.
-std::vector<std::string> fieldRange(const tables::TableServer& server, const std::string& prefix, int first, int last);
 // The lines of 24 blanks that carry severity categories 7 to 20 of a
-// fraction record, as many as the number of categories asks for.
+// fraction record, as many as the number of categories asks for; the engine
+// reads the categories up to that number.
 void writeSeverityContinuations(DeckContext& c, const char* section, const tables::TableServer& server,
                                 const std::string& prefix);
 

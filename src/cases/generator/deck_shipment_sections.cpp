@@ -1,5 +1,6 @@
 // Shipment rows with their materials, package sizes and the route.
 
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
@@ -10,15 +11,18 @@ namespace vldx::cases::generator {
 void writeShipments(DeckContext& c)
 {
     Server material = openTable(c.source, "MATERIAL");
+    const ValueSource theCase = caseSource(c.state.title);
     for (const ShipmentRow& r : c.data.shipments) {
         Line line("ISOTOPES  ");
-        line.joined({text::trimRight(r.modeText), text::trimRight(r.shipments), text::trimRight(r.pkgshp),
-                     text::trimRight(r.tipkg), text::trimRight(r.frgama), text::trimRight(r.frneut),
-                     text::trimRight(r.labmat)});
+        line.joined({text::trimRight(r.modeText),
+                     checkedNumber(text::trimRight(r.shipments), theCase, "Number of Shipments"),
+                     text::trimRight(r.pkgshp), text::trimRight(r.tipkg), text::trimRight(r.frgama),
+                     text::trimRight(r.frneut), text::trimRight(r.labmat)});
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
-            row.joined({text::trimRight(m.libsav), text::trimRight(m.cipkg), text::trimRight(m.ipcgrp)});
+            row.joined({text::trimRight(m.libsav), checkedNumber(text::trimRight(m.cipkg), m.source, "CIPKG"),
+                        text::trimRight(m.ipcgrp)});
             c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
         }
     }
@@ -38,9 +42,11 @@ void writeRoute(DeckContext& c)
             const char* prefix = j > 0                          ? "        NMODE="
                                  : s.window == CaseWindow::Edit ? "DISTKM  NMODE = "
                                                                 : "DISTKM  NMODE=";
-            const std::string distance = j < s.distances.size() ? s.distances[j] : "";
+            const std::string distance = text::trimRight(j < s.distances.size() ? s.distances[j] : "");
+            const std::string mode = text::trimRight(s.modes[j]);
             Line line(prefix);
-            c.out.put("DISTKM", line.value(text::trimRight(s.modes[j])).sepValue(text::trimRight(distance)));
+            line.value(mode).sepValue(checkedNumber(distance, caseSource(s.title), "Distance for Mode " + mode));
+            c.out.put("DISTKM", line);
         }
         return;
     }
@@ -50,7 +56,9 @@ void writeRoute(DeckContext& c)
         if (text::trim(name).empty()) break;
         const bool found = seekName(*link, name, 12);
         std::vector<std::string> values;
-        for (const char* f : fields) values.push_back(found ? value(*link, f) : "");
+        // The population zone is a letter (R, S, U); the rest are numbers.
+        for (const char* f : fields)
+            values.push_back(!found ? "" : std::string_view(f) == "LZONE" ? value(*link, f) : numberField(*link, f));
         c.out.put("LINK", Line("LINK  ").joined(values));
     }
 }

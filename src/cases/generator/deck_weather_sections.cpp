@@ -1,6 +1,7 @@
 // Weather data of dispersal accidents, radial distances with the other
 // country values, and economic data.
 
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/run_stop.h"
@@ -42,8 +43,8 @@ void writePasquillAreas(DeckContext& c)
         *p,
         [&] {
             if (p->getString("PASQNAME") + p->getString("PASQKAT") != key) return false;
-            areas.push_back(value(*p, "AREADA"));
-            levels.push_back(value(*p, "DFLEV"));
+            areas.push_back(numberField(*p, "AREADA"));
+            levels.push_back(numberField(*p, "DFLEV"));
             return true;
         },
         tables::TableServer::WalkFrom::Here);
@@ -71,10 +72,10 @@ void writeRadialDistances(DeckContext& c)
     walkChecked(*r, [&] {
         ++n;
         Line line(n == 1 ? "OTHER   RADIST   NPOP=1  " : blanks(17) + "NPOP=" + plain(n) + "  ");
-        c.out.put("OTHER", line.joined(fieldRange(*r, "RADIST", 1, 3)));
+        c.out.put("OTHER", line.joined(numberRange(*r, "RADIST", 1, 3, c.data.nrad)));
         for (int first = 4; first <= 13; first += 3) {
             if (!filled(*r, "RADIST" + std::to_string(first))) continue;
-            c.out.put("OTHER", Line(blanks(25)).joined(fieldRange(*r, "RADIST", first, first + 2)));
+            c.out.put("OTHER", Line(blanks(25)).joined(numberRange(*r, "RADIST", first, first + 2, c.data.nrad)));
         }
         c.counter = 2;
         return true;
@@ -111,21 +112,21 @@ void writeEconomic(DeckContext& c)
     if (!seekName(*e, c.state.economicSet, 12, c.data.nsevText)) return;
     bool first = true;
     if (filled(*e, "ECONF")) {
-        c.out.put("ECONOMIC", Line("ECONOMIC  ECONF  ").value(value(*e, "ECONF")));
+        c.out.put("ECONOMIC", Line("ECONOMIC  ECONF  ").value(numberField(*e, "ECONF")));
         first = false;
     }
     if (filled(*e, "ONSCST1")) {
         Line line(first ? "ECONOMIC  ONSCST  " : blanks(10) + "ONSCST  ");
-        c.out.put("ECONOMIC", line.joined(fieldRange(*e, "ONSCST", 1, 4)));
+        c.out.put("ECONOMIC", line.joined(numberRange(*e, "ONSCST", 1, 4, 4)));
         first = false;
     }
     if (!filled(*e, "EMRCST1")) return;
     Line line(first ? "ECONOMIC  EMRCST" : blanks(10) + "EMRCST");
-    c.out.put("ECONOMIC", line.text("  ").joined(fieldRange(*e, "EMRCST", 1, 3)));
     const int nsev = c.data.nsev;
-    if (nsev > 3) c.out.put("ECONOMIC", Line(blanks(17)).joined(fieldRange(*e, "EMRCST", 4, 9)));
-    if (nsev > 9) c.out.put("ECONOMIC", Line(blanks(17)).joined(fieldRange(*e, "EMRCST", 10, 15)));
-    if (nsev > 15) c.out.put("ECONOMIC", Line(blanks(17)).joined(fieldRange(*e, "EMRCST", 16, 20)));
+    c.out.put("ECONOMIC", line.text("  ").joined(numberRange(*e, "EMRCST", 1, 3, nsev)));
+    if (nsev > 3) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 4, 9, nsev)));
+    if (nsev > 9) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 10, 15, nsev)));
+    if (nsev > 15) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 16, 20, nsev)));
 }
 
 }  // namespace vldx::cases::generator

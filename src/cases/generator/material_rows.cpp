@@ -20,6 +20,7 @@ MaterialRow readRow(const tables::TableServer& m)
         r.rpcval[static_cast<size_t>(i)] = m.getString("RPCVAL" + std::to_string(i + 1));
         r.ingval[static_cast<size_t>(i)] = m.getString("INGVAL" + std::to_string(i + 1));
     }
+    r.source = sourceOf(m);
     return r;
 }
 

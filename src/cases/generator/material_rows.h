@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/generator/deck_numbers.h"
 #include "tables/table_server.h"
 
 namespace vldx::cases::generator {
@@ -13,6 +14,7 @@ struct MaterialRow {
     std::string labmat, libsav, ipcgrp, cipkg;  // as stored
     int idisp = 0;
     std::array<std::string, 8> rpcval, ingval;  // as stored
+    ValueSource source;                         // the record, for a stop on a value
 };
 
 // The rows whose LABMAT equals `labmat` over all its characters, in record

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cases/generator/deck_line.h"
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
 #include "cases/generator/run_stop.h"
@@ -95,21 +96,29 @@ void readCountry(const CaseState& s, const DataSource& src, WorkingData& d)
     Server c = openTable(src, "COUNTRY");
     if (!seekName(*c, s.countrySet, 12))
         stopRun("Data Set for " + text::trimRight(s.countrySet) + " DO NOT Exist in COUNTRY!");
+    // Each goes into the deck when it is filled, as a number.
+    const auto number = [&c](const char* field) { return numberField(*c, field, false); };
     CountryValues& v = d.country;
+    // The densities go in together or not at all.
     v.popden1 = value(*c, "POPDEN1");
     v.popden2 = value(*c, "POPDEN2");
     v.popden3 = value(*c, "POPDEN3");
-    v.rpd = value(*c, "RPD");
-    v.rr = value(*c, "RR");
-    v.rs = value(*c, "RS");
-    v.ru = value(*c, "RU");
-    v.fnoatt = value(*c, "FNOATT");
-    v.itrain = value(*c, "ITRAIN");
-    v.bdf = value(*c, "BDF");
-    v.xfarm = value(*c, "XFARM");
-    v.culvl = value(*c, "CULVL");
-    v.brate = value(*c, "BRATE");
-    v.evac = value(*c, "EVAC");
+    if (!v.popden1.empty() && !v.popden2.empty() && !v.popden3.empty()) {
+        v.popden1 = number("POPDEN1");
+        v.popden2 = number("POPDEN2");
+        v.popden3 = number("POPDEN3");
+    }
+    v.rpd = number("RPD");
+    v.rr = number("RR");
+    v.rs = number("RS");
+    v.ru = number("RU");
+    v.fnoatt = number("FNOATT");
+    v.itrain = number("ITRAIN");
+    v.bdf = number("BDF");
+    v.xfarm = number("XFARM");
+    v.culvl = number("CULVL");
+    v.brate = number("BRATE");
+    v.evac = number("EVAC");
 }
 
 void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
@@ -164,6 +173,8 @@ void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
                 stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in PACKAGE!");
             if (static_cast<int>(d.shipments.size()) == kMaxShipmentRows)
                 stopRun("40 Shipments (Modes x Packages) is Maximum for the Case generator!");
+            // The engine reads these as numbers in the ISOTOPES and PKGSIZ lines.
+            for (const char* f : {"PKGSHP", "TIPKG", "FRGAMA", "FRNEUT", "PKGSIZ"}) numberField(*package, f);
             ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode, s.shipments,
                             package->getString("PKGSHP"),       package->getString("TIPKG"),
                             package->getString("FRGAMA"),       package->getString("FRNEUT"),
