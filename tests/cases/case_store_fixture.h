@@ -86,6 +86,16 @@ public:
         return 0;
     }
 
+    // Every field of the MAIN record of `title`, as stored.
+    static std::vector<std::string> mainRecord(const std::string& title)
+    {
+        auto s = open("MAIN");
+        std::vector<std::string> fields;
+        if (!s->goTo(recnoOf(title))) return fields;
+        for (int pos = 1; pos <= s->fileFieldCount(); ++pos) fields.push_back(s->getStringAt(pos));
+        return fields;
+    }
+
     static int visibleCount(const char* cls)
     {
         auto s = open(cls);

@@ -141,9 +141,9 @@ TEST_F(CaseWindowsFormTest, OptionRules)
 }
 
 // What the pictures and fields make of typed text: capitals in the title and
-// the typed normal-mode set name, at most three digits in a percentage, no
-// more than the field holds, a point kept in view for Save to refuse rather
-// than lost, no letter in a number even over a selected value.
+// the typed normal-mode set name, no letter in a number even over a selected
+// value; more than the field or the percentage's three digits hold, and a
+// point, are kept whole in view for Save to refuse rather than lost.
 TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
 {
     CaseNewWindow* w = openNew();
@@ -158,20 +158,18 @@ TEST_F(CaseWindowsFormTest, TypedTextFollowsThePicturesAndTheFields)
         QString before = {};  // selected when the typing starts
     } cases[] = {
         {find<QLineEdit>(w, "CTITLE"), QStringLiteral("case 1"), QStringLiteral("CASE 1")},
-        {find<QLineEdit>(w, "CTITLE"), QString(90, QLatin1Char('t')), QString(80, QLatin1Char('T'))},
+        {find<QLineEdit>(w, "CTITLE"), QString(90, QLatin1Char('t')), QString(90, QLatin1Char('T'))},
         {setName, QStringLiteral("road set"), QStringLiteral("ROAD SET")},
-        {setName, QStringLiteral("thirteen char"), QStringLiteral("THIRTEEN CHA")},
+        {setName, QStringLiteral("thirteen char"), QStringLiteral("THIRTEEN CHAR")},
         {find<ui::ValueComboBox>(w, "PARAMETERCOMBOBOX")->lineEdit(), QStringLiteral("paramsetlongname123"),
-         QStringLiteral("PARAMSETLONG")},
+         QStringLiteral("PARAMSETLONGNAME123")},
         {find<ui::ValueComboBox>(w, "COUNTRYCOMBOBOX")->lineEdit(), QString(15, QLatin1Char('C')),
-         QString(12, QLatin1Char('C'))},
-        {find<ui::ValueComboBox>(w, "FORMCOMBOBOX")->lineEdit(), QString(15, QLatin1Char('F')),
-         QString(10, QLatin1Char('F'))},
+         QString(15, QLatin1Char('C'))},
         {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("100"), QStringLiteral("100")},
-        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), QStringLiteral("100")},
+        {find<QLineEdit>(w, "NPASQPRCA"), QStringLiteral("1000"), QStringLiteral("1000")},
         {find<QLineEdit>(w, "NPASQPRCB"), QStringLiteral("x5.5"), QStringLiteral("5.5")},
         {find<QLineEdit>(w, "NPASQPRCE"), QStringLiteral("q"), QStringLiteral("20"), QStringLiteral("20")},
-        {find<QLineEdit>(w, "CTABSPY"), QStringLiteral("twelve chars"), QStringLiteral("TWELVE CHA")},
+        {find<QLineEdit>(w, "CTABSPY"), QStringLiteral("twelve chars"), QStringLiteral("TWELVE CHARS")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -207,8 +205,8 @@ TEST_F(CaseWindowsFormTest, EscapeWithAListOpenClosesOnlyTheList)
     EXPECT_TRUE(shell_->getChildWindows().empty());
 }
 
-// A key or paste an edit refuses is said in a box, never cut silently: the
-// title past its 80 characters, a minus sign in a percentage typed or pasted.
+// A key or paste an edit refuses is said in a box, never cut silently: a
+// minus sign in a percentage typed or pasted.
 TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
 {
     const QString percentLabel = QStringLiteral("Prob. of occur. of Pasquill cat B");
@@ -219,11 +217,6 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
         QString shown;
         QString box;
     } cases[] = {
-        {"CTITLE",
-         QString(82, QLatin1Char('t')),
-         {},
-         QString(80, QLatin1Char('T')),
-         QStringLiteral("The field Case takes at most 80 characters; the value has 81.")},
         {"NPASQPRCB",
          QStringLiteral("-5"),
          {},
@@ -249,6 +242,59 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
         EXPECT_EQ(boxes()[0].text, c.box);
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
+// The one rule for a value longer than its field, here in the case window:
+// typed or pasted it stays whole without a box while the user types;
+// leaving the edit for another control, and Save, refuse it naming the field
+// and its width; keys typed after the refusal are the user's; nothing is
+// stored.
+TEST_F(CaseWindowsFormTest, TooLongInputIsKeptWholeAndRefusedOnLeavingAndSave)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    const struct {
+        const char* edit;
+        QString value;
+        bool pasted;
+        QString box;
+    } cases[] = {
+        {"CTABSPY", QStringLiteral("1.23456789E-05"), false,
+         QStringLiteral("The field No. of Shipments takes at most 10 characters; the value has 14.")},
+        {"CTITLE", QString(222, QLatin1Char('T')), true,
+         QStringLiteral("The field Case takes at most 80 characters; the value has 222.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const auto before = mainRecord(kLinkCase);
+        CaseEditWindow* w = openEdit(kLinkCase);
+        QLineEdit* edit = find<QLineEdit>(w, c.edit);
+        edit->setFocus();
+        edit->selectAll();
+        if (c.pasted)
+            vldx::testing::pasteKeys(edit, c.value);
+        else
+            vldx::testing::typeKeys(edit, c.value);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.value);
+        EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+
+        find<QLineEdit>(w, c.edit == std::string("CTITLE") ? "CTABSPY" : "CTITLE")->setFocus();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(boxes()[0].text, c.box);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        vldx::testing::typeKeys(edit, QStringLiteral("9"));
+        EXPECT_EQ(edit->text(), c.value + QStringLiteral("9"));
+
+        dialogs_.answerBox(ui::AnswerYes);
+        w->okButton();
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(mainRecord(kLinkCase), before);
         shell_->closeAllChildren();
         dialogs_.clear();
     }

@@ -1,6 +1,7 @@
 // The package, link and mode pickers and the remove buttons: refusals, and
 // each open case window keeping lists of its own.
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -215,23 +216,43 @@ TEST_F(CaseWindowsPickersTest, AfterARemovalNothingIsSelected)
     }
 }
 
-TEST_F(CaseWindowsPickersTest, TheModeDistanceTakesNoMoreThanItsField)
+// A distance longer than its field, typed or pasted, stays whole; leaving it
+// and Add refuse it naming the field and its width, and no mode is added.
+TEST_F(CaseWindowsPickersTest, TheModeDistanceLongerThanItsFieldIsKeptAndRefused)
 {
-    openEdit(kAggregateCase);
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    const std::vector<std::string> modes = w->lists().modes;
     auto* picker = openPicker(new ModePicker(*shell_));
     QLineEdit* distance = find<QLineEdit>(picker, "CDISTKM");
-    distance->clear();
-    vldx::testing::typeKeys(distance, QStringLiteral("123456789012"));
-    EXPECT_EQ(distance->text(), QStringLiteral("1234567890"));
+    const QString box = QStringLiteral("The field Distance takes at most 10 characters; the value has 12.");
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("    "));
+        distance->setFocus();
+        distance->clear();
+        if (pasted)
+            vldx::testing::pasteKeys(distance, QStringLiteral("123456789012"));
+        else
+            vldx::testing::typeKeys(distance, QStringLiteral("123456789012"));
+        QApplication::processEvents();
+        EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
+        EXPECT_TRUE(boxes().empty());
 
-    chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("    "));
-    distance->clear();
-    vldx::testing::pasteKeys(distance, QStringLiteral("123456789012"));
-    click(picker, "OKBUTTON");
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("The field Distance takes at most 10 characters; the value has 12."));
-    EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
+        find<ui::ValueComboBox>(picker, "NMCOMBOBOX")->setFocus();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(boxes()[0].text, box);
+        EXPECT_EQ(QApplication::focusWidget(), distance);
+
+        picker->okButton();
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].text, box);
+        EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
+        EXPECT_EQ(w->lists().modes, modes);
+        dialogs_.clear();
+    }
 }
 
 // Each window saves its own case, whichever window was set up last.

@@ -43,7 +43,8 @@ TEST_F(AratmzWindows, RecordWindowsFollowTheirTemplatesInTabOrder)
         EXPECT_EQ(name->accessibleDescription(), QStringLiteral("Name of data set"));
         name->clear();
         vldx::testing::typeKeys(name, QStringLiteral("thirteen-long"));
-        EXPECT_EQ(name->text(), QStringLiteral("THIRTEEN-LON"));
+        // Kept whole, for the check on leaving to refuse.
+        EXPECT_EQ(name->text(), QStringLiteral("THIRTEEN-LONG"));
         auto* label = form.widget->findChild<QLabel*>(QStringLiteral("FIXEDTEXT6"));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), QStringLiteral("ARATMZ:"));

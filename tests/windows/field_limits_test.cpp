@@ -63,9 +63,9 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
         {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
         {"PARAMBROWSER", "DBPARAM", "NRAD", "q9", "9", "9"},
         {"PARAMBROWSER", "DBPARAM", "NAREAS", "q7", "7", "7", "20"},
-        {"RADISTBROWSER", "RADIST", "NPOP", "123", "1", "1"},
-        {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Forty characters are more than it can take",
-         "Forty characters are more", "Forty characters are more"},
+        {"RADISTBROWSER", "RADIST", "NPOP", "2", "2", "2"},
+        {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Twenty-five, not more.", "Twenty-five, not more.",
+         "Twenty-five, not more."},
     };
     forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
         DataBrowser* browser = openBrowser(c.browser);
@@ -86,7 +86,7 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
 TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)
 {
     const TypedCase cases[] = {
-        {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab12345", "12", ""},
+        {"SEVFRCBROWSER", "SEVFRC", "NSEV", "ab12", "12", ""},
         {"RADISTBROWSER", "RADIST", "NORAD", "xy", "", ""},
         {"PARAMBROWSER", "DBPARAM", "IRNKC", "ab", "", ""},
     };
@@ -147,32 +147,89 @@ TEST_F(FieldLimits, AValueTheFieldCannotHoldIsRefusedOnOkNamingTheField)
     }
 }
 
-// A key the field cannot take is refused with a box that says why, as a
-// paste is, so that OK never stores a value cut without a word.
-TEST_F(FieldLimits, AKeyTheFieldRefusesIsSaid)
+// One rule for a value longer or larger than its field, typed or pasted: it
+// stays whole in the edit, no box comes while the user types, and leaving the
+// edit for another control refuses it with a box naming the field and what it
+// holds, the focus back in the edit; keys typed after that are the user's, and
+// OK refuses the value again, writing nothing.
+TEST_F(FieldLimits, TooLongInputIsKeptWholeAndRefusedOnLeavingAndOk)
 {
     const struct {
         const char* browser;
+        const char* serverClass;
         std::string field;
         QString typed;
-        QString shown;
+        bool pasted;
         QString box;
     } cases[] = {
-        {"MATERIALBROWSER", "CIPKG", QStringLiteral("1.23456789E-05"), QStringLiteral("1.23456789"),
-         QStringLiteral("The field CIPKG takes at most 10 characters; the value has 11.")},
-        {"PACKAGEBROWSER", "PACKAGE", QStringLiteral("thirteenchars"), QStringLiteral("THIRTEENCHAR"),
+        {"MATERIALBROWSER", "MATERIAL", "CIPKG", QStringLiteral("1.23456789E-05"), false,
+         QStringLiteral("The field CIPKG takes at most 10 characters; the value has 14.")},
+        {"PACKAGEBROWSER", "PACKAGE", "PACKAGE", QStringLiteral("THIRTEENCHARS"), false,
          QStringLiteral("The field Package takes at most 12 characters; the value has 13.")},
-        {"PARAMBROWSER", "NAREAS", QStringLiteral("-7"), QStringLiteral("-7"), {}},
-        {"PARAMBROWSER", "NAREAS", QStringLiteral("7x"), QStringLiteral("7"),
-         QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"7x\" is not one.")},
+        {"PARAMBROWSER", "DBPARAM", "DESCRIP", QStringLiteral("A description of forty characters, pasted"), true,
+         QStringLiteral("The field Description takes at most 25 characters; the value has 41.")},
+        {"PARAMBROWSER", "DBPARAM", "NAREAS", QStringLiteral("123"), false,
+         QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"123\" is not one.")},
     };
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         DataBrowser* browser = openBrowser(c.browser);
         ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        const std::string before = fieldOf(c.serverClass, recno, c.field);
         auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
         ASSERT_NE(window, nullptr);
-        QLineEdit* edit = retype(*window, c.field, c.typed);
+        fieldEdit(*window, c.field)->setFocus();
+        QLineEdit* edit = retype(*window, c.field, c.pasted ? QString() : c.typed);
+        ASSERT_NE(edit, nullptr);
+        if (c.pasted) pasteKeys(edit, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.typed);
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+
+        QLineEdit* other = window->form().edits.front().edit == edit ? window->form().edits.back().edit
+                                                                     : window->form().edits.front().edit;
+        other->setFocus();
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+        typeKeys(edit, QStringLiteral("9"));
+        EXPECT_EQ(edit->text(), c.typed + QStringLiteral("9"));
+
+        window->okButton();
+        ASSERT_EQ(dialogs_.boxes().size(), 2u);
+        EXPECT_EQ(dialogs_.boxes()[1].text.left(c.box.indexOf(QLatin1Char(';'))),
+                  c.box.left(c.box.indexOf(QLatin1Char(';'))));
+        EXPECT_TRUE(registered(window));
+        EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), before);
+        dialogs_.clear();
+        closeAll();
+    }
+}
+
+// A key the field never takes is refused where it arrives with a box that
+// says why; a sign is a number's.
+TEST_F(FieldLimits, AKeyTheFieldNeverTakesIsRefusedAndSaid)
+{
+    const struct {
+        QString typed;
+        QString shown;
+        QString box;
+    } cases[] = {
+        {QStringLiteral("-7"), QStringLiteral("-7"), {}},
+        {QStringLiteral("7x"), QStringLiteral("7"),
+         QStringLiteral("The field NAREAS takes a whole number of at most 2 characters; \"7x\" is not one.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        DataBrowser* browser = openBrowser("PARAMBROWSER");
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* edit = retype(*window, "NAREAS", c.typed);
         ASSERT_NE(edit, nullptr);
         QApplication::processEvents();
         EXPECT_EQ(edit->text(), c.shown);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
 #include <algorithm>
@@ -249,9 +250,11 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
         case Kind::GroupBox:
             b.groupBox(name, caption, units);
             break;
-        case Kind::Button:
-            b.pushButton(name, caption, units);
+        case Kind::Button: {
+            QPushButton* button = b.pushButton(name, caption, units);
+            if (name == QLatin1String("CANCELBUTTON")) ui::FormBuilder::leavesUnchecked(button);
             break;
+        }
         case Kind::RadioGroup: {
             ui::RadioButtonGroup* g = b.radioButtonGroup(name, caption, units);
             if (row->editId == 106) groups.mode = g;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/command_menu.h"
+#include "platform/ui/field_validator.h"
 
 namespace vldx::ui {
 
@@ -131,7 +132,11 @@ void ChildWindow::receiveBroadcastMessage(const QString&) {}
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
     const bool current = mdiArea() && mdiArea()->currentSubWindow() == this;
+    // The focus that leaves an edit while the window closes is no user
+    // leaving it for another control: nothing is checked.
+    if (widget()) FieldValidator::stopChecks(widget(), true);
     QMdiSubWindow::closeEvent(event);
+    if (!event->isAccepted() && widget()) FieldValidator::stopChecks(widget(), false);
     if (!event->isAccepted() || ended_) return;
     ended_ = true;
     emit closed(this);

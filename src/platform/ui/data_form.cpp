@@ -1,6 +1,5 @@
 #include "platform/ui/data_form.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -17,6 +16,13 @@ void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string
 {
     std::unique_ptr<FieldRules> rules = cursor_.fieldRules(field, spec);
     limitToField(edit, rules->shape(), fromTable(rules->picture()), QString::fromStdString(field));
+    // The field specification's own checks follow what the field can hold,
+    // on leaving the edit as before writing.
+    static_cast<FieldValidator*>(const_cast<QValidator*>(edit->validator()))
+        ->setFurtherCheck([r = rules.get()](const QString& text) -> std::optional<QString> {
+            if (const auto failed = r->check(r->stored(toTable(text)))) return fromTable(*failed);
+            return std::nullopt;
+        });
     edit->installEventFilter(this);
     bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}});
 }
@@ -49,19 +55,28 @@ bool DataForm::checkField(QLineEdit* edit)
 {
     Binding* b = find(edit);
     if (!b || stopped_) return true;
-    const FieldRules& rules = *b->rules;
-    const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
-    std::optional<QString> message = validator ? validator->unstorable(edit->text()) : std::nullopt;
-    if (!message) {
-        if (const auto failed = rules.check(rules.stored(toTable(edit->text())))) message = fromTable(*failed);
-    }
+    const std::optional<QString> message = problemOf(*b);
     if (!message) return true;
-    // The box takes the focus; leaving the edit for it must not check again.
-    checking_ = true;
     showValidationError(owner_, *message);
-    checking_ = false;
     edit->setFocus();
     return false;
+}
+
+std::optional<QString> DataForm::problemOf(const Binding& b) const
+{
+    return static_cast<const FieldValidator*>(b.edit->validator())->problem();
+}
+
+void DataForm::stopChecks()
+{
+    stopped_ = true;
+    FieldValidator::stopChecks(owner_, true);
+}
+
+void DataForm::resumeChecks()
+{
+    stopped_ = false;
+    FieldValidator::stopChecks(owner_, false);
 }
 
 bool DataForm::checkAll()
@@ -111,27 +126,14 @@ bool DataForm::isModified() const
     return false;
 }
 
-bool DataForm::leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const
-{
-    switch (event.reason()) {
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-    case Qt::MenuBarFocusReason:
-        return false;
-    default:
-        break;
-    }
-    // Qt names the widget that takes the focus before the one losing it hears of it.
-    const QWidget* to = QApplication::focusWidget();
-    return !to || (to != edit && owner_->isAncestorOf(to));
-}
-
 bool DataForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !checking_ && !stopped_) {
+    // The edit's own check on leaving it comes after this one, which only
+    // notes a change that passes it.
+    if (event->type() == QEvent::FocusOut && !stopped_) {
         auto* edit = qobject_cast<QLineEdit*>(watched);
         Binding* b = edit ? find(edit) : nullptr;
-        if (b && (!leftForOwnControl(edit, *static_cast<QFocusEvent*>(event)) || checkField(edit)) &&
+        if (b && (!leavesForOwnControl(edit, *static_cast<QFocusEvent*>(event)) || !problemOf(*b)) &&
             edit->text() != b->shown)
             emit fieldChanged(b->field);
     }

@@ -3,10 +3,11 @@
 // follows the rules its record cursor gives for its field (what the field can
 // hold, the picture and checks of the field specification). The checks run
 // when the user moves from the edit to another control of the same window
-// (not when a menu opens or another window or program takes the focus) and
-// before the record is written: first whether the field can store the value at
-// all, then the field specification's own; a failing check shows its message
-// and keeps the value, with the focus back in the edit, for correction. The
+// (not when a menu opens or another window or program takes the focus; the
+// edit's FieldValidator sees to that) and before the record is written: first
+// whether the field can store the value at all, then the field
+// specification's own; a failing check shows its message and keeps the
+// value, with the focus back in the edit, for correction. The
 // window runs the checks before it writes (checkAll, then writeRecord or
 // putValues), so that each value is checked once on the way. What is stored
 // is what the edit shows.
@@ -20,12 +21,12 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/record_cursor.h"
 
-class QFocusEvent;
 class QLineEdit;
 class QWidget;
 
@@ -51,8 +52,8 @@ public:
     // Every edit's checks, in order, up to the first that fails.
     bool checkAll();
     // No check runs from now on; for a window that is being left.
-    void stopChecks() { stopped_ = true; }
-    void resumeChecks() { stopped_ = false; }
+    void stopChecks();
+    void resumeChecks();
     // Puts every edit's value into the current record without committing; false
     // when the table refuses one (writeStatus says why), with the values put
     // before it left in the record.
@@ -83,13 +84,13 @@ private:
         QString shown;  // what showRecord put there
     };
     Binding* find(QLineEdit* edit);
-    // Whether the focus that `edit` loses goes to another control of the owner.
-    bool leftForOwnControl(const QWidget* edit, const QFocusEvent& event) const;
+    // Why the edit's value cannot be written: its field cannot hold it, or a
+    // check of the field specification refuses it.
+    std::optional<QString> problemOf(const Binding& b) const;
 
     RecordCursor& cursor_;
     QWidget* owner_;
     std::vector<Binding> bindings_;
-    bool checking_ = false;
     Status writeStatus_;
     bool stopped_ = false;
 };

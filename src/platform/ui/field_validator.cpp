@@ -1,5 +1,7 @@
 #include "platform/ui/field_validator.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -12,21 +14,34 @@ namespace vldx::ui {
 
 namespace {
 
-enum class Fit { Whole, Partial, None };
+// Whole: storable; Partial: on its way to a number; TooLong: well formed but
+// longer or larger than the field, kept for the check on leaving; None: a
+// character the field never takes.
+enum class Fit { Whole, Partial, TooLong, None };
 
 bool inCodePage(QChar c) { return c == QLatin1Char('?') || toTable(QString(c)) != "?"; }
 
-// A number as far as it is typed: sign, digits and at most one point, with
-// white space around it as trimNumber() reads it. "", "-" and "." are on their
-// way to a number; a field of known width takes no more characters, decimals
-// or whole digits than it holds.
+bool numberSpace(QChar c) { return c.unicode() < 0x100 && isNumberSpace(static_cast<char>(c.unicode())); }
+
+// The number as trimNumber() reads it, for the check and its message alike.
+QString trimmedNumber(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && numberSpace(text.at(first))) ++first;
+    while (last > first && numberSpace(text.at(last - 1))) --last;
+    return text.mid(first, last - first);
+}
+
+// A number as far as it is typed: sign, digits and at most one point. "", "-"
+// and "." are on their way to a number; a field of known width takes no more
+// characters, decimals or whole digits than it holds.
 Fit numericFit(const FieldShape& shape, const QString& text)
 {
-    const std::string table = toTable(text);
-    const std::string_view t = trimNumber(table);
+    const std::string table = toTable(trimmedNumber(text));
+    const std::string_view t = table;
     if (t.empty()) return Fit::Whole;
     const bool limited = shape.width > 0;
-    if (limited && t.size() > static_cast<size_t>(shape.width)) return Fit::None;
     int digits = 0;
     int decimals = 0;
     bool point = false;
@@ -42,11 +57,33 @@ Fit numericFit(const FieldShape& shape, const QString& text)
         ++digits;
         if (point) ++decimals;
     }
+    if (!limited) return digits == 0 ? Fit::Partial : Fit::Whole;
+    if (t.size() > static_cast<size_t>(shape.width) || decimals > shape.decimals) return Fit::TooLong;
     if (digits == 0) return Fit::Partial;
-    if (!limited) return Fit::Whole;
-    if (decimals > shape.decimals) return Fit::None;
     const std::string stored = storedText(shape, t);
-    return stored.find('*') == std::string::npos ? Fit::Whole : Fit::None;
+    return stored.find('*') == std::string::npos ? Fit::Whole : Fit::TooLong;
+}
+
+Fit characterFit(const FieldShape& shape, const QString& text)
+{
+    for (const QChar c : text)
+        if (!inCodePage(c)) return Fit::None;
+    return shape.width > 0 && text.size() > shape.width ? Fit::TooLong : Fit::Whole;
+}
+
+Fit pictureFit(const Picture& picture, const QString& text)
+{
+    if (picture.firstMisfit(text) >= 0) return Fit::None;
+    return picture.accepts(text) ? Fit::Whole : Fit::TooLong;
+}
+
+Fit fitOf(const FieldShape& shape, const Picture& picture, const QString& text)
+{
+    const Fit own = shape.numeric ? numericFit(shape, text) : characterFit(shape, text);
+    const Fit pictured = pictureFit(picture, text);
+    if (own == Fit::None || pictured == Fit::None) return Fit::None;
+    if (own == Fit::TooLong || pictured == Fit::TooLong) return Fit::TooLong;
+    return own;
 }
 
 QString characters(int count)
@@ -126,10 +163,19 @@ Change changeOf(const QString& before, const QString& after)
     return {head, after.mid(head, after.size() - head - tail)};
 }
 
-Fit fitOf(const FieldShape& shape, const QString& text)
+// The window whose controls an edit belongs to, which owns its boxes.
+QWidget* windowOf(QWidget* w)
 {
-    if (shape.numeric) return numericFit(shape, text);
-    return characterReason(QString(), shape, text) ? Fit::None : Fit::Whole;
+    while (!w->isWindow() && !qobject_cast<QMdiSubWindow*>(w)) w = w->parentWidget();
+    return w;
+}
+
+// The value an edit offers its field: a combo box stores the value of the
+// item its text shows.
+QString valueOf(const QLineEdit* edit)
+{
+    const auto* combo = qobject_cast<const ValueComboBox*>(edit->parentWidget());
+    return combo ? combo->value() : edit->text();
 }
 
 }  // namespace
@@ -146,6 +192,21 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
     return characterReason(field, shape, text);
 }
 
+bool leavesForOwnControl(const QWidget* edit, const QFocusEvent& event)
+{
+    switch (event.reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        break;
+    }
+    // Qt names the widget that takes the focus before the one losing it hears of it.
+    const QWidget* to = QApplication::focusWidget();
+    return !to || (to != edit && windowOf(const_cast<QWidget*>(edit))->isAncestorOf(to));
+}
+
 FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, QLineEdit* edit, const QString& field)
     : QValidator(edit), field_(field), shape_(shape), picture_(picture), previous_(edit->text())
 {
@@ -160,14 +221,15 @@ FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, 
             QTimer::singleShot(0, this, [this, edit] { showNotice(edit); });
         }
     });
+    edit->installEventFilter(this);
 }
+
+QLineEdit* FieldValidator::edit() const { return static_cast<QLineEdit*>(parent()); }
 
 void FieldValidator::showNotice(QLineEdit* edit)
 {
     noticeQueued_ = false;
-    QWidget* owner = edit;
-    while (!owner->isWindow() && !qobject_cast<QMdiSubWindow*>(owner)) owner = owner->parentWidget();
-    showValidationError(owner, notice_);
+    showValidationError(windowOf(edit), notice_);
     if (edit->isVisible()) edit->setFocus();
 }
 
@@ -176,14 +238,14 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     refusal_.reset();
     input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
-    const Fit fit = picture_.accepts(input) ? fitOf(shape_, input) : Fit::None;
+    const Change change = changeOf(previous_, input);
+    const Fit fit = fitOf(shape_, picture_, input);
     if (fit == Fit::Whole) return Acceptable;
-    if (fit == Fit::Partial) return Intermediate;
+    if (fit == Fit::Partial || fit == Fit::TooLong) return Intermediate;
     // A point the field cannot hold stays in view for the check before
     // writing to refuse: a refused point would make 2.5 into 25 under the
     // user's eyes.
     if (shape_.numeric && onlyThePointMisfits(input)) return Intermediate;
-    const Change change = changeOf(previous_, input);
     // What is left after a deletion is kept, so that a value can be mended
     // key by key.
     if (change.added.isEmpty()) return Intermediate;
@@ -202,17 +264,45 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
 
 bool FieldValidator::onlyThePointMisfits(const QString& text) const
 {
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString number = trimmedNumber(text);
+    const qsizetype point = number.indexOf(QLatin1Char('.'));
     if (point < 0 || shape_.decimals > 0) return false;
-    for (const QChar c : text.mid(point + 1).trimmed())
+    for (const QChar c : number.mid(point + 1))
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    const QString whole = text.left(point);
-    return picture_.accepts(whole) && numericFit(shape_, whole) != Fit::None;
+    const QString whole = number.left(point);
+    return pictureFit(picture_, whole) != Fit::None && numericFit(shape_, whole) != Fit::None;
 }
 
 std::optional<QString> FieldValidator::unstorable(const QString& text) const
 {
-    return unstorableReason(fieldLabel(qobject_cast<const QLineEdit*>(parent()), field_), shape_, text, picture_);
+    return unstorableReason(fieldLabel(edit(), field_), shape_, text, picture_);
+}
+
+std::optional<QString> FieldValidator::problem() const
+{
+    const QString value = valueOf(edit());
+    if (auto reason = unstorable(value)) return reason;
+    return further_ ? further_(value) : std::nullopt;
+}
+
+void FieldValidator::stopChecks(const QWidget* within, bool stop)
+{
+    for (FieldValidator* v : within->findChildren<FieldValidator*>()) v->stopped_ = stop;
+}
+
+bool FieldValidator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && watched == parent() && !checking_ && !stopped_ &&
+        leavesForOwnControl(edit(), *static_cast<QFocusEvent*>(event))) {
+        if (const auto why = problem()) {
+            // The box takes the focus; leaving the edit for it must not check again.
+            checking_ = true;
+            showValidationError(windowOf(edit()), *why);
+            checking_ = false;
+            edit()->setFocus();
+        }
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 QString fieldLabel(const QLineEdit* edit, const QString& field)
@@ -230,10 +320,7 @@ std::optional<Unstorable> firstUnstorable(const QWidget* form)
     for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
         const auto* validator = qobject_cast<const FieldValidator*>(edit->validator());
         if (!validator || !edit->isEnabled()) continue;
-        // A combo box stores the value of the item its text shows.
-        const auto* combo = qobject_cast<const ValueComboBox*>(edit->parentWidget());
-        if (auto reason = validator->unstorable(combo ? combo->value() : edit->text()))
-            return Unstorable{edit, *reason};
+        if (auto reason = validator->unstorable(valueOf(edit))) return Unstorable{edit, *reason};
     }
     return std::nullopt;
 }

@@ -1,28 +1,28 @@
 #pragma once
 // Limits an edit bound to a table field to what the field can hold, together
 // with the picture of its field specification: a numeric edit takes a sign,
-// digits and (where the field has decimals) a point, no more than the field's
-// width and decimals; a character edit takes at most the field's width of
+// digits and (where the field has decimals) a point; a character edit takes
 // characters the table's code page has.
 //
-// A key that would make the text unstorable is refused, but for a point
-// typed into a whole-number field: a point that vanished would turn 2.5 into
-// 25, so it stays for the check before writing. Text that arrives in one
-// piece (a paste, a drop) and is only too long or too large is kept, so that
-// the check before writing names the field instead of the value being cut;
-// unstorableReason() is that check. A character the field never takes (a
-// letter in a number, a sign where the picture has none) is refused however
-// it comes. Nothing is refused silently: a "Validation Error!" box gives the
-// reason once the key or paste has been dealt with.
-
+// One rule for a value longer or larger than its field, typed or pasted: it
+// is kept as the user typed it, never cut, and refused when the user leaves
+// the edit for another control of the window, or before anything is written,
+// by a "Validation Error!" box that names the field and what it holds. No box
+// comes while the user types, so no key typed after it is lost. Likewise a
+// point typed into a whole-number field stays (a refused point would turn 2.5
+// into 25). A character the field never takes (a letter in a number, a sign
+// where the picture has none) is refused where it arrives, typed or pasted,
+// with a box that says why once the key or paste has been dealt with.
 #include <QString>
 #include <QValidator>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/ui/field_rules.h"
 #include "platform/ui/picture.h"
 
+class QFocusEvent;
 class QLineEdit;
 
 namespace vldx::ui {
@@ -36,6 +36,11 @@ std::optional<QString> unstorableReason(const QString& field, const FieldShape& 
 // screen (its accessible name) where it has one, else as `field`.
 QString fieldLabel(const QLineEdit* edit, const QString& field);
 
+// Whether the focus that `edit` loses goes to another control of its own
+// window: not to a menu, a popup or another window, which leave the edit
+// unchecked.
+bool leavesForOwnControl(const QWidget* edit, const QFocusEvent& event);
+
 class FieldValidator : public QValidator {
     Q_OBJECT
 public:
@@ -46,7 +51,21 @@ public:
     // unstorableReason() for this edit's field, named as fieldLabel() names it.
     std::optional<QString> unstorable(const QString& text) const;
 
+    // A check of the field's own beside what it can hold (its field
+    // specification's): the message of its refusal, or nothing.
+    using Check = std::function<std::optional<QString>(const QString& text)>;
+    void setFurtherCheck(Check check) { further_ = std::move(check); }
+    // Why the edit's value cannot be taken: unstorable(), then the further
+    // check. A combo box's edit offers the value of the item it shows.
+    std::optional<QString> problem() const;
+    // While a window is being left, leaving its edits checks nothing.
+    static void stopChecks(const QWidget* within, bool stop);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QLineEdit* edit() const;
     // True when `text` is a number but for a point in a whole-number field.
     bool onlyThePointMisfits(const QString& text) const;
     void showNotice(QLineEdit* edit);
@@ -54,10 +73,13 @@ private:
     QString field_;
     FieldShape shape_;
     Picture picture_;
+    Check further_;
     QString previous_;                        // the edit's text before the change being validated
     mutable std::optional<QString> refusal_;  // why the last validate() refused
     QString notice_;                          // the refusal the queued box gives
     bool noticeQueued_ = false;               // keys refused in a row give one box
+    bool checking_ = false;                   // the box of a check takes the focus
+    bool stopped_ = false;
 };
 
 // Gives `edit` a FieldValidator for `shape` and `picture` (of a field

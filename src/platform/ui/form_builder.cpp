@@ -86,6 +86,8 @@ QLineEdit* FormBuilder::singleLineEdit(const QString& name, QRect units, const Q
     return edit;
 }
 
+void FormBuilder::leavesUnchecked(QPushButton* button) { button->setFocusPolicy(Qt::TabFocus); }
+
 ValueComboBox* FormBuilder::comboBox(const QString& name, QRect units, bool editable, bool sorted,
                                      const QString& description)
 {

@@ -53,6 +53,9 @@ public:
     // `control` (the button that opens its table); a button's words reach the
     // control through a hidden label.
     static void nameAfter(QWidget* namer, QWidget* control);
+    // A button that leaves the window (Cancel, Close) takes no focus when
+    // clicked: leaving an edit for it would check the value being given up.
+    static void leavesUnchecked(QPushButton* button);
 
 private:
     void place(QWidget* widget, const QString& name, QRect units, const QString& description);

@@ -21,7 +21,10 @@ int Picture::maxLength() const { return template_.isEmpty() ? -1 : static_cast<i
 QChar Picture::shape(QChar c, int position) const
 {
     if (allUpper_) c = c.toUpper();
-    if (position < template_.size() && template_.at(position) == QLatin1Char('!')) c = c.toUpper();
+    // Past the template (a value kept whole for its check to refuse) the
+    // last position's shape goes on, so that what is typed looks alike.
+    const qsizetype at = std::min<qsizetype>(position, template_.size() - 1);
+    if (at >= 0 && template_.at(at) == QLatin1Char('!')) c = c.toUpper();
     return c;
 }
 

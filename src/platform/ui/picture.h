@@ -23,7 +23,7 @@ public:
     // The typed text as the picture shows it (capitals where it asks for them),
     // cut to the template's length.
     QString apply(const QString& typed) const;
-    // The same capitals, nothing cut.
+    // The same capitals, nothing cut; past the template the last position's.
     QString shaped(const QString& typed) const;
     // True when every character fits its position and the text is not too long.
     bool accepts(const QString& text) const;

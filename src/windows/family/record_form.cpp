@@ -48,9 +48,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
             break;
         case ControlKind::CancelButton:
             built.cancelButton = builder.pushButton(name, c.text, c.units, false, c.buttonDescription);
-            // A click must not take the focus: leaving an edit that fails its check
-            // would show the check's message instead of letting the user go.
-            built.cancelButton->setFocusPolicy(Qt::TabFocus);
+            ui::FormBuilder::leavesUnchecked(built.cancelButton);
             break;
         case ControlKind::Edit: {
             const tables::FieldSpec* spec = specOf(d, c);

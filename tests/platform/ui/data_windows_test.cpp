@@ -145,7 +145,7 @@ TEST_F(DataFormTest, ShowsTheRecordWithoutPaddingAndCarriesThePictures)
     EXPECT_EQ(name_->text(), QStringLiteral("FIRST"));
     EXPECT_EQ(nsev_->text(), QStringLiteral("1"));
     nsev_->clear();
-    typeKeys(nsev_, QStringLiteral("123"));
+    typeKeys(nsev_, QStringLiteral("12x"));
     EXPECT_EQ(nsev_->text(), QStringLiteral("12"));
     name_->clear();
     typeKeys(name_, QStringLiteral("low"));

@@ -24,42 +24,52 @@ struct TypingCase {
     const char* picture;
     const char* typed;   // key by key
     const char* shown;   // what the edit then shows
-    const char* stored;  // what the field gets for it
+    const char* stored;  // what the field gets for it; "" when the check refuses it
 };
 
-TEST(FieldValidatorTest, TypedKeysThatTheFieldCannotHoldAreRefused)
+// A key the field never takes is refused; one that only makes the value too
+// long or too large is kept as typed, never cut, for the check on leaving
+// the edit to refuse, naming the field and what it holds.
+TEST(FieldValidatorTest, TypedKeysAreRefusedOrKeptForTheCheck)
 {
     const FieldShape whole2{true, 2, 0};
     const FieldShape number8_2{true, 8, 2};
     const FieldShape text25{false, 25, 0};
     const TypingCase cases[] = {
         {"letters in a number", whole2, "", "ab", "", ""},
-        {"letters among digits", whole2, "", "ab12345", "12", "12"},
-        {"no more digits than the width", whole2, "", "123", "12", "12"},
-        {"a sign takes a place", whole2, "", "-12", "-1", "-1"},
-        {"one digit field", FieldShape{true, 1, 0}, "", "123", "1", "1"},
-        {"decimals where the field has them", number8_2, "", "-12.345", "-12.34", "  -12.34"},
-        {"whole digits leave room for the decimals", number8_2, "", "123456.5", "12345.5", "12345.50"},
+        {"letters among digits", whole2, "", "ab12", "12", "12"},
         {"one point only", number8_2, "", "1..5", "1.5", "    1.50"},
         {"a plus sign", number8_2, "", "+7", "+7", "    7.00"},
-        {"a picture's digits in a wider field", FieldShape{true, 4, 0}, "99", "123", "12", "  12"},
         {"no sign where the picture has digits only", FieldShape{true, 4, 0}, "999", "-5", "5", "   5"},
-        {"character width", text25, "", "This description is far too long for it", "This description is far t",
-         "This description is far t"},
-        {"a picture's capitals", FieldShape{false, 12, 0}, "@!", "winter set one", "WINTER SET O", "WINTER SET O"},
+        {"a picture's capitals", FieldShape{false, 12, 0}, "@!", "winter set", "WINTER SET", "WINTER SET"},
         {"letters outside the code page", FieldShape{false, 10, 0}, "", "Kiew \xd0\x9a\xd0\xb8", "Kiew ", "Kiew "},
         {"code page letters pass", FieldShape{false, 10, 0}, "", "K\xc3\xb6ln \xe2\x82\xac", "K\xc3\xb6ln \xe2\x82\xac",
          "K\xf6ln \x80"},
-        {"no width known: only the picture limits", FieldShape{false, 0, 0}, "!!!", "abcd", "ABC", "ABC"},
+        // Kept whole, refused by the check.
+        {"more digits than the width", whole2, "", "123", "123", ""},
+        {"a sign takes a place", whole2, "", "-12", "-12", ""},
+        {"more decimals than the field has", number8_2, "", "-12.345", "-12.345", ""},
+        {"whole digits leave room for the decimals", number8_2, "", "123456.5", "123456.5", ""},
+        {"a picture's digits in a wider field", FieldShape{true, 4, 0}, "99", "123", "123", ""},
+        {"character width", text25, "", "This description is far too long for it",
+         "This description is far too long for it", ""},
+        {"a number as text past its width", FieldShape{false, 10, 0}, "!!!!!!!!!!", "1.23456789E-05", "1.23456789E-05",
+         ""},
+        {"no width known: only the picture limits", FieldShape{false, 0, 0}, "!!!", "abcd", "ABCD", ""},
     };
     for (const TypingCase& c : cases) {
         SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
         QLineEdit edit;
         limitToField(&edit, c.shape, QString::fromLatin1(c.picture));
         typeKeys(&edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text().toStdString(), c.shown);
-        EXPECT_FALSE(unstorableReason(QStringLiteral("F"), c.shape, edit.text()).has_value());
-        EXPECT_EQ(storedText(c.shape, toTable(edit.text())), c.stored);
+        const Picture picture(QString::fromLatin1(c.picture));
+        const auto reason = unstorableReason(QStringLiteral("F"), c.shape, edit.text(), picture);
+        EXPECT_EQ(reason.has_value(), *c.stored == '\0' && *c.shown != '\0');
+        if (!reason) {
+            EXPECT_EQ(storedText(c.shape, toTable(edit.text())), c.stored);
+        }
     }
 }
 
@@ -170,11 +180,13 @@ TEST(FieldValidatorTest, PastedTextStaysInFullAndTheCheckNamesTheField)
 
 // Nothing is refused without a word: each refused key or paste gives one
 // "Validation Error!" box with the reason, keys refused in a row one box, and
-// a value the program sets none.
+// a value the program sets none. A value that is only too long or too large
+// gives no box while the user types.
 TEST(FieldValidatorTest, ARefusalSaysWhy)
 {
     const FieldShape whole2{true, 2, 0};
     const FieldShape percent{true, 4, 0};
+    const FieldShape text10{false, 10, 0};
     const struct {
         const char* what;
         FieldShape shape;
@@ -184,19 +196,12 @@ TEST(FieldValidatorTest, ARefusalSaysWhy)
         const char* shown;
         const char* box;  // "" for none
     } cases[] = {
-        {"typed past the width",
-         {false, 10, 0},
-         "!!!!!!!!!!",
-         "1.23456789E-05",
-         "",
-         "1.23456789",
-         "The field F takes at most 10 characters; the value has 11."},
+        {"typed past the width", text10, "!!!!!!!!!!", "1.23456789E-05", "", "1.23456789E-05", ""},
         {"a minus sign typed", percent, "999", "-5", "", "5",
          "The field F takes a whole number of at most 3 digits without a sign; \"-\" is not one."},
         {"a minus sign pasted", percent, "999", "", "-5", "",
          "The field F takes a whole number of at most 3 digits without a sign; \"-5\" is not one."},
-        {"a digit past the picture", percent, "999", "1000", "", "100",
-         "The field F takes a whole number of at most 3 digits without a sign; \"1000\" is not one."},
+        {"a digit past the picture", percent, "999", "1000", "", "1000", ""},
         {"a comma pasted", whole2, "", "", "1,5", "",
          "The field F takes a whole number of at most 2 characters; \"1,5\" is not one."},
         {"an exponent pasted", whole2, "", "", "1e2", "",
@@ -260,8 +265,9 @@ TEST(FieldValidatorTest, AnUnstorableValueCanBeMendedKeyByKey)
     QLineEdit edit;
     limitToField(&edit, {true, 2, 0});
     pasteKeys(&edit, QStringLiteral("123"));
-    typeKeys(&edit, QStringLiteral("4"));  // still too long: refused
-    EXPECT_EQ(edit.text(), QStringLiteral("123"));
+    typeKeys(&edit, QStringLiteral("4"));  // still too long: kept for the check
+    EXPECT_EQ(edit.text(), QStringLiteral("1234"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(edit.text(), QStringLiteral("12"));
     EXPECT_FALSE(unstorableReason(QStringLiteral("NSEV"), {true, 2, 0}, edit.text()).has_value());
