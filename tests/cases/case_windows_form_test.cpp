@@ -206,7 +206,7 @@ TEST_F(CaseWindowsFormTest, EscapeWithAListOpenClosesOnlyTheList)
 }
 
 // A key or paste an edit refuses is said in a box, never cut silently: a
-// minus sign in a percentage typed or pasted.
+// minus sign in a percentage typed or pasted, a tab pasted into a text.
 TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
 {
     const QString percentLabel = QStringLiteral("Prob. of occur. of Pasquill cat B");
@@ -229,6 +229,7 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
          {},
          QStringLiteral("The field %1 takes a whole number of at most 3 digits without a sign; \"-5\" is not one.")
              .arg(percentLabel)},
+        {"CTABSPY", {}, QStringLiteral("\t12"), {}, QStringLiteral("The field No. of Shipments cannot hold a tab.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edit);

@@ -244,6 +244,54 @@ TEST_F(FieldLimits, AKeyTheFieldNeverTakesIsRefusedAndSaid)
     }
 }
 
+// Pasted into a number kept as text and into a text field: a comma decimal is
+// text the window keeps (the deck's check finds it), a control character is
+// refused where it arrives, naming the field, and never reaches the file.
+TEST_F(FieldLimits, AControlCharacterNeverEntersATextField)
+{
+    const struct {
+        std::string field;
+        QString pasted;
+        QString box;  // "" when taken
+    } cases[] = {
+        {"LDIST", QStringLiteral("1,5"), {}},
+        {"LSPED", QStringLiteral("\t70"), QStringLiteral("The field LSPED cannot hold a tab.")},
+        {"LSPED", QStringLiteral("70\r\n"), QStringLiteral("The field LSPED cannot hold a line break.")},
+        {"DESCRIP", QStringLiteral("two\nlines"), QStringLiteral("The field Description cannot hold a line break.")},
+        {"DESCRIP", QStringLiteral("bell\a"),
+         QStringLiteral("The field Description cannot hold the control character with code 7.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field + " " + c.pasted.toStdString());
+        DataBrowser* browser = openBrowser("LINKBROWSER");
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        const std::string before = fieldOf("LINK", recno, c.field);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* edit = fieldEdit(*window, c.field);
+        ASSERT_NE(edit, nullptr);
+        const QString shown = edit->text();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        pasteKeys(edit, c.pasted);
+        QApplication::processEvents();
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+            EXPECT_EQ(edit->text(), c.pasted);
+        } else {
+            ASSERT_EQ(dialogs_.boxes().size(), 1u);
+            EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+            EXPECT_EQ(dialogs_.boxes()[0].text, c.box);
+            EXPECT_EQ(edit->text(), shown);
+        }
+        dialogs_.clear();
+        window->okButton();
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+        EXPECT_EQ(fieldOf("LINK", recno, c.field), c.box.isEmpty() ? ui::toTable(c.pasted) : before);
+        closeAll();
+    }
+}
+
 // A number pasted with white space around it is stored as the check read it;
 // a paste with a character no number has is refused at once, saying why.
 TEST_F(FieldLimits, APastedNumberIsStoredAsTheCheckReadsIt)

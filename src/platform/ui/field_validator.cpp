@@ -21,6 +21,8 @@ enum class Fit { Whole, Partial, TooLong, None };
 
 bool inCodePage(QChar c) { return c == QLatin1Char('?') || toTable(QString(c)) != "?"; }
 
+bool isControl(QChar c) { return c.category() == QChar::Other_Control; }
+
 bool numberSpace(QChar c) { return c.unicode() < 0x100 && isNumberSpace(static_cast<char>(c.unicode())); }
 
 // The number as trimNumber() reads it, for the check and its message alike.
@@ -109,6 +111,22 @@ std::optional<QString> characterReason(const QString& field, const FieldShape& s
         return QStringLiteral("The field %1 takes at most %2; the value has %3.")
             .arg(field, characters(shape.width))
             .arg(text.size());
+    return std::nullopt;
+}
+
+// Why a control character cannot be taken, named as the user knows it.
+QString controlReason(const QString& field, QChar c)
+{
+    if (c == QLatin1Char('\t')) return QStringLiteral("The field %1 cannot hold a tab.").arg(field);
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+        return QStringLiteral("The field %1 cannot hold a line break.").arg(field);
+    return QStringLiteral("The field %1 cannot hold the control character with code %2.").arg(field).arg(c.unicode());
+}
+
+std::optional<QChar> controlIn(const QString& text)
+{
+    for (const QChar c : text)
+        if (isControl(c)) return c;
     return std::nullopt;
 }
 
@@ -239,6 +257,12 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
     const Change change = changeOf(previous_, input);
+    // Around a number white space is trimmed away; anywhere else a control
+    // character would reach the file as it is.
+    if (const auto control = controlIn(shape_.numeric ? trimmedNumber(input) : change.added)) {
+        refusal_ = controlReason(fieldLabel(edit(), field_), *control);
+        return Invalid;
+    }
     const Fit fit = fitOf(shape_, picture_, input);
     if (fit == Fit::Whole) return Acceptable;
     if (fit == Fit::Partial || fit == Fit::TooLong) return Intermediate;

@@ -2,7 +2,8 @@
 // Limits an edit bound to a table field to what the field can hold, together
 // with the picture of its field specification: a numeric edit takes a sign,
 // digits and (where the field has decimals) a point; a character edit takes
-// characters the table's code page has.
+// characters the table's code page has, and no control character (a tab, a
+// line break): those would reach the file and the input deck as they are.
 //
 // One rule for a value longer or larger than its field, typed or pasted: it
 // is kept as the user typed it, never cut, and refused when the user leaves
@@ -11,8 +12,9 @@
 // comes while the user types, so no key typed after it is lost. Likewise a
 // point typed into a whole-number field stays (a refused point would turn 2.5
 // into 25). A character the field never takes (a letter in a number, a sign
-// where the picture has none) is refused where it arrives, typed or pasted,
-// with a box that says why once the key or paste has been dealt with.
+// where the picture has none, a control character) is refused where it
+// arrives, typed or pasted, with a box that says why once the key or paste
+// has been dealt with.
 #include <QString>
 #include <QValidator>
 #include <functional>

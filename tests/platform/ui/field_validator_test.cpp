@@ -210,6 +210,11 @@ TEST(FieldValidatorTest, ARefusalSaysWhy)
          "The field F takes a whole number of at most 2 characters; \"12abc\" is not one."},
         {"letters typed in a row", whole2, "", "abc", "", "",
          "The field F takes a whole number of at most 2 characters; \"c\" is not one."},
+        {"a tab pasted into text", text10, "!!!!!!!!!!", "", "\t70", "", "The field F cannot hold a tab."},
+        {"a line break pasted into text", text10, "", "", "1.5\r\n", "", "The field F cannot hold a line break."},
+        {"another control character pasted", text10, "", "", "A\x1b", "",
+         "The field F cannot hold the control character with code 27."},
+        {"a tab pasted inside a number", whole2, "", "", "1\t2", "", "The field F cannot hold a tab."},
         {"a fitting value", whole2, "", "12", "", "12", ""},
     };
     for (const auto& c : cases) {
