@@ -10,6 +10,7 @@
 
 #include "case_windows_fixture.h"
 #include "platform/runtime/files.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "support/status_check.h"
 #include "support/typing.h"
@@ -246,6 +247,21 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
         shell_->closeAllChildren();
         dialogs_.clear();
     }
+}
+
+// A percentage pasted with white space around it is taken as the number its
+// check reads, the one the window then generates and saves.
+TEST_F(CaseWindowsFormTest, APastedPercentageIsTheNumberItsCheckReads)
+{
+    CaseNewWindow* w = openNew();
+    QLineEdit* edit = find<QLineEdit>(w, "NPASQPRCA");
+    edit->setEnabled(true);
+    edit->clear();
+    vldx::testing::pasteKeys(edit, QStringLiteral("\t7"));
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+    EXPECT_FALSE(ui::firstUnstorable(w->widget()).has_value());
+    EXPECT_EQ(w->state().pasquillPercent[0], 7);
 }
 
 // The one rule for a value longer than its field, here in the case window:

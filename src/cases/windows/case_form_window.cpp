@@ -17,6 +17,7 @@
 #include "cases/windows/name_picker.h"
 #include "platform/runtime/numbers.h"
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/field_rules.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
@@ -160,7 +161,9 @@ CaseState CaseFormWindow::state() const
     c.aerosolData = ticked("AEROSOLCHECKBOX");
     c.countryData = ticked("COUNTRYCHECKBOX");
     c.economicData = ticked("ECONOMYCHECKBOX");
-    for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = numbers::val(ui::toTable(edit(kPercentEdits[i])->text()));
+    // Read as the edit's check reads it, white space around it trimmed away.
+    for (int i = 0; i < 6; ++i)
+        c.pasquillPercent[i] = numbers::val(ui::trimNumber(ui::toTable(edit(kPercentEdits[i])->text())));
     return c;
 }
 

@@ -35,6 +35,10 @@ QString trimmedNumber(const QString& text)
     return text.mid(first, last - first);
 }
 
+// What the checks read of an edit's text: a number without the white space
+// around it, which it does not store; any other text as it stands.
+QString checkedText(const FieldShape& shape, const QString& text) { return shape.numeric ? trimmedNumber(text) : text; }
+
 // A number as far as it is typed: sign, digits and at most one point. "", "-"
 // and "." are on their way to a number; a field of known width takes no more
 // characters, decimals or whole digits than it holds.
@@ -73,16 +77,16 @@ Fit characterFit(const FieldShape& shape, const QString& text)
     return shape.width > 0 && text.size() > shape.width ? Fit::TooLong : Fit::Whole;
 }
 
-Fit pictureFit(const Picture& picture, const QString& text)
+Fit pictureFit(const Picture& picture, const QString& checked)
 {
-    if (picture.firstMisfit(text) >= 0) return Fit::None;
-    return picture.accepts(text) ? Fit::Whole : Fit::TooLong;
+    if (picture.firstMisfit(checked) >= 0) return Fit::None;
+    return picture.accepts(checked) ? Fit::Whole : Fit::TooLong;
 }
 
 Fit fitOf(const FieldShape& shape, const Picture& picture, const QString& text)
 {
     const Fit own = shape.numeric ? numericFit(shape, text) : characterFit(shape, text);
-    const Fit pictured = pictureFit(picture, text);
+    const Fit pictured = pictureFit(picture, checkedText(shape, text));
     if (own == Fit::None || pictured == Fit::None) return Fit::None;
     if (own == Fit::TooLong || pictured == Fit::TooLong) return Fit::TooLong;
     return own;
@@ -139,28 +143,28 @@ bool numberCharacters(const QString& text)
 }
 
 std::optional<QString> pictureReason(const QString& field, const FieldShape& shape, const Picture& picture,
-                                     const QString& text)
+                                     const QString& checked)
 {
-    if (picture.accepts(text)) return std::nullopt;
+    if (picture.accepts(checked)) return std::nullopt;
     if (picture.digitsOnly() && shape.numeric)
         return QStringLiteral(
                    "The field %1 takes a whole number of at most %2 digits without a sign; \"%3\" is not one.")
             .arg(field)
             .arg(picture.maxLength())
-            .arg(text.trimmed());
+            .arg(checked);
     if (picture.digitsOnly())
         return QStringLiteral("The field %1 takes at most %2 digits; \"%3\" does not fit.")
             .arg(field)
             .arg(picture.maxLength())
-            .arg(text.trimmed());
-    const int misfit = picture.firstMisfit(text);
+            .arg(checked);
+    const int misfit = picture.firstMisfit(checked);
     if (misfit >= 0)
         return QStringLiteral("The field %1 cannot take \"%2\" at position %3.")
-            .arg(field, text.at(misfit))
+            .arg(field, checked.at(misfit))
             .arg(misfit + 1);
     return QStringLiteral("The field %1 takes at most %2; the value has %3.")
         .arg(field, characters(picture.maxLength()))
-        .arg(text.size());
+        .arg(checked.size());
 }
 
 // Where an edit from `before` to `after` put text in, and what: the text
@@ -201,11 +205,11 @@ QString valueOf(const QLineEdit* edit)
 std::optional<QString> unstorableReason(const QString& field, const FieldShape& shape, const QString& text,
                                         const Picture& picture)
 {
-    if (auto reason = pictureReason(field, shape, picture, text)) return reason;
+    const QString checked = checkedText(shape, text);
+    if (auto reason = pictureReason(field, shape, picture, checked)) return reason;
     if (shape.numeric) {
         if (numericFit(shape, text) == Fit::Whole) return std::nullopt;
-        return QStringLiteral("The field %1 takes %2; \"%3\" is not one.")
-            .arg(field, numberKind(shape), text.trimmed());
+        return QStringLiteral("The field %1 takes %2; \"%3\" is not one.").arg(field, numberKind(shape), checked);
     }
     return characterReason(field, shape, text);
 }
@@ -277,9 +281,11 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     // kept, for the check before writing to name the field; a character the
     // field never takes (a letter in a number, a sign its picture refuses) is
     // refused however it comes.
-    const int misfit = picture_.firstMisfit(input, static_cast<int>(change.at));
+    const QString checked = checkedText(shape_, input);
+    const qsizetype lead = shape_.numeric ? input.indexOf(checked) : 0;
+    const int misfit = picture_.firstMisfit(checked, static_cast<int>(std::max<qsizetype>(0, change.at - lead)));
     const bool foreign = (shape_.numeric && !numberCharacters(change.added)) ||
-                         (misfit >= 0 && misfit < change.at + change.added.size());
+                         (misfit >= 0 && misfit + lead < change.at + change.added.size());
     if (change.added.size() > 1 && !foreign) return Intermediate;
     // Refused visibly, with the reason the check before writing would give.
     refusal_ = unstorable(input);

@@ -14,7 +14,8 @@
 // into 25). A character the field never takes (a letter in a number, a sign
 // where the picture has none, a control character) is refused where it
 // arrives, typed or pasted, with a box that says why once the key or paste
-// has been dealt with.
+// has been dealt with. White space around a number follows trimNumber(): the
+// check reads the number as the field stores it, and says what it read.
 #include <QString>
 #include <QValidator>
 #include <functional>

@@ -246,22 +246,42 @@ TEST(FieldValidatorTest, ARefusalSaysWhy)
         QStringLiteral("The field F takes a whole number of at most 3 digits without a sign; \"-5\" is not one."));
 }
 
+// The check reads a number as the field stores it, without the white space
+// around it, and its message quotes exactly what it read.
+TEST(FieldValidatorTest, ACheckAndItsMessageReadTheSameText)
+{
+    const FieldShape percent{true, 4, 0};
+    const Picture digits(QStringLiteral("999"));
+    EXPECT_EQ(unstorableReason(QStringLiteral("F"), percent, QStringLiteral("\t7"), digits), std::nullopt);
+    EXPECT_EQ(storedText(percent, "\t7"), "   7");
+    EXPECT_EQ(
+        unstorableReason(QStringLiteral("F"), percent, QStringLiteral("\t-7 "), digits),
+        QStringLiteral("The field F takes a whole number of at most 3 digits without a sign; \"-7\" is not one."));
+    EXPECT_EQ(unstorableReason(QStringLiteral("F"), {true, 2, 0}, QStringLiteral("\n1.5\t")),
+              QStringLiteral("The field F takes a whole number of at most 2 characters; \"1.5\" is not one."));
+    // Text is read as it stands: its blanks are its own.
+    EXPECT_EQ(unstorableReason(QStringLiteral("F"), {false, 3, 0}, QStringLiteral(" ABC")),
+              QStringLiteral("The field F takes at most 3 characters; the value has 4."));
+}
+
 // A number pasted with white space around it, as other programs copy it, is
 // taken, and the field stores the number the check accepted.
 TEST(FieldValidatorTest, WhiteSpaceAroundAPastedNumberIsTakenAndStored)
 {
     const FieldShape whole2{true, 2, 0};
-    for (const QString& pasted :
-         {QStringLiteral("\t7"), QStringLiteral("\n7"), QStringLiteral("\u00a07"), QStringLiteral(" 7 ")}) {
-        SCOPED_TRACE(pasted.toStdString());
-        ScriptedDialogs dialogs;
-        QLineEdit edit;
-        limitToField(&edit, whole2);
-        pasteKeys(&edit, pasted);
-        QApplication::processEvents();
-        EXPECT_TRUE(dialogs.boxes().empty());
-        EXPECT_FALSE(unstorableReason(QStringLiteral("F"), whole2, edit.text()).has_value());
-        EXPECT_EQ(storedText(whole2, toTable(edit.text())), " 7");
+    for (const QString& picture : {QString(), QStringLiteral("99")}) {
+        for (const QString& pasted :
+             {QStringLiteral("\t7"), QStringLiteral("\n7"), QStringLiteral("\u00a07"), QStringLiteral(" 7 ")}) {
+            SCOPED_TRACE(picture.toStdString() + " " + pasted.toStdString());
+            ScriptedDialogs dialogs;
+            QLineEdit edit;
+            limitToField(&edit, whole2, picture);
+            pasteKeys(&edit, pasted);
+            QApplication::processEvents();
+            EXPECT_TRUE(dialogs.boxes().empty());
+            EXPECT_FALSE(unstorableReason(QStringLiteral("F"), whole2, edit.text(), Picture(picture)).has_value());
+            EXPECT_EQ(storedText(whole2, toTable(edit.text())), " 7");
+        }
     }
 }
 
