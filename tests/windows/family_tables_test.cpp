@@ -766,67 +766,80 @@ TEST_F(FamilyTablesTest, ABrowserActsOnlyOnWhatItShowsAfterAnotherDeletedItsReco
     });
 }
 
-// Two edit windows on one record: the second OK would write the values it
-// showed over the change the first one saved. It is refused with a box that
-// names the table; the file keeps the first change and the window the user's
-// values. No keeps them for an OK that then knowingly stores them; Yes shows
-// the record as it now is.
-TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNoChangeUnseen)
+// Two edit windows on one record: the first saves a change of two fields,
+// the second a change of one of them. The second OK is refused with a box
+// that names the table and says what each answer does; whatever the answer
+// the window keeps the user's values, and its next OK writes only the field
+// the user changed onto the record as it is now, so that the other change
+// stays in the field the user did not touch. Yes also opens the record as it
+// is now beside it, under a caption that tells the two apart.
+TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
 {
     forEachTable([&](const TableCase& c) {
-        DataBrowser* browser = openBrowser(c.browser);
-        ASSERT_NE(browser, nullptr);
-        const std::uint32_t recno = browser->server().recNo();
-        const auto twoWindows = [&] {
-            auto* first = command<RecordEditWindow>(browser, "EDITBUTTON");
-            auto* second = command<RecordEditWindow>(browser, "EDITBUTTON");
-            EXPECT_TRUE(first && second && first->server().recNo() == recno && second->server().recNo() == recno);
-            return std::pair{first, second};
-        };
-        auto [saved, refused] = twoWindows();
-        ASSERT_TRUE(saved && refused);
-        const auto& edits = saved->form().edits;
-        const auto text = std::find_if(edits.begin(), edits.end(), [](const RecordFormEdit& e) {
-            return e.spec && !isNumeric(e) && mayStayEmpty(e) && e.spec->length >= 2;
-        });
-        ASSERT_NE(text, edits.end());
-        const std::string name = text->control->name;
-        const std::string field = text->control->field;
-        const auto saveIn = [&](RecordEditWindow* w, const char* value) {
-            w->form().edit(name)->setText(QString::fromLatin1(value));
-            click(w, "OKBUTTON");
-        };
+        for (const int answer : {ui::AnswerNo, ui::AnswerYes}) {
+            SCOPED_TRACE(answer == ui::AnswerYes ? "Yes" : "No");
+            DataBrowser* browser = openBrowser(c.browser);
+            ASSERT_NE(browser, nullptr);
+            const std::uint32_t recno = browser->server().recNo();
+            auto* theirs = command<RecordEditWindow>(browser, "EDITBUTTON");
+            auto* mine = command<RecordEditWindow>(browser, "EDITBUTTON");
+            ASSERT_TRUE(theirs && mine && theirs->server().recNo() == recno && mine->server().recNo() == recno);
+            std::vector<std::string> names, fields;
+            for (const RecordFormEdit& e : theirs->form().edits) {
+                if (e.spec && mayStayEmpty(e) && e.spec->length >= 2) {
+                    names.push_back(e.control->name);
+                    fields.push_back(e.control->field);
+                }
+            }
+            ASSERT_GE(names.size(), 2u);
+            const std::string untouched = fieldOf(c.serverClass, recno, fields[1]);
+            const QString shownUntouched = mine->form().edit(names[1])->text();
 
-        saveIn(saved, "12");
-        ASSERT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
-        dialogs_.answerBox(ui::AnswerNo);
-        saveIn(refused, "34");
-        ASSERT_EQ(dialogs_.boxes().size(), 1u);
-        const ui::DialogRequest box = dialogs_.boxes()[0];
-        EXPECT_EQ(box.title, QStringLiteral("Database Error!"));
-        EXPECT_EQ(box.type, ui::YesNoQuestionBox);
-        EXPECT_TRUE(box.text.contains(QStringLiteral("changed by another user or window"))) << u8(box.text);
-        EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.serverClass))) << u8(box.text);
-        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "12");
-        EXPECT_TRUE(registered(refused));
-        EXPECT_EQ(refused->form().edit(name)->text(), QStringLiteral("34"));
-        dialogs_.clear();
-        click(refused, "OKBUTTON");
-        EXPECT_TRUE(dialogs_.boxes().empty());
-        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "34");
-        EXPECT_FALSE(registered(refused));
+            // Values of their own for each answer, so that the second run sees a change.
+            const auto value = [answer](int n) { return std::to_string(n * 10 + (answer == ui::AnswerYes ? n : 2)); };
+            const auto shown = [&](int n) { return QString::fromStdString(value(n)); };
+            theirs->form().edit(names[0])->setText(shown(1));
+            theirs->form().edit(names[1])->setText(shown(3));
+            click(theirs, "OKBUTTON");
+            ASSERT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+            ASSERT_NE(untouched, value(3));
 
-        auto [other, shown] = twoWindows();
-        ASSERT_TRUE(other && shown);
-        saveIn(other, "56");
-        dialogs_.answerBox(ui::AnswerYes);
-        saveIn(shown, "78");
-        EXPECT_EQ(dialogs_.boxes().size(), 1u);
-        EXPECT_EQ(shown->form().edit(name)->text(), QStringLiteral("56"));
-        EXPECT_EQ(fieldOf(c.serverClass, recno, field), "56");
-        EXPECT_TRUE(registered(shown));
-        dialogs_.clear();
-        shown->close();
+            dialogs_.answerBox(answer);
+            mine->form().edit(names[0])->setText(shown(5));
+            click(mine, "OKBUTTON");
+            ASSERT_EQ(dialogs_.boxes().size(), 1u);
+            const ui::DialogRequest box = dialogs_.boxes()[0];
+            EXPECT_EQ(box.title, QStringLiteral("Database Error!"));
+            EXPECT_EQ(box.type, ui::YesNoQuestionBox);
+            EXPECT_TRUE(box.text.contains(QStringLiteral("changed by another user or window"))) << u8(box.text);
+            EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.serverClass))) << u8(box.text);
+            EXPECT_TRUE(box.text.contains(QStringLiteral("Either way your values stay here, and OK then saves only "
+                                                         "the fields you changed onto the record as it is now")))
+                << u8(box.text);
+            EXPECT_EQ(fieldOf(c.serverClass, recno, fields[0]), value(1));
+            EXPECT_EQ(fieldOf(c.serverClass, recno, fields[1]), value(3));
+            EXPECT_TRUE(registered(mine));
+            EXPECT_EQ(mine->form().edit(names[0])->text(), shown(5));
+            EXPECT_EQ(mine->form().edit(names[1])->text(), shownUntouched);
+
+            auto* now = dynamic_cast<RecordEditWindow*>(shell_->getChildWindows().back());
+            if (answer == ui::AnswerYes) {
+                ASSERT_TRUE(now && now != mine && now != theirs);
+                EXPECT_EQ(now->windowTitle(), mine->windowTitle() + QStringLiteral(" (as saved now)"));
+                EXPECT_EQ(now->form().edit(names[0])->text(), shown(1));
+                EXPECT_EQ(now->form().edit(names[1])->text(), shown(3));
+            } else {
+                EXPECT_EQ(now, mine);
+            }
+
+            dialogs_.clear();
+            click(mine, "OKBUTTON");
+            EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+            EXPECT_FALSE(registered(mine));
+            EXPECT_EQ(fieldOf(c.serverClass, recno, fields[0]), value(5));
+            EXPECT_EQ(fieldOf(c.serverClass, recno, fields[1]), value(3)) << "the other change was lost";
+            closeAll();
+        }
     });
 }
 

@@ -129,6 +129,12 @@ void ChildWindow::enableToolBar(bool on)
 
 void ChildWindow::receiveBroadcastMessage(const QString&) {}
 
+void ChildWindow::showsSavedCopy()
+{
+    setWindowTitle(windowTitle() + QStringLiteral(" (as saved now)"));
+    if (!accessibleName().isEmpty()) setAccessibleName(windowTitle());
+}
+
 void ChildWindow::closeEvent(QCloseEvent* event)
 {
     const bool current = mdiArea() && mdiArea()->currentSubWindow() == this;

@@ -57,6 +57,11 @@ public:
     void endWindow() { close(); }
     bool isEnded() const { return ended_; }
 
+    // A window opened beside the user's own on what another user or window
+    // saved since: its caption says so, so that the two cannot be taken
+    // for one another.
+    void showsSavedCopy();
+
     // The window that was active when this one came: closing this one while it
     // is active returns the focus and the menu there, not to whichever window
     // the area would take next.

@@ -43,12 +43,15 @@ DataForm::Binding* DataForm::find(QLineEdit* edit)
 
 void DataForm::showRecord()
 {
-    for (Binding& b : bindings_) {
-        std::string raw = b.pos && !cursor_.eof() ? cursor_.getString(b.pos) : std::string();
-        raw = b.pos && cursor_.isNumeric(b.pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw);
-        b.shown = fromTable(raw);
-        b.edit->setText(b.shown);
-    }
+    for (Binding& b : bindings_) show(b);
+}
+
+void DataForm::show(Binding& b)
+{
+    std::string raw = b.pos && !cursor_.eof() ? cursor_.getString(b.pos) : std::string();
+    raw = b.pos && cursor_.isNumeric(b.pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw);
+    b.shown = fromTable(raw);
+    b.edit->setText(b.shown);
 }
 
 bool DataForm::checkField(QLineEdit* edit)
@@ -95,7 +98,13 @@ bool DataForm::writeRecord()
     // reaches the file when the table is closed.
     std::vector<std::string> before;
     for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
-    if (!putValues()) {
+    // Only the fields the user changed: what another user changed in the
+    // others since the record was shown stays (the record is read again
+    // after such a write was refused).
+    for (const Binding& b : bindings_) {
+        if (!b.pos || b.edit->text() == b.shown) continue;
+        writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));
+        if (writeStatus_) continue;
         // Putting back what was read cannot be refused where the same field took a value.
         for (std::size_t j = 0; j < bindings_.size(); ++j)
             if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
@@ -103,7 +112,10 @@ bool DataForm::writeRecord()
     }
     writeStatus_ = cursor_.commit();
     if (!writeStatus_) return false;
-    for (Binding& b : bindings_) b.shown = b.edit->text();
+    for (Binding& b : bindings_) {
+        if (b.edit->text() == b.shown) show(b);
+        b.shown = b.edit->text();
+    }
     emit recordWritten();
     return true;
 }

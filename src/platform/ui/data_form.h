@@ -16,7 +16,8 @@
 // stopChecks() says so.
 //
 // Values reach the record only when it is written (writeRecord), so undoAll
-// takes every edit back to what the record holds.
+// takes every edit back to what the record holds. An edit is changed when
+// its text differs from what showRecord put there.
 
 #include <QObject>
 #include <QString>
@@ -58,7 +59,8 @@ public:
     // when the table refuses one (writeStatus says why), with the values put
     // before it left in the record.
     bool putValues();
-    // Writes the edits, which checkAll passed, into the record and commits.
+    // Writes the edits the user changed, which checkAll passed, into the
+    // record and commits; the other edits then show the record as written.
     // False, with nothing written, when the table refuses a value or the
     // commit (writeStatus says why); the edits keep the user's values.
     bool writeRecord();
@@ -84,6 +86,7 @@ private:
         QString shown;  // what showRecord put there
     };
     Binding* find(QLineEdit* edit);
+    void show(Binding& b);
     // Why the edit's value cannot be written: its field cannot hold it, or a
     // check of the field specification refuses it.
     std::optional<QString> problemOf(const Binding& b) const;

@@ -80,6 +80,15 @@ bool RecordEditWindow::writeIfChanged()
 
 bool RecordEditWindow::writeRecord()
 {
+    // Nothing changed writes nothing, so no write is refused: a record
+    // deleted meanwhile is looked for here instead.
+    if (!dataForm_->isModified() && server_->isOpen() && !server_->eof()) {
+        if (const Status read = server_->skip(0); !read) {
+            reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."),
+                               read);
+            return false;
+        }
+    }
     // Found deleted by an earlier refusal: what is saved into it would reach no view.
     if (server_->isOpen() && !server_->eof() && server_->isDeleted()) {
         reportDeleted();
@@ -98,8 +107,8 @@ bool RecordEditWindow::writeRecord()
 
 void RecordEditWindow::answerChangedRecord(const Status& refusal)
 {
-    // Read again, the record is what the file holds now: shown on Yes, and
-    // what a further OK knowingly writes over on No.
+    // Read again, the record is what the file holds now: what a further OK
+    // writes the user's changed fields onto.
     const Status read = server_->skip(0);
     if (!read) {
         reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
@@ -110,10 +119,20 @@ void RecordEditWindow::answerChangedRecord(const Status& refusal)
                    QStringLiteral("The record was changed by another user or window since it was opened; "
                                   "your changes to the table %1 were not saved.")
                        .arg(QString::fromStdString(d_->serverClass)),
-                   QStringLiteral("Show the record as it is now? No keeps your values: OK then saves them over "
-                                  "the other change."))) {
-        dataForm_->showRecord();
+                   QStringLiteral("Show the record as it is now in a window of its own? Either way your values "
+                                  "stay here, and OK then saves only the fields you changed onto the record as it "
+                                  "is now: the other change stays in every other field."))) {
+        openAsSavedNow();
     }
+}
+
+void RecordEditWindow::openAsSavedNow()
+{
+    RecordEditWindow* window = create(d_, shell_);
+    if (!window) return;
+    window->setup(server_->recNo());
+    window->showsSavedCopy();
+    shell_.addChildWindow(window);
 }
 
 void RecordEditWindow::okButton()

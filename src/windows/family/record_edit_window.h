@@ -1,9 +1,10 @@
 #pragma once
 // The edit window of a table: one record of its own server instance in edits
 // bound to the fields. OK checks and writes the record and announces it;
-// Cancel goes without writing. A write over a change that another user or
-// window made since the record was shown is refused, never silent. The movement commands step through the table
-// in the window, writing a changed record first.
+// Cancel goes without writing. OK writes only the fields the user changed;
+// a write over a change that another user or window made since the record
+// was shown is refused, never silent. The movement commands step through the
+// table in the window, writing a changed record first.
 //
 // A change the user leaves an edit with marks the class's pending broadcast
 // (one flag per edit-window class, shared by its open windows for the run);
@@ -52,9 +53,11 @@ private:
     bool writeRecord();
     // After a write refused because another user or window changed or deleted
     // the record since it was shown: reads it again and says so. The edits
-    // keep the user's values unless the user asks to see the record as it is
-    // now; kept, the next write stores them over the other change.
+    // keep the user's values whatever the answer, and the next write stores
+    // the fields the user changed onto the record as it is now; on request
+    // the record as it is now opens beside them.
     void answerChangedRecord(const Status& refusal);
+    void openAsSavedNow();
     void reportDeleted();
     template <class Move>
     void move(Move step);

@@ -205,6 +205,20 @@ TEST_F(DataFormTest, WritingPutsEveryEditIntoTheRecordAndUndoTakesEditsBack)
     EXPECT_FALSE(form_.isModified());
 }
 
+// Only the edits the user changed reach the record: a field changed under
+// the form (by another user, the record read again) keeps that change, and
+// its edit then shows it.
+TEST_F(DataFormTest, WritingPutsOnlyTheChangedEditsIntoTheRecord)
+{
+    name_->setText(QStringLiteral("RENAMED"));
+    cursor_.rows()[0].values[1] = " 9";
+    EXPECT_TRUE(form_.writeRecord());
+    EXPECT_EQ(cursor_.rows()[0].values[0], "RENAMED");
+    EXPECT_EQ(cursor_.rows()[0].values[1], " 9");
+    EXPECT_EQ(nsev_->text(), QStringLiteral("9"));
+    EXPECT_FALSE(form_.isModified());
+}
+
 // OK checks every edit and then writes: each value is checked once on the
 // way, whether or not the user left its edit before.
 TEST_F(DataFormTest, OkChecksEachValueOnce)
