@@ -22,7 +22,7 @@ protected:
         std::map<std::string, std::string> fields;
         auto s = open("MAIN");
         if (!s->goTo(recnoOf(title))) return fields;
-        for (const char* f : {"NORMLINK", "IANA", "IPSQB", "LUSERACC", "LCOUNTRY", "TABSPY", "FORM"})
+        for (const char* f : {"NORMLINK", "IANA", "IPSQB", "LUSERACC", "LCOUNTRY", "TABSPY", "FORM", "LEXCLUSE"})
             fields[f] = text::trim(s->getString(f));
         return fields;
     }
@@ -91,45 +91,94 @@ TEST_F(CaseWindowsSaveTest, EditWindowAsksBeforeOverwriting)
     EXPECT_EQ(fixCases, 1);
 }
 
-// Another analyst saves the case while the overwrite question waits: the
-// save is refused rather than written over that change, the window keeps
-// the user's values, and the stored case opens beside it on request.
-TEST_F(CaseWindowsSaveTest, ACaseChangedWhileTheOverwriteQuestionWaitsIsNotWrittenOver)
+// Another analyst saves the case after the window read it, before Save or
+// while the overwrite question waits: the save is refused rather than written
+// over that change, with a box that says what each answer does. Whatever the
+// answer the window keeps the user's values; Yes opens the stored case beside
+// it under a caption of its own. The next Save stores only what the user
+// changed onto the case as it is now: the other change stays everywhere else,
+// and the window then shows the case as saved.
+TEST_F(CaseWindowsSaveTest, ACaseChangedSinceItWasReadLosesNothingWhicheverTheAnswer)
 {
-    shell_->addChildWindow(new FixCaseCounter(&fixCases));
-    CaseEditWindow* w = openEdit(kLinkCase);
-    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
-    dialogs_.onBox([](const QString& text) {
-        if (!text.contains(QStringLiteral("overwrite"))) return;
+    const auto otherSaves = [] {
         auto other = open("MAIN");
         vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
         vldx::testing::expectOk(other->putString("TABSPY", "55"));
+        vldx::testing::expectOk(other->putString("LEXCLUSE", "Y"));
         vldx::testing::expectOk(other->commit());
-    });
-    dialogs_.answerBox(ui::AnswerYes);
-    dialogs_.answerBox(ui::AnswerYes);
-    click(w, "OKBUTTON");
-    dialogs_.onBox({});
+    };
+    for (const bool duringTheQuestion : {false, true}) {
+        for (const int answer : {ui::AnswerNo, ui::AnswerYes}) {
+            SCOPED_TRACE(std::string(duringTheQuestion ? "during the question, " : "before Save, ") +
+                         (answer == ui::AnswerYes ? "Yes" : "No"));
+            {
+                auto main = open("MAIN");
+                vldx::testing::expectOk(main->goTo(recnoOf(kLinkCase)));
+                vldx::testing::expectOk(main->putString("TABSPY", "100"));
+                vldx::testing::expectOk(main->putString("LEXCLUSE", "N"));
+                vldx::testing::expectOk(main->commit());
+            }
+            fixCases = 0;
+            shell_->addChildWindow(new FixCaseCounter(&fixCases));
+            CaseEditWindow* w = openEdit(kLinkCase);
+            ASSERT_FALSE(find<QCheckBox>(w, "EXCLUSIVCHECKBOX")->isChecked());
+            find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+            if (duringTheQuestion) {
+                dialogs_.onBox([&](const QString& text) {
+                    if (text.contains(QStringLiteral("overwrite"))) otherSaves();
+                });
+            } else {
+                otherSaves();
+            }
+            dialogs_.answerBox(ui::AnswerYes);
+            dialogs_.answerBox(answer);
+            click(w, "OKBUTTON");
+            dialogs_.onBox({});
 
-    ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
-    EXPECT_EQ(boxes()[1].type, ui::YesNoQuestionBox);
-    EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user or window")))
-        << boxes()[1].text.toStdString();
-    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "55");
-    EXPECT_EQ(fixCases, 0);
-    EXPECT_EQ(find<QLineEdit>(w, "CTABSPY")->text(), QStringLiteral("7"));
-    auto* stored = dynamic_cast<CaseEditWindow*>(shell_->getChildWindows().back());
-    ASSERT_NE(stored, nullptr);
-    ASSERT_NE(stored, w);
-    EXPECT_EQ(find<QLineEdit>(stored, "CTABSPY")->text(), QStringLiteral("55"));
+            ASSERT_EQ(boxes().size(), 2u);
+            EXPECT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
+            EXPECT_EQ(boxes()[1].type, ui::YesNoQuestionBox);
+            EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user or window")))
+                << boxes()[1].text.toStdString();
+            EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral(
+                "Either way your values stay here, and Save Case then stores only what you changed onto the case "
+                "as it is now")))
+                << boxes()[1].text.toStdString();
+            EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "55");
+            EXPECT_EQ(fixCases, 0);
+            EXPECT_EQ(find<QLineEdit>(w, "CTABSPY")->text(), QStringLiteral("7"));
+            EXPECT_FALSE(find<QCheckBox>(w, "EXCLUSIVCHECKBOX")->isChecked());
+            auto* stored = dynamic_cast<CaseEditWindow*>(shell_->getChildWindows().back());
+            if (answer == ui::AnswerYes) {
+                ASSERT_NE(stored, nullptr);
+                ASSERT_NE(stored, w);
+                EXPECT_EQ(stored->windowTitle(), QStringLiteral("Edit a Case (as saved now)"));
+                EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit a Case"));
+                EXPECT_EQ(find<QLineEdit>(stored, "CTABSPY")->text(), QStringLiteral("55"));
+                EXPECT_TRUE(find<QCheckBox>(stored, "EXCLUSIVCHECKBOX")->isChecked());
+            } else {
+                EXPECT_EQ(stored, w);
+            }
 
-    dialogs_.clear();
-    dialogs_.answerBox(ui::AnswerYes);
-    click(w, "OKBUTTON");
-    EXPECT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
-    EXPECT_EQ(fixCases, 1);
+            dialogs_.clear();
+            dialogs_.answerBox(ui::AnswerYes);
+            click(w, "OKBUTTON");
+            EXPECT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+            EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
+            EXPECT_EQ(mainOf(kLinkCase).at("LEXCLUSE"), "Y") << "the other change was lost";
+            EXPECT_TRUE(find<QCheckBox>(w, "EXCLUSIVCHECKBOX")->isChecked());
+            EXPECT_EQ(fixCases, 1);
+
+            // The window now holds the case as saved: a further Save writes it all.
+            dialogs_.clear();
+            dialogs_.answerBox(ui::AnswerYes);
+            click(w, "OKBUTTON");
+            EXPECT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(mainOf(kLinkCase).at("LEXCLUSE"), "Y");
+            shell_->closeAllChildren();
+            dialogs_.clear();
+        }
+    }
 }
 
 TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)

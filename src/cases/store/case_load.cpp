@@ -1,6 +1,5 @@
 #include "cases/store/case_load.h"
 
-#include <functional>
 #include <string>
 
 #include "cases/store/case_lists.h"
@@ -12,21 +11,6 @@ namespace vldx::cases::store {
 namespace {
 
 bool isYes(const tables::TableServer& s, const char* field) { return s.getString(field) == "Y"; }
-
-// Reads the case's rows of one child table, in its index order.
-Status readRows(const char* className, const std::string& title,
-                const std::function<void(const tables::TableServer&)>& take)
-{
-    auto opened = tables::openServer(className);
-    if (!opened) return opened.status();
-    tables::TableServer& server = *opened.value();
-    Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
-        take(row);
-        return Status::ok();
-    });
-    const Status closed = server.close();
-    return st ? closed : st;
-}
 
 void loadOptions(const tables::TableServer& m, CaseState& c)
 {
@@ -82,16 +66,16 @@ Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
 
     Status st;
     if (c.aggregateData) {
-        st = readRows("MAINNORM", title, [&](const tables::TableServer& row) {
+        st = readCaseRows("MAINNORM", title, [&](const tables::TableServer& row) {
             appendMode(c, row.getString("NM"), row.getString("DISTKM"));
         });
     } else {
-        st = readRows("MAINLINK", title,
-                      [&](const tables::TableServer& row) { c.links.push_back(row.getString("LINKNAME")); });
+        st = readCaseRows("MAINLINK", title,
+                          [&](const tables::TableServer& row) { c.links.push_back(row.getString("LINKNAME")); });
     }
     if (st) {
-        st = readRows("MAINPACK", title,
-                      [&](const tables::TableServer& row) { c.packages.push_back(row.getString("PACKAGE")); });
+        st = readCaseRows("MAINPACK", title,
+                          [&](const tables::TableServer& row) { c.packages.push_back(row.getString("PACKAGE")); });
     }
     if (!st) return st;
     return c;

@@ -35,6 +35,20 @@ Status forEachCaseRow(tables::TableServer& server, const std::string& title,
     return st ? cleared : st;
 }
 
+Status readCaseRows(const char* className, const std::string& title,
+                    const std::function<void(const tables::TableServer&)>& take)
+{
+    auto opened = tables::openServer(className);
+    if (!opened) return opened.status();
+    tables::TableServer& server = *opened.value();
+    Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
+        take(row);
+        return Status::ok();
+    });
+    const Status closed = server.close();
+    return st ? closed : st;
+}
+
 Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, std::string_view field,
                          std::string_view element)
 {

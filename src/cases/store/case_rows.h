@@ -28,6 +28,11 @@ bool isBlankTitle(std::string_view title);
 Status forEachCaseRow(tables::TableServer& server, const std::string& title,
                       const std::function<Status(tables::TableServer&)>& visit);
 
+// Calls `take` on every row of the case in the child table `className`
+// ("MAINPACK"), in its index order, on a server opened for the purpose.
+Status readCaseRows(const char* className, const std::string& title,
+                    const std::function<void(const tables::TableServer&)>& take);
+
 // Moves `server` to the case's row whose `field` holds `element` (padded to
 // the field's width), or with an empty `field` to the case's first row: by
 // the index when one is selected, else by a scan. false when there is none.

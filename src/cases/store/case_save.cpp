@@ -122,6 +122,52 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
 
 SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st)}; }
 
+std::string wholeRecord(const tables::TableServer& server)
+{
+    std::string fields;
+    for (int pos = 1; pos <= server.fileFieldCount(); ++pos) fields += server.getStringAt(pos);
+    return fields;
+}
+
+// Leaves `main` on the case's record when there is one.
+Result<StoredCase> readStoredCase(tables::TableServer& main, const std::string& title)
+{
+    auto found = findCaseRow(main, title, "", "");
+    if (!found) return found.status();
+    StoredCase stored;
+    if (!found.value()) return stored;
+    for (int pos = 1; pos <= main.fileFieldCount(); ++pos) stored.main.push_back(main.getStringAt(pos));
+    for (const char* child : {"MAINPACK", "MAINLINK", "MAINNORM"}) {
+        std::vector<std::string>& rows = stored.rows.emplace_back();
+        const Status st =
+            readCaseRows(child, title, [&rows](const tables::TableServer& row) { rows.push_back(wholeRecord(row)); });
+        if (!st) return st;
+    }
+    return stored;
+}
+
+// What `mine` writes differently from `base`: the MAIN fields and the child
+// tables whose rows the user changed.
+CaseWrites changedWrites(const CaseWrites& mine, const CaseWrites& base)
+{
+    CaseWrites out;
+    out.title = mine.title;
+    for (const CaseWrites::Field& f : mine.main) {
+        const auto same = std::find(base.main.begin(), base.main.end(), f);
+        if (same == base.main.end()) out.main.push_back(f);
+    }
+    for (const CaseWrites::Rows& rows : mine.children) {
+        if (std::find(base.children.begin(), base.children.end(), rows) == base.children.end())
+            out.children.push_back(rows);
+    }
+    return out;
+}
+
+Status changedSince(const tables::TableServer& main)
+{
+    return Status::error(StatusCode::Changed, main.path(), "the case was changed by another user since it was read");
+}
+
 SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}}; }
 
 }  // namespace
@@ -151,7 +197,7 @@ Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append)
     return Status::ok();
 }
 
-SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask)
+SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
     if (isBlankTitle(c.title)) return refused(noTitleError());
     if (!main.isOpen()) return failed(main.status());
@@ -163,15 +209,48 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
         if (c.window == CaseWindow::New) return refused(caseExistsError());
         if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}};
     }
-    const CaseWrites writes = writesOf(title, c);
+    CaseWrites writes = writesOf(title, c);
+    // The case the window read: another user's save since is told before
+    // anything is written (read after the question, which may wait long),
+    // and once told it is kept wherever the window changed nothing.
+    const bool ours = baseline && found.value() && baseline->title == title;
+    const auto tell = [&]() -> SaveResult {
+        auto now = readStoredCase(main, title);
+        if (!now) return failed(now.status());
+        baseline->stored = std::move(now.value());
+        baseline->merge = true;
+        return failed(changedSince(main));
+    };
+    if (ours) {
+        auto now = readStoredCase(main, title);
+        if (!now) return failed(now.status());
+        if (now.value() != baseline->stored) return tell();
+        if (baseline->merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
+    }
     // Noted before the first write, so that a save cut short is finished at the next start.
     auto note = noteSave(main, writes);
     if (!note) return failed(note.status());
     const Status st = writeCase(main, writes, !found.value());
     // A failed save is told now; its note must not replay it over a later one.
     (void)note->remove();
-    if (!st) return failed(st);
+    if (!st) return ours && st.code() == StatusCode::Changed ? tell() : failed(st);
+    if (baseline) {
+        auto renewed = baselineOf(main, c);
+        if (!renewed) return failed(renewed.status());
+        *baseline = std::move(renewed.value());
+    }
     return {};
+}
+
+Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown)
+{
+    CaseBaseline b;
+    b.title = storedTitle(shown.title);
+    b.shown = shown;
+    auto stored = readStoredCase(main, b.title);
+    if (!stored) return stored.status();
+    b.stored = std::move(stored.value());
+    return b;
 }
 
 }  // namespace vldx::cases::store

@@ -13,6 +13,8 @@
 #include "tables/table_server.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vldx::cases::store {
 
@@ -36,8 +38,36 @@ Message overwriteQuestion();  // edit window, a case of the title exists
 Message caseExistsError();    // new-case window, a case of the title exists
 Message noTitleError();       // the title is empty or all blanks
 
+// A case as stored: every field of its MAIN record and its rows of each
+// child table, as the files hold them. Empty when there is no such case.
+struct StoredCase {
+    std::vector<std::string> main;
+    std::vector<std::vector<std::string>> rows;  // MAINPACK, MAINLINK, MAINNORM
+
+    bool operator==(const StoredCase&) const = default;
+};
+
+// What an edit window knows of the stored case it shows, so that a save
+// neither writes over another user's change unseen nor loses it once told.
+struct CaseBaseline {
+    std::string title;  // stored form
+    StoredCase stored;  // as the window last read or wrote it, or as last told
+    CaseState shown;    // the window's values then: what differs, the user changed
+    // Told of another user's change: the next save writes only what the user
+    // changed onto the case as it is now.
+    bool merge = false;
+};
+
+// The baseline of a window that shows `shown`, a case stored under its title,
+// as the tables hold it now.
+Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown);
+
 // Saves `c` under its title. `ask` is asked only in the edit window, only
-// when a case of the title exists, with overwriteQuestion().
-SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask);
+// when a case of the title exists, with overwriteQuestion(). With a
+// `baseline` of that case, a case that another user or window changed since
+// is refused with Changed, nothing written, and the baseline takes the case as
+// it is now; the next save then writes only what differs from
+// `baseline->shown`. A save renews the baseline.
+SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store

@@ -188,6 +188,9 @@ Status CaseEditWindow::setup(std::uint32_t recno)
     auto loaded = store::loadCase(mainServer(), recno);
     if (!loaded) return loaded.status();
     applyState(loaded.value());
+    auto baseline = store::baselineOf(mainServer(), state());
+    if (!baseline) return baseline.status();
+    baseline_ = std::move(baseline.value());
     // A record of the older layout has no normal-mode flag; its stored set
     // name stands for a ticked box, whose combo box is then offered even in
     // a link case.

@@ -11,6 +11,7 @@
 
 #include "bridge/database_error_box.h"
 #include "cases/store/case_lists.h"
+#include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
 #include "cases/viewer/generate_input_file.h"
 #include "cases/windows/mode_picker.h"
@@ -177,9 +178,13 @@ void CaseFormWindow::okButton()
     if (!ui::editsStorable(this, form_)) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
-    const store::SaveResult r = store::saveCase(mainServer(), state(), ask);
+    const bool merging = baseline_ && baseline_->merge;
+    const store::SaveResult r = store::saveCase(mainServer(), state(), ask, baseline_ ? &*baseline_ : nullptr);
     switch (r.outcome) {
     case store::SaveOutcome::Saved:
+        // What the other user changed, and the window did not, is now
+        // stored: the window shows the case as saved.
+        if (merging) reloadSaved();
         shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
         break;
     case store::SaveOutcome::Declined:
@@ -198,22 +203,40 @@ void CaseFormWindow::okButton()
 
 void CaseFormWindow::answerChangedCase(const Status& refusal)
 {
-    // The user's values stay in this window; the stored case opens beside it,
-    // and a later Save asks again before it writes over the other change.
+    // The user's values stay in this window whatever the answer; the stored
+    // case opens beside it on request.
     const std::uint32_t recno = mainServer().recNo();
     if (!bridge::askAfterDatabaseError(
             this, refusal,
             QStringLiteral("The case was changed by another user or window since it was opened; "
                            "your changes to the table MAIN were not saved."),
-            QStringLiteral("Show the case as it is now in a window of its own? Your values stay here: Save then "
-                           "stores them over the other change.")))
+            QStringLiteral("Show the case as it is now in a window of its own? Either way your values stay here, "
+                           "and Save Case then stores only what you changed onto the case as it is now: the other "
+                           "change stays in everything else.")))
         return;
     auto* window = new CaseEditWindow(shell_);
     if (!bridge::databaseOk(this, window->setup(recno))) {
         delete window;
         return;
     }
+    window->showsSavedCopy();
     shell_.addChildWindow(window);
+}
+
+void CaseFormWindow::reloadSaved()
+{
+    auto loaded = store::loadCase(mainServer(), mainServer().recNo());
+    if (!loaded) {
+        bridge::showDatabaseError(this, loaded.status());
+        return;
+    }
+    applyState(loaded.value());
+    auto renewed = store::baselineOf(mainServer(), state());
+    if (!renewed) {
+        bridge::showDatabaseError(this, renewed.status());
+        return;
+    }
+    baseline_ = std::move(renewed.value());
 }
 
 void CaseFormWindow::caseButton()

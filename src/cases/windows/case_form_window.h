@@ -12,10 +12,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cases/case_state.h"
+#include "cases/store/case_save.h"
 #include "cases/windows/case_form.h"
 #include "platform/runtime/status.h"
 #include "platform/ui/child_window.h"
@@ -97,9 +99,11 @@ private:
     // Adds to a list box the entries its list gained (after a picker's broadcast).
     void catchUp(ui::ValueListBox* box, const std::vector<std::string>& entries);
     void refill(const QString& symbol);
-    // A save refused because another user or window changed the case's MAIN
-    // record since it was read: says so and offers the stored case.
+    // A save refused because another user or window changed the case since
+    // the window read it: says so and offers the stored case.
     void answerChangedCase(const Status& refusal);
+    // After a save that kept another user's change: the case as stored.
+    void reloadSaved();
 
     shell::VldxShellWindow& shell_;
     CaseWindow kind_;
@@ -108,6 +112,10 @@ private:
     // Kept though its file did not open: a save or a load tells why.
     Result<std::unique_ptr<tables::TableServer>> main_;
     CaseState lists_;
+
+protected:
+    // The stored case an edit window shows (case_save.h); none in a new one.
+    std::optional<store::CaseBaseline> baseline_;
 };
 
 class CaseEditWindow : public CaseFormWindow {
