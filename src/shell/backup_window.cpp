@@ -8,6 +8,7 @@
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
+#include "shell/reindex_window.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/directories.h"
@@ -57,7 +58,7 @@ void BackupWindow::okButton()
 
 void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
 {
-    if (const auto told = recoverInterruptedRestores(databaseDir)) ui::showMessage(owner, *told);
+    reindexLeftUndone(owner, databaseDir, recoverInterruptedRestores(databaseDir));
 }
 
 void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)

@@ -36,8 +36,9 @@ public:
 // `tableHolders`: windows of the shell's registry that hold tables now.
 void restoreBackupCommand(VldxShellWindow& shell, int tableHolders);
 
-// Tells of the tables a killed restore left aside in `databaseDir`, putting
-// back those it lacks; nothing when there are none.
+// Settles what a killed restore left in `databaseDir` and tells of it in
+// one box, with the forced reindex where it left the indexes stale; nothing
+// when there is nothing to tell.
 void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir);
 
 }  // namespace vldx::shell

@@ -6,7 +6,6 @@
 #include "bridge/database_error_box.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/backup_window.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/directory_settings_file.h"
 #include "shell/run_globals.h"
@@ -42,7 +41,7 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
 }
 }  // namespace
 
-bool changeDatabaseDirectory(QWidget* shell, int tableHolders)
+bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<RestoreRecovery>* recovered)
 {
     if (const auto refusal = tablesInUseRefusal(tableHolders)) {
         ui::showMessage(shell, *refusal);
@@ -54,8 +53,9 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders)
     if (folder.trimmed().isEmpty()) return false;
     const std::string candidate = chosenDirectory(folder);
     if (!fitsSettings(shell, title, candidate)) return false;
-    reportInterruptedRestore(shell, candidate);
+    const std::optional<RestoreRecovery> found = recoverInterruptedRestores(candidate);
     if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
+        if (found) ui::showMessage(shell, interruptedRestoreNotice(found, false));
         ui::showMessage(shell,
                         Message{"Databases are Missing!", "Enter a valid directory for Databases!", BoxKind::Error});
         return false;
@@ -64,6 +64,7 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders)
     applySearchPath();
     settings.setDbfPath(candidate);
     settings.close();
+    if (recovered) *recovered = found;
     if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
     return true;
 }

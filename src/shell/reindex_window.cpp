@@ -65,11 +65,12 @@ void ReindexWindow::reject()
     if (cancellable_) QDialog::reject();
 }
 
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files::WorkNote* mark)
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files::WorkNote* mark, bool announced)
 {
-    const Message question = reindexQuestion(forced);
-    const int answer = ui::showMessage(shell, question);
-    if (!forced && answer != ui::AnswerYes) return;
+    if (!forced || announced) {
+        const int answer = ui::showMessage(shell, reindexQuestion(forced));
+        if (!forced && answer != ui::AnswerYes) return;
+    }
     ReindexWindow window(shell);
     window.setCancellable(reindexWindowOffersCancel(forced));
     window.setHeldTables(held);
@@ -77,11 +78,12 @@ void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files:
     ui::userDialogs().runModal(window);
 }
 
-void reindexLeftUndone(QWidget* shell, const std::string& databaseDir)
+void reindexLeftUndone(QWidget* shell, const std::string& databaseDir, const std::optional<RestoreRecovery>& recovered)
 {
-    if (!indexesLeftStale(databaseDir)) return;
-    ui::showMessage(shell, staleIndexesNotice(databaseDir));
-    reindexAllFiles(shell, true);
+    const bool stale = indexesLeftStale(databaseDir);
+    if (!stale && !recovered) return;
+    ui::showMessage(shell, interruptedRestoreNotice(recovered, stale));
+    if (stale) reindexAllFiles(shell, true, {}, nullptr, false);
 }
 
 }  // namespace vldx::shell

@@ -4,6 +4,10 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <string>
+
+#include "shell/commands/backup_restore.h"
 #include "shell/commands/reindex.h"
 
 class QLabel;
@@ -37,12 +41,17 @@ private:
     files::WorkNote* mark_ = nullptr;
 };
 
-// "&Reindex All Files": asks (or, `forced` after a restore, announces) and opens the window.
-// The rebuild works on the `held` opens of their tables.
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {}, files::WorkNote* mark = nullptr);
+// "&Reindex All Files": asks (or, `forced` after a restore, announces, unless
+// not `announced` as the caller has told it) and opens the window. The
+// rebuild works on the `held` opens of their tables.
+void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {}, files::WorkNote* mark = nullptr,
+                     bool announced = true);
 
-// At the start: when a killed restore left the indexes of `databaseDir`
-// stale, says so and runs the forced reindex.
-void reindexLeftUndone(QWidget* shell, const std::string& databaseDir);
+// At the start, or on a change of the database directory: tells in one box
+// what a killed restore left in `databaseDir` and what is now (`recovered`,
+// settled before), and runs the forced reindex when it left the indexes
+// stale.
+void reindexLeftUndone(QWidget* shell, const std::string& databaseDir,
+                       const std::optional<RestoreRecovery>& recovered = {});
 
 }  // namespace vldx::shell

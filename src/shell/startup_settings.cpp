@@ -1,6 +1,7 @@
 #include "shell/startup_settings.h"
 
 #include <QString>
+#include <optional>
 
 #include "bridge/database_error_box.h"
 #include "platform/runtime/current_directory.h"
@@ -8,8 +9,8 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/ui/user_dialogs.h"
-#include "shell/backup_window.h"
 #include "shell/case_table_upgrade.h"
+#include "shell/commands/backup_restore.h"
 #include "shell/directory_settings_file.h"
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
@@ -45,16 +46,20 @@ void runStartupSettings(QWidget* shell)
 
     DirectorySettingsFile settings(programDirectory);
     bool useExample = false;
+    // Told in one box with the rebuild of the indexes, once the database is chosen.
+    std::optional<RestoreRecovery> recovered;
     const std::string stored = settings.dbfPath();
     if (stored.empty()) {
         useExample = true;
     } else {
         setIoDirectory(settings.ioPath());
         // Before the check: a killed restore may have left the aerosol table aside.
-        reportInterruptedRestore(shell, stored);
+        recovered = recoverInterruptedRestores(stored);
         if (holdsAerosolTable(stored)) {
             vldx::directories::setDatabaseDirectory(stored);
         } else {
+            if (recovered) ui::showMessage(shell, interruptedRestoreNotice(recovered, false));
+            recovered.reset();
             ui::showMessage(nullptr,
                             Message{"Default Example database is selected..",
                                     "You can select another database directory! (Menu: System) ", BoxKind::Error});
@@ -62,14 +67,14 @@ void runStartupSettings(QWidget* shell)
         }
     }
     if (useExample) {
-        reportInterruptedRestore(shell, example);
+        recovered = recoverInterruptedRestores(example);
         settings.setDbfPath(example);
         vldx::directories::setDatabaseDirectory(example);
     }
     settings.close();
     applySearchPath();
     // Before anything reads through the indexes.
-    reindexLeftUndone(shell, vldx::directories::databaseDirectory());
+    reindexLeftUndone(shell, vldx::directories::databaseDirectory(), recovered);
 
     const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
     if (!upgrade.status) {

@@ -140,9 +140,10 @@ void VldxShellWindow::initParams() { runStartupSettings(this); }
 
 void VldxShellWindow::setDbfDir()
 {
-    if (!changeDatabaseDirectory(this, registry_.tableHolders())) return;
+    std::optional<RestoreRecovery> recovered;
+    if (!changeDatabaseDirectory(this, registry_.tableHolders(), &recovered)) return;
     setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
-    reindexLeftUndone(this, vldx::directories::databaseDirectory());
+    reindexLeftUndone(this, vldx::directories::databaseDirectory(), recovered);
 }
 
 void VldxShellWindow::setIoDir() { changeIoDirectory(this); }

@@ -401,67 +401,73 @@ TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTab
     EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
 }
 
-TEST_F(BackupRestoreTest, TablesAKilledRestoreLeftAsideAreToldOnceAndTheMissingOnesPutBack)
+// A restore killed while it moved the tables is settled at the next look,
+// and told once: killed before its first restored table went in, it is
+// undone; killed after, it is finished. Either way the database is whole,
+// one side or the other, and no folder is left or named.
+TEST_F(BackupRestoreTest, AKilledRestoreIsUndoneOrFinishedAndToldOnce)
 {
     const std::string zipPath = backup();
-    TempDir other;
-    testing::writeDatabase(other.path(), 2);
-    const auto before = snapshot(other.path());
-    // Killed with every current table aside and the first restored one in.
-    ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        TestSystem system;
-        system.killingMove = 19 + 2;
-        (void)restoreBackup(zipPath, other.path(), 0, system);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
-    const std::string folder = other / (".restore-" + std::to_string(child));
-    std::string oldDir;
-    for (const auto& entry : fs::directory_iterator(other.path())) {
-        if (entry.path().string().rfind(folder + "-", 0) == 0) oldDir = (entry.path() / "old").string();
-    }
-    ASSERT_FALSE(oldDir.empty()) << "no staging folder";
+    const std::string undone =
+        "A restore of a backup was cut short before it had put the tables of the backup in place. The backup "
+        "was not restored: the database is as it was before.";
+    const std::string finished =
+        "A restore of a backup was cut short while it put the tables of the backup in place. It is finished "
+        "now: the database holds the tables of the backup.";
+    const struct {
+        int killingMove;  // 19 tables go aside (moves 1 to 19), then 19 come in
+        bool restored;
+    } cases[] = {{1, false}, {10, false}, {19 + 2, true}, {38, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killingMove);
+        TempDir other;
+        testing::writeDatabase(other.path(), 2);
+        const auto before = snapshot(other.path());
+        ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TestSystem system;
+            system.killingMove = c.killingMove;
+            (void)restoreBackup(zipPath, other.path(), 0, system);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
 
-    const auto told = recoverInterruptedRestores(other.path());
-    ASSERT_TRUE(told.has_value());
-    std::vector<std::string> back;
-    for (const auto& [name, bytes] : before)
-        if (name != "Aersol.dbf") back.push_back(name);
-    std::string text = "A restore was interrupted before all its tables were in place. It had moved "
-                       "the tables of the database from before it aside into: " +
-                       oldDir + "\r\nThese were missing from the database directory and are back in it:";
-    for (const std::string& name : back) text += "\r\n" + name;
-    text += "\r\nThese stay in that folder, as the database directory has a table of the same "
-            "name; compare them before you delete the folder:\r\nAersol.dbf"
-            "\r\nReindex all files from the System menu.";
-    EXPECT_EQ(*told, (Message{"The Vorlandex2 package", text, BoxKind::Warning}));
-    for (const std::string& name : back) EXPECT_EQ(other.read(name), before.at(name)) << name;
-    // Present in both: neither is touched.
-    EXPECT_EQ(other.read("Aersol.dbf"), db_.read("Aersol.dbf"));
-    EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf"));
-
-    EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
-    ASSERT_TRUE(restoreBackup(zipPath, other.path(), 0).restored());
-    EXPECT_EQ(readFile(oldDir + "/Aersol.dbf"), before.at("Aersol.dbf")) << "a restore removed it";
+        const auto told = recoverInterruptedRestores(other.path());
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(told->told, c.restored ? finished : undone);
+        EXPECT_TRUE(told->settled);
+        for (const auto& [name, bytes] : before) {
+            if (!name.ends_with(".dbf")) continue;
+            EXPECT_EQ(other.read(name), c.restored ? db_.read(name) : bytes) << name;
+        }
+        EXPECT_EQ(listDirButStaleMark(other.path()), listDirButStaleMark(db_.path())) << "a folder was left";
+        EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
+    }
 }
 
-TEST_F(BackupRestoreTest, AFolderWhoseTablesAllWentBackIsRemoved)
+// A table the folder holds that the database directory has too, where none
+// should be, stays on both sides: the folder is kept and named, and the
+// user compares them.
+TEST_F(BackupRestoreTest, ATableOnBothSidesStaysAndTheFolderIsNamed)
 {
     const std::string folder = ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
     fs::create_directories(db_ / (folder + "/old"));
     fs::create_directories(db_ / (folder + "/new"));
-    fs::rename(db_ / "Link.dbf", db_ / (folder + "/old/Link.dbf"));
-    const std::string link = readFile(db_ / (folder + "/old/Link.dbf"));
+    db_.write(folder + "/new/LINK.DBF", "a restored copy");
+    db_.write(folder + "/.in", "");
+    const std::string link = db_.read("Link.dbf");
     const auto told = recoverInterruptedRestores(db_.path());
     ASSERT_TRUE(told.has_value());
-    EXPECT_NE(told->text.find(":\r\nLink.dbf\r\nReindex"), std::string::npos) << told->text;
+    EXPECT_FALSE(told->settled);
+    EXPECT_NE(told->told.find("The folder " + (db_ / folder) + " stays."), std::string::npos) << told->told;
+    EXPECT_NE(told->told.find("compare them before you delete the folder:\r\nLINK.DBF"), std::string::npos)
+        << told->told;
     EXPECT_EQ(db_.read("Link.dbf"), link);
-    EXPECT_FALSE(fs::exists(db_ / folder));
+    EXPECT_EQ(db_.read(folder + "/new/LINK.DBF"), "a restored copy");
 }
 
 TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestoredIntoItsFile)

@@ -1,6 +1,7 @@
 // A restore and its forced reindex killed before any one of their writes and
 // moves: the next start either finds every index fitting its table, or finds
-// the mark and rebuilds them all; never a start on stale indexes.
+// the mark and rebuilds them all; never a start on stale indexes, and never
+// on a mix of the database's tables and the archive's.
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,10 @@ TEST_F(RestoreKilledTest, KillPointsLeaveIndexesThatFitOrAStartThatRebuildsThem)
         TempDir dir;
         restoreKilledAt(dir.path(), n);
         // What the next start does before it reads through an index.
-        const bool told = recoverInterruptedRestores(dir.path()).has_value();
+        const auto told = recoverInterruptedRestores(dir.path());
+        if (told) {
+            EXPECT_TRUE(told->settled) << told->told;
+        }
         const bool rebuild = indexesLeftStale(dir.path());
         const std::vector<std::string> stale = staleIndexes(dir.path());
         if (!rebuild) {
@@ -146,11 +150,10 @@ TEST_F(RestoreKilledTest, KillPointsLeaveIndexesThatFitOrAStartThatRebuildsThem)
         EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{}) << n;
         EXPECT_EQ(staleIndexes(dir.path()), std::vector<std::string>{}) << n;
         EXPECT_FALSE(indexesLeftStale(dir.path())) << "the mark outlived the rebuild, killed before write " << n;
-        // The tables are the database's or the archive's, or the start told
-        // which ones it kept of each.
+        // The tables are all the database's or all the archive's.
         const bool restored = readFile(dir / "Link.dbf") != before_.at("Link.dbf");
         for (const auto& [name, bytes] : before_) {
-            if (name.ends_with(".dbf") && !told) {
+            if (name.ends_with(".dbf")) {
                 EXPECT_EQ(readFile(dir / name) != bytes, restored) << name << ", killed before write " << n;
             }
         }

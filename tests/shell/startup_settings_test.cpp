@@ -8,8 +8,15 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
@@ -18,7 +25,9 @@
 #include "platform/ui/command_menu.h"
 #include "platform/ui/dialog_units.h"
 #include "shell/app.h"
+#include "shell/commands/backup_restore.h"
 #include "shell/commands/reindex.h"
+#include "shell/commands_fixture.h"
 #include "shell/directory_commands.h"
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
@@ -33,6 +42,27 @@ namespace {
 using vldx::testing::ShellFixture;
 
 class StartupSettingsTest : public ShellFixture {};
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A restore killed right before its move `n` (1 for the first).
+class KillingMoves : public RestoreSystem {
+public:
+    explicit KillingMoves(int n) : n_(n) {}
+    Status moveTable(const std::string& from, const std::string& to, tables::TableServer* held) override
+    {
+        if (++moves_ == n_) ::kill(::getpid(), SIGKILL);
+        return RestoreSystem::moveTable(from, to, held);
+    }
+
+private:
+    int n_;
+    int moves_ = 0;
+};
 
 TEST_F(StartupSettingsTest, BlankStoredDirectoryChoosesTheExampleDatabaseSilentlyAndStoresIt)
 {
@@ -70,16 +100,22 @@ TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsB
     EXPECT_EQ(ioDirectory(), root_ + "/io/");
 }
 
-TEST_F(StartupSettingsTest, TablesAKilledRestoreLeftAsideAreToldAndTheMissingOnesPutBackBeforeTheDirectoryIsChecked)
+// What a killed restore left aside is put back before the folder is checked
+// for the aerosol table; a table it had put in place goes out again. One box
+// tells what happened and what is now, naming no folder that is gone.
+TEST_F(StartupSettingsTest, AKilledRestoreIsUndoneBeforeTheDirectoryIsChecked)
 {
     const std::string data = root_ + "/data/";
     makeDatabase(data);
     const std::string aerosol = vldx::tables::findTable("RIDUDE")->fileName;
     const std::string main = vldx::tables::findTable("MAIN")->fileName;
-    const std::string oldDir = data + ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x/old";
-    std::filesystem::create_directories(oldDir);
-    std::filesystem::rename(data + aerosol, oldDir + "/" + aerosol);
-    std::filesystem::copy_file(data + main, oldDir + "/" + main);
+    const std::string folder = data + ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
+    std::filesystem::create_directories(folder + "/old");
+    std::filesystem::create_directories(folder + "/new");
+    std::filesystem::rename(data + aerosol, folder + "/old/" + aerosol);
+    std::filesystem::copy_file(data + main, folder + "/old/" + main);
+    const std::string mainBefore = readBytes(data + main);
+    appendRecords(data + main, {{{"TITLE", "RESTORED"}}});
     appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
 
     runStartupSettings(nullptr);
@@ -87,16 +123,84 @@ TEST_F(StartupSettingsTest, TablesAKilledRestoreLeftAsideAreToldAndTheMissingOne
     ASSERT_EQ(dialogs_.boxes().size(), 1u);
     const auto box = dialogs_.boxes().front();
     EXPECT_EQ(box.type, 48);
-    const QString text = box.text;
-    EXPECT_TRUE(text.contains(QFile::decodeName((": " + oldDir + "\r\n").c_str()))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromStdString("are back in it:\r\n" + aerosol + "\r\n"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QString::fromStdString("delete the folder:\r\n" + main + "\r\n"))) << text.toStdString();
+    EXPECT_EQ(box.text, QStringLiteral("A restore of a backup was cut short before it had put the tables of the "
+                                       "backup in place. The backup was not restored: the database is as it was "
+                                       "before.\r\nNothing is left to do by hand."));
     EXPECT_TRUE(std::filesystem::exists(data + aerosol));
-    EXPECT_TRUE(std::filesystem::exists(oldDir + "/" + main));
+    EXPECT_EQ(readBytes(data + main), mainBefore);
+    EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_EQ(vldx::directories::databaseDirectory(), data);
 
     runStartupSettings(nullptr);
     EXPECT_EQ(dialogs_.boxes().size(), 1u) << "told twice";
+}
+
+// A restore cut at a chosen move, then the start: one box says whether the
+// backup went in and that the indexes are rebuilt now, the forced rebuild
+// follows without a further question, and the tables are the database's
+// before or the backup's, whole.
+TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndWhatIsNow)
+{
+    const std::string data = root_ + "/data/";
+    const std::string zip = root_ + "/io/V2.ZIP";
+    std::filesystem::create_directories(root_ + "/io");
+    std::filesystem::create_directories(data);
+    testing::writeDatabase(data, 1);
+    ASSERT_EQ(makeBackup(data, zip, [](const std::string&) {}), std::nullopt);
+    testing::writeDatabase(data, 2);
+    std::map<std::string, std::string> current, archived;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        current[entry.path().filename().string()] = readBytes(entry.path().string());
+    {
+        vldx::testing::TempDir scratch;
+        testing::writeDatabase(scratch.path(), 1);
+        for (const auto& [name, bytes] : current) archived[name] = readBytes(scratch / name);
+    }
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+    const QString notRestored = QStringLiteral(
+        "A restore of a backup was cut short before it had put the tables of the backup in place. The backup was "
+        "not restored: the database is as it was before.\r\nIts indexes are rebuilt now.\r\nNothing is left to do "
+        "by hand.");
+    const QString restored = QStringLiteral(
+        "A restore of a backup was cut short while it put the tables of the backup in place. It is finished now: "
+        "the database holds the tables of the backup.\r\nIts indexes are rebuilt now.\r\nNothing is left to do "
+        "by hand.");
+    // The 19 tables go aside with moves 1 to 19, the restored ones come in with 20 to 38.
+    for (const int killedAt : {1, 12, 20, 30}) {
+        SCOPED_TRACE(killedAt);
+        for (const auto& [name, bytes] : current) std::ofstream(data + name, std::ios::binary) << bytes;
+        ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingMoves moves(killedAt);
+            (void)restoreBackup(zip, data, 0, moves);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
+        dialogs_.clear();
+        dialogs_.onModal([](QDialog& dialog) {
+            if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+        });
+
+        runStartupSettings(nullptr);
+        dialogs_.onModal({});
+
+        const auto& requests = dialogs_.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].text, killedAt < 20 ? notRestored : restored);
+        EXPECT_EQ(requests[1].objectName, QStringLiteral("REINDEXWINDOW"));
+        for (const auto& [name, bytes] : current) {
+            if (name.ends_with(".dbf")) {
+                EXPECT_EQ(readBytes(data + name), killedAt < 20 ? bytes : archived[name]) << name;
+            }
+        }
+        EXPECT_FALSE(indexesLeftStale(data));
+        for (const auto& entry : std::filesystem::directory_iterator(data))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".restore-")) << entry.path();
+    }
 }
 
 TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltInTheForcedWindowBeforeAnythingReadsThem)
@@ -120,10 +224,11 @@ TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltInTheForcedWindowB
     dialogs_.onModal({});
 
     const auto& requests = dialogs_.requests();
-    ASSERT_GE(requests.size(), 3u);
-    EXPECT_EQ(requests[0].text.toStdString(), staleIndexesNotice(data).text);
-    EXPECT_EQ(requests[1].text, QStringLiteral("You MUST Reindex Data Now!"));
-    EXPECT_EQ(requests[2].objectName, QStringLiteral("REINDEXWINDOW"));
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0].text, QStringLiteral("A restore of a backup was cut short before it had rebuilt the "
+                                               "indexes: the database holds the tables of the backup.\r\nIts "
+                                               "indexes are rebuilt now.\r\nNothing is left to do by hand."));
+    EXPECT_EQ(requests[1].objectName, QStringLiteral("REINDEXWINDOW"));
     EXPECT_TRUE(vldx::files::findInDir(data, "Sevfrc2.ntx").has_value());
     EXPECT_FALSE(indexesLeftStale(data));
 

@@ -83,13 +83,24 @@ struct RestoreOutcome {
     HeldTables held() const;
 };
 
-// A restore killed while it moved the tables leaves the database's current
-// tables in its staging folder in the database directory, maybe their only
-// copy. Each such folder of a process no longer running is told once: the
-// tables the database directory lacks are moved back; one of a name the
-// directory still has stays in the folder, which is then never removed
-// without the user. Nothing when there is nothing to tell.
-std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir);
+// A restore killed on its way leaves its staging folder in the database
+// directory, maybe with the only copy of the database's current tables. Each
+// such folder of a process no longer running is settled and told once, in
+// one text that says what happened and what is now: a restore killed while it
+// moved the restored tables into place is finished; one killed before that is
+// undone, its current tables put back. A table that cannot be settled (the
+// database directory has one of that name too, or a move fails) stays in the
+// folder, which is then kept and named. Nothing when there is nothing to tell.
+// Its indexes are rebuilt apart (indexesLeftStale()).
+struct RestoreRecovery {
+    std::string told;     // what happened and what is now
+    bool settled = true;  // nothing left in a folder for the user
+};
+std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir);
+// The one box that tells of a killed restore: `recovery`, or with none a
+// restore killed before its indexes were rebuilt; and that the indexes are
+// rebuilt now when `rebuildsIndexes`.
+Message interruptedRestoreNotice(const std::optional<RestoreRecovery>& recovery, bool rebuildsIndexes);
 
 // Why a restore or a change of the database directory is refused before its
 // dialog: while windows hold tables of the database, those tables would be

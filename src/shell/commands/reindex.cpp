@@ -119,13 +119,6 @@ bool indexesLeftStale(const std::string& databaseDir)
     return !files::WorkNote::takeLeft(databaseDir, kStaleMark).empty();
 }
 
-Message staleIndexesNotice(const std::string& databaseDir)
-{
-    return {kPackageTitle,
-            "A restore into this database was interrupted before all its indexes were rebuilt: " + databaseDir,
-            BoxKind::Warning};
-}
-
 std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const HeldTables& held, files::WorkNote* mark)
 {
     // Taken before the first build: a mark put after it may concern tables already passed.

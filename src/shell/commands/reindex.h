@@ -77,8 +77,6 @@ using HeldTables = std::map<std::string, tables::TableServer*, std::less<>>;
 Result<files::WorkNote> markIndexesStale(const std::string& databaseDir);
 // Whether a program that no longer runs left the mark in `databaseDir`.
 bool indexesLeftStale(const std::string& databaseDir);
-// Told at a start that finds the mark, before the forced reindex.
-Message staleIndexesNotice(const std::string& databaseDir);
 
 // Runs every step through the table servers (found on the table search
 // path), or on the held open of its table, then switches the run-wide

@@ -122,6 +122,7 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
         if (t.current.empty()) continue;
         if (moved = moveCurrentAside(t, system); !moved) break;
     }
+    if (moved) moved = staging.markMovingIn();
     if (moved) {
         for (TableToRestore& t : plan.tables) {
             if (moved = moveRestoredIn(t, system); !moved) break;
@@ -132,6 +133,7 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
         return std::nullopt;
     }
 
+    staging.unmarkMovingIn();
     const Stuck stuck = moveBack(plan, system);
     files::syncDirectory(databaseDir);
     std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" + moved.toString();

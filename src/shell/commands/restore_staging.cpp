@@ -12,6 +12,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
+#include "platform/runtime/text.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/restore_plan.h"
 #include "shell/package_title.h"
@@ -22,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kStagingPrefix = ".restore-";
+// Put before the first restored table goes in, taken away before a failed
+// restore puts the tables back: the next start finishes a restore that has
+// it and undoes one that has not.
+constexpr const char* kMovingIn = ".in";
 
 // The staging folders in the database directory of restores whose process
 // no longer runs.
@@ -57,50 +62,100 @@ bool markTold(const fs::path& folder)
     return errno != EEXIST;
 }
 
-// The current tables one killed restore left aside: those the database
-// directory lacks go back, the others stay. Nothing once it was told.
-std::optional<std::string> recoverFolder(const fs::path& folder, const std::string& databaseDir)
+std::vector<std::string> namesIn(const fs::path& dir, std::error_code& ec)
 {
-    if (!holdsCurrentTables(folder) || !markTold(folder)) return std::nullopt;
-    const std::string oldDir = (folder / "old").string();
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(oldDir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    for (fs::directory_iterator it(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         names.push_back(it->path().filename().string());
-    const std::error_code unread = ec;
     std::sort(names.begin(), names.end());
+    return names;
+}
 
-    std::vector<std::string> back, kept, stuck;
-    for (const std::string& name : names) {
-        if (files::findInDir(databaseDir, name)) {
-            kept.push_back(name);
-        } else if (const int err = files::moveNoReplace(files::join(oldDir, name), files::join(databaseDir, name));
-                   err != 0) {
-            stuck.push_back(name + ": " + std::strerror(err));
-        } else {
-            back.push_back(name);
+// What settling a folder left where it should not be.
+struct Unsettled {
+    std::vector<std::string> kept;   // names the database directory has too: both stay
+    std::vector<std::string> stuck;  // "name: reason" of moves that failed
+    std::error_code unread;
+    bool any() const { return !kept.empty() || !stuck.empty() || unread; }
+};
+
+void move(const std::string& from, const std::string& to, const std::string& name, Unsettled& out)
+{
+    if (const int err = files::moveNoReplace(from, to); err != 0) out.stuck.push_back(name + ": " + std::strerror(err));
+}
+
+// Every restored table not yet in place goes in, under the database's own
+// spelling of the table it replaces.
+Unsettled finishMovingIn(const fs::path& folder, const std::string& databaseDir)
+{
+    Unsettled out;
+    const fs::path newDir = folder / "new";
+    const std::vector<std::string> current = namesIn(folder / "old", out.unread);
+    for (const std::string& name : namesIn(newDir, out.unread)) {
+        std::string target = tableOfEntry(name).empty() ? name : tableOfEntry(name);
+        for (const std::string& c : current)
+            if (text::upper1252(c) == text::upper1252(name)) target = c;
+        if (files::findInDir(databaseDir, target))
+            out.kept.push_back(name);
+        else
+            move((newDir / name).string(), files::join(databaseDir, target), name, out);
+    }
+    return out;
+}
+
+// Every current table goes back; a restored table already in its place goes
+// out first, into the folder that is then removed (the archive still has it).
+Unsettled putBack(const fs::path& folder, const std::string& databaseDir)
+{
+    Unsettled out;
+    const std::string oldDir = (folder / "old").string();
+    for (const std::string& name : namesIn(oldDir, out.unread)) {
+        if (const auto restored = files::findInDir(databaseDir, name)) {
+            const std::string away = files::join((folder / "new").string(), files::fileNameOf(*restored));
+            if (files::moveNoReplace(*restored, away) != 0) {
+                out.kept.push_back(name);
+                continue;
+            }
         }
+        move(files::join(oldDir, name), files::join(databaseDir, name), name, out);
     }
-    if (!back.empty()) files::syncDirectory(databaseDir);
+    return out;
+}
 
-    std::string text = "A restore was interrupted before all its tables were in place. It had "
-                       "moved the tables of the database from before it aside into: " +
-                       oldDir;
-    if (unread) text += "\r\nThat folder cannot be read: " + unread.message();
-    if (!back.empty())
-        text += "\r\nThese were missing from the database directory and are back in it:" + joinLines(back);
-    if (!kept.empty()) {
-        text += "\r\nThese stay in that folder, as the database directory has a table of the same "
-                "name; compare them before you delete the folder:" +
-                joinLines(kept);
-    }
-    if (!stuck.empty()) text += "\r\nThese could not be moved back:" + joinLines(stuck);
-    text += "\r\nReindex all files from the System menu.";
-    if (!unread && kept.empty() && stuck.empty()) {
+// One killed restore's folder, settled and told once: a restore killed while
+// it moved the restored tables in is finished, one killed before is undone.
+std::optional<RestoreRecovery> recoverFolder(const fs::path& folder, const std::string& databaseDir)
+{
+    if (!markTold(folder)) return std::nullopt;
+    std::error_code ec;
+    const bool finish = fs::exists(folder / kMovingIn, ec);
+    const Unsettled left = finish ? finishMovingIn(folder, databaseDir) : putBack(folder, databaseDir);
+    files::syncDirectory(databaseDir);
+
+    std::string text = finish ? "A restore of a backup was cut short while it put the tables of the backup in "
+                                "place. It is finished now: the database holds the tables of the backup."
+                              : "A restore of a backup was cut short before it had put the tables of the "
+                                "backup in place. The backup was not restored: the database is as it was before.";
+    if (!left.any()) {
         std::error_code ignored;
         fs::remove_all(folder, ignored);
+        return RestoreRecovery{text, true};
     }
-    return text;
+    // Only what could not be settled is named, and it is all still there.
+    const std::string dir = (folder / (finish ? "new" : "old")).string();
+    text = (finish ? "A restore of a backup was cut short while it put the tables of the backup in place; "
+                     "finishing it, not every table could be put in place."
+                   : "A restore of a backup was cut short before it had put the tables of the backup in "
+                     "place; putting the database back as it was, not every table could be put back.") +
+           std::string(" The folder ") + folder.string() + " stays.";
+    if (left.unread) text += "\r\nIts folder " + dir + " cannot be read: " + left.unread.message();
+    if (!left.kept.empty())
+        text += "\r\nThese are both in " + dir +
+                " and in the database directory; compare them before you "
+                "delete the folder:" +
+                joinLines(left.kept);
+    if (!left.stuck.empty()) text += "\r\nThese could not be moved from " + dir + ":" + joinLines(left.stuck);
+    return RestoreRecovery{text, false};
 }
 
 }  // namespace
@@ -126,6 +181,22 @@ StagingFolder::~StagingFolder()
 std::string StagingFolder::newDir() const { return files::join(path_, "new"); }
 std::string StagingFolder::oldDir() const { return files::join(path_, "old"); }
 
+Status StagingFolder::markMovingIn()
+{
+    const std::string mark = files::join(path_, kMovingIn);
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return Status::error(StatusCode::IoError, mark, std::strerror(errno));
+    ::close(fd);
+    files::syncDirectory(path_);
+    return Status::ok();
+}
+
+void StagingFolder::unmarkMovingIn()
+{
+    ::unlink(files::join(path_, kMovingIn).c_str());
+    files::syncDirectory(path_);
+}
+
 void removeStaleStagingFolders(const std::string& databaseDir)
 {
     for (const fs::path& folder : deadStagingFolders(databaseDir)) {
@@ -135,13 +206,29 @@ void removeStaleStagingFolders(const std::string& databaseDir)
     }
 }
 
-std::optional<Message> recoverInterruptedRestores(const std::string& databaseDir)
+std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir)
 {
-    std::string text;
+    std::optional<RestoreRecovery> all;
     for (const fs::path& folder : deadStagingFolders(databaseDir)) {
-        if (const auto told = recoverFolder(folder, databaseDir)) text += (text.empty() ? "" : "\r\n\r\n") + *told;
+        const auto one = recoverFolder(folder, databaseDir);
+        if (!one) continue;
+        if (!all) {
+            all = one;
+            continue;
+        }
+        all->told += "\r\n\r\n" + one->told;
+        all->settled = all->settled && one->settled;
     }
-    if (text.empty()) return std::nullopt;
+    return all;
+}
+
+Message interruptedRestoreNotice(const std::optional<RestoreRecovery>& recovery, bool rebuildsIndexes)
+{
+    std::string text = recovery ? recovery->told
+                                : "A restore of a backup was cut short before it had rebuilt the indexes: the "
+                                  "database holds the tables of the backup.";
+    if (rebuildsIndexes) text += "\r\nIts indexes are rebuilt now.";
+    if (!recovery || recovery->settled) text += "\r\nNothing is left to do by hand.";
     return Message{kPackageTitle, std::move(text), BoxKind::Warning};
 }
 

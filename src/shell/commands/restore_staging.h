@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/runtime/status.h"
+
 namespace vldx::shell {
 
 // A folder inside the database directory, so that every move is a rename
@@ -26,6 +28,11 @@ public:
     std::string newDir() const;
     std::string oldDir() const;
     void keep() { kept_ = true; }
+    // Said before the first restored table goes into place, and taken back
+    // before a failed restore puts the tables back, so that a start after a
+    // kill knows whether to finish the restore or to undo it.
+    Status markMovingIn();
+    void unmarkMovingIn();
 
 private:
     std::string path_;
