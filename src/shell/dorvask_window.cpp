@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -44,6 +45,8 @@ void DorvaskWindow::setCParams(const QString& value) { odcCParams->setText(value
 
 void DorvaskWindow::okButton()
 {
+    // Parameters cut to the limit would run the program on other ones.
+    if (!ui::editsStorable(this, widget())) return;
     const auto failure = launchDispersionProgram(cParams().toStdString(), vldx::directories::programDirectory(),
                                                  vldx::directories::databaseDirectory());
     if (failure) ui::showMessage(this, *failure);

@@ -174,7 +174,17 @@ TEST_F(CommandWindowsTest, DispersionWindowStartsTheProgramWithTheTypedParameter
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(shell_->getChildWindows().empty());
     EXPECT_EQ(window->pos(), ui::dialogunits::toPixels(QPoint(6, 6)));
-    EXPECT_EQ(window->odcCParams->maxLength(), 40);
+    // Parameters past the limit of 40 stay whole and are refused, never run cut.
+    window->odcCParams->insert(QString(41, QLatin1Char('p')));
+    EXPECT_EQ(window->cParams(), QString(41, QLatin1Char('P')));
+    window->occOkButton->click();
+    EXPECT_TRUE(launcher_.calls().empty());
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("takes at most 40 characters; the value has 41.")))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_FALSE(window->isEnded());
+    window->odcCParams->clear();
     window->odcCParams->insert(QStringLiteral("a 1"));
     EXPECT_EQ(window->cParams(), QStringLiteral("A 1"));
     window->occOkButton->click();

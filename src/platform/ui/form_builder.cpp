@@ -12,7 +12,8 @@
 #include <QShortcut>
 
 #include "platform/ui/dialog_units.h"
-#include "platform/ui/picture_validator.h"
+#include "platform/ui/field_validator.h"
+#include "platform/ui/picture.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/value_combo_box.h"
 #include "platform/ui/value_list_box.h"
@@ -78,11 +79,9 @@ QLineEdit* FormBuilder::singleLineEdit(const QString& name, QRect units, const Q
 {
     auto* edit = new QLineEdit(form_);
     place(edit, name, units, description);
-    if (!picture.isEmpty()) {
-        const Picture p(picture);
-        edit->setValidator(new PictureValidator(p, edit));
-        if (p.maxLength() > 0) edit->setMaxLength(p.maxLength());
-    }
+    // The template's length is a limit like a field's width: what is typed
+    // past it stays whole for the check to refuse, never cut.
+    if (!picture.isEmpty()) limitToField(edit, {false, std::max(0, Picture(picture).maxLength()), 0}, picture, name);
     return edit;
 }
 

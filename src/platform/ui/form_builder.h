@@ -33,7 +33,9 @@ public:
 
     QLabel* fixedText(const QString& name, const QString& text, QRect units, Qt::Alignment alignment = Qt::AlignLeft);
     QLabel* fixedIcon(const QString& name, const QIcon& icon, QRect units);
-    // `picture` as a field specification gives it ("!!!", "@!", "999").
+    // `picture` as a field specification gives it ("!!!", "@!", "999"); its
+    // template's length limits the text as a field's width does
+    // (limitToField).
     QLineEdit* singleLineEdit(const QString& name, QRect units, const QString& picture = {},
                               const QString& description = {});
     ValueComboBox* comboBox(const QString& name, QRect units, bool editable = true, bool sorted = true,

@@ -46,13 +46,6 @@ bool Picture::fits(QChar c, int position) const
     }
 }
 
-QString Picture::apply(const QString& typed) const
-{
-    QString result = shaped(typed);
-    if (maxLength() >= 0 && result.size() > maxLength()) result.truncate(maxLength());
-    return result;
-}
-
 QString Picture::shaped(const QString& typed) const
 {
     QString result = typed;

@@ -20,10 +20,8 @@ public:
     // The template's length, or -1 when the picture sets none.
     int maxLength() const;
 
-    // The typed text as the picture shows it (capitals where it asks for them),
-    // cut to the template's length.
-    QString apply(const QString& typed) const;
-    // The same capitals, nothing cut; past the template the last position's.
+    // The typed text as the picture shows it (capitals where it asks for
+    // them, past the template as at its last position), nothing cut.
     QString shaped(const QString& typed) const;
     // True when every character fits its position and the text is not too long.
     bool accepts(const QString& text) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/value_combo_box.h"
@@ -34,7 +35,10 @@ TEST(ControlsTest, TemplateControlsCarryTheirNamesPlacesAndSpokenNames)
     EXPECT_EQ(title->geometry(), dialogunits::toPixels(QRect(39, 6, 414, 12)));
     EXPECT_EQ(title->accessibleName(), QStringLiteral("Case"));
     EXPECT_EQ(category->accessibleDescription(), QStringLiteral("Pasquill Category"));
-    EXPECT_EQ(category->maxLength(), 1);
+    // The picture's length limits the value as a field's width does: kept whole, refused by the check.
+    category->insert(QStringLiteral("cd"));
+    EXPECT_EQ(category->text(), QStringLiteral("CD"));
+    EXPECT_TRUE(firstUnstorable(&form).has_value());
     EXPECT_EQ(ok->accessibleName(), QStringLiteral("Save Case"));
     EXPECT_TRUE(ok->isDefault());
     EXPECT_EQ(check->accessibleName(), QStringLiteral("Exclusive use"));
