@@ -264,8 +264,9 @@ TEST_F(CaseWindowsFormTest, APastedPercentageIsTheNumberItsCheckReads)
     EXPECT_EQ(w->state().pasquillPercent[0], 7);
 }
 
-// The one rule for a value longer than its field, here in the case window:
-// typed or pasted it stays whole without a box while the user types;
+// The one rule for a value longer than its field, here in the case window's
+// edits and the edit of a combo box (which holds the focus for it): typed or
+// pasted it stays whole without a box while the user types;
 // leaving the edit for another control, and Save, refuse it naming the field
 // and its width; keys typed after the refusal are the user's; nothing is
 // stored.
@@ -283,13 +284,18 @@ TEST_F(CaseWindowsFormTest, TooLongInputIsKeptWholeAndRefusedOnLeavingAndSave)
          QStringLiteral("The field No. of Shipments takes at most 10 characters; the value has 14.")},
         {"CTITLE", QString(222, QLatin1Char('T')), true,
          QStringLiteral("The field Case takes at most 80 characters; the value has 222.")},
+        {"PARAMETERCOMBOBOX", QStringLiteral("PARAMSETLONGNAME123"), false,
+         QStringLiteral("The field Parameter data takes at most 12 characters; the value has 19.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edit);
         const auto before = mainRecord(kLinkCase);
         CaseEditWindow* w = openEdit(kLinkCase);
-        QLineEdit* edit = find<QLineEdit>(w, c.edit);
-        edit->setFocus();
+        // A combo box holds the focus for its edit.
+        auto* combo = w->widget()->findChild<ui::ValueComboBox*>(QLatin1String(c.edit));
+        QLineEdit* edit = combo ? combo->lineEdit() : find<QLineEdit>(w, c.edit);
+        QWidget* holder = combo ? static_cast<QWidget*>(combo) : edit;
+        holder->setFocus();
         edit->selectAll();
         if (c.pasted)
             vldx::testing::pasteKeys(edit, c.value);
@@ -303,7 +309,7 @@ TEST_F(CaseWindowsFormTest, TooLongInputIsKeptWholeAndRefusedOnLeavingAndSave)
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
         EXPECT_EQ(boxes()[0].text, c.box);
-        EXPECT_EQ(QApplication::focusWidget(), edit);
+        EXPECT_EQ(QApplication::focusWidget(), holder);
         vldx::testing::typeKeys(edit, QStringLiteral("9"));
         EXPECT_EQ(edit->text(), c.value + QStringLiteral("9"));
 

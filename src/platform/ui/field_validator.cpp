@@ -1,6 +1,7 @@
 #include "platform/ui/field_validator.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -192,6 +193,14 @@ QWidget* windowOf(QWidget* w)
     return w;
 }
 
+// The control that holds the focus for `edit`: an editable combo box keeps
+// it and hands its edit the focus events past the edit's filters.
+QWidget* focusHolder(QLineEdit* edit)
+{
+    auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+    return combo && combo->lineEdit() == edit ? static_cast<QWidget*>(combo) : edit;
+}
+
 // The value an edit offers its field: a combo box stores the value of the
 // item its text shows.
 QString valueOf(const QLineEdit* edit)
@@ -243,7 +252,7 @@ FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, 
             QTimer::singleShot(0, this, [this, edit] { showNotice(edit); });
         }
     });
-    edit->installEventFilter(this);
+    focusHolder(edit)->installEventFilter(this);
 }
 
 QLineEdit* FieldValidator::edit() const { return static_cast<QLineEdit*>(parent()); }
@@ -322,8 +331,9 @@ void FieldValidator::stopChecks(const QWidget* within, bool stop)
 
 bool FieldValidator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == parent() && !checking_ && !stopped_ &&
-        leavesForOwnControl(edit(), *static_cast<QFocusEvent*>(event))) {
+    QWidget* holder = focusHolder(edit());
+    if (event->type() == QEvent::FocusOut && watched == holder && !checking_ && !stopped_ &&
+        leavesForOwnControl(holder, *static_cast<QFocusEvent*>(event))) {
         if (const auto why = problem()) {
             // The box takes the focus; leaving the edit for it must not check again.
             checking_ = true;
