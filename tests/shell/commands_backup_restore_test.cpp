@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "tables/registry.h"
+#include "xbase/table_process_support.h"
 
 namespace vldx::shell {
 namespace {
@@ -423,18 +423,14 @@ TEST_F(BackupRestoreTest, AKilledRestoreIsUndoneOrFinishedAndToldOnce)
         TempDir other;
         testing::writeDatabase(other.path(), 2);
         const auto before = snapshot(other.path());
-        ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        xbase::tabletest::Child child([&](int) {
             TestSystem system;
             system.killingMove = c.killingMove;
             (void)restoreBackup(zipPath, other.path(), 0, system);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.wait(), -1) << "the restore was not killed";
 
         const auto told = recoverInterruptedRestores(other.path());
         ASSERT_TRUE(told.has_value());

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -35,6 +34,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell_fixture.h"
 #include "xbase/table.h"
+#include "xbase/table_process_support.h"
 
 namespace vldx::shell {
 namespace {
@@ -169,17 +169,15 @@ TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndW
     for (const int killedAt : {1, 12, 20, 30}) {
         SCOPED_TRACE(killedAt);
         for (const auto& [name, bytes] : current) std::ofstream(data + name, std::ios::binary) << bytes;
-        ASSERT_EQ(vldx::testing::openTableFiles(), std::vector<std::string>());
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            KillingMoves moves(killedAt);
-            (void)restoreBackup(zip, data, 0, moves);
-            ::_exit(0);
+        {
+            xbase::tabletest::Child child([&](int) {
+                KillingMoves moves(killedAt);
+                (void)restoreBackup(zip, data, 0, moves);
+                return 0;
+            });
+            ASSERT_TRUE(child.started());
+            ASSERT_EQ(child.wait(), -1) << "the restore was not killed";
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the restore was not killed";
         dialogs_.clear();
         dialogs_.onModal([](QDialog& dialog) {
             if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
