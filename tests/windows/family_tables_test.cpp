@@ -832,12 +832,15 @@ TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
                 EXPECT_EQ(now, mine);
             }
 
+            // The record as it is now, with the one field the user changed.
+            std::map<std::string, std::string> expected = recordOf(c.serverClass, recno);
+            expected[fields[0]] = value(5);
             dialogs_.clear();
             click(mine, "OKBUTTON");
             EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
             EXPECT_FALSE(registered(mine));
-            EXPECT_EQ(fieldOf(c.serverClass, recno, fields[0]), value(5));
             EXPECT_EQ(fieldOf(c.serverClass, recno, fields[1]), value(3)) << "the other change was lost";
+            EXPECT_EQ(recordOf(c.serverClass, recno), expected);
             closeAll();
         }
     });

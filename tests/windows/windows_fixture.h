@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -169,6 +170,14 @@ protected:
         auto server = vldx::testing::serverOf(serverClass);
         if (!server || !server->isOpen() || !server->goTo(recno).isOk()) return "<no record>";
         return text::trim(server->getString(field));
+    }
+    // Every field of a record, by name, as fieldOf() reads each.
+    static std::map<std::string, std::string> recordOf(const std::string& serverClass, std::uint32_t recno)
+    {
+        std::map<std::string, std::string> fields;
+        for (const auto& f : tables::findTable(serverClass)->fields)
+            fields[f.symbol] = fieldOf(serverClass, recno, f.symbol);
+        return fields;
     }
     static std::uint32_t recordCount(const std::string& serverClass)
     {
