@@ -217,7 +217,8 @@ TEST_F(CaseWindowsPickersTest, AfterARemovalNothingIsSelected)
 }
 
 // A distance longer than its field, typed or pasted, stays whole; leaving it
-// and Add refuse it naming the field and its width, and no mode is added.
+// and Add refuse it naming the field and its width, keys typed after the
+// refusal are the user's, and no mode is added.
 TEST_F(CaseWindowsPickersTest, TheModeDistanceLongerThanItsFieldIsKeptAndRefused)
 {
     shell_->show();
@@ -227,6 +228,7 @@ TEST_F(CaseWindowsPickersTest, TheModeDistanceLongerThanItsFieldIsKeptAndRefused
     auto* picker = openPicker(new ModePicker(*shell_));
     QLineEdit* distance = find<QLineEdit>(picker, "CDISTKM");
     const QString box = QStringLiteral("The field Distance takes at most 10 characters; the value has 12.");
+    const QString box13 = QStringLiteral("The field Distance takes at most 10 characters; the value has 13.");
     for (const bool pasted : {false, true}) {
         SCOPED_TRACE(pasted ? "pasted" : "typed");
         chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("    "));
@@ -245,11 +247,13 @@ TEST_F(CaseWindowsPickersTest, TheModeDistanceLongerThanItsFieldIsKeptAndRefused
         EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
         EXPECT_EQ(boxes()[0].text, box);
         EXPECT_EQ(QApplication::focusWidget(), distance);
+        vldx::testing::typeKeys(distance, QStringLiteral("3"));
+        EXPECT_EQ(distance->text(), QStringLiteral("1234567890123"));
 
         picker->okButton();
         ASSERT_EQ(boxes().size(), 2u);
-        EXPECT_EQ(boxes()[1].text, box);
-        EXPECT_EQ(distance->text(), QStringLiteral("123456789012"));
+        EXPECT_EQ(boxes()[1].text, box13);
+        EXPECT_EQ(distance->text(), QStringLiteral("1234567890123"));
         EXPECT_EQ(w->lists().modes, modes);
         dialogs_.clear();
     }
