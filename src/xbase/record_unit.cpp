@@ -169,8 +169,7 @@ Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& mov
     MoveChain chain{this, recno, moves, then};
     const Status s = chain.from(0);
     if (thenRan) *thenRan = chain.moved;
-    // All of them: an appended record gets its blank keys in every index.
-    if (!s && !chain.moved && undo) undoKeys(recno, moves);
+    if (!s && !chain.moved && undo) undoFailedMoves(recno, moves, chain.failedAt, s);
     return s;
 }
 
@@ -192,7 +191,22 @@ Status RecordUnit::MoveChain::from(std::size_t i)
     const KeyMove& move = moves[i];
     // Small enough a capture for std::function to hold without allocating.
     const auto next = [this, i] { return from(i + 1); };
-    return self->change(*move.index, recno, move.from, move.to, move.part, next);
+    const Status s = self->change(*move.index, recno, move.from, move.to, move.part, next);
+    // The innermost failure is the move's own; the outer ones only pass it on.
+    if (!s && failedAt == SIZE_MAX) failedAt = i;
+    return s;
+}
+
+void RecordUnit::undoFailedMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t failedAt,
+                                 const Status& failure)
+{
+    std::vector<KeyMove> back;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        // A refusal (Corrupt) wrote nothing; a failed write put its part back or left it to the journal.
+        const bool refusedHere = i == failedAt && failure.code() == StatusCode::Corrupt;
+        if (i < failedAt || (moves[i].part == Part::FirstKeys && !refusedHere)) back.push_back(moves[i]);
+    }
+    undoKeys(recno, back);
 }
 
 void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)

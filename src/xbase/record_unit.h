@@ -130,8 +130,15 @@ private:
         const std::vector<KeyMove>& moves;
         const std::function<Status()>& then;
         bool moved = false;
+        // The move whose change failed: the ones before it were made.
+        std::size_t failedAt = SIZE_MAX;
         Status from(std::size_t i);
     };
+    // After moves[failedAt] failed with `failure`: the moves made go back, and
+    // a record's first keys, blank, go into every index but one that refused
+    // its part, so that a refused change leaves each index as it found it.
+    void undoFailedMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t failedAt,
+                         const Status& failure);
     // Moves each key back to `record`'s, or else to the one it was moved from.
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
     // Sets `index` right with the table: the record its mark names, keys past
