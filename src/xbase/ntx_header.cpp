@@ -34,7 +34,11 @@ constexpr std::size_t kOffWritten = kOffUnitKey + kMaxKeySize;
 constexpr std::array<unsigned char, 4> kWrittenSign = {'N', 'T', 'X', 'W'};
 constexpr std::size_t kWrittenFirst = kOffCounter;
 constexpr std::size_t kWrittenSize = kOffItemSize - kOffCounter;
-static_assert(kOffWritten + kWrittenSign.size() + kWrittenSize <= kOffChangeCount);
+// After a sign, the page the last change wrote in place and the checks of its new and old bytes.
+constexpr std::size_t kOffLastPage = kOffWritten + kWrittenSign.size() + kWrittenSize;
+constexpr std::array<unsigned char, 4> kLastPageSign = {'N', 'T', 'X', 'P'};
+constexpr std::size_t kLastPageEnd = kOffLastPage + kLastPageSign.size() + 12;
+static_assert(kLastPageEnd <= kOffChangeCount);
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -94,6 +98,14 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         const std::size_t compared = h.changing ? kOffRoot - kWrittenFirst : kWrittenSize;
         h.changedElsewhere = !std::equal(&page[kWrittenFirst], &page[kWrittenFirst + compared], copy);
     }
+    // What the pages were when this engine last wrote the header; nothing
+    // once another program changed them since.
+    if (!h.changedElsewhere && std::equal(kLastPageSign.begin(), kLastPageSign.end(), &page[kOffLastPage])) {
+        const unsigned char* at = &page[kOffLastPage + kLastPageSign.size()];
+        h.lastPage = get32(at);
+        h.lastPageNew = get32(at + 4);
+        h.lastPageOld = get32(at + 8);
+    }
 
     if (h.signature != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
@@ -136,6 +148,15 @@ void patchHeader(PageBytes& page, const Header& h)
     put32(&page[kOffFree], h.freeList);
     std::copy(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten]);
     std::copy_n(&page[kWrittenFirst], kWrittenSize, &page[kOffWritten + kWrittenSign.size()]);
+    if (h.lastPage != 0) {
+        unsigned char* at = &page[kOffLastPage];
+        std::copy(kLastPageSign.begin(), kLastPageSign.end(), at);
+        put32(at + 4, h.lastPage);
+        put32(at + 8, h.lastPageNew);
+        put32(at + 12, h.lastPageOld);
+    } else {
+        std::fill_n(&page[kOffLastPage], kLastPageEnd - kOffLastPage, 0);
+    }
     put32(&page[kOffChangeCount], static_cast<std::uint32_t>(h.changeCount));
     put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
     if (h.changing)
@@ -152,6 +173,14 @@ void patchHeader(PageBytes& page, const Header& h)
     } else if (std::equal(kUnitSign.begin(), kUnitSign.end(), &page[kOffUnit])) {
         std::fill_n(&page[kOffUnit], kOffUnitKey + kMaxKeySize - kOffUnit, 0);
     }
+}
+
+std::uint32_t pageCheck(const PageBytes& page)
+{
+    // FNV-1a: a write cut short leaves a mix of two pages, which any change of a byte tells.
+    std::uint32_t h = 2166136261u;
+    for (const unsigned char c : page) h = (h ^ c) * 16777619u;
+    return h;
 }
 
 PageBytes encodeHeader(const Header& h)

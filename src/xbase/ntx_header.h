@@ -50,6 +50,13 @@ struct Header {
     // only the originals. When they differ, the journal and the record mark
     // were made for an index that is no longer there.
     bool changedElsewhere = false;
+    // The page the last change wrote in place, after this header, with checks
+    // of its bytes as written and as they were: a write that failed part way
+    // leaves neither, which tells a page half written from a change that
+    // never reached its page. 0: none (a journal covers every larger change).
+    std::uint32_t lastPage = 0;
+    std::uint32_t lastPageNew = 0;
+    std::uint32_t lastPageOld = 0;
 
     bool sameUnit(const Header& other) const
     {
@@ -66,6 +73,8 @@ std::uint16_t maxKeysFor(std::size_t itemSize);
 // Checks every field a reader relies on; `reason` receives the first problem.
 bool decodeHeader(const PageBytes& page, Header& out, std::string& reason);
 PageBytes encodeHeader(const Header& header);
+// A check of a page's bytes, for telling a page written whole from one cut short.
+std::uint32_t pageCheck(const PageBytes& page);
 // Writes the fields a change moves (counters, root, free list, change mark) into a header
 // page read from disk, keeping every other byte another program may have put there.
 void patchHeader(PageBytes& page, const Header& header);

@@ -140,6 +140,9 @@ Status PageStore::refresh()
         header_.unitRecno = disk_.unitRecno;
         header_.unitHasKey = disk_.unitHasKey;
         header_.unitKey = disk_.unitKey;
+        header_.lastPage = disk_.lastPage;
+        header_.lastPageNew = disk_.lastPageNew;
+        header_.lastPageOld = disk_.lastPageOld;
         return Status::ok();
     }
     Header fresh;
@@ -153,11 +156,26 @@ Status PageStore::refresh()
         interrupted_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "a change to the index was interrupted");
     }
+    if (Status s = checkLastPage(fresh); !s) return s;
     header_ = fresh;
     disk_ = std::move(fresh);
     headerBytes_ = bytes;
     haveHeader_ = true;
     return Status::ok();
+}
+
+Status PageStore::checkLastPage(Header& header)
+{
+    if (header.lastPage == 0) return Status::ok();
+    if (Status s = checkOffset(header.lastPage, "changed"); !s) return s;
+    PageBytes bytes;
+    if (Status s = file_.readPage(header.lastPage, bytes); !s) return s;
+    const std::uint32_t check = pageCheck(bytes);
+    if (check == header.lastPageNew) return Status::ok();
+    // The change never reached its page, which the record mark tells.
+    if (check == header.lastPageOld) return Status::ok();
+    return corrupt("page " + std::to_string(header.lastPage) +
+                   " was left half written by a change that failed; the index must be rebuilt");
 }
 
 Status PageStore::readRaw(std::uint32_t offset, PageBytes& out)
@@ -288,6 +306,7 @@ Status PageStore::commit()
     header_.updateCounter = static_cast<std::uint16_t>(disk_.updateCounter + 1);
     header_.changeCount = disk_.changeCount + 1;
     header_.changing = false;
+    header_.lastPage = 0;
     PageBytes bytes = headerBytes_;
 
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
@@ -296,6 +315,13 @@ Status PageStore::commit()
                header_.freeList == disk_.freeList) {
         // One page in place: the header first, so that no cache elsewhere
         // outlives the page, which a kill between the two leaves unchanged.
+        // The header names the page with checks of both its states, so that
+        // a write of it cut short is found by the next user.
+        const auto& [offset, page] = *pending_.begin();
+        const auto before = before_.find(offset);
+        header_.lastPage = offset;
+        header_.lastPageNew = pageCheck(page);
+        header_.lastPageOld = before != before_.end() ? pageCheck(before->second) : header_.lastPageNew;
         if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
         if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return putBack(s);
     } else {

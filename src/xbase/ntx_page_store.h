@@ -117,6 +117,9 @@ public:
 
 private:
     Status checkOffset(std::uint32_t offset, const char* what) const;
+    // The page the header names as written in place by the last change must be
+    // as written or as before: a write cut short leaves neither.
+    Status checkLastPage(Header& header);
     // The free page `bytes` at `offset` checked to be free; gives the next one.
     Result<std::uint32_t> nextFree(std::uint32_t offset, const PageBytes& bytes) const;
     Result<std::uint64_t> baseSize();

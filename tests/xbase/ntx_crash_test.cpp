@@ -371,6 +371,100 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
     }
 }
 
+// A write cut short, then every later one failing (a disk that fills or goes
+// away mid-write), on indexes whose every change is one page written in
+// place: the next open finds the table and both indexes agreeing, or refuses
+// the index left half written, naming it; never an index with keys out of
+// order or another record's key lost.
+TEST(TornPage, AWriteCutShortThenNoMoreNeverPassesAnOpenWrong)
+{
+    // Short keys: the forty records fit in one leaf of each index.
+    const std::vector<FieldInfo> fields = {{"K", FieldType::Character, 10, 0}, {"V", FieldType::Character, 10, 0}};
+    testing::ScratchDir dir("torn");
+    const std::string dbf = dir.file("items.dbf");
+    ASSERT_TRUE(Table::create(dbf, fields));
+    {
+        auto table = Table::open(dbf);
+        ASSERT_TRUE(table);
+        for (int i = 1; i <= 40; ++i)
+            ASSERT_TRUE((*table)->append() && (*table)->putString(1, "K" + std::to_string(i * 10)) &&
+                        (*table)->putString(2, "V" + std::to_string(i * 10)) && (*table)->commit());
+        ASSERT_TRUE((*table)->createIndex("keys", "k") && (*table)->createIndex("values", "v"));
+    }
+    const testing::KeptFiles ready({dbf, dir.file("keys.ntx"), dir.file("values.ntx")});
+    // What the table and its indexes disagree on, "" when nothing.
+    const auto problem = [&] {
+        const std::vector<std::string> records = testing::readDbf(dbf).records;
+        for (const auto& [name, offset] : {std::pair{"keys.ntx", 1}, std::pair{"values.ntx", 11}}) {
+            auto index = NtxIndex::open(dir.file(name), fields, true);
+            if (!index) return index.status().toString();
+            auto entries = testing::walk(**index);
+            if (!entries) return entries.status().toString();
+            std::vector<std::pair<std::string, std::uint32_t>> got, want;
+            for (const NtxEntry& e : *entries) got.push_back({e.key, e.recno});
+            for (std::uint32_t r = 1; r <= records.size(); ++r) want.push_back({records[r - 1].substr(offset, 10), r});
+            std::sort(want.begin(), want.end());
+            if (got != want) return std::string(name) + ": keys out of order, lost or left behind";
+        }
+        return std::string();
+    };
+
+    struct Change {
+        const char* what;
+        std::uint32_t recno;  // 0 appends
+        const char *k, *v;    // null: left
+    };
+    // Each moves a key across the middle of its page, where a write cut short
+    // leaves the first half of the page new and the rest old.
+    const Change changes[] = {
+        {"a key moved to the end", 1, "K999", nullptr},
+        {"both keys moved to the front", 40, "K000", "V000"},
+        {"an append", 0, "K105", "V105"},
+    };
+    int refused = 0;
+    for (const Change& c : changes) {
+        for (const std::size_t keep : {std::size_t{200}, std::size_t{500}, std::size_t{800}}) {
+            for (int n = 1;; ++n) {
+                SCOPED_TRACE(std::string(c.what) + ", write " + std::to_string(n) + " cut after " +
+                             std::to_string(keep) + " bytes");
+                ready.restore();
+                {
+                    auto table = Table::open(dbf, {.files = &faults});
+                    ASSERT_TRUE(table);
+                    Table& t = **table;
+                    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+                    ASSERT_TRUE(c.recno ? t.goTo(c.recno) : t.append());
+                    ASSERT_TRUE(!c.k || t.putString(1, c.k));
+                    ASSERT_TRUE(!c.v || t.putString(2, c.v));
+                    faults.decide = [n, keep](const vldx::testing::FaultyFiles::Call& call) {
+                        vldx::testing::FaultyFiles::Fault f;
+                        if (call.change >= n) f.error = ENOSPC;
+                        if (call.change == n) f.keep = keep;
+                        return f;
+                    };
+                    const Status committed = t.commit();
+                    (void)t.close();
+                    faults.reset();
+                    if (committed) break;
+                }
+                auto table = Table::open(dbf);
+                ASSERT_TRUE(table);
+                Status attached = (*table)->attachIndex("keys.ntx");
+                if (attached) attached = (*table)->attachIndex("values.ntx");
+                table->reset();
+                if (attached) {
+                    EXPECT_EQ(problem(), "");
+                    continue;
+                }
+                EXPECT_EQ(attached.code(), StatusCode::Corrupt) << attached.toString();
+                EXPECT_TRUE(attached.file() == "keys.ntx" || attached.file() == "values.ntx") << attached.toString();
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0) << "no page was left half written";
+}
+
 // A record whose first keys failed on a full disk, and their undo too, gets
 // them at the next append of the same process.
 TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)
