@@ -17,7 +17,7 @@ bool isDamagedIndex(const Status& status)
 }
 
 constexpr std::string_view kReindexAdvice =
-    "The index file is damaged: run Reindex All Files (menu: System) to rebuild it.";
+    "The index file is damaged or does not match its table: run Reindex All Files (menu: System) to rebuild it.";
 
 }  // namespace
 

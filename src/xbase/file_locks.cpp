@@ -64,7 +64,12 @@ void unlock(int fd, LockByte byte) { unlockRange(fd, static_cast<std::int64_t>(b
 
 bool heldByOther(int fd, LockByte byte, LockMode mode)
 {
-    struct flock fl = rangeOf(static_cast<std::int64_t>(byte), 1, typeOf(mode));
+    return rangeHeldByOther(fd, static_cast<std::int64_t>(byte), 1, mode);
+}
+
+bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode)
+{
+    struct flock fl = rangeOf(start, length, typeOf(mode));
     if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return false;
     return fl.l_type != F_UNLCK;
 }

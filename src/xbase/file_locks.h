@@ -56,5 +56,6 @@ bool waitLock(int fd, LockByte byte, LockMode mode, int* err = nullptr);
 void unlock(int fd, LockByte byte);
 // true when another description holds a lock that would keep `mode` out.
 bool heldByOther(int fd, LockByte byte, LockMode mode);
+bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode);
 
 }  // namespace vldx::xbase

@@ -205,6 +205,8 @@ Header writeTree(const KeyExpression& expression, const std::string& tag, const 
     const std::vector<std::uint32_t> order = treeOrder(rows);
     TreeWriter writer(header, rows, order, out);
     *ok = writer.writeTree(&header.root);
+    header.entriesKnown = true;
+    header.entries = static_cast<std::uint32_t>(rows.size());
     return header;
 }
 

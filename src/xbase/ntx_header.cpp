@@ -38,7 +38,10 @@ constexpr std::size_t kWrittenSize = kOffItemSize - kOffCounter;
 constexpr std::size_t kOffLastPage = kOffWritten + kWrittenSign.size() + kWrittenSize;
 constexpr std::array<unsigned char, 4> kLastPageSign = {'N', 'T', 'X', 'P'};
 constexpr std::size_t kLastPageEnd = kOffLastPage + kLastPageSign.size() + 12;
-static_assert(kLastPageEnd <= kOffChangeCount);
+// After a sign, the number of entries in the tree.
+constexpr std::size_t kOffEntries = kLastPageEnd;
+constexpr std::array<unsigned char, 4> kEntriesSign = {'N', 'T', 'X', 'E'};
+static_assert(kOffEntries + kEntriesSign.size() + 4 <= kOffChangeCount);
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -98,8 +101,12 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         const std::size_t compared = h.changing ? kOffRoot - kWrittenFirst : kWrittenSize;
         h.changedElsewhere = !std::equal(&page[kWrittenFirst], &page[kWrittenFirst + compared], copy);
     }
-    // What the pages were when this engine last wrote the header; nothing
-    // once another program changed them since.
+    // Both say what the pages were when this engine last wrote the header;
+    // nothing once another program changed them since.
+    if (!h.changedElsewhere && std::equal(kEntriesSign.begin(), kEntriesSign.end(), &page[kOffEntries])) {
+        h.entriesKnown = true;
+        h.entries = get32(&page[kOffEntries + kEntriesSign.size()]);
+    }
     if (!h.changedElsewhere && std::equal(kLastPageSign.begin(), kLastPageSign.end(), &page[kOffLastPage])) {
         const unsigned char* at = &page[kOffLastPage + kLastPageSign.size()];
         h.lastPage = get32(at);
@@ -148,6 +155,12 @@ void patchHeader(PageBytes& page, const Header& h)
     put32(&page[kOffFree], h.freeList);
     std::copy(kWrittenSign.begin(), kWrittenSign.end(), &page[kOffWritten]);
     std::copy_n(&page[kWrittenFirst], kWrittenSize, &page[kOffWritten + kWrittenSign.size()]);
+    if (h.entriesKnown) {
+        std::copy(kEntriesSign.begin(), kEntriesSign.end(), &page[kOffEntries]);
+        put32(&page[kOffEntries + kEntriesSign.size()], h.entries);
+    } else {
+        std::fill_n(&page[kOffEntries], kEntriesSign.size() + 4, 0);
+    }
     if (h.lastPage != 0) {
         unsigned char* at = &page[kOffLastPage];
         std::copy(kLastPageSign.begin(), kLastPageSign.end(), at);

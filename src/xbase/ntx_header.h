@@ -50,6 +50,11 @@ struct Header {
     // only the originals. When they differ, the journal and the record mark
     // were made for an index that is no longer there.
     bool changedElsewhere = false;
+    // In bytes of the same kind, kept by this engine's changes: how many
+    // entries the tree holds. Known only while no other program changed the
+    // index since, and only in files this engine built or counted.
+    bool entriesKnown = false;
+    std::uint32_t entries = 0;
     // The page the last change wrote in place, after this header, with checks
     // of its bytes as written and as they were: a write that failed part way
     // leaves neither, which tells a page half written from a change that

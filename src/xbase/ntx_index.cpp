@@ -9,6 +9,7 @@
 #include "platform/runtime/files.h"
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_builder.h"
+#include "xbase/ntx_census.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_journal.h"
 #include "xbase/ntx_page_store.h"
@@ -251,6 +252,15 @@ struct NtxIndex::Impl {
         return found;
     }
 
+    // The entries of the tree by a walk of every page, and when it was made.
+    std::optional<std::pair<std::uint64_t, std::uint32_t>> counted;
+    Result<std::uint32_t> countAll()
+    {
+        std::uint32_t entries = 0;
+        if (Status s = ntx::visitEntries(store, [&](std::uint32_t) { ++entries; }); !s) return s;
+        return entries;
+    }
+
     // Runs `then`, when given, after the change is written and before the lock goes.
     template <class Change>
     Status write(Change change, const std::function<Status()>& then = {})
@@ -261,6 +271,15 @@ struct NtxIndex::Impl {
         if (Status s = lockAndRefresh(lock, true); !s) return s;
         hint = {};
         Status s = change();
+        // An index whose header keeps no count of its entries gets one with a
+        // change of its pages, so that later opens need not walk it.
+        if (s && !store.header().entriesKnown && store.changesPages()) {
+            auto entries = countAll();
+            if (entries)
+                store.setEntries(*entries);
+            else
+                s = entries.status();
+        }
         if (s) s = store.commit();
         if (!s) {
             store.invalidate();
@@ -404,6 +423,33 @@ void NtxIndex::Edit::mark(std::uint32_t recno, const std::optional<std::string>&
 }
 
 Status NtxIndex::Edit::corrupt(const std::string& reason) const { return index_.impl_->store.corrupt(reason); }
+
+Status NtxIndex::census(const std::function<Status(Census&)>& look)
+{
+    std::lock_guard guard(impl_->mutex);
+    std::optional<ntx::FileLock> lock;
+    if (Status s = impl_->lockAndRefresh(lock, false); !s) return s;
+    Census census(*this);
+    return look(census);
+}
+
+Result<std::uint32_t> NtxIndex::Census::entryCount()
+{
+    Impl& impl = *index_.impl_;
+    const ntx::Header& header = impl.store.header();
+    if (header.entriesKnown) return header.entries;
+    if (!impl.counted || impl.counted->first != impl.store.generation()) {
+        auto entries = impl.countAll();
+        if (!entries) return entries.status();
+        impl.counted = {impl.store.generation(), *entries};
+    }
+    return impl.counted->second;
+}
+
+Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
+{
+    return ntx::visitEntries(index_.impl_->store, visit);
+}
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
 {

@@ -118,6 +118,26 @@ public:
     Result<std::optional<NtxEntry>> prev(const NtxEntry& before, NtxLeaf* leaf = nullptr);
     // The first entry whose key, compared over prefix.size() bytes, is not less than `prefix`.
     Result<std::optional<NtxEntry>> lowerBound(std::string_view prefix, NtxLeaf* leaf = nullptr);
+    // A look at the whole tree under the shared lock, given to census(),
+    // while no change can put an entry in or take one out.
+    class Census {
+    public:
+        // How many entries the index holds: the count this engine's changes
+        // keep in the header, else (another program changed the index since,
+        // or it was never one of ours) a walk of every page, done once per
+        // state of the file in this process and kept in the header by the next
+        // change of ours.
+        Result<std::uint32_t> entryCount();
+        // Every entry's record number, in no set order.
+        Status visitRecords(const std::function<void(std::uint32_t recno)>& visit);
+
+    private:
+        friend class NtxIndex;
+        explicit Census(NtxIndex& index) : index_(index) {}
+        NtxIndex& index_;
+    };
+    Status census(const std::function<Status(Census&)>& look);
+
     // True when `leaf` was taken from this index and no change to it, by this
     // process or (as seen within a scan's trust interval) another, came since.
     bool isCurrent(const NtxLeaf& leaf);

@@ -140,6 +140,8 @@ Status PageStore::refresh()
         header_.unitRecno = disk_.unitRecno;
         header_.unitHasKey = disk_.unitHasKey;
         header_.unitKey = disk_.unitKey;
+        header_.entriesKnown = disk_.entriesKnown;
+        header_.entries = disk_.entries;
         header_.lastPage = disk_.lastPage;
         header_.lastPageNew = disk_.lastPageNew;
         header_.lastPageOld = disk_.lastPageOld;
@@ -172,8 +174,11 @@ Status PageStore::checkLastPage(Header& header)
     if (Status s = file_.readPage(header.lastPage, bytes); !s) return s;
     const std::uint32_t check = pageCheck(bytes);
     if (check == header.lastPageNew) return Status::ok();
-    // The change never reached its page, which the record mark tells.
-    if (check == header.lastPageOld) return Status::ok();
+    // The change never reached its page: the entries it counted are not there.
+    if (check == header.lastPageOld) {
+        header.entriesKnown = false;
+        return Status::ok();
+    }
     return corrupt("page " + std::to_string(header.lastPage) +
                    " was left half written by a change that failed; the index must be rebuilt");
 }
@@ -300,7 +305,8 @@ Status PageStore::writeHeader(const Header& header, PageBytes& bytes)
 
 Status PageStore::commit()
 {
-    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList && header_.sameUnit(disk_))
+    if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList &&
+        header_.sameUnit(disk_) && header_.entriesKnown == disk_.entriesKnown && header_.entries == disk_.entries)
         return Status::ok();
     ++generation_;
     header_.updateCounter = static_cast<std::uint16_t>(disk_.updateCounter + 1);

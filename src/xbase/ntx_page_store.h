@@ -102,6 +102,19 @@ public:
         header_.unitHasKey = key.has_value();
         header_.unitKey = key.value_or(std::string());
     }
+    // An entry went into (+1) or out of (-1) the tree in the change in progress.
+    void countEntries(int delta)
+    {
+        if (header_.entriesKnown) header_.entries += static_cast<std::uint32_t>(delta);
+    }
+    // The change in progress writes pages.
+    bool changesPages() const { return !pending_.empty(); }
+    // The entries of the tree as counted by a walk of every page, kept in the header from this change on.
+    void setEntries(std::uint32_t entries)
+    {
+        header_.entries = entries;
+        header_.entriesKnown = true;
+    }
     // Writes the change in progress, if any, and raises the update counters.
     Status commit();
     // After a failed change: forget everything read or written under it.

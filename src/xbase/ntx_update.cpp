@@ -154,6 +154,7 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
             Page changed = p.decode();
             changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i),
                                  Item{0, entry.recno, entry.key});
+            store.countEntries(+1);
             return storeWithSplits(store, path, offset, std::move(changed));
         }
         path.push_back({offset, i});
@@ -176,6 +177,7 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
     if (!*found)
         return Status::error(StatusCode::NotFound, store.fileName(),
                              "no entry of record " + std::to_string(entry.recno) + " under its key");
+    store.countEntries(-1);
     const Path& at = (*found)->path;
     std::vector<Step> path;
     for (std::size_t l = 0; l + 1 < at.size(); ++l) path.push_back({at[l].offset, at[l].index});

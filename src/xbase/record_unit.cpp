@@ -223,7 +223,7 @@ void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
     }
 }
 
-Status RecordUnit::settle(NtxIndex& index)
+Status RecordUnit::settle(NtxIndex& index, std::uint32_t owed)
 {
     if (Status s = change(index, 0, std::nullopt, std::nullopt, Part::Change); !s) return s;
     if (Status s = table_.refreshBetweenAppends(); !s) return s;
@@ -231,7 +231,9 @@ Status RecordUnit::settle(NtxIndex& index)
     // A record this process appended gets its keys from the instance that appended it.
     // Skipping our own mark saves locking the index and looking: 3 system calls per index per attach.
     const std::uint32_t mark = table_.appendMark();
-    return mark != 0 && mark != ownMark_ ? keyAppended(mark, &index) : Status::ok();
+    if (mark != 0 && mark != ownMark_)
+        if (Status s = keyAppended(mark, &index); !s) return s;
+    return checkEntries(index, owed);
 }
 
 Status RecordUnit::dropKeysPastCount(NtxIndex& index)
@@ -379,7 +381,7 @@ NtxIndex* RecordUnit::index(const std::string& path) const
     return it == paths_.end() ? nullptr : it->second.slot->index.get();
 }
 
-Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
+Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint32_t owed)
 {
     auto it = paths_.find(path);
     if (it == paths_.end()) {
@@ -407,11 +409,12 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly)
     // apart from the table, also since this process attached it: every open
     // looks, not only the first.
     IndexSlot& slot = *it->second.slot;
-    if (slot.writable)
-        if (Status s = settle(*slot.index); !s) {
-            if (it->second.users == 0) forget(it);
-            return s;
-        }
+    // Nothing is set right in an index open for reading, but one behind its table is told all the same.
+    const Status settled = slot.writable ? settle(*slot.index, owed) : checkEntries(*slot.index, owed);
+    if (!settled) {
+        if (it->second.users == 0) forget(it);
+        return settled;
+    }
     ++it->second.users;
     return Status::ok();
 }

@@ -72,7 +72,11 @@ public:
     // A file already attached by another path (a symlinked folder, another
     // spelling) is shared, not opened twice: each copy would move every key
     // and wait for the other's lock. It stays while any path has users.
-    Status attachIndex(const std::string& path, bool readOnly);
+    // The index must then hold one entry per record of the table, as far as
+    // the count of its entries tells: else it is refused (Corrupt) as one that
+    // another program left behind its table. Record `owed` (0: none) is one
+    // the attaching instance appended and still owes its keys.
+    Status attachIndex(const std::string& path, bool readOnly, std::uint32_t owed = 0);
     void detachIndex(const std::string& path);
     // Puts a rebuilt index, open for writing, in place; instances see it at their next move.
     void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
@@ -143,7 +147,13 @@ private:
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
     // Sets `index` right with the table: the record its mark names, keys past
     // the count, and the record the table's append mark names.
-    Status settle(NtxIndex& index);
+    Status settle(NtxIndex& index, std::uint32_t owed);
+    // Whether `index` holds as many entries as the table has records, but
+    // for records still owed their keys: by this process (`owed`, the record
+    // an instance appended and has not written yet, and the one it appended
+    // last), or by an append under way elsewhere, which holds its record's
+    // lock until its keys are in.
+    Status checkEntries(NtxIndex& index, std::uint32_t owed);
     // Takes out of `index` the keys of whole records past the count.
     Status dropKeysPastCount(NtxIndex& index);
     // Every index's keys for a record that has none yet.

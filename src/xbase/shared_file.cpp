@@ -334,6 +334,11 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
     }
 }
 
+bool SharedFile::recordLockedElsewhere(std::uint32_t recno) const
+{
+    return rangeHeldByOther(fd_.get(), family::recordByte(recno), 1, LockMode::Write);
+}
+
 Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)
 {
     if (isPending(recno)) {

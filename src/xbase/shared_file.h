@@ -107,6 +107,10 @@ public:
     // Makes a share's cache of the file fresh, for a read of records under
     // another file's lock: takes again a lock this process holds anyway.
     Status freshen();
+    // Another process holds record `recno`'s lock (the one other xBase
+    // programs take): it is changing the record, or appended it and its keys
+    // are yet to come.
+    bool recordLockedElsewhere(std::uint32_t recno) const;
 
     // The record as the file holds it (not as held here); none when the file holds no such record.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);

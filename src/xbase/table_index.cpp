@@ -38,7 +38,9 @@ Status Table::attachIndex(const std::string& path)
     if (!found) return m.note(Status::error(StatusCode::NotFound, files::join(dir, name), "no such index file"));
     for (const std::string& attached : m.orders)
         if (attached == *found) return m.note(Status::ok());
-    if (Status s = m.file->unit().attachIndex(*found, m.options.readOnly); !s) return m.note(s);
+    // A record this instance appended has no keys until it is first written.
+    const std::uint32_t owed = m.keysPending ? m.place.recno : m.keysOwed;
+    if (Status s = m.file->unit().attachIndex(*found, m.options.readOnly, owed); !s) return m.note(s);
     m.orders.push_back(*found);
     return m.note(Status::ok());
 }

@@ -1,8 +1,12 @@
-// A table changed by a program that does not keep its index: a change that
-// meets what the index lacks is refused, naming it, and leaves it as it was.
+// A table changed by a program that does not keep its index: the index is
+// refused, naming it, at the open or at the first move that meets what it
+// lacks; no walk, seek or change ever stands on a record under a key that
+// record does not hold.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,15 @@ const std::vector<std::string> kNames = {"RAIL-MAIN",  "FERRY-CROSS", "ROAD-NORT
                                          "CANAL-WEST", "PORT-EAST",   "AIR-CARGO"};
 
 std::string pad(const std::string& s, std::size_t width) { return s + std::string(width - s.size(), ' '); }
+std::string row(const std::string& name, const std::string& note = "")
+{
+    return " " + pad(name, kName) + pad(note, kNote);
+}
+std::string trimmed(std::string s)
+{
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
 
 class StaleIndex : public ::testing::Test {
 protected:
@@ -47,6 +60,89 @@ protected:
     const std::string dbf = dir.file("links.dbf");
     const std::string ntx = dir.file("links.ntx");
 };
+
+// Each change is opened, walked, sought and changed as the program does: the
+// index is refused where it no longer matches, and whatever is not refused
+// stands on the records the table holds under the keys sought.
+TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedTable&)> change;
+        bool refusedAtOpen;
+    };
+    const Case cases[] = {
+        {"a script appended a record", [](ScriptedTable& t) { t.append(row("BRIDGE-LOW")); }, true},
+        {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); }, true},
+        {"a spreadsheet saved it with a row added at the top",
+         [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, true},
+        {"a spreadsheet stopped writing at row 4", [](ScriptedTable& t) { t.cutAfter(4); }, true},
+    };
+    const testing::KeptFiles ready({dbf, ntx});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ready.restore();
+        ScriptedTable scripted(dbf);
+        c.change(scripted);
+        scripted.save();
+        const std::string indexBefore = testing::readBytes(ntx);
+
+        auto opened = Table::open(dbf);
+        ASSERT_TRUE(opened) << opened.status().toString();
+        Table& t = **opened;
+        const Status attached = t.attachIndex("links.ntx");
+        if (c.refusedAtOpen) {
+            expectRefusal(attached, "open");
+            EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refusing open changed the index";
+            continue;
+        }
+        ASSERT_TRUE(attached) << attached.toString();
+        ASSERT_TRUE(t.setOrder(1));
+
+        // The walk: every record it stands on holds a key no lower than the last.
+        bool refused = false;
+        std::string last;
+        Status walked = t.goTop();
+        for (int steps = 0; walked && !t.eof() && steps < 20; ++steps) {
+            EXPECT_GE(t.getString(1), last);
+            last = t.getString(1);
+            walked = t.skip(1);
+        }
+        if (!walked) {
+            expectRefusal(walked, "walk");
+            refused = true;
+        }
+
+        // Seeks of every name the table held before or holds now.
+        std::vector<std::string> sought = kNames;
+        sought.push_back("RAIL-SOUTH");
+        for (const std::string& name : sought) {
+            const Status s = t.seek(name);
+            if (!s) {
+                expectRefusal(s, ("seek " + name).c_str());
+                refused = true;
+                continue;
+            }
+            if (t.found()) {
+                EXPECT_EQ(trimmed(t.getString(1)), name) << "the seek stood on another record";
+            }
+        }
+
+        // A change after a seek reaches the record sought, or nothing.
+        for (const std::string& name : sought) {
+            if (!t.seek(name) || !t.found()) continue;
+            const std::uint32_t recno = t.recNo();
+            const Status s = t.putString(2, "CHANGED") ? t.commit() : t.status();
+            if (!s) {
+                expectRefusal(s, ("change " + name).c_str());
+                refused = true;
+                continue;
+            }
+            EXPECT_EQ(trimmed(testing::readDbf(dbf).records.at(recno - 1).substr(1, kName)), name);
+        }
+        EXPECT_TRUE(refused) << "the index was used without a word";
+    }
+}
 
 // A key change refused on such an index leaves it as it was: no entry of the
 // record's old or new key is put in on the way back.

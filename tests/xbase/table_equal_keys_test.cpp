@@ -189,9 +189,10 @@ TEST_F(Pasqmove, AKeyMoveWithoutItsEntryIsRefusedNamingTheIndex)
 {
     const auto file = testing::readDbf(dbf_);
     {
+        // As many entries as records, so that the open does not find it already.
         auto index = NtxIndex::open(ntx_, file.fields, false);
         ASSERT_TRUE(index);
-        ASSERT_TRUE((*index)->remove({"SET3        B", 7}));
+        ASSERT_TRUE((*index)->replace({"SET3        B", 7}, {"SET3        Z", 7}));
     }
     auto table = open(true);
     ASSERT_TRUE(table);

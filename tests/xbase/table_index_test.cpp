@@ -362,6 +362,13 @@ TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
     Dir dir;
     const std::string path = tabletest::copyFixture(dir, "PASQUILL.DBF");
     const std::string ntx = tabletest::copyFixture(dir, "Pasquill.ntx");
+    {
+        // A change of ours first, which keeps the count of entries in the
+        // header: the later open then reads no page of the tree.
+        auto whole = tabletest::openOrFail(path);
+        ASSERT_TRUE(whole->attachIndex("Pasquill.ntx") && whole->goTo(361));
+        ASSERT_TRUE(whole->putString(2, "B") && whole->commit() && whole->putString(2, "A") && whole->commit());
+    }
     std::string bytes = tabletest::readBytes(ntx);
     std::fill_n(bytes.begin() + 6 * 1024, 1024, '\xFF');  // the leaf from "SET2 B" to "SET2 C"
     tabletest::writeBytes(ntx, bytes);

@@ -1,0 +1,18 @@
+#pragma once
+// A look at every page of an NTX tree: what a table's open compares with the
+// table when the header keeps no count of the entries, and what tells the
+// user which records an index that disagrees with its table lacks.
+// REQUIRES: the caller holds the file's lock and refreshed the store.
+
+#include <cstdint>
+#include <functional>
+
+#include "xbase/ntx_page_store.h"
+
+namespace vldx::xbase::ntx {
+
+// Gives `visit` the record number of every entry, in no set order. A page
+// met twice, or a tree deeper than kMaxDepth, is damage, not entries.
+Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno)>& visit);
+
+}  // namespace vldx::xbase::ntx
