@@ -155,4 +155,24 @@ void KeyExpression::evaluate(std::string_view record, std::string& key) const
     }
 }
 
+bool KeyExpression::matches(std::string_view record, std::string_view key) const
+{
+    if (key.size() != keySize_) return false;
+    std::size_t at = 0;
+    for (const Term& t : terms_) {
+        const auto width = static_cast<std::size_t>(t.str ? t.length : t.width);
+        const std::string_view part = key.substr(at, width);
+        at += width;
+        std::string_view stored;
+        if (t.offset < record.size()) stored = record.substr(t.offset, static_cast<std::size_t>(t.width));
+        if (t.str) {
+            if (numbers::str(numbers::val(stored), t.length, t.decimals) != part) return false;
+        } else if (part.substr(0, stored.size()) != stored ||
+                   part.find_first_not_of(' ', stored.size()) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace vldx::xbase

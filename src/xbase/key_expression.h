@@ -23,6 +23,9 @@ public:
     std::string evaluate(std::string_view record) const;
     // The same into `key`, whose buffer a loop over many records then reuses.
     void evaluate(std::string_view record, std::string& key) const;
+    // Whether evaluate(record) gives `key`, compared in place: the look of
+    // every move that an index entry's record still holds its key.
+    bool matches(std::string_view record, std::string_view key) const;
 
 private:
     struct Term {

@@ -482,6 +482,18 @@ Result<std::optional<NtxEntry>> NtxIndex::lowerBound(std::string_view prefix, Nt
         leaf);
 }
 
+Result<bool> NtxIndex::holdsLocked(const NtxEntry& entry, const std::function<Status()>& look)
+{
+    std::lock_guard guard(impl_->mutex);
+    std::optional<ntx::FileLock> lock;
+    if (Status s = impl_->lockAndRefresh(lock, false); !s) return s;
+    auto found = ntx::find(impl_->store, entry.key, entry.recno);
+    if (!found) return found.status();
+    if (!*found) return false;
+    if (Status s = look(); !s) return s;
+    return true;
+}
+
 bool NtxIndex::isCurrent(const NtxLeaf& leaf)
 {
     std::lock_guard guard(impl_->mutex);

@@ -138,6 +138,12 @@ public:
     };
     Status census(const std::function<Status(Census&)>& look);
 
+    // Under the shared lock, with the pages as the file holds them: whether
+    // the index holds `entry`, and then what `look` finds while no change of
+    // this engine can be half made (its writers hold the lock from their
+    // first key to the record's write).
+    Result<bool> holdsLocked(const NtxEntry& entry, const std::function<Status()>& look);
+
     // True when `leaf` was taken from this index and no change to it, by this
     // process or (as seen within a scan's trust interval) another, came since.
     bool isCurrent(const NtxLeaf& leaf);

@@ -112,6 +112,16 @@ struct Table::Impl {
     // record or a read failed; nothing when the general step must go on (from
     // the record it stands on, which it may have moved to).
     std::optional<Status> scanStep(bool forward);
+    // Whether the record loaded for entry `at` of `index` holds the entry's key.
+    bool holdsKey(const NtxIndex& index, const Place& at) const { return index.expression().matches(record, at.key); }
+    // After entry `at` named a record past the table's end, or one that does
+    // not hold its key: looked at again under the index's shared lock, under
+    // which no change of this engine is half made. Whether it stands (the
+    // record, loaded again, holds its key now); false, to be passed over,
+    // when the entry went meanwhile or another program holds the record's
+    // lock while it changes it; Corrupt, naming the index, when the index is
+    // behind its table.
+    Result<bool> confirmEntry(NtxIndex& index, const Place& at);
     // Asks the page cache for the records a scan reaches next in the leaf copy.
     void prefetchAhead(bool forward) const;
     // A step through the index landed on `entry`, its leaf copied: the records after it are asked for.

@@ -67,6 +67,11 @@ std::optional<Status> Table::Impl::scanStep(bool forward)
     place.recno = recno;
     place.key.assign(leaf.key(leaf.at));
     bof = false;
+    if (!holdsKey(*index, place)) {
+        auto stands = confirmEntry(*index, place);
+        if (!stands) return stands.status();
+        if (!*stands) return std::nullopt;  // passed over as a hidden record is
+    }
     if (!visible()) return std::nullopt;  // the general step goes on from this record
     return Status::ok();
 }
@@ -103,15 +108,22 @@ Result<std::optional<Place>> Table::Impl::step(const Place& from, bool forward)
 
 Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> start, bool forward)
 {
+    NtxIndex* index = currentIndex();
     while (start) {
         if (start->recno > file->recordCount()) {
             // An index entry for a record another program appended after our last look.
             if (Status s = file->refresh(); !s) return s;
         }
-        if (start->recno >= 1 && start->recno <= file->recordCount()) {
+        bool stands = start->recno >= 1 && start->recno <= file->recordCount();
+        if (stands)
             if (Status s = load(start->recno); !s) return s;
-            if (visible()) return start;
+        // A move never stands on a record under a key the record does not hold.
+        if (index && !(stands && holdsKey(*index, *start))) {
+            auto agreed = confirmEntry(*index, *start);
+            if (!agreed) return agreed.status();
+            stands = *agreed;
         }
+        if (stands && visible()) return start;
         auto next = step(*start, forward);
         if (!next) return next.status();
         start = std::move(*next);

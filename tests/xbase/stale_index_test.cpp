@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -73,6 +76,7 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
     };
     const Case cases[] = {
         {"a script appended a record", [](ScriptedTable& t) { t.append(row("BRIDGE-LOW")); }, true},
+        {"a script changed a key field", [](ScriptedTable& t) { t.put(1, 1, pad("RAIL-SOUTH", kName)); }, false},
         {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); }, true},
         {"a spreadsheet saved it with a row added at the top",
          [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, true},
@@ -160,6 +164,42 @@ TEST_F(StaleIndex, ARefusedKeyChangeLeavesTheIndexAsItFoundIt)
     ASSERT_TRUE(t.putString(1, "RAIL-WEST"));
     expectRefusal(t.commit(), "commit");
     EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refused change left the index changed";
+}
+
+// Another DBFNTX program writes a record first and its keys after, holding
+// the record's lock (byte 1,000,000,000 + record number) in between: a move
+// meets the record under its old key then, which is passed over, not taken
+// for a stale index; once the lock goes, the same state is one.
+TEST_F(StaleIndex, ARecordAnotherProgramIsChangingIsPassedOverUntilItsLockGoes)
+{
+    ScriptedTable scripted(dbf);
+    scripted.put(2, 1, pad("ZINC-PIER", kName));  // FERRY-CROSS, keys yet to come
+    scripted.save();
+
+    const int other = ::open(dbf.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 1'000'000'000 + 2;
+    lock.l_len = 1;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+
+    auto opened = Table::open(dbf);
+    ASSERT_TRUE(opened);
+    Table& t = **opened;
+    ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1));
+    ASSERT_TRUE(t.seek("FERRY-CROSS"));
+    EXPECT_FALSE(t.found()) << "stood on record " << t.recNo();
+    std::vector<std::uint32_t> walked;
+    for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) walked.push_back(t.recNo());
+    EXPECT_EQ(walked.size(), kNames.size() - 1);
+    EXPECT_EQ(std::count(walked.begin(), walked.end(), 2u), 0);
+
+    lock.l_type = F_UNLCK;
+    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    ::close(other);
+    expectRefusal(t.seek("FERRY-CROSS"), "seek after the lock went");
 }
 
 }  // namespace
