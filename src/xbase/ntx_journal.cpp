@@ -142,7 +142,12 @@ Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
                              "a change to this index failed or was cut short, and " + why +
                                  "; the index must be rebuilt");
     };
-    if (now.changedElsewhere) return rebuild("another program changed the index since");
+    // Its bytes 0-11 over our mark: that program read the header while our
+    // change was under way, or after one was cut short; which, none can tell.
+    if (now.changedElsewhere)
+        return Status::error(StatusCode::Corrupt, file.name(),
+                             "another program changed this index while it bore the mark of a change made here; the "
+                             "index must be rebuilt");
     const std::string path = journalPath(file.path());
     auto journal = readJournal(files, path);
     Header before;

@@ -190,6 +190,9 @@ TEST_F(ForeignChange, AJournalIsNeverPlayedOverAnotherProgramsChange)
         if (marked || !opened) {
             EXPECT_EQ(opened.code(), StatusCode::Corrupt) << opened.toString();
             EXPECT_EQ(opened.file(), "keys.ntx");
+            // Nothing tells whether our change was cut short or under way when that program met its mark.
+            EXPECT_NE(opened.reason().find("another program changed"), std::string::npos) << opened.toString();
+            EXPECT_EQ(opened.reason().find("cut short"), std::string::npos) << opened.toString();
             EXPECT_TRUE(testing::readBytes(ntx) == before) << "the refusing open changed the index";
         } else {
             EXPECT_EQ(disagreement(dbf, ntx), "");
