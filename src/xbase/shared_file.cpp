@@ -176,6 +176,17 @@ std::uint32_t SharedFile::tornMarkNow() const
     return decodeTornMark(head);
 }
 
+bool SharedFile::tornMayBeRenumbered() const
+{
+    // The count, the stamp and the mark as the header holds them now.
+    char head[kTornEnd];
+    std::memcpy(head, head_, sizeof head);
+    if (map_ &&
+        !readMappedAt(*files_, fd_.get(), map_, head + kCountOffset, kTornEnd - kCountOffset, kCountOffset, path_))
+        std::memcpy(head, head_, sizeof head);
+    return decodeTornMark(head) != 0 && getLittle16(head + kTornStamp) != stampOf(getLittle32(head + kCountOffset));
+}
+
 std::uint32_t SharedFile::appendMarkNow() const
 {
     if (!map_) return appendMark_;
@@ -384,6 +395,9 @@ Status SharedFile::markTorn(std::uint32_t recno, const Status& failure)
         if (writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) {
             std::memcpy(head_ + kTornOffset, mark, sizeof mark);
             tornMark_ = recno;
+            // Then the count it names the record in: until it is written, or
+            // should it fail, the mark is taken as one of a table changed since.
+            writeStamp(stampOf(count_));
         }
     }
     if (tornMark_ != recno) {
@@ -407,8 +421,17 @@ void SharedFile::clearTorn(std::uint32_t recno)
         std::memset(mark + (kTornCheck - kTornOffset), 0, 2);
         if (!writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) return;
         std::memcpy(head_ + kTornOffset, mark, sizeof mark);
+        writeStamp(0);
     }
     tornMark_ = decodeTornMark(head_);
+}
+
+void SharedFile::writeStamp(std::uint16_t stamp)
+{
+    char bytes[2];
+    putLittle16(bytes, stamp);
+    if (writeAt(*files_, fd_.get(), bytes, sizeof bytes, kTornStamp, path_))
+        std::memcpy(head_ + kTornStamp, bytes, sizeof bytes);
 }
 
 void SharedFile::clearTornIn(std::uint32_t first, std::uint32_t last)
@@ -529,6 +552,8 @@ Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
     std::string today = todayStamp();
     std::memcpy(head + 1, today.data(), 3);
     putLittle32(head + kCountOffset, count);
+    // A record marked half written keeps its number through appends.
+    if (decodeTornMark(head) != 0) putLittle16(head + kTornStamp, stampOf(count));
     if (mark != 0) {
         putLittle32(head + kMarkOffset, mark);
         putLittle32(head + kMarkOffset + 4, mark ^ kMarkSign);

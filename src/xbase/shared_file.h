@@ -136,6 +136,10 @@ public:
         const std::uint32_t recno = marked != 0 ? marked : tornHere_;
         return isPending(recno) ? 0 : recno;
     }
+    // The header's mark of that record is of a table whose count another
+    // program changed since (this engine's count writes keep it in step):
+    // records added or removed since may have given the record another number.
+    bool tornMayBeRenumbered() const;
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
     // Writes the record count and, unless 0, `mark` as the last record
@@ -174,6 +178,8 @@ private:
     // only, and says so in `failure`.
     Status markTorn(std::uint32_t recno, const Status& failure);
     void clearTorn(std::uint32_t recno);
+    // Header bytes 12-13, the count a mark of a record left half written names it in.
+    void writeStamp(std::uint16_t stamp);
     // Records first..last were written whole past the count: a mark naming one
     // of them (left by a record since taken off the end) no longer holds.
     void clearTornIn(std::uint32_t first, std::uint32_t last);
@@ -202,6 +208,11 @@ private:
     {
         return static_cast<std::uint16_t>(recno ^ (recno >> 16) ^ 0x5754u);
     }
+    // The record count when the mark was written, its low 16 bits, in bytes
+    // 12-13: a record renumbered since (another program packed the table) is
+    // not taken for the one marked.
+    static constexpr std::size_t kTornStamp = 12;
+    static std::uint16_t stampOf(std::uint32_t count) { return static_cast<std::uint16_t>(count); }
     static std::uint32_t decodeTornMark(const char* head)
     {
         const std::uint32_t recno = getLittle32(head + kTornOffset);

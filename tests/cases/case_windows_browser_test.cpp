@@ -157,6 +157,9 @@ TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
     const std::string main = *files::find(db.path() + "/" + tables::findTable("MAIN")->fileName);
     const std::string saved = main + ".saved";
     std::filesystem::copy_file(main, saved);
+    // The low half of the record count, bytes 4-5, which the mark names its record in.
+    std::string count(2, '\0');
+    std::ifstream(main, std::ios::binary).seekg(4).read(count.data(), 2);
     const struct {
         const char* what;
         std::vector<std::pair<std::streamoff, std::string>> writes;
@@ -167,9 +170,10 @@ TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
          {{32, std::string(64, '\xFF')}},
          QStringLiteral("could not be opened"),
          false},
-        // Record 1 in 24-27 with its check in 30-31, as a failed undo leaves it.
+        // Record 1 in 24-27 with its check in 30-31 and the record count it
+        // was marked in at 12-13, as a failed undo leaves it.
         {"record 1 marked half written",
-         {{24, std::string("\x01\x00\x00\x00", 4)}, {30, "\x55\x57"}},
+         {{24, std::string("\x01\x00\x00\x00", 4)}, {30, "\x55\x57"}, {12, count}},
          QStringLiteral("record 1 may be half old, half new"),
          true},
     };

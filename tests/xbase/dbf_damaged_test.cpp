@@ -205,9 +205,10 @@ TEST(DamagedTable, KeysPastTheCountGoAtEveryAttachOfAnIndexBuiltHere)
 }
 
 // A record left half written is named in header bytes 24-27 and 30-31, which
-// other programs keep as they found them. After such a program took records
-// off the end, the mark names a record past the count; an append that writes
-// that record whole ends it.
+// programs that change a table in place keep as they found them. After such a
+// program took records off the end, the mark names a record past the count,
+// which the records taken off may have renumbered: the warning says so. An
+// append that writes that record whole ends it.
 TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
 {
     Dir dir;
@@ -226,7 +227,8 @@ TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
             {
                 auto table = tabletest::openOrFail(path, {.shared = shared});
                 ASSERT_TRUE(table);
-                EXPECT_TRUE(table->recordDamage()) << "a mark past the count";
+                EXPECT_NE(table->recordDamage().reason().find("may now have another number"), std::string::npos)
+                    << "a mark past the count: " << table->recordDamage().toString();
                 if (filled)
                     tabletest::appendNames(*table, {"new"});
                 else

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
 #include "support/faulty_files.h"
+#include "support/script_changes.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
@@ -261,6 +263,69 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
                 EXPECT_TRUE((*last)->recordDamage());
             }
         }
+    }
+}
+
+// The mark of a record left half written, after the table changed: this
+// program's appends keep it naming the record; another program's pack or
+// append may have renumbered it, which the warning then says instead of
+// naming the record that now has that number; a spreadsheet's save erases
+// it, and with it any word of the record.
+TEST_F(DoubleFault, AMarkNeverNamesARecordRenumberedSince)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* told;  // in the warning; null: none
+    };
+    const auto scripted = [&](const std::function<void(vldx::testing::ScriptedTable&)>& change) {
+        return [this, change] {
+            vldx::testing::ScriptedTable table(dbf);
+            change(table);
+            table.save();
+        };
+    };
+    const Case cases[] = {
+        {"appended by this program",
+         [&] {
+             auto t = Table::open(dbf);
+             ASSERT_TRUE(t && (*t)->attachIndex("keys.ntx") && (*t)->append() && (*t)->putString(1, "K999") &&
+                         (*t)->commit());
+         },
+         "record 12 may be half old, half new"},
+        {"packed by another program", scripted([](auto& t) { t.remove(3); }), "may now have another number"},
+        {"appended by another program", scripted([](auto& t) { t.append(" " + std::string(160, 'N')); }),
+         "may now have another number"},
+        {"saved by a spreadsheet", scripted([](auto& t) { t.zeroReserved(); }), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ready.restore();
+        {
+            FaultyFiles files;
+            auto opened = Table::open(dbf, {.files = &files});
+            ASSERT_TRUE(opened);
+            Table& t = **opened;
+            ASSERT_TRUE(t.goTo(12) && t.putString(2, "CHANGED"));
+            int recordWrites = 0;
+            files.decide = [&](const FaultyFiles::Call& call) {
+                const bool record = call.kind == FaultyFiles::Kind::Write && call.size == 161 && ++recordWrites <= 2;
+                return FaultyFiles::Fault{.error = record ? EIO : 0};
+            };
+            ASSERT_FALSE(t.commit());
+            files.decide = nullptr;
+            ASSERT_NE(t.recordDamage().reason().find("record 12 may be half old"), std::string::npos);
+        }
+        c.change();
+        auto opened = Table::open(dbf);
+        ASSERT_TRUE(opened);
+        const Status told = (*opened)->recordDamage();
+        if (!c.told) {
+            EXPECT_TRUE(told) << told.toString();
+            continue;
+        }
+        EXPECT_EQ(told.code(), StatusCode::Corrupt);
+        EXPECT_NE(told.reason().find(c.told), std::string::npos) << told.toString();
     }
 }
 
