@@ -24,6 +24,7 @@
 #include "shell/window_classes.h"
 #include "support/deadline.h"
 #include "support/example_sandbox.h"
+#include "support/script_changes.h"
 #include "support/table_servers.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -215,6 +216,50 @@ TEST_P(DamagedFileCase, TellsTheFileAndReasonAndStops)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, DamagedFileCase, ::testing::Range<std::size_t>(0, DamagedFilesTable::cases().size()));
+
+// The example's Link.dbf changed by a program that does not keep Link.ntx,
+// then the link case generated: the look-up of its links stops with the
+// index named and Reindex advised, never taking one link's values for another's.
+class StaleLinkIndex : public DamagedFiles,
+                       public ::testing::WithParamInterface<std::pair<const char*, void (*)(testing::ScriptedTable&)>> {
+};
+
+// A LINK row: name, description, mode, then seven numbers as text.
+std::string linkRow(const std::string& name)
+{
+    std::string row = " " + name;
+    row.resize(110, ' ');
+    return row;
+}
+
+TEST_P(StaleLinkIndex, GenerateStopsNamingTheIndex)
+{
+    const auto& [what, change] = GetParam();
+    SCOPED_TRACE(what);
+    testing::ScriptedTable link(sandbox_.file("Link.dbf"));
+    change(link);
+    link.save();
+    const Told stop = generate(asIs);
+    EXPECT_EQ(stop.title, "Database Error!");
+    EXPECT_NE(stop.text.find("Link.ntx"), std::string::npos) << stop.text;
+    EXPECT_NE(stop.text.find("Reindex"), std::string::npos) << stop.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScriptChanges, StaleLinkIndex,
+    ::testing::Values(
+        std::pair{"a script appended a link", +[](testing::ScriptedTable& t) { t.append(linkRow("RAIL-SPUR")); }},
+        std::pair{"a script renamed a link",
+                  +[](testing::ScriptedTable& t) { t.put(4, 1, "RAIL-SOUTH  "); }},  // was RAIL-MAIN
+        std::pair{"a script deleted and packed a link", +[](testing::ScriptedTable& t) { t.remove(1); }},
+        std::pair{"a spreadsheet saved it with a row at the top",
+                  +[](testing::ScriptedTable& t) { t.saveWithFirstRow(linkRow("ALPHA-LINK")); }},
+        std::pair{"a spreadsheet stopped writing at row 3", +[](testing::ScriptedTable& t) { t.cutAfter(3); }},
+        // A blank record appended, whose append mark a rewrite of the header erased.
+        std::pair{"an appended record's mark erased", +[](testing::ScriptedTable& t) {
+                      t.append(std::string(110, ' '));
+                      t.zeroReserved();
+                  }}));
 
 // A folder named in other letters than Latin ones: the box shows the path as
 // the folder is named, whatever encoding the reason comes in.
