@@ -17,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include "platform/runtime/files.h"
 #include "xbase/table.h"
 
 using namespace vldx::xbase;
@@ -177,6 +178,20 @@ int main(int argc, char** argv)
         figure("index_build", secondsSince(start));
     }
 
+    // An open as a window makes it: the table, its index attached (and checked against the table).
+    const auto openAndAttach = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            auto t = Table::open(path);
+            if (!t) fail(t.status());
+            check((*t)->attachIndex("LINK.NTX"));
+            check((*t)->close());
+        }
+    };
+    constexpr int kOpens = 100;
+    auto start = Clock::now();
+    openAndAttach(kOpens);
+    figure("open_attach_100", secondsSince(start));
+
     auto opened = Table::open(path);
     if (!opened) fail(opened.status());
     Table& table = **opened;
@@ -187,7 +202,7 @@ int main(int argc, char** argv)
     Sought sought;
     sought.draw(names, n, rng, false);
     std::uint32_t found = 0;
-    auto start = Clock::now();
+    start = Clock::now();
     for (std::uint32_t i = 0; i < kSeeks; ++i) {
         check(table.seek(sought[i]));
         found += table.found() ? 1 : 0;
@@ -261,6 +276,24 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "checksum %llu\n", static_cast<unsigned long long>(checksum));
 
     check(table.close());
+    // Last, as the first change after it counts the index's entries anew: each
+    // open walks the index until then.
+    {
+        // Another program's change of the index: its counter raised, as such a
+        // program writes it, so that nothing this engine kept in the header holds.
+        const std::string ntxPath = vldx::files::find(folder + "/LINK.NTX").value_or(folder + "/LINK.NTX");
+        std::FILE* ntx = std::fopen(ntxPath.c_str(), "r+b");
+        unsigned char low = 0;
+        const bool raised = ntx && std::fseek(ntx, 2, SEEK_SET) == 0 && std::fread(&low, 1, 1, ntx) == 1 &&
+                            std::fseek(ntx, 2, SEEK_SET) == 0 && (low = static_cast<unsigned char>(low + 1), true) &&
+                            std::fwrite(&low, 1, 1, ntx) == 1;
+        if (ntx) std::fclose(ntx);
+        if (!raised) fail(Status::error(vldx::StatusCode::IoError, ntxPath, "cannot raise the counter"));
+    }
+    constexpr int kForeignOpens = 5;
+    start = Clock::now();
+    openAndAttach(kForeignOpens);
+    figure("open_attach_5_after_another_programs_change", secondsSince(start));
     std::error_code ec;
     if (!std::getenv("XBASE_BENCH_KEEP")) std::filesystem::remove_all(folder, ec);
     return 0;
