@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/faulty_files.h"
 #include "support/script_changes.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/table.h"
@@ -20,6 +21,7 @@
 namespace vldx::xbase {
 namespace {
 
+using vldx::testing::FaultyFiles;
 using vldx::testing::ScriptedTable;
 
 constexpr std::size_t kName = 12;
@@ -164,6 +166,55 @@ TEST_F(StaleIndex, ARefusedKeyChangeLeavesTheIndexAsItFoundIt)
     ASSERT_TRUE(t.putString(1, "RAIL-WEST"));
     expectRefusal(t.commit(), "commit");
     EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refused change left the index changed";
+}
+
+// An append of ours cut before its keys (a full disk) leaves the record
+// counted and its mark in the header, by which the next open keys it. A
+// program that writes header bytes 12-31 as zeros erases that mark: the
+// index is then refused, never used without the record.
+TEST_F(StaleIndex, AnAppendWhoseMarkARewriteErasedIsNeverWalkedPast)
+{
+    {
+        FaultyFiles files;
+        auto opened = Table::open(dbf, {.files = &files});
+        ASSERT_TRUE(opened);
+        Table& t = **opened;
+        ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
+        files.decide = [&](const FaultyFiles::Call& c) {
+            const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
+            return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
+        };
+        ASSERT_FALSE(t.commit());
+        (void)t.close();
+    }
+    const testing::KeptFiles cut({dbf, ntx});
+    const std::string marked = testing::readBytes(dbf);
+    ASSERT_EQ(ScriptedTable(dbf).count(), kNames.size() + 1) << "the append was taken back";
+    ASSERT_NE(marked.substr(16, 8), std::string(8, '\0')) << "no append mark";
+
+    for (const bool erased : {false, true}) {
+        SCOPED_TRACE(erased ? "mark erased" : "mark kept");
+        cut.restore();
+        if (erased) {
+            ScriptedTable rewritten(dbf);
+            rewritten.zeroReserved();
+            rewritten.save();
+        }
+        auto opened = Table::open(dbf);
+        ASSERT_TRUE(opened);
+        Table& t = **opened;
+        const Status attached = t.attachIndex("links.ntx");
+        if (erased) {
+            expectRefusal(attached, "open");
+            continue;
+        }
+        ASSERT_TRUE(attached) << attached.toString();
+        // Keyed at this open, under what the file holds of it.
+        ASSERT_TRUE(t.setOrder(1));
+        std::size_t walked = 0;
+        for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) ++walked;
+        EXPECT_EQ(walked, kNames.size() + 1);
+    }
 }
 
 // Another DBFNTX program writes a record first and its keys after, holding
