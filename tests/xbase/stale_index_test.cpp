@@ -42,6 +42,37 @@ std::string trimmed(std::string s)
     return s;
 }
 
+// Another DBFNTX program's lock on a record (byte 1,000,000,000 + its
+// number), from a description of its own, as that program holds it while it
+// writes the record first and the keys after.
+class OtherProgramsRecordLock {
+public:
+    OtherProgramsRecordLock(const std::string& dbf, std::uint32_t recno) : fd_(::open(dbf.c_str(), O_RDWR | O_CLOEXEC))
+    {
+        lock_.l_type = F_WRLCK;
+        lock_.l_whence = SEEK_SET;
+        lock_.l_start = 1'000'000'000 + static_cast<off_t>(recno);
+        lock_.l_len = 1;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock_) == 0;
+    }
+    ~OtherProgramsRecordLock() { release(); }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (fd_ < 0) return;
+        lock_.l_type = F_UNLCK;
+        ::fcntl(fd_, F_OFD_SETLK, &lock_);
+        ::close(fd_);
+        fd_ = -1;
+        held_ = false;
+    }
+
+private:
+    int fd_;
+    struct flock lock_ {};
+    bool held_ = false;
+};
+
 class StaleIndex : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,14 +258,8 @@ TEST_F(StaleIndex, ARecordAnotherProgramIsChangingIsPassedOverUntilItsLockGoes)
     scripted.put(2, 1, pad("ZINC-PIER", kName));  // FERRY-CROSS, keys yet to come
     scripted.save();
 
-    const int other = ::open(dbf.c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 1'000'000'000 + 2;
-    lock.l_len = 1;
-    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+    OtherProgramsRecordLock other(dbf, 2);
+    ASSERT_TRUE(other.held());
 
     auto opened = Table::open(dbf);
     ASSERT_TRUE(opened);
@@ -247,10 +272,36 @@ TEST_F(StaleIndex, ARecordAnotherProgramIsChangingIsPassedOverUntilItsLockGoes)
     EXPECT_EQ(walked.size(), kNames.size() - 1);
     EXPECT_EQ(std::count(walked.begin(), walked.end(), 2u), 0);
 
-    lock.l_type = F_UNLCK;
-    ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
-    ::close(other);
+    other.release();
     expectRefusal(t.seek("FERRY-CROSS"), "seek after the lock went");
+}
+
+// Such a program's append raises the count and writes the record before its
+// keys, holding the new record's lock until they are in: an open meanwhile
+// counts a record the index lacks, which is that append, not an index behind
+// its table; once the lock goes without keys, it is one.
+TEST_F(StaleIndex, AnAppendAnotherProgramHasUnderWayIsNoStaleIndex)
+{
+    ScriptedTable scripted(dbf);
+    scripted.append(row("BRIDGE-LOW"));  // record 8, keys yet to come
+    scripted.save();
+    OtherProgramsRecordLock other(dbf, 8);
+    ASSERT_TRUE(other.held());
+    {
+        auto opened = Table::open(dbf);
+        ASSERT_TRUE(opened);
+        Table& t = **opened;
+        ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1));
+        std::size_t walked = 0;
+        for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) ++walked;
+        EXPECT_EQ(walked, kNames.size());
+    }
+    other.release();
+    auto opened = Table::open(dbf);
+    ASSERT_TRUE(opened);
+    const Status attached = (*opened)->attachIndex("links.ntx");
+    expectRefusal(attached, "open after the lock went");
+    EXPECT_NE(attached.reason().find("record 8"), std::string::npos) << attached.toString();
 }
 
 }  // namespace
