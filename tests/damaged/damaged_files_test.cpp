@@ -254,6 +254,12 @@ INSTANTIATE_TEST_SUITE_P(
         std::pair{"a script deleted and packed a link", +[](testing::ScriptedTable& t) { t.remove(1); }},
         std::pair{"a spreadsheet saved it with a row at the top",
                   +[](testing::ScriptedTable& t) { t.saveWithFirstRow(linkRow("ALPHA-LINK")); }},
+        // As many records as before: each link after the top row one record off.
+        std::pair{"a spreadsheet saved it with a row at the top and a deleted link left out",
+                  +[](testing::ScriptedTable& t) {
+                      t.put(5, 0, "*");
+                      t.saveWithFirstRow(linkRow("ALPHA-LINK"));
+                  }},
         std::pair{"a spreadsheet stopped writing at row 3", +[](testing::ScriptedTable& t) { t.cutAfter(3); }},
         // A blank record appended, whose append mark a rewrite of the header erased.
         std::pair{"an appended record's mark erased", +[](testing::ScriptedTable& t) {

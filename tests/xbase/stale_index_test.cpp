@@ -105,15 +105,25 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
     struct Case {
         const char* what;
         std::function<void(ScriptedTable&)> change;
-        bool refusedAtOpen;
+        const char* atOpen;  // in the refusal of the open; null: met only by a move
     };
     const Case cases[] = {
-        {"a script appended a record", [](ScriptedTable& t) { t.append(row("BRIDGE-LOW")); }, true},
-        {"a script changed a key field", [](ScriptedTable& t) { t.put(1, 1, pad("RAIL-SOUTH", kName)); }, false},
-        {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); }, true},
+        {"a script appended a record", [](ScriptedTable& t) { t.append(row("BRIDGE-LOW")); },
+         "has no entry for record 8 of the table's 8 records"},
+        {"a script changed a key field", [](ScriptedTable& t) { t.put(1, 1, pad("RAIL-SOUTH", kName)); }, nullptr},
+        {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); },
+         "names record 7, past the table's 6 records"},
         {"a spreadsheet saved it with a row added at the top",
-         [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, true},
-        {"a spreadsheet stopped writing at row 4", [](ScriptedTable& t) { t.cutAfter(4); }, true},
+         [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, "has no entry for record 8"},
+        // As many records as entries: every record after the top one renumbered.
+        {"a spreadsheet saved it with a row at the top and a deleted record left out",
+         [](ScriptedTable& t) {
+             t.put(3, 0, "*");
+             t.saveWithFirstRow(row("BRIDGE-LOW"));
+         },
+         nullptr},
+        {"a spreadsheet stopped writing at row 4", [](ScriptedTable& t) { t.cutAfter(4); },
+         "names records 5 to 7, past the table's 4 records"},
     };
     const testing::KeptFiles ready({dbf, ntx});
     for (const Case& c : cases) {
@@ -128,8 +138,9 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
         ASSERT_TRUE(opened) << opened.status().toString();
         Table& t = **opened;
         const Status attached = t.attachIndex("links.ntx");
-        if (c.refusedAtOpen) {
+        if (c.atOpen) {
             expectRefusal(attached, "open");
+            EXPECT_NE(attached.reason().find(c.atOpen), std::string::npos) << attached.toString();
             EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refusing open changed the index";
             continue;
         }
