@@ -126,6 +126,13 @@ Status SharedFile::load(int instanceFd)
     // read lock keeps appenders out as well, and a file open for reading only can take it.
     if (header_.recordCount > count_ || recordsPastCount() > cutAppendsLeave())
         if (Status s = refreshBetweenAppends(); !s) return s;
+    if (Status s = checkTail(); !s) return s;
+    mapTo(lastSize_);
+    return Status::ok();
+}
+
+Status SharedFile::checkTail() const
+{
     // Writers here put the record before the count, so a count past the
     // records the file holds means records lost from its end; showing the
     // rest would hide that, and appends would be numbered past a gap.
@@ -146,7 +153,6 @@ Status SharedFile::load(int instanceFd)
                                  "), more than an append cut short leaves; restore the table from a backup, or "
                                  "have the program that wrote them count them");
     }
-    mapTo(lastSize_);
     return Status::ok();
 }
 
@@ -320,6 +326,9 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
             // Another process may have appended: the size tells, since appends
             // only ever grow the file and everything else needs an exclusive open.
             if (Status s = refresh(); !s) return s;
+            // No append of the family is half made under its lock: a tail
+            // that disagrees with the count was written since the open.
+            if (Status s = checkTail(); !s) return s;
             const std::uint32_t recno = count_ + 1;
             if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
             // Only a file lock holds the byte of a record not yet counted.

@@ -118,6 +118,10 @@ public:
     std::uint32_t recordsPastCount() const;
     // How many of them an append cut short may have left.
     std::uint32_t cutAppendsLeave() const;
+    // Corrupt, naming the records, when the count disagrees with the whole
+    // records the file held at the last refresh() beyond what appends cut
+    // short leave: the count past them, or more of them past the count.
+    Status checkTail() const;
     // Record `recno` read from the file, also past the count.
     Status readFromFile(std::uint32_t recno, char* out);
     // Writes record `recno` (REQUIRES: one the count takes in) over `before`,

@@ -167,6 +167,41 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
     }
 }
 
+// The same tails, made by another program while the table is open here: an
+// append, which goes by the count, names them instead of writing over
+// records written but not counted or numbering its record past a gap.
+TEST(DamagedTable, AnAppendNamesATailMadeSinceTheOpen)
+{
+    Dir dir;
+    const std::string valid = validTable(dir);
+    const std::string path = dir / "tail.dbf";
+    const struct {
+        const char* what;
+        void (*make)(std::string& bytes);
+        const char* reasonPart;
+    } cases[] = {
+        {"records written but not counted", [](std::string& b) { b.resize(kHeader + 6 * kRecord, 'x'); },
+         "holds 3 more whole records after them (4 to 6)"},
+        {"the file cut below its count", [](std::string& b) { b.resize(kHeader + 2 * kRecord); },
+         "the header counts 3 records but the file holds only 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "tail.ntx");
+        tabletest::writeBytes(path, valid);
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("tail", "name"));
+        std::string bytes = valid;
+        c.make(bytes);
+        tabletest::writeBytes(path, bytes);
+        const Status refused = table->append();
+        EXPECT_EQ(refused.code(), StatusCode::Corrupt) << refused.toString();
+        EXPECT_EQ(refused.file(), path);
+        EXPECT_NE(refused.reason().find(c.reasonPart), std::string::npos) << refused.reason();
+        EXPECT_EQ(tabletest::readBytes(path), bytes) << "nothing written";
+    }
+}
+
 // Whole records past the count (another program's append cut before its
 // count) lose their keys at each attach, also in a process that built the
 // index itself, before an append uses their numbers.
