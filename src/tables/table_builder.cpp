@@ -170,7 +170,8 @@ TableBuilder& TableBuilder::field(const FieldSpec& spec, std::string dbfName)
 {
     FieldDescription f;
     f.symbol = spec.symbol;
-    f.dbfName = dbfName.empty() ? spec.symbol : std::move(dbfName);
+    if (dbfName.empty()) dbfName = spec.symbol;
+    f.dbfName = std::move(dbfName);
     f.spec = &spec;
     f.type = spec.type;
     f.length = spec.length;

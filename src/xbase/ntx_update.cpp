@@ -41,8 +41,8 @@ Status storeWithSplits(PageStore& store, std::vector<Step>& path, std::uint32_t 
         page.items.resize(mid);
         auto rightOffset = store.allocate();
         if (!rightOffset) return rightOffset.status();
-        if (Status s = store.write(*rightOffset, std::move(right)); !s) return s;
-        if (Status s = store.write(offset, std::move(page)); !s) return s;
+        if (Status s = store.write(*rightOffset, right); !s) return s;
+        if (Status s = store.write(offset, page); !s) return s;
 
         median.child = offset;
         if (path.empty()) {
@@ -52,7 +52,7 @@ Status storeWithSplits(PageStore& store, std::vector<Step>& path, std::uint32_t 
             auto rootOffset = store.allocate();
             if (!rootOffset) return rootOffset.status();
             store.setRoot(*rootOffset);
-            return store.write(*rootOffset, std::move(root));
+            return store.write(*rootOffset, root);
         }
         const Step up = path.back();
         path.pop_back();
@@ -64,7 +64,7 @@ Status storeWithSplits(PageStore& store, std::vector<Step>& path, std::uint32_t 
         page.items.insert(page.items.begin() + static_cast<std::ptrdiff_t>(up.child), std::move(median));
         page.setChild(up.child + 1, *rightOffset);
     }
-    return store.write(offset, std::move(page));
+    return store.write(offset, page);
 }
 
 // Restores at least half-full pages from `offset` upwards after a key left it:
@@ -113,9 +113,9 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
                 separator.recno = moved.recno;
                 separator.key = std::move(moved.key);
             }
-            if (Status s = store.write(leftOffset, std::move(left)); !s) return s;
-            if (Status s = store.write(rightOffset, std::move(right)); !s) return s;
-            return store.write(up.offset, std::move(parent));
+            if (Status s = store.write(leftOffset, left); !s) return s;
+            if (Status s = store.write(rightOffset, right); !s) return s;
+            return store.write(up.offset, parent);
         }
 
         left.items.push_back(Item{left.lastChild, separator.recno, separator.key});
@@ -124,7 +124,7 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
         left.lastChild = right.lastChild;
         parent.items.erase(parent.items.begin() + static_cast<std::ptrdiff_t>(sep));
         parent.setChild(sep, leftOffset);
-        if (Status s = store.write(leftOffset, std::move(left)); !s) return s;
+        if (Status s = store.write(leftOffset, left); !s) return s;
         if (Status s = store.release(rightOffset); !s) return s;
         offset = up.offset;
         page = std::move(parent);
@@ -134,7 +134,7 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
         store.setRoot(page.lastChild);
         return store.release(offset);
     }
-    return store.write(offset, std::move(page));
+    return store.write(offset, page);
 }
 
 }  // namespace
@@ -211,7 +211,7 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
     Page branch = here.page->decode();
     branch.items[i].recno = pred.recno;
     branch.items[i].key = std::move(pred.key);
-    if (Status s = store.write(here.offset, std::move(branch)); !s) return s;
+    if (Status s = store.write(here.offset, branch); !s) return s;
     return rebalance(store, path, down, std::move(changedLeaf));
 }
 

@@ -74,7 +74,7 @@ std::string areaOf(std::string_view areaLine) { return columns(areaLine, 1, 10);
 
 std::string concentrationOf(std::string_view areaLine, int category)
 {
-    return columns(areaLine, static_cast<std::size_t>(11 * category + 1), 10);
+    return columns(areaLine, 11 * static_cast<std::size_t>(category) + 1, 10);
 }
 
 }  // namespace vldx::windows::weather
