@@ -5,7 +5,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-format.sh"
-"$root/scripts/build.sh"
+# The windows' tests run once, in the sanitized build below, with asserts on;
+# a second run here would double their share of the time. The engine's and
+# the tools' tests run in both: an optimiser can change what their code does
+# at a race or a failed write.
+"$root/scripts/build.sh" -DVLDX_GUI_TESTS=OFF
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"
 "$root/scripts/tidy.sh"
