@@ -251,6 +251,12 @@ Status TableServer::goTop() { return table_ ? table_->goTop() : notOpen(); }
 Status TableServer::goBottom() { return table_ ? table_->goBottom() : notOpen(); }
 Status TableServer::skip(long count) { return table_ ? table_->skip(count) : notOpen(); }
 Status TableServer::goTo(std::uint32_t recno) { return table_ ? table_->goTo(recno) : notOpen(); }
+Result<double> TableServer::position()
+{
+    if (!table_) return notOpen();
+    return table_->position();
+}
+Status TableServer::goToPosition(double fraction) { return table_ ? table_->goToPosition(fraction) : notOpen(); }
 Status TableServer::seek(std::string_view key) { return table_ ? table_->seek(key) : notOpen(); }
 bool TableServer::found() const { return table_ && table_->found(); }
 bool TableServer::eof() const { return !table_ || table_->eof(); }

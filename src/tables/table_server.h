@@ -106,6 +106,10 @@ public:
     Status goBottom();
     Status skip(long count = 1);
     Status goTo(std::uint32_t recno);
+    // Where the current record lies in the order, 0 to 1, and a move to such
+    // a place: an estimate in an index order (see xbase::Table::position()).
+    Result<double> position();
+    Status goToPosition(double fraction);
     // Not found is ok, with found() false and the server at end of file.
     Status seek(std::string_view key);
     bool found() const;

@@ -155,6 +155,52 @@ Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, b
     return at;
 }
 
+Result<std::optional<Found>> atFraction(PageStore& store, double fraction)
+{
+    double f = std::clamp(fraction, 0.0, 1.0);
+    Path path;
+    Descent descent(store);
+    for (std::uint32_t offset = store.header().root; offset != 0;) {
+        auto page = descent.enter(offset);
+        if (!page) return page.status();
+        const PageImage& p = **page;
+        const std::size_t n = p.size();
+        if (p.leaf()) {
+            if (n == 0) {
+                if (path.empty()) return std::optional<Found>();
+                return store.corrupt("empty page " + std::to_string(offset));
+            }
+            const auto i = std::min(n - 1, static_cast<std::size_t>(f * static_cast<double>(n)));
+            const std::size_t level = path.size();
+            path.push_back({*page, i, offset});
+            return std::optional<Found>(foundAt(std::move(path), level, i));
+        }
+        const double x = f * static_cast<double>(n + 1);
+        const auto slot = std::min(n, static_cast<std::size_t>(x));
+        f = std::clamp(x - static_cast<double>(slot), 0.0, 1.0);
+        path.push_back({*page, slot, offset});
+        descent.take(*page, slot);
+        offset = p.child(slot);
+    }
+    return std::optional<Found>();
+}
+
+double fractionOf(const Path& path)
+{
+    if (path.empty()) return 0;
+    const Level& last = path.back();
+    const auto n = static_cast<double>(last.page->size());
+    // A leaf entry takes the middle of its share; a key of a branch page lies
+    // between the children on either side of it.
+    double f = last.page->leaf() ? (static_cast<double>(last.index) + 0.5) / std::max(1.0, n)
+                                 : (static_cast<double>(last.index) + 1) / (n + 1);
+    for (std::size_t level = path.size() - 1; level-- > 0;) {
+        const Level& up = path[level];
+        f = (static_cast<double>(up.index) + f) / static_cast<double>(up.page->size() + 1);
+    }
+    return std::clamp(f, 0.0, 1.0);
+}
+
 Result<bool> stepAlong(PageStore& store, Path& path, bool forward)
 {
     if (path.empty()) return false;

@@ -84,6 +84,15 @@ Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::u
 // The entry after (or before) `from`, found by find(); when the tree does not
 // hold `from`, the one after (before) the place record order gives it.
 Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, bool forward);
+// The entry at about `fraction` of the order (0 the first, 1 the last),
+// reckoned as if the pages below each page held equally many entries: each
+// page is entered at that fraction of its child slots. Nothing in an empty
+// tree. A walk to a place costs a descent, where counting entries would cost
+// a walk over all of them.
+Result<std::optional<Found>> atFraction(PageStore& store, double fraction);
+// Where the entry `path` names lies by the same reckoning, from 0 to 1; the
+// entries of a tree get increasing fractions in key order.
+double fractionOf(const Path& path);
 // Moves `path` to the entry after (or before) the one it names without a search
 // from the root: false when there is none. On a failure (a page not at hand,
 // or not sound) `path` is left in no useful state.

@@ -494,6 +494,26 @@ Result<bool> NtxIndex::holdsLocked(const NtxEntry& entry, const std::function<St
     return true;
 }
 
+Result<std::optional<NtxEntry>> NtxIndex::atFraction(double fraction, NtxLeaf* leaf)
+{
+    return impl_->read([&] { return ntx::atFraction(impl_->store, fraction); }, leaf);
+}
+
+Result<double> NtxIndex::fractionOf(const NtxEntry& entry)
+{
+    double fraction = 1;
+    auto found = impl_->read(
+        [&]() -> Result<std::optional<ntx::Found>> {
+            auto at = ntx::firstNotBefore(
+                impl_->store, [&](const ItemView& item) { return ntx::compare(item, entry.key, entry.recno) < 0; });
+            if (at) fraction = *at ? ntx::fractionOf((*at)->path) : 1;
+            return at;
+        },
+        nullptr);
+    if (!found) return found.status();
+    return fraction;
+}
+
 bool NtxIndex::isCurrent(const NtxLeaf& leaf)
 {
     std::lock_guard guard(impl_->mutex);

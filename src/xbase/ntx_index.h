@@ -144,6 +144,13 @@ public:
     // first key to the record's write).
     Result<bool> holdsLocked(const NtxEntry& entry, const std::function<Status()>& look);
 
+    // The entry at about `fraction` of the order (0 the first, 1 the last),
+    // and where an entry lies by the same reckoning (see ntx::atFraction): an
+    // estimate from the pages on the way down, for a scroll bar that must not
+    // count entries. An entry the index lacks lies where (key, recno) would
+    // go; past the last entry is 1.
+    Result<std::optional<NtxEntry>> atFraction(double fraction, NtxLeaf* leaf = nullptr);
+    Result<double> fractionOf(const NtxEntry& entry);
     // True when `leaf` was taken from this index and no change to it, by this
     // process or (as seen within a scan's trust interval) another, came since.
     bool isCurrent(const NtxLeaf& leaf);

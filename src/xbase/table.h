@@ -75,6 +75,15 @@ public:
     Status skip(long count = 1);
     // Stands on exactly that record, hidden or not; out of range is end of file.
     Status goTo(std::uint32_t recno);
+    // Where the current record lies in the selected order, from 0 (the first)
+    // to 1 (the last), and a move to such a place: for a scroll bar, which
+    // must not walk the records. In record order the record number's share of
+    // the file; in an index order an estimate from the pages on the way to the
+    // key, as if the pages of a level held equally many keys. End of file is 1.
+    Result<double> position();
+    // Stands on the first visible record at or past `fraction` of the order,
+    // or else on the last one before it; at end of file when none is visible.
+    Status goToPosition(double fraction);
     std::uint32_t recNo() const;     // recCount() + 1 at end of file
     std::uint32_t recCount() const;  // deleted records included
     bool eof() const;

@@ -1,5 +1,7 @@
 #include "xbase/table.h"
+
 #include "xbase/table_impl.h"
+#include <algorithm>
 
 namespace vldx::xbase {
 namespace {
@@ -220,6 +222,52 @@ Status Table::goTo(std::uint32_t recno)
     }
     if (Status s = m.load(recno); !s) return m.failMove(s, false);
     m.standOn(Place{recno, m.currentKey()});
+    return m.note(Status::ok());
+}
+
+Result<double> Table::position()
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (m.eof) return 1.0;
+    if (auto index = m.currentIndex()) {
+        auto fraction = index->fractionOf(NtxEntry{m.place.key, m.place.recno});
+        if (!fraction) return m.note(fraction.status());
+        return *fraction;
+    }
+    const std::uint32_t count = m.file->recordCount();
+    return count == 0 ? 1.0 : (m.place.recno - 0.5) / count;
+}
+
+Status Table::goToPosition(double fraction)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (Status s = m.file->refresh(); !s) return m.failMove(s, false);
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    Result<std::optional<Place>> start = std::optional<Place>();
+    if (auto index = m.currentIndex()) {
+        start = m.landed(index->atFraction(fraction, &m.leaf), true);
+    } else if (const std::uint32_t count = m.file->recordCount(); count > 0) {
+        const auto recno = static_cast<std::uint32_t>(fraction * count) + 1;
+        start = std::optional<Place>(Place{std::min(recno, count), {}});
+    }
+    if (!start) return m.failMove(start.status(), false);
+    const std::optional<Place> from = *start;
+    auto at = m.firstVisible(from, true);
+    // Nothing visible from there on: the last visible record before it.
+    if (at && !*at && from) {
+        auto back = m.step(*from, false);
+        at = back ? m.firstVisible(std::move(*back), false) : back;
+    }
+    if (!at) return m.failMove(at.status(), false);
+    if (*at) {
+        m.standOn(std::move(**at));
+    } else {
+        m.standAtEnd();
+        m.bof = false;
+    }
     return m.note(Status::ok());
 }
 
