@@ -30,7 +30,10 @@ public:
     Status goBottom() override { return server_.goBottom(); }
     Status skip(long count) override { return server_.skip(count); }
     Status goTo(std::uint32_t recno) override { return server_.goTo(recno); }
+    Result<double> position() override { return server_.position(); }
+    Status goToPosition(double fraction) override { return server_.goToPosition(fraction); }
     std::uint32_t recNo() const override { return server_.recNo(); }
+    std::uint32_t recCount() const override { return server_.recCount(); }
     bool eof() const override { return server_.eof(); }
     bool bof() const override { return server_.bof(); }
 

@@ -39,15 +39,23 @@ protected:
         });
     }
 
-    // The lines the viewer's browse shows, as shown.
+    // The lines the viewer's browse shows, as shown, from its first row to
+    // the end of the deck.
     static std::vector<std::string> shownLines(InpDataBrowser& viewer)
     {
         std::vector<std::string> out;
         ui::CursorModel& m = viewer.browseView()->model();
-        while (m.canFetchMore({})) m.fetchMore({});
+        while (!m.atBottom() && m.extendBelow(100) > 0) {}
         for (int r = 0; r < m.rowCount(); ++r)
             out.push_back(m.data(m.index(r, 0), Qt::DisplayRole).toString().toStdString());
         return out;
+    }
+
+    // The deck line the viewer stands on, counted from 0.
+    static int currentLine(InpDataBrowser& viewer)
+    {
+        ui::BrowseView& view = *viewer.browseView();
+        return static_cast<int>(view.model().recordAt(view.currentIndex().row())) - 1;
     }
 
     static std::vector<std::string> trimmed(const std::vector<std::string>& lines)

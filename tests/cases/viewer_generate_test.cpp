@@ -28,7 +28,7 @@ TEST_F(ViewerGenerateTest, CompleteDeckOpensTheRegisteredViewerOnItsFirstLine)
 
     const std::vector<std::string> deck = generator::generateDeck(linkCase()).lines;
     EXPECT_EQ(shownLines(*viewer), trimmed(deck));
-    EXPECT_EQ(viewer->browseView()->currentIndex().row(), 0);
+    EXPECT_EQ(currentLine(*viewer), 0);
     EXPECT_EQ(trimmed(viewer->deckLines().value()), trimmed(deck));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ViewerGenerateTest, MovementStaysWithinTheDeck)
     InpDataBrowser* viewer = generate(linkCase());
     ASSERT_NE(viewer, nullptr);
     const int last = static_cast<int>(viewer->deckLines().value().size()) - 1;
-    auto row = [&] { return viewer->browseView()->currentIndex().row(); };
+    auto row = [&] { return currentLine(*viewer); };
 
     // Through the commands the child menu delivers.
     auto run = [&](const char* symbol) { EXPECT_TRUE(viewer->commands().run(symbol)) << symbol; };

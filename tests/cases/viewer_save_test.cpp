@@ -53,7 +53,7 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
     // Saving moves neither directory, and the viewer keeps its line.
     EXPECT_EQ(currentdir::get(), appDir);
     EXPECT_EQ(std::filesystem::current_path(), processDir);
-    EXPECT_EQ(viewer->browseView()->currentIndex().row(), static_cast<int>(deck.size()) - 1);
+    EXPECT_EQ(currentLine(*viewer), static_cast<int>(deck.size()) - 1);
 }
 
 TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)

@@ -97,7 +97,7 @@ void InpDataBrowser::releaseCaseTemp()
 {
     if (view_) {
         // The view must not read from a table that is gone.
-        view_->setModel(nullptr);
+        view_->release();
         view_->hide();
     }
     // The viewer only reads: closing has no change to lose.

@@ -1,8 +1,13 @@
 #include "platform/ui/browse_view.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/dialog_units.h"
@@ -11,6 +16,26 @@
 #include "platform/ui/command_menu.h"
 
 namespace vldx::ui {
+
+namespace {
+
+// The thumb's steps over an order too long to give each row one.
+constexpr int kThumbSteps = 10000;
+
+// Sets a flag for a scope and puts back what it was.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = was_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool was_;
+};
+
+}  // namespace
 
 BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, QWidget* parent)
     : QTableView(parent), cursor_(cursor), model_(cursor, std::move(columns), this),
@@ -22,12 +47,28 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // Headings at the left, as their columns' values are: a wide column's
     // centred heading may lie beyond the view's right edge.
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     fitColumns();
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { rowChosen(current); });
+
+    // The view's own bar scrolls within the window; the user sees and works
+    // the order's bar, laid over it, which shows and reaches the whole order.
+    QScrollBar* own = verticalScrollBar();
+    thumb_ = new QScrollBar(Qt::Vertical, own);
+    thumb_->setObjectName(QStringLiteral("ORDERSCROLLBAR"));
+    thumb_->setGeometry(own->rect());
+    own->installEventFilter(this);
+    thumb_->installEventFilter(this);
+    connect(own, &QScrollBar::valueChanged, this, [this] { keepMargins(); });
+    connect(thumb_, &QScrollBar::actionTriggered, this, &BrowseView::thumbAction);
+    connect(thumb_, &QScrollBar::sliderMoved, this, &BrowseView::jumpTo);
+    connect(thumb_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!thumb_->isSliderDown()) jumpTo(value);
+    });
+    connect(thumb_, &QScrollBar::sliderReleased, this, &BrowseView::updateThumb);
+
     connect(&model_, &QAbstractItemModel::modelReset, this, &BrowseView::rowsChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &BrowseView::rowsChanged);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &BrowseView::rowsChanged);
@@ -35,8 +76,12 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     connect(&model_, &CursorModel::readFailed, this, [this] {
         if (failure_.toString() != model_.readStatus().toString()) (void)moved(model_.readStatus());
     });
-    if (model_.canFetchMore({})) model_.fetchMore({});
+    {
+        const FlagScope quiet(quiet_);
+        model_.fill(CursorModel::Place::Top, 0, pageRows() + 2 * margin());
+    }
     follow();
+    updateThumb();
 }
 
 void BrowseView::fitColumns()
@@ -58,42 +103,169 @@ void BrowseView::fitColumns()
 void BrowseView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange) fitColumns();
+    if (event->type() == QEvent::FontChange) {
+        fitColumns();
+        keepMargins();
+    }
 }
 
-void BrowseView::rowChosen(const QModelIndex& current)
+bool BrowseView::live() const { return QAbstractItemView::model() == &model_; }
+
+int BrowseView::pageRows() const
 {
-    if (following_ || !current.isValid()) return;
-    if (const std::uint32_t recno = model_.recordAt(current.row())) (void)moved(cursor_.goTo(recno));
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / rowHeight);
+}
+
+int BrowseView::margin() const { return std::max(32, 2 * pageRows() + 2); }
+
+int BrowseView::topRow() const { return verticalScrollBar()->value(); }
+
+void BrowseView::setTopRow(int row)
+{
+    // The range follows the rows only at the next layout: it must be right now.
+    updateGeometries();
+    verticalScrollBar()->setValue(std::max(0, row));
+}
+
+void BrowseView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The server moves first: the view then scrolls to the row, and the
+    // window it keeps around the rows in view must find the record there.
+    if (!quiet_ && current.isValid()) {
+        column_ = current.column();
+        if (const std::uint32_t recno = model_.recordAt(current.row())) (void)moved(cursor_.goTo(recno));
+    }
+    QTableView::currentChanged(current, previous);
+}
+
+void BrowseView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (quiet_) return;
+    QTableView::scrollTo(index, hint);
+    keepMargins();
+}
+
+void BrowseView::keepMargins()
+{
+    if (quiet_ || !live()) return;
+    {
+        const FlagScope quiet(quiet_);
+        const int page = pageRows();
+        const int m = margin();
+        int top = topRow();
+        if (!model_.atBottom() && model_.rowCount() - (top + page) < m / 2)
+            (void)model_.extendBelow(m + m / 2 - (model_.rowCount() - (top + page)));
+        if (!model_.atTop() && top < m / 2) {
+            top += model_.extendAbove(m + m / 2 - top);
+            setTopRow(top);
+        }
+        const int below = model_.rowCount() - (top + page);
+        if (below > 2 * m) model_.trimBelow(below - m);
+        if (top > 2 * m) {
+            model_.trimAbove(top - m);
+            setTopRow(m);
+        }
+        showCurrent();
+    }
+    updateThumb();
+}
+
+void BrowseView::showCurrent()
+{
+    const FlagScope quiet(quiet_);
+    const int row = cursor_.eof() ? -1 : model_.rowOf(cursor_.recNo());
+    QItemSelectionModel* selection = selectionModel();
+    if (row < 0) {
+        // The current record lies outside the window: no other row may look current.
+        if (currentIndex().isValid()) selection->clearCurrentIndex();
+        selection->clearSelection();
+        return;
+    }
+    if (currentIndex().row() != row || !selection->isRowSelected(row))
+        selection->setCurrentIndex(model_.index(row, column_),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool BrowseView::liesAfterWindow()
+{
+    if (!hasRows() || model_.atBottom()) return false;
+    if (model_.atTop()) return true;
+    const std::uint32_t recno = cursor_.recNo();
+    const Result<double> at = cursor_.position();
+    Status back = cursor_.goTo(model_.recordAt(0));
+    const Result<double> first = back ? cursor_.position() : Result<double>(back);
+    back = cursor_.goTo(recno);
+    if (!back) (void)moved(back);
+    return !at || !first || at.value() >= first.value();
+}
+
+int BrowseView::placeCurrent()
+{
+    const std::uint32_t recno = cursor_.recNo();
+    const bool after = liesAfterWindow();
+    const int page = pageRows();
+    const int m = margin();
+    const FlagScope quiet(quiet_);
+    const int row = after ? model_.fill(CursorModel::Place::Record, page - 1 + m, m + 1, recno)
+                          : model_.fill(CursorModel::Place::Record, m, page + m, recno);
+    if (row >= 0) setTopRow(after ? row - page + 1 : row);
+    return model_.rowOf(recno);
 }
 
 void BrowseView::follow()
 {
-    if (cursor_.eof()) return;
-    const int row = model_.rowOf(cursor_.recNo());
+    if (!live() || cursor_.eof()) return;
+    int row = model_.rowOf(cursor_.recNo());
+    if (row < 0) row = placeCurrent();
     if (row < 0) return;
-    following_ = true;
-    const QModelIndex index = model_.index(row, std::max(0, currentIndex().column()));
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex index = model_.index(row, column_);
+    {
+        const FlagScope quiet(quiet_);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     scrollTo(index);
-    following_ = false;
 }
 
 void BrowseView::refresh()
 {
-    const int row = cursor_.eof() ? -1 : model_.rowOf(cursor_.recNo());
-    model_.refresh();
+    if (!live()) return;
+    const std::uint32_t current = cursor_.eof() ? 0 : cursor_.recNo();
+    const int top = topRow();
+    const int oldRow = current ? model_.rowOf(current) : -1;
+    const std::uint32_t anchor = model_.recordAt(top);
+    const int page = pageRows();
+    const int m = margin();
+    int at = 0;
+    {
+        const FlagScope quiet(quiet_);
+        // The rows in view stay where they are, read again from the first of them.
+        at = anchor ? model_.fill(CursorModel::Place::Record, m, page + m, anchor)
+                    : model_.fill(CursorModel::Place::Top, 0, page + 2 * m);
+        setTopRow(at);
+    }
     // A record that another window deleted is no row any longer: the browse
     // stands on the row that took its place, so that no command acts on it.
-    if (!cursor_.eof() && model_.rowOf(cursor_.recNo()) < 0) {
-        if (!hasRows())
+    if (current && model_.rowOf(current) < 0) {
+        Status look = cursor_.goTo(current);
+        if (look) look = cursor_.skip(1);
+        if (look) look = cursor_.skip(-1);
+        const bool gone = !look || cursor_.eof() || cursor_.recNo() != current;
+        if (!hasRows()) {
             (void)moved(cursor_.goBottom());
-        else if (row < 0)
-            (void)moved(cursor_.goTop());
-        else
-            (void)moved(cursor_.goTo(model_.recordAt(std::min(row, model_.rowCount() - 1))));
+        } else if (gone && oldRow >= 0 && at >= 0) {
+            const int inPlace = std::clamp(at + oldRow - top, 0, model_.rowCount() - 1);
+            (void)moved(cursor_.goTo(model_.recordAt(inPlace)));
+        } else if (gone) {
+            // Out of the window: the record after its place took it.
+            Status next = cursor_.goTo(current);
+            if (next) next = cursor_.skip(1);
+            if (next && cursor_.eof()) next = cursor_.goBottom();
+            (void)moved(next);
+        }
     }
     follow();
+    keepMargins();
 }
 
 void BrowseView::suspendUpdate()
@@ -104,6 +276,12 @@ void BrowseView::suspendUpdate()
 void BrowseView::restoreUpdate()
 {
     if (suspended_ > 0 && --suspended_ == 0) setUpdatesEnabled(true);
+}
+
+void BrowseView::release()
+{
+    setModel(nullptr);
+    thumb_->hide();
 }
 
 bool BrowseView::moved(const Status& status)
@@ -141,6 +319,124 @@ void BrowseView::skipNext()
             follow();
     }
     restoreUpdate();
+}
+
+void BrowseView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    // The view's own moves to the first and last row reach only the window.
+    if (control && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        key == Qt::Key_Home ? goTop() : goBottom();
+        event->accept();
+        return;
+    }
+    // A step from a current record scrolled out of the window starts from it.
+    const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+    if (step && live() && !cursor_.eof() && model_.rowOf(cursor_.recNo()) < 0) follow();
+    QTableView::keyPressEvent(event);
+}
+
+void BrowseView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    keepMargins();
+}
+
+bool BrowseView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        thumb_->setGeometry(verticalScrollBar()->rect());
+    // The wheel scrolls rows, as it does over the rows themselves.
+    if (watched == thumb_ && event->type() == QEvent::Wheel) {
+        QCoreApplication::sendEvent(verticalScrollBar(), event);
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void BrowseView::thumbAction(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepAdd:
+    case QAbstractSlider::SliderPageStepSub:
+        // A row or a page, as the view's own bar steps.
+        thumb_->setSliderPosition(thumb_->value());
+        verticalScrollBar()->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+        break;
+    case QAbstractSlider::SliderToMinimum:
+    case QAbstractSlider::SliderToMaximum:
+        thumb_->setSliderPosition(thumb_->value());
+        showEnd(action == QAbstractSlider::SliderToMaximum);
+        break;
+    default:
+        break;
+    }
+}
+
+void BrowseView::showEnd(bool bottom)
+{
+    if (!live()) return;
+    const int page = pageRows();
+    const int m = margin();
+    {
+        const FlagScope quiet(quiet_);
+        if (bottom && !model_.atBottom())
+            model_.fill(CursorModel::Place::Bottom, page - 1 + 2 * m, 1);
+        else if (!bottom && !model_.atTop())
+            model_.fill(CursorModel::Place::Top, 0, page + 2 * m);
+        setTopRow(bottom ? model_.rowCount() : 0);
+    }
+    keepMargins();
+}
+
+void BrowseView::jumpTo(int value)
+{
+    if (!live()) return;
+    if (value <= thumb_->minimum() || value >= thumb_->maximum()) {
+        showEnd(value >= thumb_->maximum());
+        return;
+    }
+    const int page = pageRows();
+    const int m = margin();
+    const double size = model_.orderSize();
+    const double ordinal = value * std::max(1.0, size - page) / thumb_->maximum();
+    const double inWindow = ordinal - model_.firstOrdinal();
+    {
+        const FlagScope quiet(quiet_);
+        // A place the window holds is scrolled to; any other is read.
+        if (inWindow >= 0 && inWindow + page <= model_.rowCount()) {
+            setTopRow(static_cast<int>(std::lround(inWindow)));
+        } else {
+            const int row = model_.fill(CursorModel::Place::Fraction, m, page + m, 0, ordinal / std::max(1.0, size));
+            setTopRow(row);
+        }
+    }
+    keepMargins();
+}
+
+void BrowseView::updateThumb()
+{
+    if (thumb_->isSliderDown()) return;
+    const QSignalBlocker block(thumb_);
+    const double page = pageRows();
+    const double scrollable = std::max(1.0, model_.orderSize() - page);
+    // An order short enough gets a step per row.
+    const int steps = static_cast<int>(std::min<double>(kThumbSteps, std::ceil(scrollable)));
+    const int top = topRow();
+    int value = static_cast<int>(std::lround((model_.firstOrdinal() + top) / scrollable * steps));
+    if (model_.atTop() && top == 0)
+        value = 0;
+    else if (model_.atBottom() && top >= verticalScrollBar()->maximum())
+        value = steps;
+    else if (steps > 1)
+        value = std::clamp(value, 1, steps - 1);
+    thumb_->setRange(0, steps);
+    thumb_->setPageStep(std::max(1, static_cast<int>(std::lround(page / scrollable * steps))));
+    thumb_->setSingleStep(1);
+    thumb_->setValue(value);
 }
 
 void declareBrowseMoves(CommandHandlers& commands, std::function<BrowseView*()> view)

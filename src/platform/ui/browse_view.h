@@ -5,7 +5,14 @@
 // server, and after the server was moved by a command, follow() selects its
 // record. The browse moves of the child menu are the view's, so that every
 // browser steps the same way.
+//
+// The view holds only the rows in view and some beyond them (see
+// CursorModel), whatever the size of the table: its own scroll bar scrolls
+// within them and is hidden under the order's scroll bar, whose thumb shows
+// the place in the whole order and which reads the rows of any place it is
+// dragged to.
 
+#include <QScrollBar>
 #include <QTableView>
 #include <functional>
 #include <initializer_list>
@@ -26,7 +33,7 @@ public:
     CursorModel& model() { return model_; }
     RecordCursor& cursor() { return cursor_; }
 
-    // Selects the row of the server's current record.
+    // Selects the row of the server's current record, bringing it into view.
     void follow();
     // Reads the rows from the server again and keeps its record selected; when
     // that record is gone, the server moves to the row in its place, or to the
@@ -35,6 +42,8 @@ public:
     // No redrawing between suspendUpdate and the matching restoreUpdate.
     void suspendUpdate();
     void restoreUpdate();
+    // The view reads no more through its cursor, whose table is going away.
+    void release();
 
     // The server moves and the view follows. A step back from the first record
     // stands on the first; a step forward from the last stays on the last,
@@ -53,23 +62,59 @@ public:
     // Why the last read of rows or move failed; ok after a move that succeeded.
     const Status& failure() const { return failure_; }
 
+    // The scroll bar the user sees: its thumb stands where the rows in view
+    // lie in the whole order, which it may estimate. Scrolling moves the rows
+    // in view, not the current record, as in any list.
+    QScrollBar* orderScrollBar() const { return thumb_; }
+    // The rows wholly in view.
+    int pageRows() const;
+
 signals:
     // The rows were read again, or more of them were loaded.
     void rowsChanged();
     // A read of rows or a move failed: the rows read before it stay shown.
     void failed();
 
+protected:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void rowChosen(const QModelIndex& current);
     void fitColumns();
     void changeEvent(QEvent* event) override;
     // Keeps a failure and reports it; true when `status` is ok.
     bool moved(const Status& status);
+    bool live() const;
+    // Rows kept beyond those in view, on either side: more than a page, so
+    // that a step or a page of the keyboard or the wheel stays in the window.
+    int margin() const;
+    int topRow() const;
+    void setTopRow(int row);
+    // Grows the window where the rows in view come near its end, cuts it
+    // where they are far, and shows the current record's row when it holds it.
+    void keepMargins();
+    void showCurrent();
+    // Fills the window around the current record where scrolling to it
+    // would put it: at the top of the view when it comes before the rows in
+    // view, at the bottom when after. Its row, or -1.
+    int placeCurrent();
+    bool liesAfterWindow();
+    void showEnd(bool bottom);
+    void thumbAction(int action);
+    void jumpTo(int value);
+    void updateThumb();
 
     RecordCursor& cursor_;
     CursorModel model_;
+    QScrollBar* thumb_ = nullptr;
     int suspended_ = 0;
-    bool following_ = false;
+    // While the view itself moves the window or the selection: no row the
+    // selection lands on moves the server, and nothing scrolls.
+    bool quiet_ = false;
+    int column_ = 0;
     std::function<Status(RecordCursor&)> settle_;
     Status failure_;
 };

@@ -1,5 +1,8 @@
 #include "platform/ui/cursor_model.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
 
@@ -13,7 +16,7 @@ CursorModel::CursorModel(RecordCursor& cursor, std::vector<BrowseColumn> columns
 
 int CursorModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(records_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int CursorModel::columnCount(const QModelIndex& parent) const
@@ -25,7 +28,7 @@ QVariant CursorModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return values_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+        return rows_[static_cast<std::size_t>(index.row())].values[static_cast<std::size_t>(index.column())];
     if (role == Qt::TextAlignmentRole) {
         const int pos = positions_[static_cast<std::size_t>(index.column())];
         return pos && cursor_.isNumeric(pos) ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
@@ -42,83 +45,237 @@ QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int r
         if (role == Qt::AccessibleDescriptionRole || role == Qt::ToolTipRole)
             return c.description.isEmpty() ? QVariant() : QVariant(c.description);
     }
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return section + 1;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && exact_)
+        return static_cast<qlonglong>(std::llround(firstOrdinal_)) + section + 1;
     return {};
-}
-
-bool CursorModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !complete_; }
-
-void CursorModel::fetchMore(const QModelIndex& parent)
-{
-    if (!parent.isValid()) load(kBatch);
-}
-
-void CursorModel::load(int count)
-{
-    if (complete_ || count <= 0) return;
-    const std::uint32_t standing = cursor_.recNo();
-    const bool standingEof = cursor_.eof();
-    Status read = records_.empty() ? cursor_.goTop() : cursor_.goTo(records_.back());
-    if (read && !records_.empty()) read = cursor_.skip(1);
-    std::vector<std::uint32_t> records;
-    std::vector<std::vector<QString>> values;
-    while (read && !cursor_.eof() && static_cast<int>(records.size()) < count) {
-        records.push_back(cursor_.recNo());
-        std::vector<QString> row;
-        for (std::size_t i = 0; i < positions_.size(); ++i) {
-            const int pos = positions_[i];
-            const std::string raw = pos ? cursor_.getString(pos) : std::string();
-            row.push_back(fromTable(cursor_.isNumeric(pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw)));
-        }
-        values.push_back(std::move(row));
-        read = cursor_.skip(1);
-    }
-    // A read that failed ends the rows: those read are shown, none is asked for again.
-    if (!read || cursor_.eof()) complete_ = true;
-    Status back = standingEof ? cursor_.goBottom() : cursor_.goTo(standing);
-    if (standingEof && back) back = cursor_.skip(1);
-    if (read && !back) read = back;
-    if (!records.empty()) {
-        const int first = rowCount();
-        beginInsertRows({}, first, first + static_cast<int>(records.size()) - 1);
-        records_.insert(records_.end(), records.begin(), records.end());
-        for (auto& row : values) values_.push_back(std::move(row));
-        endInsertRows();
-    }
-    if (!read) {
-        readStatus_ = read;
-        emit readFailed();
-    }
 }
 
 std::uint32_t CursorModel::recordAt(int row) const
 {
-    return row >= 0 && row < rowCount() ? records_[static_cast<std::size_t>(row)] : 0;
+    return row >= 0 && row < rowCount() ? rows_[static_cast<std::size_t>(row)].recno : 0;
 }
 
-int CursorModel::rowOf(std::uint32_t recno)
+int CursorModel::rowOf(std::uint32_t recno) const
 {
-    std::size_t i = 0;
-    while (true) {
-        for (; i < records_.size(); ++i)
-            if (records_[i] == recno) return static_cast<int>(i);
-        if (complete_) return -1;
-        const std::size_t before = records_.size();
-        load(kBatch);
-        if (records_.size() == before) return -1;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].recno == recno) return static_cast<int>(i);
+    return -1;
+}
+
+double CursorModel::orderSize() const
+{
+    const auto held = static_cast<double>(rows_.size());
+    if (atTop_ && atBottom_) return held;
+    return std::max(static_cast<double>(cursor_.recCount()), firstOrdinal_ + held);
+}
+
+CursorModel::Row CursorModel::readRow() const
+{
+    Row row{cursor_.recNo(), {}};
+    row.values.reserve(positions_.size());
+    for (const int pos : positions_) {
+        const std::string raw = pos ? cursor_.getString(pos) : std::string();
+        row.values.push_back(fromTable(cursor_.isNumeric(pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw)));
     }
+    return row;
 }
 
-void CursorModel::refresh()
+std::vector<CursorModel::Row> CursorModel::readRun(int count, bool forward, bool withCurrent, bool& ended,
+                                                   Status& failure)
 {
-    const int wanted = std::max(kBatch, rowCount());
+    std::vector<Row> run;
+    if (count <= 0) return run;
+    if (withCurrent) {
+        if (cursor_.eof()) {
+            ended = true;
+            return run;
+        }
+        run.push_back(readRow());
+    }
+    while (static_cast<int>(run.size()) < count) {
+        const std::uint32_t from = cursor_.recNo();
+        if (Status s = cursor_.skip(forward ? 1 : -1); !s) {
+            failure = s;
+            ended = true;
+            break;
+        }
+        // A step back from the first record stays on it.
+        if (forward ? cursor_.eof() : (cursor_.bof() || cursor_.recNo() == from)) {
+            ended = true;
+            break;
+        }
+        run.push_back(readRow());
+    }
+    return run;
+}
+
+Status CursorModel::restore(const Standing& s)
+{
+    if (!s.eof) return cursor_.goTo(s.recno);
+    Status back = cursor_.goBottom();
+    if (back) back = cursor_.skip(1);
+    return back;
+}
+
+void CursorModel::noteFailure(const Status& failure)
+{
+    readStatus_ = failure;
+    emit readFailed();
+}
+
+int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, double fraction)
+{
+    const Standing was = standing();
+    Status failure;
+    Status st;
+    switch (place) {
+    case Place::Top:
+        st = cursor_.goTop();
+        break;
+    case Place::Bottom:
+        st = cursor_.goBottom();
+        break;
+    case Place::Record:
+        // On the record while the order holds it, else on the one before its place.
+        st = cursor_.goTo(recno);
+        if (st && !cursor_.eof()) st = cursor_.skip(1);
+        if (st) st = cursor_.skip(-1);
+        break;
+    case Place::Fraction:
+        st = cursor_.goToPosition(fraction);
+        break;
+    }
+    std::vector<Row> before, after;
+    bool topEnded = false, bottomEnded = false;
+    double estimate = 0;
+    if (!st) {
+        failure = st;
+        topEnded = bottomEnded = true;
+    } else if (cursor_.eof()) {
+        topEnded = bottomEnded = true;
+    } else {
+        const std::uint32_t anchor = cursor_.recNo();
+        if (place != Place::Top) {
+            const Result<double> at = cursor_.position();
+            estimate = at ? at.value() * static_cast<double>(cursor_.recCount()) : 0;
+        }
+        after = readRun(std::max(1, below), true, true, bottomEnded, failure);
+        const int wanted = above + std::max(0, below - static_cast<int>(after.size()));
+        if (place == Place::Top) {
+            topEnded = true;
+        } else if (Status back = cursor_.goTo(anchor); !back) {
+            if (failure) failure = back;
+            topEnded = true;
+        } else {
+            before = readRun(wanted, false, false, topEnded, failure);
+        }
+        // The top came early: the rows it left go below.
+        const int more = above + below - static_cast<int>(after.size() + before.size());
+        if (more > 0 && !bottomEnded && failure) {
+            if (Status back = cursor_.goTo(after.back().recno); !back) {
+                failure = back;
+                bottomEnded = true;
+            } else {
+                for (Row& r : readRun(more, true, false, bottomEnded, failure)) after.push_back(std::move(r));
+            }
+        }
+    }
+    if (Status back = restore(was); !back && failure) failure = back;
+
     beginResetModel();
-    records_.clear();
-    values_.clear();
-    complete_ = false;
+    rows_.clear();
+    for (auto it = before.rbegin(); it != before.rend(); ++it) rows_.push_back(std::move(*it));
+    for (Row& r : after) rows_.push_back(std::move(r));
+    atTop_ = topEnded;
+    atBottom_ = bottomEnded;
+    // A window from the top counts its place; any other estimates it, from
+    // the table's count when it ends at the bottom.
+    exact_ = atTop_ && failure;
+    if (exact_)
+        firstOrdinal_ = 0;
+    else if (atBottom_ && failure)
+        firstOrdinal_ = std::max(0.0, static_cast<double>(cursor_.recCount()) - static_cast<double>(rows_.size()));
+    else
+        firstOrdinal_ = std::max(0.0, estimate - static_cast<double>(before.size()));
     readStatus_ = Status::ok();
     endResetModel();
-    load(wanted);
+    if (!failure) noteFailure(failure);
+    return rows_.empty() ? -1 : static_cast<int>(before.size());
+}
+
+int CursorModel::extendAbove(int count)
+{
+    if (atTop_ || rows_.empty() || count <= 0) return 0;
+    const Standing was = standing();
+    bool ended = false;
+    Status failure = cursor_.goTo(rows_.front().recno);
+    std::vector<Row> run;
+    if (failure)
+        run = readRun(count, false, false, ended, failure);
+    else
+        ended = true;
+    if (Status back = restore(was); !back && failure) failure = back;
+    if (!run.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(run.size()) - 1);
+        for (Row& r : run) rows_.push_front(std::move(r));
+        firstOrdinal_ = std::max(0.0, firstOrdinal_ - static_cast<double>(run.size()));
+        endInsertRows();
+    }
+    if (ended) {
+        atTop_ = true;
+        // The top reached: the window's place is counted from here on.
+        if (failure && !exact_) {
+            exact_ = true;
+            firstOrdinal_ = 0;
+            if (!rows_.empty()) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+        }
+    }
+    if (!failure) noteFailure(failure);
+    return static_cast<int>(run.size());
+}
+
+int CursorModel::extendBelow(int count)
+{
+    if (atBottom_ || rows_.empty() || count <= 0) return 0;
+    const Standing was = standing();
+    bool ended = false;
+    Status failure = cursor_.goTo(rows_.back().recno);
+    std::vector<Row> run;
+    if (failure)
+        run = readRun(count, true, false, ended, failure);
+    else
+        ended = true;
+    if (Status back = restore(was); !back && failure) failure = back;
+    if (!run.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(run.size()) - 1);
+        for (Row& r : run) rows_.push_back(std::move(r));
+        endInsertRows();
+    }
+    if (ended) atBottom_ = true;
+    if (!failure) noteFailure(failure);
+    return static_cast<int>(run.size());
+}
+
+void CursorModel::trimAbove(int count)
+{
+    count = std::min(count, rowCount());
+    if (count <= 0) return;
+    beginRemoveRows({}, 0, count - 1);
+    rows_.erase(rows_.begin(), rows_.begin() + count);
+    firstOrdinal_ += count;
+    atTop_ = false;
+    endRemoveRows();
+}
+
+void CursorModel::trimBelow(int count)
+{
+    count = std::min(count, rowCount());
+    if (count <= 0) return;
+    beginRemoveRows({}, rowCount() - count, rowCount() - 1);
+    rows_.erase(rows_.end() - count, rows_.end());
+    atBottom_ = false;
+    endRemoveRows();
 }
 
 }  // namespace vldx::ui

@@ -1,13 +1,18 @@
 #pragma once
-// The rows of a browse view: the server's records in its order, read in
-// batches as the view scrolls to them, so that a table of any size opens at
-// once. Values are read when a batch is loaded and kept; showing a row never
-// moves the server. Loading puts the server back on the record it stood on.
-// A read that fails ends the rows where it failed, with readFailed().
+// The rows of a browse view: a window of consecutive records of the server's
+// order, read through the server with their values, around the rows the view
+// shows. Only the window is held, however large the table: the view fills it
+// anew (from the top, to the bottom, around a record or at a fraction of the
+// order) or grows it at one end and cuts it at the other, so that time and
+// memory go with the window and not with the table. Reading puts the server
+// back on the record it stood on; showing a row never moves it. A read that
+// fails ends the window on that side, with readFailed(), until it is filled
+// anew.
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,40 +33,78 @@ struct BrowseColumn {
 class CursorModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kBatch = 100;
-
     CursorModel(RecordCursor& cursor, std::vector<BrowseColumn> columns, QObject* parent = nullptr);
 
     const std::vector<BrowseColumn>& columns() const { return columns_; }
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Rows are numbered from the top of the order while the window's place
+    // there is known, and left without a number otherwise.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
-    std::uint32_t recordAt(int row) const;  // 0 when the row is not loaded
-    // The row of a record, loading further batches until it is found; -1 when
-    // the record is not in the server's order.
-    int rowOf(std::uint32_t recno);
-    // Reads the rows again (as many as were loaded, at least one batch).
-    void refresh();
-    // Why the last load stopped short; ok when it did not. The rows read before
-    // the failure stay and no more are asked for.
+    std::uint32_t recordAt(int row) const;  // 0 outside the window
+    int rowOf(std::uint32_t recno) const;   // -1 when the record is not in the window
+    // The window holds the first (last) record of the order.
+    bool atTop() const { return atTop_; }
+    bool atBottom() const { return atBottom_; }
+
+    // Where the window starts: the number of records of the order before its
+    // first row, counted when exact() and else estimated from the server's
+    // position; and the records of the order, exact when the window holds
+    // them all and otherwise what the table counts (records marked deleted
+    // included).
+    double firstOrdinal() const { return firstOrdinal_; }
+    bool exact() const { return exact_; }
+    double orderSize() const;
+
+    // Fills the window anew with up to `above` records before the place and
+    // `below` from it on (the place included), more on one side when the
+    // other ends early. Returns the row of the place; -1 when the order is
+    // empty.
+    enum class Place { Top, Bottom, Record, Fraction };
+    int fill(Place place, int above, int below, std::uint32_t recno = 0, double fraction = 0);
+    // Grows the window by up to `count` records before its first row (after
+    // its last); returns how many came.
+    int extendAbove(int count);
+    int extendBelow(int count);
+    void trimAbove(int count);
+    void trimBelow(int count);
+
+    // Why the last read stopped short; ok when it did not. The rows read before
+    // the failure stay and no more are asked for on that side.
     const Status& readStatus() const { return readStatus_; }
 
 signals:
     void readFailed();
 
 private:
-    void load(int count);
+    struct Row {
+        std::uint32_t recno;
+        std::vector<QString> values;
+    };
+    Row readRow() const;
+    // Reads up to `count` records from the server's record on (it included
+    // when `withCurrent`) in direction `forward`; `ended` when the order ended
+    // before, or a read failed (kept in `failure`).
+    std::vector<Row> readRun(int count, bool forward, bool withCurrent, bool& ended, Status& failure);
+    // Puts the server back where a read found it.
+    struct Standing {
+        std::uint32_t recno;
+        bool eof;
+    };
+    Standing standing() const { return {cursor_.recNo(), cursor_.eof()}; }
+    Status restore(const Standing& s);
+    void noteFailure(const Status& failure);
 
     RecordCursor& cursor_;
     std::vector<BrowseColumn> columns_;
     std::vector<int> positions_;
-    std::vector<std::uint32_t> records_;
-    std::vector<std::vector<QString>> values_;
-    bool complete_ = false;
+    std::deque<Row> rows_;
+    bool atTop_ = true;
+    bool atBottom_ = true;
+    double firstOrdinal_ = 0;
+    bool exact_ = true;
     Status readStatus_;
 };
 

@@ -32,7 +32,15 @@ public:
     virtual Status goBottom() = 0;
     virtual Status skip(long count) = 0;
     virtual Status goTo(std::uint32_t recno) = 0;
+    // Where the record stands in the order, from 0 (the first) to 1 (the
+    // last; also end of file), and a move to the first record at or past such
+    // a place: for a scroll bar, which must not walk the records. An estimate
+    // where the order gives no exact place.
+    virtual Result<double> position() = 0;
+    virtual Status goToPosition(double fraction) = 0;
     virtual std::uint32_t recNo() const = 0;
+    // The records of the table, those the order hides included.
+    virtual std::uint32_t recCount() const = 0;
     virtual bool eof() const = 0;
     virtual bool bof() const = 0;
 

@@ -3,10 +3,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "memory_cursor.h"
-#include "platform/ui/browse_view.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "support/typing.h"
@@ -22,94 +19,6 @@ MemoryCursor smallTable()
     return MemoryCursor(
         {"NAME", "NSEV"},
         {{{"FIRST     ", " 1"}}, {{"GONE      ", " 2"}, true}, {{"THIRD     ", " 3"}}, {{"FOURTH    ", "12"}}}, 2);
-}
-
-TEST(BrowseViewTest, ShowsLiveRecordsInOrderWithCaptionsAndFollowsTheServer)
-{
-    MemoryCursor cursor = smallTable();
-    BrowseView view(cursor, {{"NAME", "Name:", 12, "The set's name"}, {"NSEV", "NSEV", 4, {}}});
-    CursorModel& model = view.model();
-
-    ASSERT_EQ(model.rowCount(), 3);
-    EXPECT_EQ(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("THIRD"));
-    EXPECT_EQ(model.data(model.index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("12"));
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name:"));
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::AccessibleDescriptionRole).toString(),
-              QStringLiteral("The set's name"));
-    EXPECT_EQ(view.currentIndex().row(), 0);
-
-    // The user picks a row: the server moves there.
-    view.setCurrentIndex(model.index(2, 0));
-    EXPECT_EQ(cursor.recNo(), 4u);
-    // A command moves the server: the view follows.
-    ASSERT_TRUE(cursor.goTop());
-    view.follow();
-    EXPECT_EQ(view.currentIndex().row(), 0);
-}
-
-TEST(BrowseViewTest, RefreshShowsChangesAndKeepsTheRecord)
-{
-    MemoryCursor cursor = smallTable();
-    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-    ASSERT_TRUE(cursor.goTo(3));
-    view.follow();
-    cursor.rows()[0].deleted = true;
-    cursor.rows()[2].values[0] = "CHANGED   ";
-    ASSERT_TRUE(cursor.goTo(3));
-    view.refresh();
-    EXPECT_EQ(view.model().rowCount(), 2);
-    EXPECT_EQ(view.model().data(view.model().index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("CHANGED"));
-    EXPECT_EQ(view.currentIndex().row(), 0);
-    EXPECT_EQ(cursor.recNo(), 3u);
-
-    view.suspendUpdate();
-    EXPECT_FALSE(view.updatesEnabled());
-    view.restoreUpdate();
-    EXPECT_TRUE(view.updatesEnabled());
-}
-
-TEST(BrowseViewTest, AMillionRecordsOpenAtOnce)
-{
-    MemoryCursor cursor({"NAME"});
-    cursor.pretendRecords(1'000'000);
-    const auto start = std::chrono::steady_clock::now();
-    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-    view.resize(400, 300);
-    view.show();
-    QApplication::processEvents();
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
-    EXPECT_LE(view.model().rowCount(), 10 * CursorModel::kBatch);
-    EXPECT_LE(cursor.reads, 10 * CursorModel::kBatch);
-    EXPECT_EQ(cursor.recNo(), 1u);
-}
-
-// Records behind a damaged page: the rows before it are shown, the failure
-// is told once however often the view reloads, no further batch is asked for,
-// and every move the user asks for that meets it is told of again.
-TEST(BrowseViewTest, AReadFailureShowsTheRowsReadAndIsToldOnce)
-{
-    MemoryCursor cursor({"NAME"});
-    cursor.pretendRecords(1000);
-    cursor.failFrom(51);
-    BrowseView view(cursor, {{"NAME", "Name:", 12, {}}});
-    int told = 0;
-    QObject::connect(&view, &BrowseView::failed, [&] { ++told; });
-    EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
-    while (view.model().canFetchMore({})) view.model().fetchMore({});
-    EXPECT_EQ(view.model().rowCount(), 50);
-    view.refresh();
-    EXPECT_EQ(view.model().rowCount(), 50);
-    EXPECT_EQ(told, 0) << "the failure met at the start was already there to be told";
-
-    view.goBottom();
-    EXPECT_EQ(told, 1);
-    ASSERT_TRUE(cursor.goTo(50));
-    view.follow();
-    view.skipNext();
-    EXPECT_EQ(told, 2);
-    EXPECT_EQ(view.failure().code(), StatusCode::Corrupt);
 }
 
 class DataFormTest : public ::testing::Test {

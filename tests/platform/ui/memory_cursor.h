@@ -63,34 +63,66 @@ public:
 
     Status goTop() override
     {
+        ++moves;
         settle(1, +1);
+        bof_ = eof();
         return landed();
     }
     Status goBottom() override
     {
+        ++moves;
         settle(count(), -1);
+        bof_ = false;
+        if (recno_ == 0) recno_ = count() + 1;
         return landed();
     }
     Status skip(long n) override
     {
         const int step = n >= 0 ? 1 : -1;
+        bof_ = false;
         for (long i = 0; i < std::labs(n); ++i) {
+            ++moves;
             if (step > 0 && eof()) return Status::ok();
-            settle(recno_ + step, step);
+            // From the end of file a step back reaches the last record.
+            settle(step < 0 && eof() ? count() : recno_ + step, step);
             if (Status s = landed(); !s) return s;
-            if (step < 0 && recno_ == 0) return goTop();
+            if (step < 0 && recno_ == 0) {
+                // Before the first record: on it, with the beginning flag, as the engine stands.
+                Status top = goTop();
+                bof_ = true;
+                return top;
+            }
         }
         return Status::ok();
     }
     Status goTo(std::uint32_t recno) override
     {
+        ++moves;
+        bof_ = false;
         // As the engine: a record out of range is end of file, not a failure.
-        recno_ = recno;
+        recno_ = recno >= 1 && recno <= count() ? recno : count() + 1;
+        return landed();
+    }
+    // Record order: a record's share of the table, as the engine gives it.
+    Result<double> position() override
+    {
+        if (eof()) return 1.0;
+        return (recno_ - 0.5) / count();
+    }
+    Status goToPosition(double fraction) override
+    {
+        ++moves;
+        bof_ = false;
+        const auto at = std::min<std::uint32_t>(count(), static_cast<std::uint32_t>(fraction * count()) + 1);
+        settle(at, +1);
+        if (eof()) settle(at, -1);
+        if (recno_ == 0) recno_ = count() + 1;
         return landed();
     }
     std::uint32_t recNo() const override { return recno_; }
-    bool eof() const override { return recno_ > count() || count() == 0; }
-    bool bof() const override { return false; }
+    std::uint32_t recCount() const override { return count(); }
+    bool eof() const override { return recno_ > count() || recno_ == 0 || count() == 0; }
+    bool bof() const override { return bof_; }
 
     std::string getString(int pos) const override
     {
@@ -112,6 +144,7 @@ public:
 
     std::vector<Row>& rows() { return rows_; }
     mutable long reads = 0;
+    long moves = 0;  // steps, and each move to a record or an end
     int commits = 0;
     mutable int checks = 0;
 
@@ -165,6 +198,7 @@ private:
     std::uint32_t pretend_ = 0;
     std::uint32_t failFrom_ = 0;
     std::uint32_t recno_ = 1;
+    bool bof_ = false;
 };
 
 }  // namespace vldx::testing
