@@ -1,5 +1,6 @@
 #include "shell/reindex_window.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,13 +42,24 @@ void ReindexWindow::okButton()
         const ui::BusyPointer busy(this);
         occCancelButton->setEnabled(false);
         ReindexProgress progress;
-        progress.beginBuild = [this](const ReindexStep& step, std::uint32_t records) {
+        // A build advances the bar once a record: the window is let repaint
+        // every few hundredths of a second, not at every call.
+        QElapsedTimer paced;
+        paced.start();
+        progress.beginBuild = [this, &paced](const ReindexStep& step, std::uint32_t records) {
             odcVFileText->setText(ui::fromUtf8(step.text));
             odcProgressBar->setRange(1, std::max<int>(1, static_cast<int>(records)));
             odcProgressBar->setValue(1);
             repaint();
+            ui::repaintWindows();
+            paced.restart();
         };
-        progress.advance = [this] { odcProgressBar->setValue(odcProgressBar->value() + 1); };
+        progress.advance = [this, &paced] {
+            odcProgressBar->setValue(odcProgressBar->value() + 1);
+            if (paced.elapsed() < 40) return;
+            ui::repaintWindows();
+            paced.restart();
+        };
         failures = reindexAll(progress, held_, mark_);
     }
     if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);

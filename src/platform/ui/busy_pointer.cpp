@@ -1,13 +1,18 @@
 #include "platform/ui/busy_pointer.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace vldx::ui {
 
 void setBusyPointer(QWidget* window)
 {
-    if (window) window->setCursor(Qt::WaitCursor);
+    if (!window) return;
+    window->setCursor(Qt::WaitCursor);
+    repaintWindows();
 }
+
+void repaintWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void setNormalPointer(QWidget* window)
 {

@@ -6,8 +6,13 @@ class QWidget;
 
 namespace vldx::ui {
 
+// The busy pointer reaches the screen at once, before the work begins.
 void setBusyPointer(QWidget* window);
 void setNormalPointer(QWidget* window);
+
+// Lets the windows repaint, and a pointer change reach the screen, while a
+// handler works: the events waiting, except the user's input.
+void repaintWindows();
 
 // Busy for its lifetime, so that every way out of a handler restores the arrow.
 class BusyPointer {
