@@ -7,6 +7,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/work_progress.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
@@ -38,6 +39,7 @@ void BackupWindow::pbarProg(const QString& text)
     // The texts break their lines with CR LF; a label breaks them at LF alone.
     odcInfoMess->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     odcInfoMess->repaint();
+    ui::repaintWindows();
 }
 
 void BackupWindow::okButton()
@@ -46,14 +48,18 @@ void BackupWindow::okButton()
         ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
                                    QString::fromStdString(defaultArchiveNameToday()), QStringLiteral("*"));
     if (archive.isEmpty()) return;
-    const ui::BusyPointer busy(this);
-    const auto failure = makeBackup(vldx::directories::databaseDirectory(), archive.toStdString(),
-                                    [this](const std::string& info) { pbarProg(QString::fromStdString(info)); });
-    if (failure) {
-        ui::showMessage(this, *failure);
-        return;
+    std::optional<Message> failure;
+    {
+        ui::WorkProgress progress(this, windowTitle(), [](std::uint64_t done, std::uint64_t total) {
+            const auto megabytes = [](std::uint64_t bytes) { return QString::number(bytes / 1048576.0, 'f', 1); };
+            return QStringLiteral("Writing the backup: %1 of %2 MB").arg(megabytes(done), megabytes(total));
+        });
+        // The last text tells of success or of the stop.
+        failure = makeBackup(
+            vldx::directories::databaseDirectory(), archive.toStdString(),
+            [this](const std::string& info) { pbarProg(QString::fromStdString(info)); }, &progress);
     }
-    pbarProg(QString::fromStdString(readyText(archive.toStdString())));
+    if (failure) ui::showMessage(this, *failure);
 }
 
 void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)

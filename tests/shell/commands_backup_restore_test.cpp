@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -94,6 +95,48 @@ TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte)
         EXPECT_EQ(other.read(restored), db_.read(table->fileName)) << table->fileName;
     }
     EXPECT_EQ(listDirButStaleMark(other.path()).size(), 19u);  // no second spelling, no staging folder
+}
+
+// The bytes of the tables as they are read, and a stop wherever it is asked
+// for: the archive of the day before stays, and nothing else is left.
+TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
+{
+    std::uint64_t tableBytes = 0;
+    for (const std::string& name : backupTableFiles()) tableBytes += fs::file_size(*files::findInDir(db_.path(), name));
+
+    struct Sink : Progress {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+        std::size_t stopAt = 0;  // 0: never
+        bool advance(std::uint64_t done, std::uint64_t total) override
+        {
+            calls.emplace_back(done, total);
+            return calls.size() != stopAt;
+        }
+    };
+    const std::string zipPath = io_ / "V2-20240102.ZIP";
+    Sink all;
+    ASSERT_EQ(makeBackup(
+                  db_.path(), zipPath, [](const std::string&) {}, &all),
+              std::nullopt);
+    ASSERT_FALSE(all.calls.empty());
+    EXPECT_EQ(all.calls.back(), std::make_pair(tableBytes, tableBytes));
+    EXPECT_TRUE(std::is_sorted(all.calls.begin(), all.calls.end()));
+    EXPECT_EQ(entriesOf(zipPath), backupTableFiles());
+
+    for (const std::size_t stopAt : {std::size_t{1}, all.calls.size() / 2, all.calls.size()}) {
+        io_.write("V2-20240102.ZIP", "the archive of yesterday");
+        Sink stopping;
+        stopping.stopAt = stopAt;
+        std::vector<std::string> shown;
+        const auto failure = makeBackup(
+            db_.path(), zipPath, [&](const std::string& text) { shown.push_back(text); }, &stopping);
+        EXPECT_EQ(failure, std::nullopt) << "a stop is no failure";
+        EXPECT_EQ(stopping.calls.size(), stopAt) << "nothing is read after the stop";
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), stoppedText(zipPath));
+        EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday") << stopAt;
+        EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"}) << "no partial archive";
+    }
 }
 
 TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive)

@@ -55,6 +55,13 @@ Et5Result et5SetCPrint(Et5Library* library, bool on)
     return {};
 }
 
+Et5Result et5SetProgress(Et5Library* library, Et5Progress progress)
+{
+    if (library == nullptr) return et5NoLibrary();
+    library->progress = std::move(progress);
+    return {};
+}
+
 bool isPlainEntryName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..") return false;

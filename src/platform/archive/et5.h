@@ -26,6 +26,7 @@ enum class Et5Code {
     NoSuchEntry,     // the archive holds no entry of that name
     DuplicateEntry,  // two entries of one name; `entry` names it
     TooLarge,        // an entry that gives more bytes than its declared size
+    Stopped,         // the progress hook asked the writing to stop
 };
 
 struct [[nodiscard]] Et5Result {
@@ -80,6 +81,12 @@ void et5ShutDown(Et5LibraryHandle& library);
 // Installs the hook; et5SetCPrint(true) switches its calls on.
 Et5Result et5CPrintHook(Et5Library* library, Et5Hook hook);
 Et5Result et5SetCPrint(Et5Library* library, bool on);
+
+// Told, on the caller's thread from inside et5QZip, the bytes of the files
+// read so far and of all the files; false stops the writing, which then
+// leaves no archive and returns Stopped.
+using Et5Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+Et5Result et5SetProgress(Et5Library* library, Et5Progress progress);
 
 // Writes `archivePath` holding `files`, in list order. The archive is written
 // under a temporary name beside it and renamed over `archivePath` only once it

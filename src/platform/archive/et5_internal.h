@@ -12,6 +12,7 @@ namespace vldx::archive {
 struct Et5Library {
     Et5Hook hook;
     bool printOn = false;
+    Et5Progress progress;
 
     // Tells the hook that `name` is about to be compressed, when it is switched on.
     void reportFile(const std::string& name) const;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,18 @@ struct ZipRun {
     const Et5Library* library = nullptr;
     std::string failedFile;
     std::string failedReason;
+    std::uint64_t done = 0;   // bytes read of all the files
+    std::uint64_t total = 0;  // their sizes
+    bool stopped = false;
+
+    // Tells the progress hook of `read` more bytes; false when it asks to stop.
+    bool advance(std::uint64_t read)
+    {
+        done += read;
+        if (!library->progress || library->progress(std::min(done, total), total)) return true;
+        stopped = true;
+        return false;
+    }
 };
 
 // A file read only when libzip compresses it, so the hook fires at the moment
@@ -55,6 +68,10 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
     case ZIP_SOURCE_READ: {
         const size_t read = std::fread(data, 1, length, source->stream);
         if (read < length && std::ferror(source->stream)) return source->fail(ZIP_ER_READ, errno);
+        if (!source->run->advance(read)) {
+            zip_error_set(&source->error, ZIP_ER_CANCELLED, 0);
+            return -1;
+        }
         return static_cast<zip_int64_t>(read);
     }
     case ZIP_SOURCE_CLOSE:
@@ -92,6 +109,7 @@ Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
         const int error = errno != 0 ? errno : ENOENT;
         return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
     }
+    run.total += static_cast<std::uint64_t>(info.st_size);
     auto* source = new FileSource{&run, file.sourcePath, info.st_mtime, nullptr, {}};
     zip_error_init(&source->error);
     zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
@@ -129,6 +147,10 @@ Et5Result et5QZip(Et5Library* library, const std::string& archivePath, const std
         }
     }
     if (zip_close(zip) < 0) {
+        if (run.stopped) {
+            zip_discard(zip);
+            return et5Failure(Et5Code::Stopped, archivePath, "stopped before it was complete");
+        }
         Et5Result failure = run.failedFile.empty()
                                 ? et5Failure(Et5Code::WriteFailed, archivePath, zipErrorText(zip_get_error(zip)))
                                 : et5Failure(Et5Code::ReadFailed, run.failedFile, run.failedReason);

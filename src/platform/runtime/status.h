@@ -20,6 +20,7 @@ enum class StatusCode {
     NoIndex,          // a seek with no order selected
     ReadOnly,         // a write through a read-only open
     Changed,          // a record changed by another instance or process since it was read
+    Stopped,          // long work that the user stopped (see progress.h)
 };
 
 // The file is named in the file system's bytes; the reason is UTF-8 text.

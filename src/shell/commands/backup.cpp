@@ -46,8 +46,13 @@ std::string compressingText(std::string_view fileName) { return "\r\nKomprimerar
 
 std::string readyText(std::string_view archivePath) { return "\r\n" + std::string(archivePath) + " Ready!\r\n"; }
 
+std::string stoppedText(std::string_view archivePath)
+{
+    return "\r\nStopped: " + std::string(archivePath) + " was not written.\r\n";
+}
+
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
-                                  const std::function<void(const std::string&)>& showInfo)
+                                  const std::function<void(const std::string&)>& showInfo, Progress* progress)
 {
     // Every table must be there before the archive is begun, so a missing one
     // never costs the user an existing archive.
@@ -75,11 +80,19 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
         return 1;
     });
     if (hooked.ok()) hooked = archive::et5SetCPrint(library.get(), true);
+    if (hooked.ok() && progress)
+        hooked = archive::et5SetProgress(library.get(), [progress](std::uint64_t done, std::uint64_t total) {
+            return progress->advance(done, total);
+        });
     // Without the hook the window would show nothing while the archive is written.
     if (!hooked.ok()) return zipError(hooked.toString());
 
     const archive::Et5Result zipped = archive::et5QZip(library.get(), archivePath, files);
     archive::et5ShutDown(library);
+    if (zipped.code == archive::Et5Code::Stopped) {
+        showInfo(stoppedText(archivePath));
+        return std::nullopt;
+    }
     if (!zipped.ok()) return zipError("Et5QZip failed\r\n" + zipped.toString());
     if (!files::exists(archivePath)) return zipError("Can't find: " + archivePath);
     showInfo(readyText(archivePath));

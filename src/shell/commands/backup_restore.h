@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/message.h"
+#include "platform/runtime/progress.h"
 #include "shell/commands/reindex.h"
 #include "tables/table_server.h"
 
@@ -34,17 +35,21 @@ const std::vector<std::string>& backupTableFiles();
 std::string defaultArchiveName(int year, unsigned month, unsigned day);
 std::string defaultArchiveNameToday();  // local date at the moment of the call
 
-// The backup window's information text while a file is compressed, and after
-// a backup has succeeded.
+// The backup window's information text while a file is compressed, after
+// a backup has succeeded, and after the user stopped one.
 std::string compressingText(std::string_view fileName);
 std::string readyText(std::string_view archivePath);
+std::string stoppedText(std::string_view archivePath);
 
 // Writes the archive `archivePath` of the database directory's tables.
-// `showInfo` receives each information text for the window (repaint at once).
-// An existing archive of that name is replaced only by a complete new one.
-// Nothing on success; else the failure to show (the window stays open).
+// `showInfo` receives each information text for the window (repaint at once);
+// `progress`, when given, the bytes of the tables read so far of all of them,
+// and may stop the backup. An existing archive of that name is replaced only
+// by a complete new one. Nothing on success or after a stop (the last text
+// says which); else the failure to show (the window stays open).
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
-                                  const std::function<void(const std::string&)>& showInfo);
+                                  const std::function<void(const std::string&)>& showInfo,
+                                  Progress* progress = nullptr);
 
 // What a restore asks of the system; the tests answer in its place.
 class RestoreSystem {

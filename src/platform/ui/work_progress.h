@@ -1,0 +1,40 @@
+#pragma once
+// Long work that runs inside a handler: the busy pointer at once, and a box
+// with a bar and a Stop button over the window once the work has gone on for
+// a moment, kept current as the work advances, the windows repainting. While
+// the box is up only it takes the user's input, so that nothing else starts
+// meanwhile.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/runtime/progress.h"
+#include "platform/ui/busy_pointer.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace vldx::ui {
+
+class WorkProgress : public Progress {
+public:
+    // What the box says of `done` units of `total`.
+    using Label = std::function<QString(std::uint64_t done, std::uint64_t total)>;
+    WorkProgress(QWidget* owner, const QString& title, Label label);
+    ~WorkProgress() override;
+
+    bool advance(std::uint64_t done, std::uint64_t total) override;
+    bool stopped() const { return stopped_; }
+
+private:
+    BusyPointer busy_;
+    std::unique_ptr<QProgressDialog> box_;
+    Label label_;
+    QElapsedTimer shown_;
+    bool stopped_ = false;
+};
+
+}  // namespace vldx::ui
