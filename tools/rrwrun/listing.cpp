@@ -1,14 +1,12 @@
 #include "listing.h"
 
-#include <memory>
+#include <algorithm>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "xbase/table.h"
 
 namespace vldx::rrwrun {
-
-using vldx::Status;
 
 namespace {
 
@@ -20,9 +18,93 @@ std::string titleOf(const std::string& report, const std::string& table)
     return name.empty() ? files::fileNameOf(table) : name;
 }
 
+Status stopped(const std::string& source)
+{
+    return Status::error(StatusCode::Stopped, source, "the listing was stopped");
+}
+
+// Rows between the scan's notes of where a run starts, and between its
+// reports of progress.
+constexpr std::size_t kRun = 64;
+constexpr std::size_t kReportEvery = 256;
+
+class TableListing : public Listing {
+public:
+    explicit TableListing(std::unique_ptr<xbase::Table> table) : table_(std::move(table)) {}
+
+    std::uint64_t expectedRows() const override { return table_->recCount(); }
+
+    Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress) override
+    {
+        starts_.clear();
+        count_ = 0;
+        if (Status st = table_->goTop(); !st) return st;
+        const std::uint64_t expected = expectedRows();
+        ListingRow row;
+        while (!table_->eof()) {
+            if (count_ % kRun == 0) starts_.push_back(table_->recNo());
+            read(row);
+            if (visit) visit(row);
+            ++count_;
+            if (progress && count_ % kReportEvery == 0 && !progress->advance(count_, std::max(expected, count_)))
+                return stopped(source);
+            if (Status st = table_->skip(); !st) return st;
+        }
+        if (progress && !progress->advance(count_, count_)) return stopped(source);
+        return Status::ok();
+    }
+
+    std::size_t rowCount() const override { return count_; }
+
+    Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) override
+    {
+        out.clear();
+        if (first >= count_ || count == 0) return Status::ok();
+        // From the nearest start the scan noted; a record deleted since then is
+        // not stood on.
+        if (Status st = table_->goTo(starts_[first / kRun]); !st) return st;
+        if (table_->isDeleted())
+            if (Status st = table_->skip(); !st) return st;
+        if (Status st = table_->skip(static_cast<long>(first % kRun)); !st) return st;
+        while (out.size() < count && !table_->eof()) {
+            read(out.emplace_back());
+            if (Status st = table_->skip(); !st) return st;
+        }
+        return Status::ok();
+    }
+
+private:
+    void read(ListingRow& row) const
+    {
+        const int fields = table_->fieldCount();
+        row.resize(static_cast<std::size_t>(fields));
+        for (int pos = 1; pos <= fields; ++pos)
+            row[static_cast<std::size_t>(pos - 1)] = text::trim(table_->getString(pos));
+    }
+
+    std::unique_ptr<xbase::Table> table_;
+    std::vector<std::uint32_t> starts_;  // the record of every kRun-th row
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
-Result<Listing> readListing(const RunSlot& slot)
+Status HeldListing::scan(const std::function<void(const ListingRow&)>& visit, Progress* progress)
+{
+    for (const ListingRow& row : held)
+        if (visit) visit(row);
+    if (progress && !progress->advance(held.size(), held.size())) return stopped(source);
+    return Status::ok();
+}
+
+Status HeldListing::rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out)
+{
+    out.clear();
+    for (std::size_t r = first; r < held.size() && out.size() < count; ++r) out.push_back(held[r]);
+    return Status::ok();
+}
+
+Result<std::unique_ptr<Listing>> openListing(const RunSlot& slot)
 {
     // As in the application: records marked deleted are not listed.
     auto opened = xbase::Table::open(slot.master, {.shared = true, .readOnly = true, .hideDeleted = true});
@@ -35,22 +117,14 @@ Result<Listing> readListing(const RunSlot& slot)
         if (Status st = t.setOrder(1); !st) return st;
     }
 
-    Listing listing;
-    listing.title = titleOf(slot.report, t.path());
-    listing.source = t.path();
-    const int fields = t.fieldCount();
-    for (int pos = 1; pos <= fields; ++pos) {
+    auto listing = std::make_unique<TableListing>(std::move(opened.value()));
+    listing->title = titleOf(slot.report, t.path());
+    listing->source = t.path();
+    for (int pos = 1; pos <= t.fieldCount(); ++pos) {
         const xbase::FieldInfo& f = t.field(pos);
-        listing.columns.push_back({f.name, f.type == xbase::FieldType::Numeric});
+        listing->columns.push_back({f.name, f.type == xbase::FieldType::Numeric});
     }
-    if (Status st = t.goTop(); !st) return st;
-    while (!t.eof()) {
-        std::vector<std::string>& row = listing.rows.emplace_back();
-        row.reserve(static_cast<size_t>(fields));
-        for (int pos = 1; pos <= fields; ++pos) row.push_back(text::trim(t.getString(pos)));
-        if (Status st = t.skip(); !st) return st;
-    }
-    return listing;
+    return std::unique_ptr<Listing>(std::move(listing));
 }
 
 }  // namespace vldx::rrwrun

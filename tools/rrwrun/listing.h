@@ -2,10 +2,18 @@
 // The content of a table listing: one column per field, one row per record in
 // index order. Text stays in the tables' Windows-1252 bytes; the layout
 // converts it where it is drawn.
+//
+// A listing is read once from top to bottom (scan), which counts its rows and
+// notes where each run of them starts, and then a page's rows at a time
+// (rows): however long the table, only a page of it is held.
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/progress.h"
 #include "platform/runtime/status.h"
 #include "run_slot.h"
 
@@ -16,17 +24,44 @@ struct ListingColumn {
     bool alignRight = false;  // numbers line up on their last digit
 };
 
-struct Listing {
+using ListingRow = std::vector<std::string>;  // values with surrounding blanks removed
+
+class Listing {
+public:
+    virtual ~Listing() = default;
+
     std::string title;   // the file name of the report
     std::string source;  // the path of the table that was listed
     std::vector<ListingColumn> columns;
-    std::vector<std::vector<std::string>> rows;  // values with surrounding blanks removed
+
+    // The rows to expect before the scan has counted them: for a table, its
+    // records, those marked deleted included.
+    virtual std::uint64_t expectedRows() const = 0;
+    // Reads every row once, in order, handing each to `visit`. `progress`
+    // hears of the rows read of expectedRows() and may stop the scan
+    // (Stopped).
+    virtual Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress = nullptr) = 0;
+    // The rows the last scan read.
+    virtual std::size_t rowCount() const = 0;
+    // Up to `count` rows from row `first` (from 0) on, as they are now.
+    virtual Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) = 0;
+};
+
+// Rows held in memory.
+class HeldListing : public Listing {
+public:
+    std::vector<ListingRow> held;
+
+    std::uint64_t expectedRows() const override { return held.size(); }
+    Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress = nullptr) override;
+    std::size_t rowCount() const override { return held.size(); }
+    Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) override;
 };
 
 // Opens the slot's master table read-only (its name matched without regard to
-// case), selects the named index and reads every record the engine shows:
-// deleted ones are left out while the engine's deleted-hiding setting is on.
-// A missing table or index is an error that names the file.
-Result<Listing> readListing(const RunSlot& slot);
+// case) and selects the named index; the listing holds the records the engine
+// shows: deleted ones are left out while the engine's deleted-hiding setting
+// is on. A missing table or index is an error that names the file.
+Result<std::unique_ptr<Listing>> openListing(const RunSlot& slot);
 
 }  // namespace vldx::rrwrun

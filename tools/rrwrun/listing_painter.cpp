@@ -2,16 +2,19 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "listing.h"
 #include "page_plan.h"
+#include "platform/runtime/replacement.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::rrwrun {
@@ -30,12 +33,33 @@ QFont listingFont(double points, bool bold)
     return font;
 }
 
+QFont bodyFont() { return listingFont(8, false); }
+QFont headingFont() { return listingFont(8, true); }
+
+// Metrics at 1200 dots per inch, fine enough that rounding does not show,
+// turned into points.
+constexpr double kMeasureDpi = 1200;
+
+QImage measuringDevice()
+{
+    QImage image(1, 1, QImage::Format_Mono);
+    const int dotsPerMeter = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+
+Status stopped(const Listing& listing)
+{
+    return Status::error(StatusCode::Stopped, listing.source, "the listing was stopped");
+}
+
 // Everything measured once per device, so every page is cut the same way.
 class Layout {
 public:
-    Layout(const Listing& listing, const QString& date, QPagedPaintDevice& device)
-        : listing_(listing), date_(date), titleFont_(listingFont(14, true)), bodyFont_(listingFont(8, false)),
-          headingFont_(listingFont(8, true)),
+    Layout(const Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device)
+        : listing_(listing), date_(date), titleFont_(listingFont(14, true)), bodyFont_(bodyFont()),
+          headingFont_(headingFont()),
           area_(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()), plan_({}, 0, 0, 1)
     {
         const QFontMetricsF title(titleFont_, &device), body(bodyFont_, &device), heading(headingFont_, &device);
@@ -46,30 +70,33 @@ public:
         headingHeight_ = rowHeight_ * 1.3;
         footerHeight_ = body.height() * 2.5;
 
-        for (const ListingColumn& c : listing.columns) headings_.push_back(fromTable(c.heading));
-        std::vector<double>& widths = widths_;
-        for (const QString& h : headings_) widths.push_back(heading.horizontalAdvance(h));
-        cells_.reserve(listing.rows.size());
-        for (const auto& row : listing.rows) {
-            std::vector<QString>& cells = cells_.emplace_back();
-            for (size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-                cells.push_back(fromTable(row[c]));
-                widths[c] = std::max(widths[c], body.horizontalAdvance(cells.back()));
-            }
+        const double pointsToDevice = device.logicalDpiX() / 72.0;
+        const std::vector<double>& widest = measure.widestPoints();
+        for (std::size_t c = 0; c < listing.columns.size(); ++c) {
+            headings_.push_back(fromTable(listing.columns[c].heading));
+            // The widths were measured at another resolution, whose rounding may differ a little.
+            const double values = c < widest.size() ? widest[c] * pointsToDevice * 1.02 : 0;
+            widths_.push_back(
+                std::min(std::max(heading.horizontalAdvance(headings_.back()), values) + pad_, area_.width()));
         }
-        for (double& w : widths) w = std::min(w + pad_, area_.width());
 
         const double rowsRoom = area_.height() - titleHeight_ - subtitleHeight_ - headingHeight_ - footerHeight_;
-        const int rowsPerPage = std::max(1, static_cast<int>(std::floor(rowsRoom / rowHeight_)));
-        plan_ = PagePlan(widths_, area_.width(), static_cast<int>(cells_.size()), rowsPerPage);
+        rowsPerPage_ = std::max(1, static_cast<int>(std::floor(rowsRoom / rowHeight_)));
+        plan_ = PagePlan(widths_, area_.width(), static_cast<int>(listing.rowCount()), rowsPerPage_);
         elide_ = [body](const QString& s, double width) { return body.elidedText(s, Qt::ElideRight, width); };
     }
 
     int pageCount() const { return plan_.pageCount(); }
 
-    void paintPage(QPainter& p, int index) const
+    // Reads the page's rows and paints them.
+    Status paintPage(QPainter& p, int index, Listing& listing) const
     {
         const PageSlice slice = plan_.page(index);
+        std::vector<ListingRow> rows;
+        if (Status st = listing.rows(static_cast<std::size_t>(slice.firstRow),
+                                     static_cast<std::size_t>(slice.endRow - slice.firstRow), rows);
+            !st)
+            return st;
         double y = 0;
         p.setPen(Qt::black);
         p.setFont(titleFont_);
@@ -97,20 +124,22 @@ public:
         p.drawLine(QPointF(0, y), QPointF(used, y));
 
         p.setFont(bodyFont_);
-        if (cells_.empty())
+        if (listing.rowCount() == 0)
             p.drawText(QRectF(pad_ / 2, y, area_.width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("No records"));
-        for (int r = slice.firstRow; r < slice.endRow; ++r, y += rowHeight_) {
+        for (std::size_t i = 0; i < rows.size(); ++i, y += rowHeight_) {
             // Every other row shaded, so a wide row can be followed by eye.
-            if (r % 2 == 1) p.fillRect(QRectF(0, y, used, rowHeight_), QColor(235, 235, 235));
-            const std::vector<QString>& cells = cells_[static_cast<size_t>(r)];
-            paintRow(p, slice, y, rowHeight_, [&cells](int c) {
-                return static_cast<size_t>(c) < cells.size() ? cells[static_cast<size_t>(c)] : QString();
+            if ((slice.firstRow + static_cast<int>(i)) % 2 == 1)
+                p.fillRect(QRectF(0, y, used, rowHeight_), QColor(235, 235, 235));
+            const ListingRow& row = rows[i];
+            paintRow(p, slice, y, rowHeight_, [&row](int c) {
+                return static_cast<size_t>(c) < row.size() ? fromTable(row[static_cast<size_t>(c)]) : QString();
             });
         }
 
         p.drawText(QRectF(0, area_.height() - footerHeight_, area_.width(), footerHeight_),
                    Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount()));
+        return Status::ok();
     }
 
 private:
@@ -134,8 +163,8 @@ private:
     QFont titleFont_, bodyFont_, headingFont_;
     QRectF area_;
     double pad_ = 0, rowHeight_ = 0, titleHeight_ = 0, subtitleHeight_ = 0, headingHeight_ = 0, footerHeight_ = 0;
+    int rowsPerPage_ = 1;
     std::vector<QString> headings_;
-    std::vector<std::vector<QString>> cells_;
     std::vector<double> widths_;
     PagePlan plan_;
     std::function<QString(const QString&, double)> elide_;
@@ -149,28 +178,88 @@ QPageLayout defaultPageLayout()
                        QPageLayout::Millimeter);
 }
 
-bool paintListing(const Listing& listing, const QString& date, QPagedPaintDevice& device, int firstPage, int lastPage)
+ListingMeasure::ListingMeasure(const Listing& listing) : widest_(listing.columns.size(), 0.0)
 {
-    const Layout layout(listing, date, device);
-    QPainter painter;
-    if (!painter.begin(&device)) return false;
-    const int first = std::max(1, firstPage);
-    const int last = lastPage <= 0 ? layout.pageCount() : std::min(lastPage, layout.pageCount());
-    for (int page = first; page <= last; ++page) {
-        if (page > first && !device.newPage()) return false;
-        layout.paintPage(painter, page - 1);
-    }
-    return painter.end();
+    QImage device = measuringDevice();
+    const QFontMetricsF body(bodyFont(), &device);
+    const double toPoints = 72.0 / kMeasureDpi;
+    // A value's width is the sum of its letters' advances: measuring each
+    // value of a long table would cost more than reading it.
+    for (int b = 0; b < 256; ++b)
+        advance_[static_cast<std::size_t>(b)] =
+            body.horizontalAdvance(fromTable(std::string(1, static_cast<char>(b)))) * toPoints;
 }
 
-bool writePdf(const Listing& listing, const QString& date, const QString& path, const QPageLayout& layout)
+void ListingMeasure::take(const ListingRow& row)
 {
-    QPdfWriter writer(path);
-    writer.setPageLayout(layout);
-    writer.setResolution(600);
-    writer.setTitle(fromTable(listing.title));
-    writer.setCreator(QStringLiteral("rrwrun"));
-    return paintListing(listing, date, writer);
+    for (std::size_t c = 0; c < row.size() && c < widest_.size(); ++c) {
+        double width = 0;
+        for (const char ch : row[c]) width += advance_[static_cast<unsigned char>(ch)];
+        widest_[c] = std::max(widest_[c], width);
+    }
+}
+
+Status measureListing(Listing& listing, ListingMeasure& measure, Progress* progress)
+{
+    return listing.scan([&measure](const ListingRow& row) { measure.take(row); }, progress);
+}
+
+int pageCount(const Listing& listing, const ListingMeasure& measure, QPagedPaintDevice& device)
+{
+    return Layout(listing, measure, QString(), device).pageCount();
+}
+
+Status paintListing(Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device,
+                    int firstPage, int lastPage, Progress* progress)
+{
+    const Layout layout(listing, measure, date, device);
+    const auto cannotPaint = [&] {
+        return Status::error(StatusCode::IoError, listing.source, "the listing cannot be drawn on its device");
+    };
+    QPainter painter;
+    if (!painter.begin(&device)) return cannotPaint();
+    const int first = std::max(1, firstPage);
+    const int last = lastPage <= 0 ? layout.pageCount() : std::min(lastPage, layout.pageCount());
+    const std::uint64_t pages =
+        last < first ? 0 : static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+    for (int page = first; page <= last; ++page) {
+        if (progress &&
+            !progress->advance(static_cast<std::uint64_t>(page) - static_cast<std::uint64_t>(first), pages)) {
+            painter.end();
+            return stopped(listing);
+        }
+        if (page > first && !device.newPage()) return cannotPaint();
+        if (Status st = layout.paintPage(painter, page - 1, listing); !st) {
+            painter.end();
+            return st;
+        }
+    }
+    if (!painter.end()) return cannotPaint();
+    if (progress) (void)progress->advance(pages, pages);
+    return Status::ok();
+}
+
+Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const QString& path,
+                const QPageLayout& layout, Progress* progress)
+{
+    const std::string target = QFile::encodeName(path).toStdString();
+    files::Replacement replacement(target);
+    if (!replacement.close()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
+    Status painted;
+    {
+        // The writer lets go of the file before it is put in place or removed.
+        QPdfWriter writer(QFile::decodeName(replacement.temporaryPath().c_str()));
+        writer.setPageLayout(layout);
+        writer.setResolution(600);
+        writer.setTitle(fromTable(listing.title));
+        writer.setCreator(QStringLiteral("rrwrun"));
+        painted = paintListing(listing, measure, date, writer, 1, 0, progress);
+    }
+    if (!painted)
+        return painted.code() == StatusCode::IoError ? Status::error(StatusCode::IoError, target, painted.reason())
+                                                     : painted;
+    if (!replacement.commit()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
+    return Status::ok();
 }
 
 }  // namespace vldx::rrwrun

@@ -4,9 +4,11 @@
 // and, for tests and scripts, with --pdf <file> to write the listing without a window.
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,14 +16,18 @@
 #include "listing.h"
 #include "listing_painter.h"
 #include "platform/runtime/dates.h"
+#include "platform/runtime/text.h"
+#include "platform/ui/work_progress.h"
 #include "preview.h"
 #include "run_slot.h"
 
 namespace {
 
 using vldx::Result;
+using vldx::Status;
 using vldx::rrwrun::Arguments;
 using vldx::rrwrun::Listing;
+using vldx::rrwrun::ListingMeasure;
 
 // In PDF mode the message goes to stderr and the exit code is non-zero; in
 // window mode the user sees it in a message box.
@@ -34,11 +40,11 @@ int fail(bool windowMode, const std::string& message)
     return 1;
 }
 
-Result<Listing> load(const Arguments& args)
+Result<std::unique_ptr<Listing>> load(const Arguments& args)
 {
     auto slot = vldx::rrwrun::readRunSlot(args.runTable, args.slot);
     if (!slot) return slot.status();
-    return vldx::rrwrun::readListing(slot.value());
+    return vldx::rrwrun::openListing(slot.value());
 }
 
 }  // namespace
@@ -55,13 +61,31 @@ int main(int argc, char* argv[])
     if (!args.error.empty()) return fail(windowMode, args.error);
     auto listing = load(args);
     if (!listing) return fail(windowMode, listing.status().toString());
+    Listing& rows = *listing.value();
+    ListingMeasure measure(rows);
 
     const QString date = QString::fromStdString(vldx::dates::ansiToday());
-    if (windowMode) {
-        vldx::rrwrun::showPreview(listing.value(), date);
+    if (!windowMode) {
+        Status written = vldx::rrwrun::measureListing(rows, measure);
+        if (written)
+            written = vldx::rrwrun::writePdf(rows, measure, date, QString::fromLocal8Bit(args.pdfPath.c_str()));
+        if (!written) return fail(false, "cannot write the PDF file " + args.pdfPath + ": " + written.toString());
         return 0;
     }
-    if (!vldx::rrwrun::writePdf(listing.value(), date, QString::fromLocal8Bit(args.pdfPath.c_str())))
-        return fail(false, "cannot write the PDF file " + args.pdfPath);
+    // The records are read once before the preview: the box says how many
+    // are coming, and the user may stop there.
+    Status read;
+    {
+        const QString title = QString::fromStdString(vldx::text::cp1252ToUtf8(rows.title));
+        vldx::ui::WorkProgress progress(nullptr, title, [](std::uint64_t done, std::uint64_t total) {
+            const QLocale locale;
+            return QStringLiteral("Reading record %1 of %2")
+                .arg(locale.toString(static_cast<qulonglong>(done)), locale.toString(static_cast<qulonglong>(total)));
+        });
+        read = vldx::rrwrun::measureListing(rows, measure, &progress);
+    }
+    if (read.code() == vldx::StatusCode::Stopped) return 0;
+    if (!read) return fail(true, read.toString());
+    vldx::rrwrun::showPreview(rows, measure, date);
     return 0;
 }

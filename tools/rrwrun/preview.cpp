@@ -1,9 +1,13 @@
 #include "preview.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolBar>
@@ -11,25 +15,49 @@
 #include "listing.h"
 #include "listing_painter.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/work_progress.h"
 
 namespace vldx::rrwrun {
 
 namespace {
 
-void saveAsPdf(QWidget* parent, const Listing& listing, const QString& date, const QPageLayout& layout,
-               const QString& title)
+ui::WorkProgress::Label pagesLabel(const QString& doing)
+{
+    return [doing](std::uint64_t done, std::uint64_t total) {
+        const QLocale locale;
+        return doing.arg(locale.toString(static_cast<qulonglong>(done)),
+                         locale.toString(static_cast<qulonglong>(total)));
+    };
+}
+
+void saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure, const QString& date,
+               const QPageLayout& layout, const QString& title)
 {
     const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"),
                                                       QDir::home().filePath(title + QStringLiteral(".pdf")),
                                                       QStringLiteral("PDF files (*.pdf)"));
     if (path.isEmpty()) return;
-    if (!writePdf(listing, date, path, layout))
-        QMessageBox::warning(parent, title, QStringLiteral("Cannot write the PDF file %1.").arg(path));
+    Status written;
+    {
+        ui::WorkProgress progress(parent, title, pagesLabel(QStringLiteral("Writing page %1 of %2")));
+        written = writePdf(listing, measure, date, path, layout, &progress);
+    }
+    if (!written && written.code() != StatusCode::Stopped)
+        QMessageBox::warning(
+            parent, title,
+            QStringLiteral("Cannot write the PDF file %1:\n%2.").arg(path, QString::fromStdString(written.reason())));
 }
 
 }  // namespace
 
-void showPreview(const Listing& listing, const QString& date)
+QString previewTitle(const QString& title, int pages)
+{
+    if (pages <= kPreviewPages) return title;
+    return QStringLiteral("%1: %2 pages, the first %3 shown")
+        .arg(title, QLocale().toString(pages), QLocale().toString(kPreviewPages));
+}
+
+void showPreview(Listing& listing, const ListingMeasure& measure, const QString& date)
 {
     const QString title = QString::fromStdString(text::cp1252ToUtf8(listing.title));
     QPrinter printer(QPrinter::HighResolution);
@@ -37,11 +65,29 @@ void showPreview(const Listing& listing, const QString& date)
     printer.setDocName(title);
 
     QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(title);
+    dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, printer)));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         // A range chosen in the print dialog limits what reaches the printer.
         const bool range = target->printRange() == QPrinter::PageRange;
-        paintListing(listing, date, *target, range ? target->fromPage() : 1, range ? target->toPage() : 0);
+        const int first = range ? target->fromPage() : 1;
+        const int last = range ? target->toPage() : 0;
+        // The preview keeps every page it is given as a picture: a long
+        // listing's first pages only.
+        if (target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture) {
+            dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, *target)));
+            const int shown = first + kPreviewPages - 1;
+            (void)paintListing(listing, measure, date, *target, first, last == 0 ? shown : std::min(last, shown));
+            return;
+        }
+        Status printed;
+        {
+            ui::WorkProgress progress(&dialog, title, pagesLabel(QStringLiteral("Printing page %1 of %2")));
+            printed = paintListing(listing, measure, date, *target, first, last, &progress);
+        }
+        if (printed.code() == StatusCode::Stopped)
+            target->abort();
+        else if (!printed)
+            QMessageBox::warning(&dialog, title, QString::fromStdString(printed.toString()));
     });
 
     // The preview's own toolbar gets the PDF command beside its print button.
@@ -50,7 +96,7 @@ void showPreview(const Listing& listing, const QString& date)
         QAction* save = toolbar->addAction(QStringLiteral("Save as PDF..."));
         save->setToolTip(QStringLiteral("Save the listing as a PDF file"));
         QObject::connect(save, &QAction::triggered, &dialog,
-                         [&] { saveAsPdf(&dialog, listing, date, printer.pageLayout(), title); });
+                         [&] { saveAsPdf(&dialog, listing, measure, date, printer.pageLayout(), title); });
     }
     dialog.resize(1000, 720);
     dialog.exec();
