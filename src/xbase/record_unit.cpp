@@ -8,8 +8,6 @@
 
 namespace vldx::xbase {
 
-RecordUnit::~RecordUnit() { (void)writeHeld(); }
-
 Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
                          Hold hold)
 {

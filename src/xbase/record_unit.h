@@ -32,9 +32,9 @@ public:
         File,    // nobody while the caller's file lock keeps every record
     };
 
+    // The unit of `table`, which must outlive it; whoever owns both writes
+    // the records a sole user holds (writeHeld) before it goes.
     explicit RecordUnit(SharedFile& table) : table_(table) {}
-    // Writes the records a sole user still holds: the last resort, as instances write theirs when they close.
-    ~RecordUnit();
     RecordUnit(const RecordUnit&) = delete;
     RecordUnit& operator=(const RecordUnit&) = delete;
 

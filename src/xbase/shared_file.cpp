@@ -6,9 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -17,15 +15,6 @@
 
 namespace vldx::xbase {
 namespace {
-
-using FileKey = std::pair<std::uint64_t, std::uint64_t>;
-
-// One thread uses the engine, so the registry needs no mutex.
-std::map<FileKey, std::weak_ptr<SharedFile>>& registry()
-{
-    static std::map<FileKey, std::weak_ptr<SharedFile>> files;
-    return files;
-}
 
 // A second open file description of the very file `fd` refers to, even if the
 // name was replaced meanwhile; falls back to the path where /proc is missing.
@@ -58,31 +47,7 @@ SharedFile::ByteLock::~ByteLock()
 
 Status SharedFile::ByteLock::status() const { return err_ == 0 ? Status::ok() : lockStatus(file_.path_, err_); }
 
-Result<std::shared_ptr<SharedFile>> SharedFile::acquire(const std::string& path, int instanceFd, FileAccess& files)
-{
-    struct stat st {};
-    if (::fstat(instanceFd, &st) != 0) return osError(StatusCode::IoError, path, "cannot stat", errno);
-    const FileKey key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    auto& known = registry();
-    if (auto it = known.find(key); it != known.end()) {
-        if (auto existing = it->second.lock()) return existing;
-    }
-    std::shared_ptr<SharedFile> file(new SharedFile());
-    file->path_ = path;
-    file->files_ = &files;
-    file->key_ = key;
-    if (Status s = file->load(instanceFd); !s) return s;
-    known[key] = file;
-    return file;
-}
-
-SharedFile::~SharedFile()
-{
-    mapTo(0);
-    auto& files = registry();
-    auto it = files.find(key_);
-    if (it != files.end() && it->second.expired()) files.erase(it);
-}
+SharedFile::~SharedFile() { mapTo(0); }
 
 Status SharedFile::load(int instanceFd)
 {

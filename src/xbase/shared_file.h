@@ -1,9 +1,8 @@
 #pragma once
-// The state of one table file that every instance of it in this process shares:
-// one descriptor for reading and writing, the header, the record count as last
-// seen, and the record unit that keeps the index files attached by any instance
-// in step with it. Instances keep their own descriptors for their open-mode
-// locks; this one carries the process's locks.
+// The table file that every instance of it in this process shares: one
+// descriptor for reading and writing, the header, the record count as last
+// seen. Instances keep their own descriptors for their open-mode locks; this
+// one carries the process's locks. It knows nothing of indexes.
 
 #include <cstdint>
 #include <memory>
@@ -16,15 +15,15 @@
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
-#include "xbase/record_unit.h"
 
 namespace vldx::xbase {
 
 class SharedFile {
 public:
-    // The state of the file that `instanceFd` has open, made on first use,
-    // when its reads and changes go through `files`.
-    static Result<std::shared_ptr<SharedFile>> acquire(const std::string& path, int instanceFd, FileAccess& files);
+    // The file at `path`, its reads and changes going through `files`; load() opens it.
+    SharedFile(std::string path, FileAccess& files) : path_(std::move(path)), files_(&files) {}
+    // Opens again for the process the file that `instanceFd` has open, and reads its header.
+    Status load(int instanceFd);
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
@@ -67,9 +66,6 @@ public:
     }
     // Removes every record. REQUIRES: sole user.
     Status zap();
-    // The indexes and every change that moves their keys.
-    RecordUnit& unit() { return unit_; }
-
     // One lock byte of the file held for one scope, waited for up to the usual patience.
     class ByteLock {
     public:
@@ -175,8 +171,6 @@ public:
     void readmitOtherProcesses();
 
 private:
-    SharedFile() = default;
-    Status load(int instanceFd);
     Status stampDate();
     // Names a record left half written in the header, or else in this process
     // only, and says so in `failure`.
@@ -241,14 +235,11 @@ private:
     // Records pendingFirst_..count_, appended by a sole user and not yet written.
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
-    std::pair<std::uint64_t, std::uint64_t> key_{};
     char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
     std::uint32_t appendMark_ = 0;
     std::uint32_t tornMark_ = 0;                // the record the header names as half written
     std::uint32_t tornHere_ = 0;                // one that this process could not name there
     std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds
-    // Last, so that it goes first, while the file is still at hand.
-    RecordUnit unit_{*this};
 };
 
 }  // namespace vldx::xbase

@@ -57,16 +57,16 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions 
                                  options.shared ? "opened exclusively by another user" : "in use by another user");
         return osError(StatusCode::IoError, *found, "cannot lock for use", err);
     }
-    auto shared = SharedFile::acquire(*found, fd->get(), options.files ? *options.files : systemFiles());
+    auto shared = SharedTable::acquire(*found, fd->get(), options.files ? *options.files : systemFiles());
     if (!shared) return shared.status();
-    if (!options.readOnly && !(*shared)->writable())
+    if (!options.readOnly && !(*shared)->file().writable())
         return Status::error(StatusCode::ReadOnly, *found, "the file cannot be written; open it read-only");
 
     auto impl = std::make_unique<Impl>();
     impl->path = *found;
     impl->options = options;
     impl->fd = std::move(*fd);
-    impl->file = std::move(*shared);
+    impl->shared = std::move(*shared);
     impl->record.assign(impl->header().recordLength, ' ');
     std::unique_ptr<Table> table(new Table(std::move(impl)));
     if (Status s = table->goTop(); !s) return s;
@@ -113,9 +113,9 @@ Status Table::recordDamage() const
 {
     const Impl& m = *impl_;
     if (m.closed()) return Status::ok();
-    const std::uint32_t recno = m.file->tornRecord();
+    const std::uint32_t recno = m.file().tornRecord();
     if (recno == 0) return Status::ok();
-    if (m.file->tornMayBeRenumbered())
+    if (m.file().tornMayBeRenumbered())
         return Status::error(StatusCode::Corrupt, m.path,
                              "a change of record " + std::to_string(recno) +
                                  " failed and its old contents could not be written back, and another program has "
@@ -123,7 +123,7 @@ Status Table::recordDamage() const
                                  "Check the table's records, or restore the table from a backup; writing record " +
                                  std::to_string(recno) + " again ends this warning");
     // Another program may have taken the marked record off the end since.
-    if (recno > m.file->recordCount()) return Status::ok();
+    if (recno > m.file().recordCount()) return Status::ok();
     return Status::error(StatusCode::Corrupt, m.path,
                          "record " + std::to_string(recno) +
                              " may be half old, half new: a change of it failed and its old contents could not be "
@@ -239,12 +239,15 @@ Status Table::close()
 {
     Impl& m = *impl_;
     if (m.closed()) return Status::ok();
+    // A sole user's held records reach the file also when the record in the
+    // buffer could not: they were appended before it.
     Status s = m.flush();
-    if (s) s = m.file->unit().writeHeld();
-    for (const std::string& index : m.orders) m.file->unit().detachIndex(index);
+    const Status held = m.unit().writeHeld();
+    if (s) s = held;
+    for (const std::string& index : m.orders) m.unit().detachIndex(index);
     m.orders.clear();
     m.order = 0;
-    m.file.reset();
+    m.shared.reset();
     m.fd.reset();  // lets go of this instance's locks
     m.fileLocked = false;
     m.eof = m.bof = true;
@@ -263,7 +266,7 @@ Status Table::moveFile(const std::string& newPath)
     if (const int err = files::moveNoReplace(m.path, newPath); err != 0)
         return m.note(osError(StatusCode::IoError, newPath, "cannot move " + m.path + " here", err));
     m.path = newPath;
-    m.file->moved(newPath);
+    m.file().moved(newPath);
     return m.note(Status::ok());
 }
 
@@ -281,7 +284,7 @@ Status Table::Impl::flush()
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
     const bool newKeys = keysPending || place.recno == keysOwed;
-    if (Status s = file->unit().write(place.recno, record, before, newKeys, hold()); !s) {
+    if (Status s = unit().write(place.recno, record, before, newKeys, hold()); !s) {
         // An appended record's blank keys may not have gone in either: its
         // next change gives it its first keys.
         if (keysPending) keysOwed = place.recno;
@@ -307,9 +310,9 @@ Status Table::Impl::flush()
 
 Status Table::Impl::load(std::uint32_t recno)
 {
-    if (recno < 1 || recno > file->recordCount()) {
+    if (recno < 1 || recno > file().recordCount()) {
         record.assign(header().recordLength, ' ');
-    } else if (Status s = file->read(recno, record.data()); !s) {
+    } else if (Status s = file().read(recno, record.data()); !s) {
         return s;
     }
     dirty = false;
@@ -328,7 +331,7 @@ void Table::Impl::standAtEnd()
     record.assign(header().recordLength, ' ');
     dirty = false;
     refused = Status::ok();
-    place = Place{file->recordCount() + 1, {}};
+    place = Place{file().recordCount() + 1, {}};
     eof = true;
 }
 

@@ -14,12 +14,12 @@ Result<bool> Table::Impl::confirmEntry(NtxIndex& index, const Place& at)
     bool holds = false;
     bool changing = false;
     auto held = index.holdsLocked({at.key, at.recno}, [&] {
-        if (Status s = file->refresh(); !s) return s;
-        inTable = at.recno >= 1 && at.recno <= file->recordCount();
+        if (Status s = file().refresh(); !s) return s;
+        inTable = at.recno >= 1 && at.recno <= file().recordCount();
         if (!inTable) return Status::ok();
         if (Status s = load(at.recno); !s) return s;
         holds = holdsKey(index, at);
-        changing = !holds && file->recordLockedElsewhere(at.recno);
+        changing = !holds && file().recordLockedElsewhere(at.recno);
         return Status::ok();
     });
     if (!held) return held.status();
@@ -27,7 +27,7 @@ Result<bool> Table::Impl::confirmEntry(NtxIndex& index, const Place& at)
     if (!*held || holds || changing) return *held && holds;
     const std::string name = files::fileNameOf(index.path());
     const std::string behind = "the table was changed by a program that does not keep this index";
-    const std::uint32_t count = file->recordCount();
+    const std::uint32_t count = file().recordCount();
     if (!inTable)
         return Status::error(StatusCode::Corrupt, name,
                              "names record " + std::to_string(at.recno) + ", past the table's " +

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "xbase/file_io.h"
-#include "xbase/shared_file.h"
+#include "xbase/shared_table.h"
 #include "xbase/table.h"
 
 namespace vldx::xbase {
@@ -26,7 +26,7 @@ struct Table::Impl {
     std::string path;
     OpenOptions options;
     UniqueFd fd;
-    std::shared_ptr<SharedFile> file;
+    std::shared_ptr<SharedTable> shared;
 
     std::string record;  // the current record, deletion flag first
     std::string before;  // while dirty: the record as last read or written, for moving index keys
@@ -60,14 +60,16 @@ struct Table::Impl {
         status = s;
         return status;
     }
-    bool closed() const { return !file; }
+    bool closed() const { return !shared; }
+    SharedFile& file() const { return shared->file(); }
+    RecordUnit& unit() const { return shared->unit(); }
     Status closedStatus() const { return Status::error(StatusCode::InvalidArgument, path, "the table is closed"); }
-    const DbfHeader& header() const { return file->header(); }
+    const DbfHeader& header() const { return file().header(); }
     // A plain pointer, so that a step changes no reference count; valid until
     // the index is replaced or detached.
     NtxIndex* currentIndex() const
     {
-        return order > 0 ? file->unit().index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
+        return order > 0 ? unit().index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
     }
 
     // Call before changing the buffer: keeps what the file holds for the keys.

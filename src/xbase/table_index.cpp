@@ -40,7 +40,7 @@ Status Table::attachIndex(const std::string& path)
         if (attached == *found) return m.note(Status::ok());
     // A record this instance appended has no keys until it is first written.
     const std::uint32_t owed = m.keysPending ? m.place.recno : m.keysOwed;
-    if (Status s = m.file->unit().attachIndex(*found, m.options.readOnly, owed); !s) return m.note(s);
+    if (Status s = m.unit().attachIndex(*found, m.options.readOnly, owed); !s) return m.note(s);
     m.orders.push_back(*found);
     return m.note(Status::ok());
 }
@@ -50,7 +50,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
-    if (Status s = m.file->unit().writeHeld(); !s) return m.note(s);
+    if (Status s = m.unit().writeHeld(); !s) return m.note(s);
     const auto& fields = m.header().fields;
     auto expression = KeyExpression::parse(keyExpression, fields);
     if (!expression) return m.note(expression.status());
@@ -58,15 +58,15 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
 
     // A program that has the table open may have this index open too; replacing
     // the file under it would leave it on a copy that no longer exists.
-    if (Status s = m.file->excludeOtherProcesses(); !s) return m.note(s);
+    if (Status s = m.file().excludeOtherProcesses(); !s) return m.note(s);
     struct Readmit {
-        SharedFile* file;
-        ~Readmit() { file->readmitOtherProcesses(); }
-    } readmit{m.file.get()};
+        SharedFile& file;
+        ~Readmit() { file.readmitOtherProcesses(); }
+    } readmit{m.file()};
 
-    if (Status s = m.file->refresh(); !s) return m.note(s);
+    if (Status s = m.file().refresh(); !s) return m.note(s);
     const Status built = [&] {
-        const std::uint32_t count = m.file->recordCount();
+        const std::uint32_t count = m.file().recordCount();
         ntx::EntryRows rows(expression->keySize());
         rows.reserve(count);
         const std::size_t length = m.header().recordLength;
@@ -75,7 +75,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
         std::string key;
         for (std::uint32_t first = 1; first <= count; first += perBlock) {
             const std::uint32_t n = std::min(perBlock, count - first + 1);
-            if (Status s = m.file->readRecords(first, n, block.data()); !s) return s;
+            if (Status s = m.file().readRecords(first, n, block.data()); !s) return s;
             for (std::uint32_t i = 0; i < n; ++i) {
                 expression->evaluate(std::string_view(block.data() + std::size_t{i} * length, length), key);
                 key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
@@ -83,19 +83,19 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
                 if (progress) progress(first + i);
             }
         }
-        return ntx::writeIndexFile(target, *expression, rows, m.file->files());
+        return ntx::writeIndexFile(target, *expression, rows, m.file().files());
     }();
     releaseFreedMemory();
     if (!built) return m.note(built);
-    auto rebuilt = NtxIndex::open(target, fields, false, m.file->files());
+    auto rebuilt = NtxIndex::open(target, fields, false, m.file().files());
     if (!rebuilt) return m.note(rebuilt.status());
 
     bool attached = false;
     for (const std::string& p : m.orders) attached = attached || p == target;
     // Instances of this process that attached the file find the new one at their next move.
-    m.file->unit().replaceIndex(target, std::move(*rebuilt));
+    m.unit().replaceIndex(target, std::move(*rebuilt));
     if (!attached) {
-        if (Status s = m.file->unit().attachIndex(target, false); !s) return m.note(s);
+        if (Status s = m.unit().attachIndex(target, false); !s) return m.note(s);
     }
     if (!attached) m.orders.push_back(target);
     if (!m.eof && m.order > 0) m.place.key = m.currentKey();

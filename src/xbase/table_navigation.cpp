@@ -28,7 +28,7 @@ void Table::Impl::prefetchAhead(bool forward) const
     const std::size_t n = leaf.size();
     for (std::size_t d = 1; d <= kPrefetchDistance; ++d) {
         if (forward ? leaf.at + d >= n : leaf.at < d) break;
-        file->prefetch(leaf.recnos[forward ? leaf.at + d : leaf.at - d]);
+        file().prefetch(leaf.recnos[forward ? leaf.at + d : leaf.at - d]);
     }
 }
 
@@ -45,7 +45,7 @@ void Table::Impl::leafMoved(std::size_t to, bool forward)
     leaf.at = to;
     // The nearer records were asked for by earlier steps; only the farthest is new.
     const std::size_t ahead = forward ? leaf.at + kPrefetchDistance : leaf.at - kPrefetchDistance;
-    if (forward ? ahead < leaf.size() : leaf.at >= kPrefetchDistance) file->prefetch(leaf.recnos[ahead]);
+    if (forward ? ahead < leaf.size() : leaf.at >= kPrefetchDistance) file().prefetch(leaf.recnos[ahead]);
 }
 
 std::optional<Place> Table::Impl::leafStep(NtxIndex& index, const Place& from, bool forward)
@@ -63,7 +63,7 @@ std::optional<Status> Table::Impl::scanStep(bool forward)
     const auto to = leafNeighbour(*index, place, forward);
     if (!to) return std::nullopt;
     const std::uint32_t recno = leaf.recnos[*to];
-    if (recno < 1 || recno > file->recordCount()) return std::nullopt;
+    if (recno < 1 || recno > file().recordCount()) return std::nullopt;
     if (Status s = load(recno); !s) return s;
     leafMoved(*to, forward);
     place.recno = recno;
@@ -87,7 +87,7 @@ Result<std::optional<Place>> Table::Impl::landed(Result<std::optional<NtxEntry>>
 Result<std::optional<Place>> Table::Impl::edge(bool forward)
 {
     if (auto index = currentIndex()) return landed(forward ? index->first(&leaf) : index->last(&leaf), forward);
-    const std::uint32_t count = file->recordCount();
+    const std::uint32_t count = file().recordCount();
     if (count == 0) return std::optional<Place>();
     return std::optional<Place>(Place{forward ? 1u : count, {}});
 }
@@ -100,10 +100,10 @@ Result<std::optional<Place>> Table::Impl::step(const Place& from, bool forward)
         return landed(forward ? index->next(at, &leaf) : index->prev(at, &leaf), forward);
     }
     if (!forward) return from.recno > 1 ? std::optional<Place>(Place{from.recno - 1, {}}) : std::nullopt;
-    if (from.recno >= file->recordCount()) {
+    if (from.recno >= file().recordCount()) {
         // Only at the known end is it worth asking whether another program appended.
-        if (Status s = file->refresh(); !s) return s;
-        if (from.recno >= file->recordCount()) return std::optional<Place>();
+        if (Status s = file().refresh(); !s) return s;
+        if (from.recno >= file().recordCount()) return std::optional<Place>();
     }
     return std::optional<Place>(Place{from.recno + 1, {}});
 }
@@ -112,11 +112,11 @@ Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> star
 {
     NtxIndex* index = currentIndex();
     while (start) {
-        if (start->recno > file->recordCount()) {
+        if (start->recno > file().recordCount()) {
             // An index entry for a record another program appended after our last look.
-            if (Status s = file->refresh(); !s) return s;
+            if (Status s = file().refresh(); !s) return s;
         }
-        bool stands = start->recno >= 1 && start->recno <= file->recordCount();
+        bool stands = start->recno >= 1 && start->recno <= file().recordCount();
         if (stands)
             if (Status s = load(start->recno); !s) return s;
         // A move never stands on a record under a key the record does not hold.
@@ -138,7 +138,7 @@ Status Table::Impl::top(bool forward)
     // A change that cannot be written stays in the buffer, where it is.
     if (Status s = flush(); !s) return s;
     // Either end failing to read leaves nothing to walk in either direction.
-    if (Status s = file->refresh(); !s) return failMove(s, true);
+    if (Status s = file().refresh(); !s) return failMove(s, true);
     auto start = edge(forward);
     if (!start) return failMove(start.status(), true);
     auto at = firstVisible(std::move(*start), forward);
@@ -212,10 +212,10 @@ Status Table::goTo(std::uint32_t recno)
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
-    if (recno > m.file->recordCount()) {
-        if (Status s = m.file->refresh(); !s) return m.failMove(s, false);
+    if (recno > m.file().recordCount()) {
+        if (Status s = m.file().refresh(); !s) return m.failMove(s, false);
     }
-    if (recno < 1 || recno > m.file->recordCount()) {
+    if (recno < 1 || recno > m.file().recordCount()) {
         m.standAtEnd();
         m.bof = false;
         return m.note(Status::ok());
@@ -235,7 +235,7 @@ Result<double> Table::position()
         if (!fraction) return m.note(fraction.status());
         return *fraction;
     }
-    const std::uint32_t count = m.file->recordCount();
+    const std::uint32_t count = m.file().recordCount();
     return count == 0 ? 1.0 : (m.place.recno - 0.5) / count;
 }
 
@@ -244,12 +244,12 @@ Status Table::goToPosition(double fraction)
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
-    if (Status s = m.file->refresh(); !s) return m.failMove(s, false);
+    if (Status s = m.file().refresh(); !s) return m.failMove(s, false);
     fraction = std::clamp(fraction, 0.0, 1.0);
     Result<std::optional<Place>> start = std::optional<Place>();
     if (auto index = m.currentIndex()) {
         start = m.landed(index->atFraction(fraction, &m.leaf), true);
-    } else if (const std::uint32_t count = m.file->recordCount(); count > 0) {
+    } else if (const std::uint32_t count = m.file().recordCount(); count > 0) {
         const auto recno = static_cast<std::uint32_t>(fraction * count) + 1;
         start = std::optional<Place>(Place{std::min(recno, count), {}});
     }
@@ -277,8 +277,8 @@ std::uint32_t Table::recCount() const
 {
     if (impl_->closed()) return 0;
     // A failed look gives the count last known and leaves the reason in status().
-    if (Status s = impl_->file->refresh(); !s) impl_->status = std::move(s);
-    return impl_->file->recordCount();
+    if (Status s = impl_->file().refresh(); !s) impl_->status = std::move(s);
+    return impl_->file().recordCount();
 }
 
 bool Table::eof() const { return impl_->eof; }

@@ -15,7 +15,7 @@ Status Table::append()
     if (m.options.shared && !m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
     const std::string blank(m.header().recordLength, ' ');
-    auto recno = m.file->unit().append(blank, m.hold(), false);
+    auto recno = m.unit().append(blank, m.hold(), false);
     if (!recno) return m.note(recno.status());
     m.record = blank;
     m.dirty = false;
@@ -42,7 +42,7 @@ Status Table::commit()
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
     if (m.refused.failed()) return m.note(m.refused);
-    return m.note(m.file->unit().writeHeld());
+    return m.note(m.unit().writeHeld());
 }
 
 Status Table::zap()
@@ -54,7 +54,7 @@ Status Table::zap()
     m.dirty = false;  // the pending change goes with the records
     m.keysPending = false;
     m.keysOwed = 0;
-    if (Status s = m.file->unit().zap(); !s) return m.note(s);
+    if (Status s = m.unit().zap(); !s) return m.note(s);
     m.standAtEnd();
     m.bof = true;
     return m.note(Status::ok());
@@ -71,8 +71,8 @@ Status Table::lockFile()
     // record's lock: a user that changes or appends a record waits for it.
     int err = 0;
     if (tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
-        err = m.file->files().lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
-                                   std::chrono::milliseconds(0));
+        err = m.file().files().lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
+                                    std::chrono::milliseconds(0));
         if (err == 0) {
             m.fileLocked = true;
             return m.note(Status::ok());

@@ -37,7 +37,7 @@ Status Table::importLines(const std::string& path)
         if (!line.empty() && line.back() == '\r') line.pop_back();
         record = blank;
         record.replace(offset, std::min(width, line.size()), line, 0, std::min(width, line.size()));
-        auto recno = m.file->unit().append(record, m.hold());
+        auto recno = m.unit().append(record, m.hold());
         if (!recno) return recno.status();
         last = *recno;
         line.clear();
@@ -49,7 +49,7 @@ Status Table::importLines(const std::string& path)
     std::uint64_t at = 0;
     for (;;) {
         std::size_t got = 0;
-        if (Status s = readSomeAt(m.file->files(), in->get(), chunk.data(), chunk.size(), at, &got, *source); !s)
+        if (Status s = readSomeAt(m.file().files(), in->get(), chunk.data(), chunk.size(), at, &got, *source); !s)
             return m.note(s);
         if (got == 0) break;
         at += got;

@@ -1,0 +1,41 @@
+#pragma once
+// The state of one table that every instance of it in this process shares:
+// the table file and, above it, the record unit that keeps the index files
+// attached by any instance in step with it. The unit drives the file; the
+// file knows nothing of the unit.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/runtime/status.h"
+#include "xbase/file_io.h"
+#include "xbase/record_unit.h"
+#include "xbase/shared_file.h"
+
+namespace vldx::xbase {
+
+class SharedTable {
+public:
+    // The state of the table that `instanceFd` has open, made on first use,
+    // when its reads and changes go through `files`.
+    static Result<std::shared_ptr<SharedTable>> acquire(const std::string& path, int instanceFd, FileAccess& files);
+    ~SharedTable();
+    SharedTable(const SharedTable&) = delete;
+    SharedTable& operator=(const SharedTable&) = delete;
+
+    SharedFile& file() { return file_; }
+    RecordUnit& unit() { return unit_; }
+
+private:
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    SharedTable(const std::string& path, FileAccess& files, Key key) : file_(path, files), key_(key) {}
+
+    SharedFile file_;
+    // After the file, so that it goes first, while the file is still at hand.
+    RecordUnit unit_{file_};
+    Key key_;  // device and inode
+};
+
+}  // namespace vldx::xbase
