@@ -290,8 +290,14 @@ Status RecordUnit::writeHeld()
 Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
+    // The one place that picks the protocol: an exclusive open's appends are
+    // held and written in batches, every other one goes by the shared locks.
     if (hold == Hold::Sole) return appendHeld(bytes, withKeys);
-    if (Status s = writeHeld(); !s) return s;
+    return appendShared(bytes, hold, withKeys);
+}
+
+Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold hold, bool withKeys)
+{
     const bool keyed = !indexes_.empty();
     std::optional<SharedFile::ByteLock> ours;
     if (keyed) {

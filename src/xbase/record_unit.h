@@ -127,6 +127,8 @@ private:
                     bool* thenRan, bool undo = true);
     // A sole user's append: held, and written in batches.
     Result<std::uint32_t> appendHeld(const std::string& bytes, bool withKeys);
+    // Every other append: under the append locks, the mark first, the keys after the count.
+    Result<std::uint32_t> appendShared(const std::string& bytes, Hold hold, bool withKeys);
     // Each index's change runs the next one's, the last one `then`, under its lock.
     struct MoveChain {
         RecordUnit* self;
