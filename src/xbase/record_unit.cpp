@@ -1,6 +1,52 @@
+// The record unit's states (docs/record-unit.md tells the rules they keep).
+// A state holds between the unit's calls; each call moves between them by a
+// plain sequence, and checkState() asserts, in a build with asserts, what
+// holds in the state it finds as each call begins and ends.
+//
+//   CLEAN    Nothing of this process under way: no record held unwritten,
+//            none of its appends owes keys. The table's locks this process
+//            holds are those of its instances and, for records appended
+//            blank to a table without indexes, the record's lock until its
+//            first write, as the family's appenders hold it.
+//   HOLDING  A sole user's batch: records appended by an exclusive open and
+//            held past the count the file holds (SharedFile's held records).
+//            Nobody else has the table: no record lock is taken, nothing is
+//            owed, and no key points at a held record. writeHeld() brings
+//            them to the file: when the batch is full, before a key goes into
+//            an index, and at close, by the table's shared state that owns
+//            the unit and the file.
+//   OWING    A shared user appended a record without keys (unkeyed_): it is
+//            counted, the append mark names it (ownMark_), and its keys come
+//            at its first write; with Hold::Record its lock is held until
+//            then. Should this process die first, the next append or open
+//            gives them from the mark.
+//
+// Within a call, passing states that no caller sees:
+//   APPENDING  our append lock held (and the family's, from the look at the
+//              count to the count's write): the record the mark names gets
+//              its keys, then the mark names the new one, then it is counted.
+//   CHANGING   the record's lock, then each index's in the order of order_,
+//              its entries moved and its header marked; the record's write
+//              under them all is the commit point (moveKeys).
+//   UNDOING    after a failure, each index's change back in reverse
+//              (undoKeys); a record whose old bytes could not go back either
+//              is named half written (SharedFile's mark) until written whole.
+//
+// The calls:
+//   write      CLEAN, HOLDING or OWING -> CHANGING [-> UNDOING] -> the same;
+//              OWING -> CLEAN when the owed record got its keys.
+//   append     a sole user's: CLEAN or HOLDING -> HOLDING (with keys and
+//              indexes: writeHeld, CHANGING with the record held, -> CLEAN);
+//              a shared one's: CLEAN or OWING -> APPENDING -> OWING, and with
+//              keys -> CHANGING -> CLEAN.
+//   writeHeld  HOLDING -> CLEAN; a failure stays HOLDING.
+//   zap        CLEAN or HOLDING -> CLEAN.
+//   attach     any -> CHANGING for each index set right (settle) -> the same.
+
 #include "xbase/record_unit.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 
@@ -8,10 +54,36 @@
 
 namespace vldx::xbase {
 
+#ifndef NDEBUG
+void RecordUnit::checkState() const
+{
+    const bool holding = table_.holdsRecords();
+    const bool owing = unkeyed_ != 0;
+    // HOLDING is an exclusive open's, OWING a shared one's.
+    assert(!(holding && owing));
+    if (holding) {
+        assert(table_.writable());
+        assert(!table_.locksRecords());
+        assert(table_.firstHeld() >= 1 && table_.firstHeld() <= table_.recordCount());
+    }
+    // The append mark named the owed record when it was counted.
+    assert(!owing || ownMark_ != 0);
+    // Only an index of a table that can be written is set right or changed.
+    for (const IndexSlot& slot : indexes_) assert(table_.writable() || !slot.writable);
+    // Every change locks every attached index, in one order.
+    assert(order_.size() == indexes_.size());
+    for (const auto& [path, use] : paths_) {
+        assert(use.users >= 0);
+        assert(std::find(order_.begin(), order_.end(), use.slot) != order_.end());
+    }
+}
+#endif
+
 Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
                          Hold hold)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
+    const Transition transition(*this);
     // In shared use the record is held while it changes, with the lock other
     // xBase programs take for it, and a copy that no longer is what the file
     // holds would undo another user's change and move keys the record no
@@ -209,6 +281,7 @@ void RecordUnit::undoFailedMoves(std::uint32_t recno, const std::vector<KeyMove>
 
 void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)
 {
+    const Transition transition(*this);
     // A failure here leaves the marks of the change in the headers, which the
     // next change or open plays as after a killed process.
     for (const KeyMove& move : moves) {
@@ -281,6 +354,7 @@ Status RecordUnit::keyAppended(std::uint32_t recno, NtxIndex* only)
 
 Status RecordUnit::writeHeld()
 {
+    const Transition transition(*this);
     const bool marked = table_.holdsRecords() && !indexes_.empty();
     const Status s = table_.writePending(!indexes_.empty());
     if (s && marked) ownMark_ = table_.recordCount();
@@ -290,9 +364,11 @@ Status RecordUnit::writeHeld()
 Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
+    const Transition transition(*this);
     // The one place that picks the protocol: an exclusive open's appends are
     // held and written in batches, every other one goes by the shared locks.
     if (hold == Hold::Sole) return appendHeld(bytes, withKeys);
+    assert(!table_.holdsRecords());
     return appendShared(bytes, hold, withKeys);
 }
 
@@ -365,6 +441,7 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
 
 Status RecordUnit::zap()
 {
+    const Transition transition(*this);
     if (Status s = table_.zap(); !s) return s;
     const std::vector<FieldInfo>& fields = table_.header().fields;
     for (IndexSlot& slot : indexes_) {
@@ -387,6 +464,7 @@ NtxIndex* RecordUnit::index(const std::string& path) const
 
 Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint32_t owed)
 {
+    const Transition transition(*this);
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         // Opened for writing whenever the table can be written, since the slot

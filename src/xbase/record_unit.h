@@ -167,6 +167,25 @@ private:
     // Orders `order_` anew after the attached indexes or their files changed.
     void reorder();
 
+    // Asserts what holds in the unit's state (see the head of
+    // record_unit.cpp); nothing in a build without asserts.
+#ifdef NDEBUG
+    void checkState() const {}
+#else
+    void checkState() const;
+#endif
+    // Checks the state as a transition begins and as it ends, however it ends.
+    class Transition {
+    public:
+        explicit Transition(const RecordUnit& unit) : unit_(unit) { unit_.checkState(); }
+        ~Transition() { unit_.checkState(); }
+        Transition(const Transition&) = delete;
+        Transition& operator=(const Transition&) = delete;
+
+    private:
+        const RecordUnit& unit_;
+    };
+
     // One per index file, whatever paths reach it.
     struct IndexSlot {
         std::shared_ptr<NtxIndex> index;
@@ -186,7 +205,7 @@ private:
     // every process sees the same order whatever path it reached each file by.
     std::vector<IndexSlot*> order_;
     std::uint32_t ownMark_ = 0;  // the last append mark this process wrote or saw to
-    // The record an instance of this process appended last without keys, while none came yet.
+    // OWING: the record an instance of this process appended last without keys, while none came yet.
     std::uint32_t unkeyed_ = 0;
 };
 

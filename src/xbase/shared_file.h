@@ -107,6 +107,8 @@ public:
     // programs take): it is changing the record, or appended it and its keys
     // are yet to come.
     bool recordLockedElsewhere(std::uint32_t recno) const;
+    // This process holds some record's lock.
+    bool locksRecords() const { return !lockedRecords_.empty(); }
 
     // The record as the file holds it (not as held here); none when the file holds no such record.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
@@ -155,6 +157,8 @@ public:
 
     // A sole user's appended records are held here and written in batches.
     bool holdsRecords() const { return !pending_.empty(); }
+    // The first record held (REQUIRES: holdsRecords()).
+    std::uint32_t firstHeld() const { return pendingFirst_; }
     // Holding `size` more bytes would pass the batch's size.
     bool holdIsFull(std::size_t size) const;
     // Holds `bytes` as the record after the last; gives its number. REQUIRES: the table not full.
