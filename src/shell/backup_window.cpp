@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/ui/busy_pointer.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -15,6 +14,11 @@
 #include "tables/directories.h"
 
 namespace vldx::shell {
+namespace {
+
+QString megabytes(std::uint64_t bytes) { return QString::number(bytes / 1048576.0, 'f', 1); }
+
+}  // namespace
 
 BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
 {
@@ -51,7 +55,6 @@ void BackupWindow::okButton()
     std::optional<Message> failure;
     {
         ui::WorkProgress progress(this, windowTitle(), [](std::uint64_t done, std::uint64_t total) {
-            const auto megabytes = [](std::uint64_t bytes) { return QString::number(bytes / 1048576.0, 'f', 1); };
             return QStringLiteral("Writing the backup: %1 of %2 MB").arg(megabytes(done), megabytes(total));
         });
         // The last text tells of success or of the stop.
@@ -79,8 +82,11 @@ void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
     if (archive.isEmpty()) return;
     RestoreOutcome outcome;
     {
-        const ui::BusyPointer busy(&shell);
-        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), tableHolders);
+        ui::WorkProgress progress(&shell, QStringLiteral("Restore"), [](std::uint64_t done, std::uint64_t total) {
+            return QStringLiteral("Reading the backup: %1 of %2 MB").arg(megabytes(done), megabytes(total));
+        });
+        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), tableHolders,
+                                defaultRestoreSystem(), &progress);
     }
     if (outcome.failure) {
         ui::showMessage(&shell, *outcome.failure);

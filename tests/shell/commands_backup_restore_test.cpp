@@ -97,6 +97,17 @@ TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte)
     EXPECT_EQ(listDirButStaleMark(other.path()).size(), 19u);  // no second spelling, no staging folder
 }
 
+// Hears every call of long work, and asks it to stop at the one given.
+struct Sink : Progress {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    std::size_t stopAt = 0;  // 0: never
+    bool advance(std::uint64_t done, std::uint64_t total) override
+    {
+        calls.emplace_back(done, total);
+        return calls.size() != stopAt;
+    }
+};
+
 // The bytes of the tables as they are read, and a stop wherever it is asked
 // for: the archive of the day before stays, and nothing else is left.
 TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
@@ -104,15 +115,6 @@ TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
     std::uint64_t tableBytes = 0;
     for (const std::string& name : backupTableFiles()) tableBytes += fs::file_size(*files::findInDir(db_.path(), name));
 
-    struct Sink : Progress {
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-        std::size_t stopAt = 0;  // 0: never
-        bool advance(std::uint64_t done, std::uint64_t total) override
-        {
-            calls.emplace_back(done, total);
-            return calls.size() != stopAt;
-        }
-    };
     const std::string zipPath = io_ / "V2-20240102.ZIP";
     Sink all;
     ASSERT_EQ(makeBackup(
@@ -369,6 +371,37 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
         EXPECT_TRUE(snapshot(db) == before) << "the database folder changed";
     }
     EXPECT_EQ(listDir(db).size(), 19u);
+}
+
+// The bytes of the tables as they are extracted, and a stop wherever it is
+// asked for: nothing restored, the database byte for byte as it was.
+TEST_F(BackupRestoreTest, RestoreProgressCountsTheTablesBytesAndAStopRestoresNothing)
+{
+    const std::string zipPath = backup();
+    std::uint64_t tableBytes = 0;
+    for (const std::string& name : backupTableFiles()) tableBytes += fs::file_size(*files::findInDir(db_.path(), name));
+
+    TempDir restored;
+    testing::writeDatabase(restored.path(), 2);
+    Sink all;
+    const RestoreOutcome outcome = restoreBackup(zipPath, restored.path(), 0, defaultRestoreSystem(), &all);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    ASSERT_FALSE(all.calls.empty());
+    EXPECT_EQ(all.calls.back(), std::make_pair(tableBytes, tableBytes));
+    EXPECT_TRUE(std::is_sorted(all.calls.begin(), all.calls.end()));
+
+    for (const std::size_t stopAt : {std::size_t{1}, all.calls.size() / 2, all.calls.size()}) {
+        TempDir other;
+        testing::writeDatabase(other.path(), 2);
+        const auto before = snapshot(other.path());
+        Sink stopping;
+        stopping.stopAt = stopAt;
+        const RestoreOutcome stopped = restoreBackup(zipPath, other.path(), 0, defaultRestoreSystem(), &stopping);
+        EXPECT_EQ(stopped.failure, restoreStoppedMessage()) << stopAt;
+        EXPECT_EQ(stopping.calls.size(), stopAt) << "nothing is extracted after the stop";
+        EXPECT_TRUE(stopped.restoredTables.empty());
+        EXPECT_TRUE(snapshot(other.path()) == before) << "the database folder changed at " << stopAt;
+    }
 }
 
 TEST_F(BackupRestoreTest, TablesThatCannotBePutBackAreKeptAndNamed)

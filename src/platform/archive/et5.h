@@ -84,7 +84,9 @@ Et5Result et5SetCPrint(Et5Library* library, bool on);
 
 // Told, on the caller's thread from inside et5QZip, the bytes of the files
 // read so far and of all the files; false stops the writing, which then
-// leaves no archive and returns Stopped.
+// leaves no archive and returns Stopped. From inside et5QUnZip, the bytes
+// written so far of all its entries; false stops it there, the entry being
+// written removed, and it returns Stopped.
 using Et5Progress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 Et5Result et5SetProgress(Et5Library* library, Et5Progress progress);
 

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -122,7 +124,24 @@ Et5Result et5ZipEntries(const Et5Archive& archive, std::vector<Et5Entry>& entrie
     return {};
 }
 
-Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName, const std::string& targetPath)
+namespace {
+
+// The bytes an et5QUnZip has written of all its entries, told to the
+// library's progress hook, which may stop it.
+struct UnzipRun {
+    const Et5Progress& progress;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+
+    bool advance(std::uint64_t written)
+    {
+        done += written;
+        return !progress || progress(std::min(done, total), total);
+    }
+};
+
+Et5Result extractEntry(const Et5Archive& archive, const std::string& entryName, const std::string& targetPath,
+                       UnzipRun* run)
 {
     const zip_int64_t index = zip_name_locate(archive.zip, entryName.c_str(), 0);
     if (index < 0) return et5Failure(Et5Code::NoSuchEntry, archive.path, "no entry " + entryName);
@@ -165,6 +184,10 @@ Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
                 result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
                 break;
             }
+            if (run && !run->advance(static_cast<std::uint64_t>(read))) {
+                result = et5Failure(Et5Code::Stopped, archive.path, "stopped before it was complete");
+                break;
+            }
         }
         if (result.ok() && !output.keep()) {
             result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
@@ -172,6 +195,13 @@ Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName,
     }
     zip_fclose(entry);
     return result;
+}
+
+}  // namespace
+
+Et5Result et5ZipExtract(const Et5Archive& archive, const std::string& entryName, const std::string& targetPath)
+{
+    return extractEntry(archive, entryName, targetPath, nullptr);
 }
 
 Et5Result et5QUnZip(Et5Library* library, const std::string& archivePath, const std::string& targetDir,
@@ -185,9 +215,17 @@ Et5Result et5QUnZip(Et5Library* library, const std::string& archivePath, const s
     }
     Et5ArchiveHandle archive;
     if (Et5Result opened = et5ZipOpen(library, archivePath, archive); !opened.ok()) return opened;
+    UnzipRun run{library->progress};
+    if (run.progress) {
+        std::vector<Et5Entry> entries;
+        if (Et5Result listed = et5ZipEntries(*archive, entries); !listed.ok()) return listed;
+        for (const Et5Entry& entry : entries)
+            if (std::find(entryNames.begin(), entryNames.end(), entry.name) != entryNames.end())
+                run.total += entry.size;
+    }
     for (const std::string& name : entryNames) {
         const std::string target = files::join(targetDir, name);
-        if (Et5Result extracted = et5ZipExtract(*archive, name, target); !extracted.ok()) {
+        if (Et5Result extracted = extractEntry(*archive, name, target, &run); !extracted.ok()) {
             return extracted;
         }
     }

@@ -119,7 +119,11 @@ std::optional<Message> tablesInUseRefusal(int tableHolders);
 // into a temporary folder inside the database directory and moved into place
 // all together or not at all. After a restore the caller runs the forced
 // reindex with `held()` and `staleMark`. Refused as tablesInUseRefusal() says.
+// `progress`, when given, hears the bytes of the tables extracted so far of
+// all of them, and may stop the restore before anything is moved into place:
+// the failure is then restoreStoppedMessage() and the database as it was.
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
-                             RestoreSystem& system = defaultRestoreSystem());
+                             RestoreSystem& system = defaultRestoreSystem(), Progress* progress = nullptr);
+Message restoreStoppedMessage();
 
 }  // namespace vldx::shell

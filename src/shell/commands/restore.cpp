@@ -195,12 +195,23 @@ std::optional<Message> tablesInUseRefusal(int tableHolders)
     return Message{std::string(bridge::kDatabaseErrorTitle), "Close all windows and try again!", BoxKind::Error};
 }
 
+Message restoreStoppedMessage()
+{
+    return Message{"Restore", "Stopped: nothing was restored, the database is as it was.", BoxKind::Information};
+}
+
 RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& databaseDir, int tableHolders,
-                             RestoreSystem& system)
+                             RestoreSystem& system, Progress* progress)
 {
     if (auto refused = tablesInUseRefusal(tableHolders)) return notRestored(*refused);
     archive::Et5LibraryHandle library;
     archive::et5Init(library);
+    if (progress) {
+        auto hooked = archive::et5SetProgress(library.get(), [progress](std::uint64_t done, std::uint64_t total) {
+            return progress->advance(done, total);
+        });
+        if (!hooked.ok()) return notRestored(archiveError(archivePath, hooked));
+    }
 
     RestorePlan plan;
     {
@@ -241,6 +252,7 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     }
     if (auto extracted = archive::et5QUnZip(library.get(), archivePath, staging.newDir(), entryNames);
         !extracted.ok()) {
+        if (extracted.code == archive::Et5Code::Stopped) return notRestored(restoreStoppedMessage());
         return notRestored(archiveError(archivePath, extracted));
     }
     archive::et5ShutDown(library);
