@@ -18,6 +18,7 @@
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
+#include "support/progress_sink.h"
 #include "tables/registry.h"
 #include "xbase/table_process_support.h"
 
@@ -97,16 +98,7 @@ TEST_F(BackupRestoreTest, RoundTripRestoresEveryTableByteForByte)
     EXPECT_EQ(listDirButStaleMark(other.path()).size(), 19u);  // no second spelling, no staging folder
 }
 
-// Hears every call of long work, and asks it to stop at the one given.
-struct Sink : Progress {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    std::size_t stopAt = 0;  // 0: never
-    bool advance(std::uint64_t done, std::uint64_t total) override
-    {
-        calls.emplace_back(done, total);
-        return calls.size() != stopAt;
-    }
-};
+using Sink = vldx::testing::ProgressSink;
 
 // The bytes of the tables as they are read, and a stop wherever it is asked
 // for: the archive of the day before stays, and nothing else is left.

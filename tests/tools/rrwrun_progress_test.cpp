@@ -12,19 +12,12 @@
 
 #include "listing.h"
 #include "listing_painter.h"
+#include "support/progress_sink.h"
 
 namespace vldx::rrwrun {
 namespace {
 
-struct Sink : Progress {
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
-    std::size_t stopAt = 0;  // 0: never
-    bool advance(std::uint64_t done, std::uint64_t total) override
-    {
-        calls.emplace_back(done, total);
-        return calls.size() != stopAt;
-    }
-};
+using Sink = vldx::testing::ProgressSink;
 
 class ProgressTest : public testing::RrwrunFixture {
 protected:
