@@ -203,18 +203,25 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
     return rows_.empty() ? -1 : static_cast<int>(before.size());
 }
 
-int CursorModel::extendAbove(int count)
+std::vector<CursorModel::Row> CursorModel::readBeyond(int count, bool forward, bool& ended, Status& failure)
 {
-    if (atTop_ || rows_.empty() || count <= 0) return 0;
     const Standing was = standing();
-    bool ended = false;
-    Status failure = cursor_.goTo(rows_.front().recno);
+    failure = cursor_.goTo(forward ? rows_.back().recno : rows_.front().recno);
     std::vector<Row> run;
     if (failure)
-        run = readRun(count, false, false, ended, failure);
+        run = readRun(count, forward, false, ended, failure);
     else
         ended = true;
     if (Status back = restore(was); !back && failure) failure = back;
+    return run;
+}
+
+int CursorModel::extendAbove(int count)
+{
+    if (atTop_ || rows_.empty() || count <= 0) return 0;
+    bool ended = false;
+    Status failure;
+    std::vector<Row> run = readBeyond(count, false, ended, failure);
     if (!run.empty()) {
         beginInsertRows({}, 0, static_cast<int>(run.size()) - 1);
         for (Row& r : run) rows_.push_front(std::move(r));
@@ -237,15 +244,9 @@ int CursorModel::extendAbove(int count)
 int CursorModel::extendBelow(int count)
 {
     if (atBottom_ || rows_.empty() || count <= 0) return 0;
-    const Standing was = standing();
     bool ended = false;
-    Status failure = cursor_.goTo(rows_.back().recno);
-    std::vector<Row> run;
-    if (failure)
-        run = readRun(count, true, false, ended, failure);
-    else
-        ended = true;
-    if (Status back = restore(was); !back && failure) failure = back;
+    Status failure;
+    std::vector<Row> run = readBeyond(count, true, ended, failure);
     if (!run.empty()) {
         const int first = rowCount();
         beginInsertRows({}, first, first + static_cast<int>(run.size()) - 1);

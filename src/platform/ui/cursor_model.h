@@ -88,6 +88,9 @@ private:
     // when `withCurrent`) in direction `forward`; `ended` when the order ended
     // before, or a read failed (kept in `failure`).
     std::vector<Row> readRun(int count, bool forward, bool withCurrent, bool& ended, Status& failure);
+    // Reads up to `count` records past the window's last row (`forward`) or
+    // before its first, and puts the server back where it stood.
+    std::vector<Row> readBeyond(int count, bool forward, bool& ended, Status& failure);
     // Puts the server back where a read found it.
     struct Standing {
         std::uint32_t recno;
