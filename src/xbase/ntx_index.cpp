@@ -261,31 +261,25 @@ struct NtxIndex::Impl {
         return entries;
     }
 
-    // Runs `then`, when given, after the change is written and before the lock goes.
-    template <class Change>
-    Status write(Change change, const std::function<Status()>& then = {})
+    // The exclusive lock a Held index keeps on the file; under `mutex`.
+    std::optional<ntx::FileLock> editLock;
+
+    // Writes a change made under the exclusive lock as one change of the
+    // index, or forgets it when `made` failed.
+    Status commit(Status made)
     {
-        std::lock_guard guard(mutex);
-        if (file.readOnly()) return Status::error(StatusCode::ReadOnly, file.name(), "opened read-only");
-        std::optional<ntx::FileLock> lock;
-        if (Status s = lockAndRefresh(lock, true); !s) return s;
-        hint = {};
-        Status s = change();
         // An index whose header keeps no count of its entries gets one with a
         // change of its pages, so that later opens need not walk it.
-        if (s && !store.header().entriesKnown && store.changesPages()) {
+        if (made && !store.header().entriesKnown && store.changesPages()) {
             auto entries = countAll();
             if (entries)
                 store.setEntries(*entries);
             else
-                s = entries.status();
+                made = entries.status();
         }
-        if (s) s = store.commit();
-        if (!s) {
-            store.invalidate();
-            return s;
-        }
-        return then ? then() : s;
+        if (made) made = store.commit();
+        if (!made) store.invalidate();
+        return made;
     }
 
     // Takes the file's lock and refreshes the store, first undoing a change
@@ -359,20 +353,20 @@ std::size_t NtxIndex::keySize() const { return impl_->expression.keySize(); }
 Status NtxIndex::insert(const NtxEntry& entry)
 {
     if (Status s = impl_->keySizeCheck(entry); !s) return s;
-    return impl_->write([&] { return ntx::insertUnlessPresent(impl_->store, entry); });
+    return edit([&](Edit&) { return ntx::insertUnlessPresent(impl_->store, entry); });
 }
 
 Status NtxIndex::remove(const NtxEntry& entry)
 {
     if (Status s = impl_->keySizeCheck(entry); !s) return s;
-    return impl_->write([&] { return ntx::removeItem(impl_->store, entry); });
+    return edit([&](Edit&) { return ntx::removeItem(impl_->store, entry); });
 }
 
 Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
 {
     if (Status s = impl_->keySizeCheck(from); !s) return s;
     if (Status s = impl_->keySizeCheck(to); !s) return s;
-    return impl_->write([&] {
+    return edit([&](Edit&) {
         if (Status s = ntx::removeItem(impl_->store, from); !s) return s;
         return ntx::insertItem(impl_->store, to);
     });
@@ -382,10 +376,34 @@ Status NtxIndex::lock() { return impl_->file.lock(true); }
 
 void NtxIndex::unlock() { impl_->file.unlock(); }
 
-Status NtxIndex::editWith(Status (*change)(void*, Edit&), void* context, const std::function<Status()>& then)
+NtxIndex::Held NtxIndex::beginEdit() { return Held(*this); }
+
+NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mutex)
 {
-    Edit edit(*this);
-    return impl_->write([&] { return change(context, edit); }, then);
+    Impl& impl = *index.impl_;
+    if (impl.file.readOnly())
+        status_ = Status::error(StatusCode::ReadOnly, impl.file.name(), "opened read-only");
+    else
+        status_ = impl.lockAndRefresh(impl.editLock, true);
+    if (!status_) {
+        impl.editLock.reset();
+        guard_.unlock();
+        return;
+    }
+    impl.hint = {};
+}
+
+NtxIndex::Held::~Held()
+{
+    // The file's lock goes while the mutex still guards it.
+    if (guard_.owns_lock()) index_->impl_->editLock.reset();
+}
+
+Status NtxIndex::Held::commitWith(Status (*change)(void*, Edit&), void* context)
+{
+    if (!guard_.owns_lock()) return status_;
+    Edit edit(*index_);
+    return index_->impl_->commit(change(context, edit));
 }
 
 std::uint32_t NtxIndex::Edit::markedRecord() const { return index_.impl_->store.header().unitRecno; }

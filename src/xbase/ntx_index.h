@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,9 @@ public:
     // Both in one change: a process killed during it leaves one entry or the other.
     Status replace(const NtxEntry& from, const NtxEntry& to);
 
-    // One change of the index under its exclusive lock, given to edit(): the
-    // entries and the header's record mark, nothing of the table's records.
+    // One change of the index under its exclusive lock, given to edit() or
+    // Held::commit(): the entries and the header's record mark, nothing of
+    // the table's records.
     class Edit {
     public:
         // The header's record mark: the record the last change was about (0:
@@ -90,17 +92,48 @@ public:
         explicit Edit(NtxIndex& index) : index_(index) {}
         NtxIndex& index_;
     };
-    // Runs `change` on the index under its exclusive lock and writes what it
-    // did as one change of the index (see PageStore::commit); then `then`, the
-    // rest of a record change, while the index is still locked, so that no
-    // other process takes the change for one whose writer died. Nothing of a
-    // failed `change` is written.
+    // The index under its exclusive lock, this process's and the file's, from
+    // beginEdit() until the Held goes; a change interrupted half way in the
+    // file is undone first. A record change holds each of its indexes from
+    // its move until the record is written, so that no other process takes
+    // the change for one whose writer died.
+    class Held {
+    public:
+        Held(Held&&) noexcept = default;
+        Held& operator=(Held&&) = delete;
+        ~Held();
+        // Why the index could not be held; it then holds nothing.
+        const Status& status() const { return status_; }
+        NtxIndex& index() const { return *index_; }
+        // Runs `change` and writes what it did as one change of the index (see
+        // PageStore::commit); nothing of a failed `change` is written. The
+        // lock stays until the Held goes. status() when not held.
+        template <class Change>
+        Status commit(Change&& change)
+        {
+            using C = std::remove_reference_t<Change>;
+            return commitWith([](void* c, Edit& e) { return (*static_cast<C*>(c))(e); },
+                              const_cast<void*>(static_cast<const void*>(&change)));
+        }
+
+    private:
+        friend class NtxIndex;
+        explicit Held(NtxIndex& index);
+        Status commitWith(Status (*change)(void*, Edit&), void* context);
+        NtxIndex* index_;
+        std::unique_lock<std::mutex> guard_;
+        Status status_;
+    };
+    Held beginEdit();
+    // One change, `change` run on a Held index and committed; then `then`,
+    // the rest of a record change, while the index is still held.
     template <class Change>
     Status edit(Change&& change, const std::function<Status()>& then = {})
     {
-        using C = std::remove_reference_t<Change>;
-        return editWith([](void* c, Edit& e) { return (*static_cast<C*>(c))(e); },
-                        const_cast<void*>(static_cast<const void*>(&change)), then);
+        Held held = beginEdit();
+        const Status s = held.commit(change);
+        if (!s) return s;
+        return then ? then() : s;
     }
 
     // The exclusive lock that a change takes, without reading the index: held
@@ -156,7 +189,6 @@ public:
     bool isCurrent(const NtxLeaf& leaf);
 
 private:
-    Status editWith(Status (*change)(void*, Edit&), void* context, const std::function<Status()>& then);
     struct Impl;
     explicit NtxIndex(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
