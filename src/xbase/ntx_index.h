@@ -125,15 +125,11 @@ public:
         Status status_;
     };
     Held beginEdit();
-    // One change, `change` run on a Held index and committed; then `then`,
-    // the rest of a record change, while the index is still held.
+    // One change alone: the index held, `change` committed, the index let go.
     template <class Change>
-    Status edit(Change&& change, const std::function<Status()>& then = {})
+    Status edit(Change&& change)
     {
-        Held held = beginEdit();
-        const Status s = held.commit(change);
-        if (!s) return s;
-        return then ? then() : s;
+        return beginEdit().commit(change);
     }
 
     // The exclusive lock that a change takes, without reading the index: held

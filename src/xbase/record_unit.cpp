@@ -25,12 +25,15 @@
 //   APPENDING  our append lock held (and the family's, from the look at the
 //              count to the count's write): the record the mark names gets
 //              its keys, then the mark names the new one, then it is counted.
-//   CHANGING   the record's lock, then each index's in the order of order_,
-//              its entries moved and its header marked; the record's write
-//              under them all is the commit point (moveKeys).
-//   UNDOING    after a failure, each index's change back in reverse
-//              (undoKeys); a record whose old bytes could not go back either
-//              is named half written (SharedFile's mark) until written whole.
+//   CHANGING   the record's lock; then each index in the order of order_
+//              held, its entries moved and its header marked, one after the
+//              other up to the first failure (moveKeys); then, when all
+//              moved, the record's write under them all, the commit point;
+//              then every index let go, the last held first.
+//   UNDOING    after a failure, with no index held, each index's change
+//              back (undoMoves); a record whose old bytes could not go back
+//              either is named half written (SharedFile's mark) until written
+//              whole.
 //
 // The calls:
 //   write      CLEAN, HOLDING or OWING -> CHANGING [-> UNDOING] -> the same;
@@ -118,26 +121,21 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
                 {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
     if (moves.empty()) return writeRecord(recno, after, before);
-    // Keys first, record last, every index locked until the record is
-    // written: a process that dies before leaves marks that make the indexes
-    // agree with the old record again.
-    struct RecordWrite {
-        RecordUnit* self;
-        std::uint32_t recno;
-        const std::string& bytes;
-        const std::string& before;
-    } const write{this, recno, after, before};
-    bool recordTried = false;
-    const Status s = moveKeys(
-        recno, moves, [&write] { return write.self->writeRecord(write.recno, write.bytes, write.before); },
-        &recordTried);
-    if (!s && recordTried) {
+    // Keys first, record last, every index held until the record is written:
+    // a process that dies before leaves marks that make the indexes agree
+    // with the old record again.
+    HeldIndexes indexes;
+    Status s = moveKeys(recno, moves, indexes);
+    const std::size_t moved = indexes.size();
+    if (s) s = writeRecord(recno, after, before);  // the commit point
+    indexes.release();
+    if (!s) {
         // A record left half written keeps the keys of what the file holds,
         // so that the indexes agree with it and it can be entered again.
         std::optional<std::string> onDisk;
-        if (table_.tornRecord() == recno)
+        if (moved == moves.size() && table_.tornRecord() == recno)
             if (auto inFile = table_.recordOnDisk(recno)) onDisk = std::move(*inFile);
-        undoKeys(recno, moves, onDisk ? &*onDisk : nullptr);
+        undoMoves(recno, moves, moved, s, onDisk ? &*onDisk : nullptr);
     }
     // An appended record whose blank keys could not go back in either gets
     // its keys at its next change (the table instance owes them) or from the next append.
@@ -168,47 +166,52 @@ Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& ex
 }
 
 Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                          const std::optional<std::string>& to, Part part, const std::function<Status()>& then)
+                          const std::optional<std::string>& to, Part part)
 {
-    const KeyExpression& expression = index.expression();
+    NtxIndex::Held held = index.beginEdit();
+    return change(held, recno, from, to, part);
+}
+
+Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::optional<std::string>& from,
+                          const std::optional<std::string>& to, Part part)
+{
+    const KeyExpression& expression = held.index().expression();
     // A repair's or a first key's entry may be absent; a record's key being changed must be there.
     auto takeOut = [](NtxIndex::Edit& edit, const std::string& key, std::uint32_t r, bool mustBeThere) {
         Status s = edit.remove({key, r});
         if (s || s.code() != StatusCode::NotFound) return s;
         return mustBeThere ? edit.corrupt("record " + std::to_string(r) + " has no entry under its key") : Status::ok();
     };
-    return index.edit(
-        [&](NtxIndex::Edit& edit) -> Status {
-            std::optional<std::string> target = to;
-            if (part == Part::Settle) {
-                // Read under the lock: the record's writer holds it until the record is written.
-                auto key = keyInFile(expression, recno);
-                if (!key) return key.status();
-                if (!*key) return Status::ok();
-                target = std::move(*key);
-            }
-            // Read before mark() changes them.
-            const std::uint32_t marked = edit.markedRecord();
-            const std::string* left = edit.markedKey();
-            if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
-                if (Status s = agreeWithTable(edit, expression, marked, left); !s) return s;
-            } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
-                // This record's own change left half done: its key goes with the one being replaced.
-                if (Status s = takeOut(edit, *left, marked, false); !s) return s;
-            }
-            if (recno == 0) return Status::ok();
-            // Only an entry just moved is sure not to be in the index already.
-            bool moved = false;
-            if (from && from != target) {
-                if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
-                moved = part != Part::Undo;
-            }
-            if (target)
-                if (Status s = edit.insert({*target, recno}, moved); !s) return s;
-            if (part != Part::Settle) edit.mark(recno, target);
-            return Status::ok();
-        },
-        then);
+    return held.commit([&](NtxIndex::Edit& edit) -> Status {
+        std::optional<std::string> target = to;
+        if (part == Part::Settle) {
+            // Read under the lock: the record's writer holds it until the record is written.
+            auto key = keyInFile(expression, recno);
+            if (!key) return key.status();
+            if (!*key) return Status::ok();
+            target = std::move(*key);
+        }
+        // Read before mark() changes them.
+        const std::uint32_t marked = edit.markedRecord();
+        const std::string* left = edit.markedKey();
+        if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
+            if (Status s = agreeWithTable(edit, expression, marked, left); !s) return s;
+        } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
+            // This record's own change left half done: its key goes with the one being replaced.
+            if (Status s = takeOut(edit, *left, marked, false); !s) return s;
+        }
+        if (recno == 0) return Status::ok();
+        // Only an entry just moved is sure not to be in the index already.
+        bool moved = false;
+        if (from && from != target) {
+            if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
+            moved = part != Part::Undo;
+        }
+        if (target)
+            if (Status s = edit.insert({*target, recno}, moved); !s) return s;
+        if (part != Part::Settle) edit.mark(recno, target);
+        return Status::ok();
+    });
 }
 
 Status RecordUnit::agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
@@ -233,14 +236,15 @@ Status RecordUnit::agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& exp
     return Status::ok();
 }
 
-Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                            bool* thenRan, bool undo)
+Status RecordUnit::moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, HeldIndexes& held)
 {
-    MoveChain chain{this, recno, moves, then};
-    const Status s = chain.from(0);
-    if (thenRan) *thenRan = chain.moved;
-    if (!s && !chain.moved && undo) undoFailedMoves(recno, moves, chain.failedAt, s);
-    return s;
+    for (const KeyMove& move : moves) {
+        NtxIndex::Held index = move.index->beginEdit();
+        // A failed move lets its own index go first, then the caller the others.
+        if (Status s = change(index, recno, move.from, move.to, move.part); !s) return s;
+        held.add(std::move(index));
+    }
+    return Status::ok();
 }
 
 void RecordUnit::reorder()
@@ -252,31 +256,16 @@ void RecordUnit::reorder()
     });
 }
 
-Status RecordUnit::MoveChain::from(std::size_t i)
-{
-    if (i == moves.size()) {
-        moved = true;
-        return then ? then() : Status::ok();
-    }
-    const KeyMove& move = moves[i];
-    // Small enough a capture for std::function to hold without allocating.
-    const auto next = [this, i] { return from(i + 1); };
-    const Status s = self->change(*move.index, recno, move.from, move.to, move.part, next);
-    // The innermost failure is the move's own; the outer ones only pass it on.
-    if (!s && failedAt == SIZE_MAX) failedAt = i;
-    return s;
-}
-
-void RecordUnit::undoFailedMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t failedAt,
-                                 const Status& failure)
+void RecordUnit::undoMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t moved,
+                           const Status& failure, const std::string* record)
 {
     std::vector<KeyMove> back;
     for (std::size_t i = 0; i < moves.size(); ++i) {
         // A refusal (Corrupt) wrote nothing; a failed write put its part back or left it to the journal.
-        const bool refusedHere = i == failedAt && failure.code() == StatusCode::Corrupt;
-        if (i < failedAt || (moves[i].part == Part::FirstKeys && !refusedHere)) back.push_back(moves[i]);
+        const bool refusedHere = i == moved && failure.code() == StatusCode::Corrupt;
+        if (i < moved || (moves[i].part == Part::FirstKeys && !refusedHere)) back.push_back(moves[i]);
     }
-    undoKeys(recno, back);
+    undoKeys(recno, back, record);
 }
 
 void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record)
@@ -406,7 +395,9 @@ Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold ho
     // The record is counted: should its keys fail, the mark leaves them to
     // the next append or open, and they are not taken out again, since
     // another appender may have given them meanwhile.
-    const Status s = moveKeys(*recno, keysOf(bytes), {}, nullptr, false);
+    HeldIndexes indexes;
+    const Status s = moveKeys(*recno, keysOf(bytes), indexes);
+    indexes.release();
     table_.unlockRecord(*recno);
     if (!s) return s;
     unkeyed_ = 0;
@@ -427,11 +418,13 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
     const std::uint32_t recno = table_.hold(bytes);
     if (keyed) {
         const std::vector<KeyMove> moves = keysOf(bytes);
-        bool recordTried = false;
-        const Status s = moveKeys(
-            recno, moves, [this] { return writeHeld(); }, &recordTried);
-        if (!s && recordTried) undoKeys(recno, moves);
+        HeldIndexes indexes;
+        Status s = moveKeys(recno, moves, indexes);
+        const std::size_t moved = indexes.size();
+        if (s) s = writeHeld();  // the commit point: the record, then the count
+        indexes.release();
         if (!s) {
+            undoMoves(recno, moves, moved, s);
             table_.dropLastHeld();
             return s;
         }

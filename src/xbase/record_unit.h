@@ -7,12 +7,12 @@
 // knows nothing of indexes, an index (NtxIndex) nothing of records.
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -100,16 +100,18 @@ private:
         std::optional<std::string> to;
         Part part = Part::Change;
     };
-    // One index's part of a change of record `recno` (0: none), made before
-    // the table is written: takes its entry of key `from` out (an error naming
-    // the index when a Change finds none), and puts `to` in (none: no key),
-    // noting the record and `to` in the index's header. First, when the header
-    // names another record whose key the table no longer gives there, that
-    // record's entries are made to agree with the table: a process died
-    // between the two. `then`, the rest of the record change, runs while the
-    // index is still locked.
+    // One index's part of a change of record `recno` (0: none), made in the
+    // index `held` holds before the table is written: takes its entry of key
+    // `from` out (an error naming the index when a Change finds none), and
+    // puts `to` in (none: no key), noting the record and `to` in the index's
+    // header. First, when the header names another record whose key the table
+    // no longer gives there, that record's entries are made to agree with the
+    // table: a process died between the two. The index stays held.
+    Status change(NtxIndex::Held& held, std::uint32_t recno, const std::optional<std::string>& from,
+                  const std::optional<std::string>& to, Part part);
+    // The same in `index` alone, held for it and let go after.
     Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
-                  const std::optional<std::string>& to, Part part, const std::function<Status()>& then = {});
+                  const std::optional<std::string>& to, Part part);
     // Makes `edit`'s index hold record `marked`'s key as the table holds it,
     // and not `left`, the key a change of ours noted for it (null: none).
     Status agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
@@ -119,32 +121,40 @@ private:
     // The record's bytes into the table file over `before`, which a failure
     // puts back; a record held there brings the held ones to the file.
     Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
-    // Makes every move and then runs `then` with every index still locked or,
-    // when a move fails, none (as far as writes still succeed). `thenRan`
-    // tells whether it got as far as `then`. Without `undo` a failed move
-    // leaves the moves made before it.
-    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::function<Status()>& then,
-                    bool* thenRan, bool undo = true);
+    // CHANGING: the indexes of a record change, each held from its move
+    // until the record is written, and let go in the reverse order.
+    class HeldIndexes {
+    public:
+        HeldIndexes() = default;
+        HeldIndexes(const HeldIndexes&) = delete;
+        HeldIndexes& operator=(const HeldIndexes&) = delete;
+        ~HeldIndexes() { release(); }
+        void add(NtxIndex::Held held) { held_.push_back(std::move(held)); }
+        std::size_t size() const { return held_.size(); }
+        void release()
+        {
+            while (!held_.empty()) held_.pop_back();
+        }
+
+    private:
+        std::vector<NtxIndex::Held> held_;
+    };
+    // Takes each move's index in turn, in the order of `moves` (order_'s),
+    // makes its move and keeps it in `held`. Stops at the first failure, which
+    // it gives: the moves before it, held.size() of them, were made.
+    Status moveKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, HeldIndexes& held);
     // A sole user's append: held, and written in batches.
     Result<std::uint32_t> appendHeld(const std::string& bytes, bool withKeys);
     // Every other append: under the append locks, the mark first, the keys after the count.
     Result<std::uint32_t> appendShared(const std::string& bytes, Hold hold, bool withKeys);
-    // Each index's change runs the next one's, the last one `then`, under its lock.
-    struct MoveChain {
-        RecordUnit* self;
-        std::uint32_t recno;
-        const std::vector<KeyMove>& moves;
-        const std::function<Status()>& then;
-        bool moved = false;
-        // The move whose change failed: the ones before it were made.
-        std::size_t failedAt = SIZE_MAX;
-        Status from(std::size_t i);
-    };
-    // After moves[failedAt] failed with `failure`: the moves made go back, and
-    // a record's first keys, blank, go into every index but one that refused
-    // its part, so that a refused change leaves each index as it found it.
-    void undoFailedMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t failedAt,
-                         const Status& failure);
+    // UNDOING, with no index held, after a change failed with `failure` when
+    // the first `moved` of `moves` were made (all of them: the record's write
+    // failed): the moves made go back, to the keys of `record` when given,
+    // and a record's first keys, blank, go into every index but one that
+    // refused its part, so that a refused change leaves each index as it
+    // found it.
+    void undoMoves(std::uint32_t recno, const std::vector<KeyMove>& moves, std::size_t moved, const Status& failure,
+                   const std::string* record = nullptr);
     // Moves each key back to `record`'s, or else to the one it was moved from.
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
     // Sets `index` right with the table: the record its mark names, keys past
