@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "support/faulty_files.h"
 #include "support/peer.h"
@@ -234,16 +236,9 @@ Status runChanges(const std::string& dbf, const std::vector<Change>& ops, std::s
     return t.close();
 }
 
-// Opens the table with both indexes as the program does, which settles what a
-// stopped process left, and tells how its records and indexes disagree ("" when they agree).
-std::string unitProblem(const std::string& dbf, const std::string& dir, bool shared)
+// How the records and the index files disagree as they lie, nothing set right ("" when they agree).
+std::string filesDisagree(const std::string& dbf, const std::string& dir)
 {
-    {
-        auto table = Table::open(dbf, {.shared = shared, .readOnly = false});
-        if (!table) return "open: " + table.status().toString();
-        if (Status s = (*table)->attachIndex("keys.ntx"); !s) return s.toString();
-        if (Status s = (*table)->attachIndex("values.ntx"); !s) return s.toString();
-    }
     const testing::DbfFile file = testing::readDbf(dbf);
     for (const auto& [name, offset, width] : {std::tuple{"keys.ntx", 1, 100}, std::tuple{"values.ntx", 101, 60}}) {
         auto index = NtxIndex::open(dir + "/" + name, kUnitFields, true);
@@ -259,6 +254,19 @@ std::string unitProblem(const std::string& dbf, const std::string& dir, bool sha
                    std::to_string(file.records.size()) + " records, or other keys";
     }
     return "";
+}
+
+// Opens the table with both indexes as the program does, which settles what a
+// stopped process left, and tells how its records and indexes disagree ("" when they agree).
+std::string unitProblem(const std::string& dbf, const std::string& dir, bool shared)
+{
+    {
+        auto table = Table::open(dbf, {.shared = shared, .readOnly = false});
+        if (!table) return "open: " + table.status().toString();
+        if (Status s = (*table)->attachIndex("keys.ntx"); !s) return s.toString();
+        if (Status s = (*table)->attachIndex("values.ntx"); !s) return s.toString();
+    }
+    return filesDisagree(dbf, dir);
 }
 
 // A table with both indexes after the first kUnitReady changes, kept to start again from.
@@ -366,6 +374,59 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
                 EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
             else
                 EXPECT_EQ(fileAfter, fileBefore);
+            EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+        }
+    }
+}
+
+// Refuses every exclusive lock of the file named `refused`, as when another
+// program holds it past the patience.
+class IndexLockRefused : public FileAccess {
+public:
+    std::string refused;
+    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        if (mode == LockMode::Write && !refused.empty() && files::fileNameOf(path) == refused) return EAGAIN;
+        return FileAccess::lock(fd, path, start, length, mode, patience);
+    }
+};
+
+// A change that moves keys in both indexes, refused the lock of either (the
+// one taken first or the one taken second, as their files' order has it):
+// the moves made go back and the table and both indexes end as before, a
+// key change's without waiting for the next open (an append's blank keys in
+// the refused index come from its mark).
+TEST_P(RecordUnit, AnIndexThatCannotBeLockedLeavesFilesAndRecordAsBefore)
+{
+    IndexLockRefused locks;
+    for (const std::size_t i : {0, 2}) {
+        const Change& c = ops[kUnitReady + i];
+        ASSERT_TRUE(c.what == 'a' || c.what == 'b');
+        for (const char* index : {"keys.ntx", "values.ntx"}) {
+            SCOPED_TRACE(std::string("change ") + c.what + ", " + index + " locked");
+            restore();
+            auto table = Table::open(dbf, {.shared = GetParam(), .readOnly = false, .files = &locks});
+            ASSERT_TRUE(table);
+            Table& t = **table;
+            ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+            ASSERT_TRUE(c.what == 'a' ? t.append() : t.goTo(c.recno));
+            const std::string before = t.getString(1) + t.getString(2);
+            const std::string fileBefore = testing::readBytes(dbf);
+            ASSERT_TRUE(t.putString(1, c.k) && t.putString(2, c.v));
+
+            locks.refused = index;
+            EXPECT_EQ(t.commit().code(), StatusCode::InUse);
+            locks.refused.clear();
+            EXPECT_EQ(t.getString(1) + t.getString(2), before);
+            if (c.what == 'b') {
+                EXPECT_EQ(filesDisagree(dbf, dir.file("")), "");
+            }
+            ASSERT_TRUE(t.close());
+            if (!GetParam() && c.what == 'a')
+                EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
+            else
+                EXPECT_EQ(testing::readBytes(dbf), fileBefore);
             EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
         }
     }
