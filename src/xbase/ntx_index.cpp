@@ -372,10 +372,6 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
     });
 }
 
-Status NtxIndex::lock() { return impl_->file.lock(true); }
-
-void NtxIndex::unlock() { impl_->file.unlock(); }
-
 NtxIndex::Held NtxIndex::beginEdit() { return Held(*this); }
 
 NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mutex)

@@ -132,12 +132,6 @@ public:
         return beginEdit().commit(change);
     }
 
-    // The exclusive lock that a change takes, without reading the index: held
-    // from lock() to unlock(), it keeps every change of the table's records
-    // apart. InUse when another holder kept it past the usual patience.
-    Status lock();
-    void unlock();
-
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry
     // lies in a branch page or there is none).
