@@ -45,6 +45,7 @@
 //   writeHeld  HOLDING -> CLEAN; a failure stays HOLDING.
 //   zap        CLEAN or HOLDING -> CLEAN.
 //   attach     any -> CHANGING for each index set right (settle) -> the same.
+//   detach, replace   any -> the same: what is attached changes, not the state.
 
 #include "xbase/record_unit.h"
 
@@ -91,8 +92,9 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // xBase programs take for it, and a copy that no longer is what the file
     // holds would undo another user's change and move keys the record no
     // longer has. The look comes under the lock, which makes a share's cache
-    // of the file fresh.
-    const bool shared = hold != Hold::Sole && !table_.isPending(recno);
+    // of the file fresh. Held records are a sole user's alone (HOLDING).
+    const bool shared = hold != Hold::Sole;
+    assert(!shared || !table_.holdsRecords());
     struct RecordHold {
         SharedFile* table = nullptr;
         std::uint32_t recno = 0;
@@ -496,6 +498,7 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint
 
 void RecordUnit::detachIndex(const std::string& path)
 {
+    const Transition transition(*this);
     auto it = paths_.find(path);
     if (it != paths_.end() && --it->second.users <= 0) forget(it);
 }
@@ -512,6 +515,7 @@ void RecordUnit::forget(std::map<std::string, PathUse>::iterator path)
 
 void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index)
 {
+    const Transition transition(*this);
     // Built here, so opened for writing: a slot made now is set right at each
     // attach, and taken in a change in the order every other process takes it.
     auto it = paths_.find(path);
