@@ -290,7 +290,7 @@ TEST_F(CaseWindowsPickersTest, EachWindowGeneratesItsOwnCase)
 {
     CaseEditWindow* linkCase = openEdit(kLinkCase);
     CaseEditWindow* aggregateCase = openEdit(kAggregateCase);
-    auto firstLine = [this] {
+    auto firstLine = [] {
         auto deck = open("CASETEMP");
         vldx::testing::expectOk(deck->goTop());
         return text::trimRight(deck->getString("TEXTFLD"));
