@@ -5,7 +5,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_DIR:-${BUILD_DIR:-$root/build}/sanitize}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLDX_SANITIZE=ON >/dev/null
+# Built with clang: it compiles this tree in half the time GCC takes, and the
+# tests run in half the time too, the forking ones in a third. The Release
+# build keeps GCC, so both compilers' warnings hold.
+# CMake forgets the options below when the compiler of a tree changes: a tree
+# that GCC built is configured afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVLDX_SANITIZE=ON \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 # The asserts are what this build checks besides the sanitizers: no file of the
 # tree may be compiled without them.
 if grep -q -- '-DNDEBUG' "$build/compile_commands.json"; then
