@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole tree a second time, under ASan and UBSan with asserts on,
 # into a build directory of its own, and runs every test there; any report in
-# our code fails the run.
+# our code fails the run. With --build-only it stops before the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_DIR:-${BUILD_DIR:-$root/build}/sanitize}
@@ -22,6 +22,7 @@ if grep -q -- '-DNDEBUG' "$build/compile_commands.json"; then
   exit 1
 fi
 cmake --build "$build"
+[ "${1:-}" = --build-only ] && exit 0
 # Forked children leave through _exit or a kill, which skip the leak check, so
 # leaks are looked for in the test process alone. lsan.supp names the leaks of
 # the libraries under Qt, each with the reason it is theirs.

@@ -12,5 +12,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" -DVLDX_GUI_TESTS=OFF
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"
-"$root/scripts/tidy.sh"
-"$root/scripts/sanitize.sh"
+"$root/scripts/sanitize.sh" --build-only
+# The sanitized tests spend part of their time waiting on locks, pipes and
+# children, with a core idle; clang-tidy runs beside them and takes it up.
+"$root/scripts/tidy.sh" &
+tidy=$!
+status=0
+"$root/scripts/sanitize.sh" || status=$?
+wait "$tidy" || status=1
+exit "$status"
