@@ -5,9 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SANITIZE_DIR:-${BUILD_DIR:-$root/build}/sanitize}
-# Built with clang: it compiles this tree in half the time GCC takes, and the
-# tests run in half the time too, the forking ones in a third. The Release
-# build keeps GCC, so both compilers' warnings hold.
+# Built with clang: it compiles this tree in half the time GCC takes, and a
+# forking kill test runs in half the CPU time. The Release build keeps GCC,
+# so both compilers' warnings hold.
 # CMake forgets the options below when the compiler of a tree changes: a tree
 # that GCC built is configured afresh.
 if [ -f "$build/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$build/CMakeCache.txt"; then
