@@ -17,6 +17,7 @@
 #include "support/script_changes.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/table.h"
+#include "xbase/table_test_support.h"
 
 namespace vldx::xbase {
 namespace {
@@ -253,9 +254,7 @@ TEST_F(StaleIndex, AnAppendWhoseMarkARewriteErasedIsNeverWalkedPast)
         ASSERT_TRUE(attached) << attached.toString();
         // Keyed at this open, under what the file holds of it.
         ASSERT_TRUE(t.setOrder(1));
-        std::size_t walked = 0;
-        for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) ++walked;
-        EXPECT_EQ(walked, kNames.size() + 1);
+        EXPECT_EQ(tabletest::walkRecnos(t).size(), kNames.size() + 1);
     }
 }
 
@@ -278,8 +277,7 @@ TEST_F(StaleIndex, ARecordAnotherProgramIsChangingIsPassedOverUntilItsLockGoes)
     ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1));
     ASSERT_TRUE(t.seek("FERRY-CROSS"));
     EXPECT_FALSE(t.found()) << "stood on record " << t.recNo();
-    std::vector<std::uint32_t> walked;
-    for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) walked.push_back(t.recNo());
+    const std::vector<std::uint32_t> walked = tabletest::walkRecnos(t);
     EXPECT_EQ(walked.size(), kNames.size() - 1);
     EXPECT_EQ(std::count(walked.begin(), walked.end(), 2u), 0);
 
@@ -303,9 +301,7 @@ TEST_F(StaleIndex, AnAppendAnotherProgramHasUnderWayIsNoStaleIndex)
         ASSERT_TRUE(opened);
         Table& t = **opened;
         ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1));
-        std::size_t walked = 0;
-        for (Status s = t.goTop(); s && !t.eof(); s = t.skip(1)) ++walked;
-        EXPECT_EQ(walked, kNames.size());
+        EXPECT_EQ(tabletest::walkRecnos(t).size(), kNames.size());
     }
     other.release();
     auto opened = Table::open(dbf);

@@ -135,6 +135,21 @@ inline void appendNames(Table& table, const std::vector<std::string>& names)
     }
 }
 
+// The numbers of the records the table visits from the top, in its order.
+inline std::vector<std::uint32_t> walkRecnos(Table& table)
+{
+    std::vector<std::uint32_t> recnos;
+    EXPECT_TRUE(table.goTop());
+    while (!table.eof()) {
+        recnos.push_back(table.recNo());
+        if (!table.skip(1)) {
+            ADD_FAILURE() << table.status().toString();
+            break;
+        }
+    }
+    return recnos;
+}
+
 // The NAME values of the records the table visits from the top, trailing blanks removed.
 inline std::vector<std::string> walkNames(Table& table)
 {
