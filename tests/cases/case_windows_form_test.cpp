@@ -230,7 +230,7 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
          {},
          QStringLiteral("The field %1 takes a whole number of at most 3 digits without a sign; \"-5\" is not one.")
              .arg(percentLabel)},
-        {"CTABSPY", {}, QStringLiteral("\t12"), {}, QStringLiteral("The field No. of Shipments cannot hold a tab.")},
+        {"CTABSPY", {}, QStringLiteral("1\t2"), {}, QStringLiteral("The field No. of Shipments cannot hold a tab.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edit);
@@ -249,19 +249,24 @@ TEST_F(CaseWindowsFormTest, RefusedKeysAndPastesAreSaid)
     }
 }
 
-// A percentage pasted with white space around it is taken as the number its
-// check reads, the one the window then generates and saves.
+// A percentage or a number of shipments pasted from a cell, with the tab or
+// line break it ends in, is the number its check reads, the one the window
+// then generates and saves; the edit keeps no tab.
 TEST_F(CaseWindowsFormTest, APastedPercentageIsTheNumberItsCheckReads)
 {
     CaseNewWindow* w = openNew();
-    QLineEdit* edit = find<QLineEdit>(w, "NPASQPRCA");
-    edit->setEnabled(true);
-    edit->clear();
-    vldx::testing::pasteKeys(edit, QStringLiteral("\t7"));
-    QApplication::processEvents();
-    EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+    for (const char* name : {"NPASQPRCA", "CTABSPY"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* edit = find<QLineEdit>(w, name);
+        edit->setEnabled(true);
+        edit->clear();
+        vldx::testing::pasteKeys(edit, QStringLiteral("\t10\r\n"));
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+        EXPECT_EQ(edit->text(), QStringLiteral("10"));
+    }
     EXPECT_FALSE(ui::firstUnstorable(w->widget()).has_value());
-    EXPECT_EQ(w->state().pasquillPercent[0], 7);
+    EXPECT_EQ(w->state().pasquillPercent[0], 10);
 }
 
 // The one rule for a value longer than its field, here in the case window's

@@ -245,20 +245,29 @@ TEST_F(FieldLimits, AKeyTheFieldNeverTakesIsRefusedAndSaid)
 }
 
 // Pasted into a number kept as text and into a text field: a comma decimal is
-// text the window keeps (the deck's check finds it), a control character is
-// refused where it arrives, naming the field, and never reaches the file.
+// text the window keeps (the deck's check finds it), the line break or tab a
+// copied cell ends in goes, and a control character inside is refused where
+// it arrives, naming the field, and never reaches the file.
 TEST_F(FieldLimits, AControlCharacterNeverEntersATextField)
 {
     const struct {
         std::string field;
         QString pasted;
+        QString shown;
         QString box;  // "" when taken
     } cases[] = {
-        {"LDIST", QStringLiteral("1,5"), {}},
-        {"LSPED", QStringLiteral("\t70"), QStringLiteral("The field LSPED cannot hold a tab.")},
-        {"LSPED", QStringLiteral("70\r\n"), QStringLiteral("The field LSPED cannot hold a line break.")},
-        {"DESCRIP", QStringLiteral("two\nlines"), QStringLiteral("The field Description cannot hold a line break.")},
-        {"DESCRIP", QStringLiteral("bell\a"),
+        {"LDIST", QStringLiteral("1,5"), QStringLiteral("1,5"), {}},
+        {"LSPED", QStringLiteral("12\n"), QStringLiteral("12"), {}},
+        {"LARAT", QStringLiteral("1.0E-07\t"), QStringLiteral("1.0E-07"), {}},
+        {"LSPED", QStringLiteral("7\t0"), {}, QStringLiteral("The field LSPED cannot hold a tab.")},
+        {"LSPED", QStringLiteral("7\r\n0"), {}, QStringLiteral("The field LSPED cannot hold a line break.")},
+        {"DESCRIP",
+         QStringLiteral("two\nlines"),
+         {},
+         QStringLiteral("The field Description cannot hold a line break.")},
+        {"DESCRIP",
+         QStringLiteral("bell\a"),
+         {},
          QStringLiteral("The field Description cannot hold the control character with code 7.")},
     };
     for (const auto& c : cases) {
@@ -277,7 +286,7 @@ TEST_F(FieldLimits, AControlCharacterNeverEntersATextField)
         QApplication::processEvents();
         if (c.box.isEmpty()) {
             EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
-            EXPECT_EQ(edit->text(), c.pasted);
+            EXPECT_EQ(edit->text(), c.shown);
         } else {
             ASSERT_EQ(dialogs_.boxes().size(), 1u);
             EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Validation Error!"));
@@ -287,7 +296,7 @@ TEST_F(FieldLimits, AControlCharacterNeverEntersATextField)
         dialogs_.clear();
         window->okButton();
         EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
-        EXPECT_EQ(fieldOf("LINK", recno, c.field), c.box.isEmpty() ? ui::toTable(c.pasted) : before);
+        EXPECT_EQ(fieldOf("LINK", recno, c.field), c.box.isEmpty() ? ui::toTable(c.shown) : before);
         closeAll();
     }
 }

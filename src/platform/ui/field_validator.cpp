@@ -186,6 +186,25 @@ Change changeOf(const QString& before, const QString& after)
     return {head, after.mid(head, after.size() - head - tail)};
 }
 
+bool isBreak(QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// A cell copied from a spreadsheet, or a line from a text, ends in a line
+// break or a tab: pasted text loses them from the white space at either end,
+// whose blanks stay for the field's own trimming. Inside the text they are
+// refused as any control character is.
+QString withoutEdgeBreaks(const QString& pasted)
+{
+    const auto white = [](QChar c) { return c == QLatin1Char(' ') || isBreak(c); };
+    qsizetype head = 0;
+    while (head < pasted.size() && white(pasted.at(head))) ++head;
+    qsizetype tail = pasted.size();
+    while (tail > head && white(pasted.at(tail - 1))) --tail;
+    QString kept;
+    for (qsizetype i = 0; i < pasted.size(); ++i)
+        if ((i >= head && i < tail) || !isBreak(pasted.at(i))) kept += pasted.at(i);
+    return kept;
+}
+
 // The window whose controls an edit belongs to, which owns its boxes.
 QWidget* windowOf(QWidget* w)
 {
@@ -269,7 +288,20 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     refusal_.reset();
     input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
-    const Change change = changeOf(previous_, input);
+    Change change = changeOf(previous_, input);
+    // Only what the user puts in: a value the program shows stays as stored.
+    if (edit()->isModified()) {
+        const QString kept = withoutEdgeBreaks(change.added);
+        if (kept.size() != change.added.size()) {
+            const qsizetype end = change.at + change.added.size();
+            const auto dropped = static_cast<int>(change.added.size() - kept.size());
+            input = input.left(change.at) + kept + input.mid(end);
+            position = position >= end
+                           ? position - dropped
+                           : static_cast<int>(std::min(position, static_cast<int>(change.at + kept.size())));
+            change.added = kept;
+        }
+    }
     // Around a number white space is trimmed away; anywhere else a control
     // character would reach the file as it is.
     if (const auto control = controlIn(shape_.numeric ? trimmedNumber(input) : change.added)) {

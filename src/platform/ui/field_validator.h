@@ -4,6 +4,8 @@
 // digits and (where the field has decimals) a point; a character edit takes
 // characters the table's code page has, and no control character (a tab, a
 // line break): those would reach the file and the input deck as they are.
+// Text pasted into any of them loses the tabs and line breaks at either end,
+// as a cell copied from a spreadsheet brings them; inside it they are refused.
 //
 // One rule for a value longer or larger than its field, typed or pasted: it
 // is kept as the user typed it, never cut, and refused when the user leaves

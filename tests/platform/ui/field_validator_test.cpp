@@ -210,8 +210,8 @@ TEST(FieldValidatorTest, ARefusalSaysWhy)
          "The field F takes a whole number of at most 2 characters; \"12abc\" is not one."},
         {"letters typed in a row", whole2, "", "abc", "", "",
          "The field F takes a whole number of at most 2 characters; \"c\" is not one."},
-        {"a tab pasted into text", text10, "!!!!!!!!!!", "", "\t70", "", "The field F cannot hold a tab."},
-        {"a line break pasted into text", text10, "", "", "1.5\r\n", "", "The field F cannot hold a line break."},
+        {"a tab pasted into text", text10, "!!!!!!!!!!", "", "7\t0", "", "The field F cannot hold a tab."},
+        {"a line break pasted into text", text10, "", "", "1.5\r\n2", "", "The field F cannot hold a line break."},
         {"another control character pasted", text10, "", "", "A\x1b", "",
          "The field F cannot hold the control character with code 27."},
         {"a tab pasted inside a number", whole2, "", "", "1\t2", "", "The field F cannot hold a tab."},
@@ -244,6 +244,65 @@ TEST(FieldValidatorTest, ARefusalSaysWhy)
     EXPECT_EQ(
         unstorableReason(QStringLiteral("F"), percent, edit.text(), Picture(QStringLiteral("999"))),
         QStringLiteral("The field F takes a whole number of at most 3 digits without a sign; \"-5\" is not one."));
+}
+
+// A copied spreadsheet cell ends in a line break, a copied line of a table
+// in a tab: pasted into any kind of field, text loses the tabs and line
+// breaks at either end, and its blanks follow the field's own trimming;
+// inside the text they are refused. What the program sets stays as stored.
+TEST(FieldValidatorTest, PastedTabsAndLineBreaksGoAtEitherEndOnly)
+{
+    const FieldShape text10{false, 10, 0};  // a number held as text
+    const FieldShape percent{true, 4, 0};
+    const FieldShape number8_2{true, 8, 2};
+    const struct {
+        const char* what;
+        FieldShape shape;
+        const char* picture;
+        const char* typed;
+        const char* pasted;
+        const char* shown;
+        const char* box;  // "" for none
+    } cases[] = {
+        {"a cell's line break", text10, "!!!!!!!!!!", "", "12\n", "12", ""},
+        {"a cell's tab", text10, "!!!!!!!!!!", "", "1.0e-07\t", "1.0E-07", ""},
+        {"a line break of two characters", text10, "", "", "1.5\r\n", "1.5", ""},
+        {"breaks at both ends", text10, "", "", "\r\n\t70\t\r\n", "70", ""},
+        {"blanks among the breaks stay", text10, "", "", "\t 70 \n", " 70 ", ""},
+        {"after typed text", text10, "", "AB", "C\r\n", "ABC", ""},
+        {"a line break alone", text10, "", "AB", "\n", "AB", ""},
+        {"a percentage", percent, "999", "", "10\t", "10", ""},
+        {"a number with decimals", number8_2, "", "", "\n2.5\n", "2.5", ""},
+        {"a line break inside", text10, "", "", "12\n34", "", "The field F cannot hold a line break."},
+        {"two cells of a row", text10, "", "", "12\t34\n", "", "The field F cannot hold a tab."},
+        {"a tab inside a number", percent, "999", "", "1\t0", "", "The field F cannot hold a tab."},
+        {"another control character at the end", text10, "", "", "12\x1b\n", "",
+         "The field F cannot hold the control character with code 27."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        QLineEdit edit;
+        limitToField(&edit, c.shape, QString::fromLatin1(c.picture), QStringLiteral("F"));
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        pasteKeys(&edit, QString::fromLatin1(c.pasted));
+        QApplication::processEvents();
+        EXPECT_EQ(edit.text(), QString::fromLatin1(*c.box ? c.typed : c.shown));
+        if (!*c.box) {
+            EXPECT_TRUE(dialogs.boxes().empty());
+            EXPECT_FALSE(
+                unstorableReason(QStringLiteral("F"), c.shape, edit.text(), Picture(QString::fromLatin1(c.picture)))
+                    .has_value());
+            continue;
+        }
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].text, QString::fromLatin1(c.box));
+    }
+
+    QLineEdit edit;
+    limitToField(&edit, text10);
+    edit.setText(QStringLiteral("70\t"));
+    EXPECT_EQ(edit.text(), QStringLiteral("70\t"));
 }
 
 // The check reads a number as the field stores it, without the white space
