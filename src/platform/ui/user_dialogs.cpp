@@ -1,5 +1,6 @@
 #include "platform/ui/user_dialogs.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -20,7 +21,9 @@ QString startIn(const QString& startDir)
 int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
     QMessageBox box(owner);
-    box.setWindowTitle(title);
+    // The window library's own caption is the program's name: left empty, a
+    // screen reader would name the box by its whole text instead.
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     box.setText(text);
     switch (type & 0xF0) {
     case ErrorBox:

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 
@@ -39,6 +43,27 @@ TEST(ShowMessageTest, AnEmptyTitleStaysEmptyAndTheAnswerComesBack)
     EXPECT_EQ(showMessage(nullptr, {"", "Go on?", BoxKind::YesNo}), AnswerNo);
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_TRUE(dialogs.boxes()[0].title.isEmpty());
+}
+
+// A box given no title bears the program's name, on screen and to a screen
+// reader alike, as every such box of the program does: never its whole text.
+TEST(ShowMessageTest, ABoxWithoutATitleBearsTheProgramsName)
+{
+    const QString was = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlandex2"));
+    QString title;
+    QString name;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        name = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name);
+        box->done(QMessageBox::Ok);
+    });
+    QtUserDialogs().messageBox(nullptr, {}, QStringLiteral("Data Set: NOPACK DO NOT Exist in PACKAGE!"), ErrorBox);
+    QCoreApplication::setApplicationName(was);
+    EXPECT_EQ(title, QStringLiteral("Vorlandex2"));
+    EXPECT_EQ(name, QStringLiteral("Vorlandex2"));
 }
 
 }  // namespace
