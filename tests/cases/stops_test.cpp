@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "cases/generator/generate_deck.h"
@@ -165,32 +166,6 @@ const StopCase kStops[] = {
     {"ReleaseMissing", [](CaseState& s) { s.packages = {"PACKX"}; },
      [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPX", "2")}); },
      "Data Set for Group: GRPX and  8 Severity Cat. DO NOT Exist in RFRAC!"},
-    // A value the deck puts where the engine reads a number, and that is not
-    // one, refuses the whole deck as the checks do.
-    {"CommaDecimalInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LDIST", "1,5"); },
-     "LDIST of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"1,5\"!"},
-    {"TabInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LSPED", "\t70"); },
-     "LSPED of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"<TAB>70\"!"},
-    {"ControlCharacterInACountryValue", [](CaseState&) {},
-     [](DeckFixture& f) { f.setField("COUNTRY", 1, "RPD", "6\x01"); },
-     "RPD of COUNTRY: COUNNAME=LAND (Record 1) is NOT a Plain Number: \"6<CHR(1)>\"!"},
-    {"LettersInASeverityFraction", [](CaseState&) {},
-     [](DeckFixture& f) { f.setField("SEVFRC", 4, "SEVFRC3", "7.0E-O2"); },
-     "SEVFRC3 of SEVFRC: ACCNAME=ACC, NM=1, NPOP=1, NSEV=8 (Record 4) is NOT a Plain Number: \"7.0E-O2\"!"},
-    {"EmptyWhereTheEngineReadsANumber", [](CaseState&) {},
-     [](DeckFixture& f) { f.setField("ARATMZ", 1, "ARATMZ2", ""); },
-     "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
-    {"EmptyRadiusWithinNrad", [](CaseState&) {}, [](DeckFixture& f) { f.setField("RADIST", 2, "RADIST2", ""); },
-     "RADIST2 of RADIST: NORAD=2, NPOP=2 (Record 2) is Empty! The Input File needs a Number there."},
-    {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
-     "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
-    {"LetterInADistance",
-     [](CaseState& s) {
-         s = DeckFixture::aggregateCase(CaseWindow::New);
-         s.normalData = false;  // no warning for the mode its set lacks
-         s.distances[1] = "4O";
-     },
-     none, "Distance for Mode 3 of Case: DEMO CASE is NOT a Plain Number: \"4O\"!"},
     {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
      "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false, "Database Error!"},
     // Stops while the deck is written.
@@ -226,6 +201,35 @@ const StopCase kStops[] = {
      "Line in Section: SHIPMENT LABISO is longer than 88 Characters at Value: ISOTOPE007!", true},
 };
 
+// A value the deck puts where the engine reads a number, and that is not
+// one, refuses the whole deck as the checks do, once every check has passed.
+const StopCase kNumberStops[] = {
+    {"CommaDecimalInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LDIST", "1,5"); },
+     "LDIST of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"1,5\"!"},
+    {"TabInALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LSPED", "\t70"); },
+     "LSPED of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"<TAB>70\"!"},
+    {"ControlCharacterInACountryValue", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("COUNTRY", 1, "RPD", "6\x01"); },
+     "RPD of COUNTRY: COUNNAME=LAND (Record 1) is NOT a Plain Number: \"6<CHR(1)>\"!"},
+    {"LettersInASeverityFraction", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("SEVFRC", 4, "SEVFRC3", "7.0E-O2"); },
+     "SEVFRC3 of SEVFRC: ACCNAME=ACC, NM=1, NPOP=1, NSEV=8 (Record 4) is NOT a Plain Number: \"7.0E-O2\"!"},
+    {"EmptyWhereTheEngineReadsANumber", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("ARATMZ", 1, "ARATMZ2", ""); },
+     "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
+    {"EmptyRadiusWithinNrad", [](CaseState&) {}, [](DeckFixture& f) { f.setField("RADIST", 2, "RADIST2", ""); },
+     "RADIST2 of RADIST: NORAD=2, NPOP=2 (Record 2) is Empty! The Input File needs a Number there."},
+    {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
+     "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
+    {"LetterInADistance",
+     [](CaseState& s) {
+         s = DeckFixture::aggregateCase(CaseWindow::New);
+         s.normalData = false;  // no warning for the mode its set lacks
+         s.distances[1] = "4O";
+     },
+     none, "Distance for Mode 3 of Case: DEMO CASE is NOT a Plain Number: \"4O\"!"},
+};
+
 class StopTest : public DeckFixture, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopTest, EndsWithItsMessage)
@@ -243,8 +247,132 @@ TEST_P(StopTest, EndsWithItsMessage)
     }
 }
 
+// A value the engine cannot read, wherever the deck takes it: the tables of
+// a database in which each such value stands alone.
+struct BadValue {
+    const char* table;
+    std::uint32_t recno;
+    const char* field;
+    const char* bad;
+    const char* good;
+};
+
+const BadValue kBadValues[] = {
+    {"COUNTRY", 1, "POPDEN2", "7l9", "719"},
+    {"COUNTRY", 1, "RPD", "6\x01", "6"},
+    {"NORMAL", 1, "VELR", "88,49", "88.49"},
+    {"ARATMZ", 1, "ARATMZ2", "", "3.0E-07"},
+    {"SEVFRC", 4, "SEVFRC3", "7.0E-O2", "7.00E-02"},
+    {"MATERIAL", 1, "RPCVAL3", "1.1E-O8", "1.1E-08"},
+    {"DBDEFINE", 1, "ACCDNT1", "1.1E+O4", "1.1E+04"},
+    {"RFRAC", 4, "RFRAC2", "1.2E-l", "1.2E-1"},
+    {"RIDUDE", 4, "AERSOL1", "2,1E-2", "2.1E-2"},
+    {"RESP", 4, "RESP3", "", "2.3E-3"},
+    {"PASQUILL", 2, "DFLEV", "2.0E-S", "2.0E-5"},
+    {"RADIST", 2, "RADIST2", "", "250"},
+    {"COUNTRY", 1, "BDF", "0,05", "0.05"},
+    {"ECONOMIC", 2, "ECONF", "1,2", "1.2"},
+    {"PACKAGE", 1, "PKGSHP", "l", "1"},
+    {"MATERIAL", 1, "CIPKG", "1.0El2", "1.0E12"},
+    {"PACKAGE", 2, "PKGSIZ", "", "2.5"},
+    {"LINK", 1, "LDIST", "1,5", "100"},
+};
+
 INSTANTIATE_TEST_SUITE_P(Generator, StopTest, ::testing::ValuesIn(kStops),
                          [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Numbers, StopTest, ::testing::ValuesIn(kNumberStops),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The stops of the checks before writing.
+std::vector<StopCase> checkStops()
+{
+    std::vector<StopCase> stops;
+    for (const StopCase& c : kStops)
+        if (!c.whileWriting) stops.push_back(c);
+    return stops;
+}
+
+class TwoFaultTest : public StopTest {};
+
+// A case with two faults: whatever value the engine cannot read the tables
+// hold, every stop of the checks before writing comes in its own place, with
+// its own message, as it would alone.
+TEST_P(TwoFaultTest, AStopKeepsItsPlaceBeforeAValueTheEngineCannotRead)
+{
+    const StopCase& c = GetParam();
+    c.tables(*this);
+    CaseState s = linkCase();
+    c.change(s);
+    for (const BadValue& b : kBadValues) {
+        SCOPED_TRACE(std::string(b.table) + " " + b.field);
+        setField(b.table, b.recno, b.field, b.bad);
+        DeckResult r = generateDeck(s);
+        setField(b.table, b.recno, b.field, b.good);
+        ASSERT_TRUE(r.stopped);
+        EXPECT_EQ(r.stop()->text, c.text);
+        EXPECT_TRUE(r.lines.empty());
+    }
+    CaseState badShipments = s;
+    badShipments.shipments = "12O";
+    EXPECT_EQ(generateDeck(badShipments).stop()->text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, TwoFaultTest, ::testing::ValuesIn(checkStops()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every value the engine cannot read is named, in the order the deck takes
+// them, each once; a long list names the first and counts the rest.
+TEST_F(DeckFixture, ARefusedDeckNamesEveryValueTheEngineCannotRead)
+{
+    CaseState s = linkCase();
+    for (const BadValue& b : kBadValues) setField(b.table, b.recno, b.field, b.bad);
+    s.shipments = "12O";
+    DeckResult r = generateDeck(s);
+    ASSERT_TRUE(r.stopped);
+    EXPECT_TRUE(r.lines.empty());
+    ASSERT_EQ(r.notices.size(), 1u);
+    const std::string expected =
+        "19 Values in the Input File are NOT Numbers the Engine Reads:\n"
+        "POPDEN2 of COUNTRY: COUNNAME=LAND (Record 1) is NOT a Plain Number: \"7l9\"!\n"
+        "VELR of NORMAL: NORMNAME=NORM, NM=1 (Record 1) is NOT a Plain Number: \"88,49\"!\n"
+        "RPD of COUNTRY: COUNNAME=LAND (Record 1) is NOT a Plain Number: \"6<CHR(1)>\"!\n"
+        "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there.\n"
+        "SEVFRC3 of SEVFRC: ACCNAME=ACC, NM=1, NPOP=1, NSEV=8 (Record 4) is NOT a Plain Number: \"7.0E-O2\"!\n"
+        "RPCVAL3 of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) is NOT a Plain Number: \"1.1E-O8\"!\n"
+        "ACCDNT1 of DBDEFINE: ISONAM=CS137 (Record 1) is NOT a Plain Number: \"1.1E+O4\"!\n"
+        "RFRAC2 of RFRAC: IPCGRP=GRPA, NSEV=8 (Record 4) is NOT a Plain Number: \"1.2E-l\"!\n"
+        "AERSOL1 of RIDUDE: IDISP=2, NSEV=8 (Record 4) is NOT a Plain Number: \"2,1E-2\"!\n"
+        "RESP3 of RESP: IDISP=2, NSEV=8 (Record 4) is Empty! The Input File needs a Number there.\n"
+        "and 9 more.";
+    EXPECT_EQ(r.notices[0], (Notice{{"", expected, BoxKind::Error}, false}));
+
+    // A value a later section takes again is named once.
+    for (const BadValue& b : kBadValues) setField(b.table, b.recno, b.field, b.good);
+    setField("PACKAGE", 1, "TIPKG", "0,1");
+    setField("LINK", 1, "LSPED", "8O");
+    s = linkCase();
+    s.links = {"L1", "L1"};
+    EXPECT_EQ(generateDeck(s).notices.back().text,
+              "2 Values in the Input File are NOT Numbers the Engine Reads:\n"
+              "TIPKG of PACKAGE: PACKAGE=PACK1 (Record 1) is NOT a Plain Number: \"0,1\"!\n"
+              "LSPED of LINK: LINKNAME=L1 (Record 1) is NOT a Plain Number: \"8O\"!");
+}
+
+// A value a FORTRAN-style reader takes goes into the deck as the table holds
+// it, its trailing blanks removed, as every value of the deck does.
+TEST_F(DeckFixture, ANumberTheEngineReadsGoesInAsStored)
+{
+    setField("LINK", 1, "LDIST", "1.5D+03");
+    setField("LINK", 1, "LSPED", "1.5d3");
+    setField("LINK", 1, "LPOPD", " 1.5+3");
+    setField("PACKAGE", 1, "PKGSIZ", "2.5e-1");
+    DeckResult r = generateDeck(linkCase());
+    ASSERT_FALSE(r.stopped) << r.notices.back().text;
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "LINK  1  1.5D+03  1.5d3   1.5+3  500  1.0E-6  R  1"),
+              r.lines.end());
+    EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), "PKGSIZ  MIX1  2.5e-1"), r.lines.end());
+}
 
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 

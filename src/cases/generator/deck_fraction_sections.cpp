@@ -20,7 +20,7 @@ void writeDispersalSection(DeckContext& c, const char* cls, const char* section,
         if (!seekKey(*t, twoChar(d) + c.data.nsevText)) continue;
         Line line(first ? firstPrefix : blanks(16) + "DISP=");
         first = false;
-        line.value(plain(d)).text("  ").joined(numberRange(*t, prefix, 1, 6, c.data.nsev));
+        line.value(plain(d)).text("  ").joined(c.numbers.range(*t, prefix, 1, 6, c.data.nsev));
         c.out.put(section, line);
         writeSeverityContinuations(c, section, *t, prefix);
     }
@@ -35,7 +35,7 @@ void writeReleaseFractions(DeckContext& c)
     for (size_t g = 1; g <= groups.size(); ++g) {
         if (!seekKey(*t, text::padRight(groups[g - 1], 10) + c.data.nsevText)) continue;
         Line line(g == 1 ? "RELEASE  RFRAC  GROUP=" : blanks(16) + "GROUP=");
-        line.value(plain(static_cast<int>(g))).text("  ").joined(numberRange(*t, "RFRAC", 1, 6, c.data.nsev));
+        line.value(plain(static_cast<int>(g))).text("  ").joined(c.numbers.range(*t, "RFRAC", 1, 6, c.data.nsev));
         c.out.put("RELEASE", line);
         writeSeverityContinuations(c, "RELEASE", *t, "RFRAC");
     }

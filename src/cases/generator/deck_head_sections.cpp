@@ -34,8 +34,8 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
 {
     Line first(c.counter == 1 ? "NORMAL  NMODE=" : blanks(8) + "NMODE=");
     first.value(plain(m));
-    first.eachAfterTwo({numberField(n, "FTZNR"), numberField(n, "FTZNS"), numberField(n, "FTZNU"),
-                        numberField(n, "VELR"), numberField(n, "VELS")});
+    first.eachAfterTwo({c.numbers.field(n, "FTZNR"), c.numbers.field(n, "FTZNS"), c.numbers.field(n, "FTZNU"),
+                        c.numbers.field(n, "VELR"), c.numbers.field(n, "VELS")});
     c.out.put("NORMAL", first);
     static const char* const rows[4][5] = {
         {"VELU", "CREWNO", "ADSTCW", "HANDNO", "STOPTIM"},
@@ -45,7 +45,7 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
     };
     for (const auto& row : rows) {
         std::vector<std::string> values;
-        for (const char* f : row) values.push_back(numberField(n, f));
+        for (const char* f : row) values.push_back(c.numbers.field(n, f));
         c.out.put("NORMAL", Line(blanks(17)).joined(values));
     }
     ++c.counter;
@@ -84,7 +84,7 @@ void writeSeverityZone(DeckContext& c, const tables::TableServer& s, int p, int 
     }
     Line line(head);
     line.value(plain(p)).text("  NMODE=").value(plain(m));
-    line.eachAfterTwo(numberRange(s, "SEVFRC", 1, 6, c.data.nsev));
+    line.eachAfterTwo(c.numbers.range(s, "SEVFRC", 1, 6, c.data.nsev));
     const std::string& full = line.str();
     if (full.size() <= 80) {
         c.out.put("SEVFRC", line);
@@ -108,9 +108,9 @@ void writeSeverityContinuations(DeckContext& c, const char* section, const table
                                 const std::string& prefix)
 {
     const int n = c.data.nsev;
-    if (n > 6) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 7, 12, n)));
-    if (n > 12) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 13, 18, n)));
-    if (n > 18) c.out.put(section, Line(blanks(24)).joined(numberRange(server, prefix, 19, 20, n)));
+    if (n > 6) c.out.put(section, Line(blanks(24)).joined(c.numbers.range(server, prefix, 7, 12, n)));
+    if (n > 12) c.out.put(section, Line(blanks(24)).joined(c.numbers.range(server, prefix, 13, 18, n)));
+    if (n > 18) c.out.put(section, Line(blanks(24)).joined(c.numbers.range(server, prefix, 19, 20, n)));
 }
 
 void writeHeader(DeckContext& c)
@@ -128,8 +128,12 @@ void writeHeader(DeckContext& c)
     parm.text(" ").value(d.isen).text(" ").value(twoChar(d.ipsqb));
     c.out.put("PARM", parm);
     const CountryValues& v = d.country;
+    // The densities go in together or not at all.
     if (c.state.countryData && !v.popden1.empty() && !v.popden2.empty() && !v.popden3.empty())
-        c.out.put("POPDEN", Line("POPDEN  ").joined({v.popden1, v.popden2, v.popden3}));
+        c.out.put("POPDEN", Line("POPDEN  ")
+                                .joined({c.numbers.checked(v.popden1, v.source, "POPDEN1"),
+                                         c.numbers.checked(v.popden2, v.source, "POPDEN2"),
+                                         c.numbers.checked(v.popden3, v.source, "POPDEN3")}));
 }
 
 void writeInventory(DeckContext& c)
@@ -157,11 +161,16 @@ void writeNormalTransport(DeckContext& c)
         }
     }
     const CountryValues& v = c.data.country;
-    const std::pair<const char*, const std::string*> lines[] = {
-        {"RPD=", &v.rpd}, {"RR=", &v.rr}, {"RS=", &v.rs}, {"RU=", &v.ru}, {"FNOATT=", &v.fnoatt}};
-    for (const auto& [key, val] : lines) {
-        if (val->empty()) continue;
-        c.out.put("NORMAL", Line(c.counter == 1 ? "NORMAL  " : blanks(8)).text(key).value(*val));
+    const CountryLine lines[] = {{"RPD=", "RPD", &v.rpd},
+                                 {"RR=", "RR", &v.rr},
+                                 {"RS=", "RS", &v.rs},
+                                 {"RU=", "RU", &v.ru},
+                                 {"FNOATT=", "FNOATT", &v.fnoatt}};
+    for (const CountryLine& l : lines) {
+        if (l.value->empty()) continue;
+        c.out.put("NORMAL", Line(c.counter == 1 ? "NORMAL  " : blanks(8))
+                                .text(l.key)
+                                .value(c.numbers.checked(*l.value, v.source, l.field)));
         ++c.counter;
     }
 }
@@ -176,7 +185,7 @@ void writeAccidents(DeckContext& c)
             if (!c.data.modeUsed(m) || !seekName(*a, c.state.accidentSet, 12, modeKey(m))) continue;
             Line line(c.counter == 1 ? "ACCIDENT ARATMZ  " : blanks(17));
             if (c.counter == 1) c.counter = 2;
-            line.text("NMODE=").value(plain(m)).eachAfterTwo(numberRange(*a, "ARATMZ", 1, 3, 3));
+            line.text("NMODE=").value(plain(m)).eachAfterTwo(c.numbers.range(*a, "ARATMZ", 1, 3, 3));
             c.out.put("ARATMZ", line);
         }
     }

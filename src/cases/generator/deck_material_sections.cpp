@@ -11,12 +11,12 @@ namespace vldx::cases::generator {
 namespace {
 
 // The engine reads all eight factors of a line it is given.
-std::vector<std::string> factorValues(const MaterialRow& r, const std::array<std::string, 8>& v, const char* field,
-                                      size_t first, size_t last)
+std::vector<std::string> factorValues(NumberCheck& numbers, const MaterialRow& r, const std::array<std::string, 8>& v,
+                                      const char* field, size_t first, size_t last)
 {
     std::vector<std::string> out;
     for (size_t i = first; i <= last; ++i)
-        out.push_back(checkedNumber(text::trimRight(v[i]), r.source, field + std::to_string(i + 1)));
+        out.push_back(numbers.checked(text::trimRight(v[i]), r.source, field + std::to_string(i + 1)));
     return out;
 }
 
@@ -24,9 +24,9 @@ void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialR
                       const std::array<std::string, 8>& factors, const char* field)
 {
     Line first(prefix);
-    first.value(text::trimRight(r.libsav)).eachAfterTwo(factorValues(r, factors, field, 0, 3));
+    first.value(text::trimRight(r.libsav)).eachAfterTwo(factorValues(c.numbers, r, factors, field, 0, 3));
     c.out.put("MATERIAL", first);
-    c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(r, factors, field, 4, 7)));
+    c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(c.numbers, r, factors, field, 4, 7)));
 }
 
 }  // namespace
@@ -63,9 +63,9 @@ void writeIsotopeDefinitions(DeckContext& c)
         if (!seekKey(*define, text::padRight(isotope, 10))) continue;
         Line first(c.counter == 1 ? "DEFINE  " : blanks(8));
         c.counter = 2;
-        first.sepValue(value(*define, "ISONAM")).eachAfterTwo(numberRange(*define, "ACCDNT", 1, 5, 5));
+        first.sepValue(value(*define, "ISONAM")).eachAfterTwo(c.numbers.range(*define, "ACCDNT", 1, 5, 5));
         c.out.put("DEFINE", first);
-        c.out.put("DEFINE", Line(blanks(10)).joined(numberRange(*define, "ACCDNT", 6, 11, 11)));
+        c.out.put("DEFINE", Line(blanks(10)).joined(c.numbers.range(*define, "ACCDNT", 6, 11, 11)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cases/case_state.h"
 #include "cases/generator/data_source.h"
 #include "cases/generator/deck_line.h"
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_result.h"
 #include "cases/generator/working_data.h"
 
@@ -18,9 +19,17 @@ struct DeckContext {
     const WorkingData& data;
     DeckWriter& out;
     std::vector<Notice>& notices;
+    NumberCheck& numbers;
     // Decides which line of a section carries its keyword; each section sets
     // it to 1 at its start and the keyword line moves it on.
     int counter = 1;
+};
+
+// A line of one country value, which goes in when the value is filled.
+struct CountryLine {
+    const char* key;
+    const char* field;
+    const std::string* value;
 };
 
 // deck_head_sections.cpp

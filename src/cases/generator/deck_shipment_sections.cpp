@@ -15,13 +15,15 @@ void writeShipments(DeckContext& c)
     for (const ShipmentRow& r : c.data.shipments) {
         Line line("ISOTOPES  ");
         line.joined({text::trimRight(r.modeText),
-                     checkedNumber(text::trimRight(r.shipments), theCase, "Number of Shipments"),
-                     text::trimRight(r.pkgshp), text::trimRight(r.tipkg), text::trimRight(r.frgama),
-                     text::trimRight(r.frneut), text::trimRight(r.labmat)});
+                     c.numbers.checked(text::trimRight(r.shipments), theCase, "Number of Shipments"),
+                     c.numbers.checked(text::trimRight(r.pkgshp), r.source, "PKGSHP"),
+                     c.numbers.checked(text::trimRight(r.tipkg), r.source, "TIPKG"),
+                     c.numbers.checked(text::trimRight(r.frgama), r.source, "FRGAMA"),
+                     c.numbers.checked(text::trimRight(r.frneut), r.source, "FRNEUT"), text::trimRight(r.labmat)});
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
-            row.joined({text::trimRight(m.libsav), checkedNumber(text::trimRight(m.cipkg), m.source, "CIPKG"),
+            row.joined({text::trimRight(m.libsav), c.numbers.checked(text::trimRight(m.cipkg), m.source, "CIPKG"),
                         text::trimRight(m.ipcgrp)});
             c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
         }
@@ -30,7 +32,8 @@ void writeShipments(DeckContext& c)
     for (const ShipmentRow& r : c.data.shipments) {
         Line line(first ? "PKGSIZ  " : blanks(8));
         first = false;
-        c.out.put("PKGSIZ", line.joined({text::trimRight(r.labmat), text::trimRight(r.pkgsiz)}));
+        c.out.put("PKGSIZ", line.joined({text::trimRight(r.labmat),
+                                         c.numbers.checked(text::trimRight(r.pkgsiz), r.source, "PKGSIZ")}));
     }
 }
 
@@ -45,7 +48,7 @@ void writeRoute(DeckContext& c)
             const std::string distance = text::trimRight(j < s.distances.size() ? s.distances[j] : "");
             const std::string mode = text::trimRight(s.modes[j]);
             Line line(prefix);
-            line.value(mode).sepValue(checkedNumber(distance, caseSource(s.title), "Distance for Mode " + mode));
+            line.value(mode).sepValue(c.numbers.checked(distance, caseSource(s.title), "Distance for Mode " + mode));
             c.out.put("DISTKM", line);
         }
         return;
@@ -58,7 +61,9 @@ void writeRoute(DeckContext& c)
         std::vector<std::string> values;
         // The population zone is a letter (R, S, U); the rest are numbers.
         for (const char* f : fields)
-            values.push_back(!found ? "" : std::string_view(f) == "LZONE" ? value(*link, f) : numberField(*link, f));
+            values.push_back(!found                           ? ""
+                             : std::string_view(f) == "LZONE" ? value(*link, f)
+                                                              : c.numbers.field(*link, f));
         c.out.put("LINK", Line("LINK  ").joined(values));
     }
 }

@@ -43,8 +43,8 @@ void writePasquillAreas(DeckContext& c)
         *p,
         [&] {
             if (p->getString("PASQNAME") + p->getString("PASQKAT") != key) return false;
-            areas.push_back(numberField(*p, "AREADA"));
-            levels.push_back(numberField(*p, "DFLEV"));
+            areas.push_back(c.numbers.field(*p, "AREADA"));
+            levels.push_back(c.numbers.field(*p, "DFLEV"));
             return true;
         },
         tables::TableServer::WalkFrom::Here);
@@ -72,10 +72,10 @@ void writeRadialDistances(DeckContext& c)
     walkChecked(*r, [&] {
         ++n;
         Line line(n == 1 ? "OTHER   RADIST   NPOP=1  " : blanks(17) + "NPOP=" + plain(n) + "  ");
-        c.out.put("OTHER", line.joined(numberRange(*r, "RADIST", 1, 3, c.data.nrad)));
+        c.out.put("OTHER", line.joined(c.numbers.range(*r, "RADIST", 1, 3, c.data.nrad)));
         for (int first = 4; first <= 13; first += 3) {
             if (!filled(*r, "RADIST" + std::to_string(first))) continue;
-            c.out.put("OTHER", Line(blanks(25)).joined(numberRange(*r, "RADIST", first, first + 2, c.data.nrad)));
+            c.out.put("OTHER", Line(blanks(25)).joined(c.numbers.range(*r, "RADIST", first, first + 2, c.data.nrad)));
         }
         c.counter = 2;
         return true;
@@ -95,12 +95,14 @@ void writeOther(DeckContext& c)
     c.counter = 1;
     if (c.data.nrad > 0) writeRadialDistances(c);
     const CountryValues& v = c.data.country;
-    const std::pair<const char*, const std::string*> lines[] = {{"BDF=", &v.bdf},         {"XFARM=", &v.xfarm},
-                                                                {"CULVL=", &v.culvl},     {"BRATE=", &v.brate},
-                                                                {"EVACUATION ", &v.evac}, {"ITRAIN=", &v.itrain}};
-    for (const auto& [key, val] : lines) {
-        if (val->empty()) continue;
-        c.out.put("OTHER", Line(c.counter == 1 ? "OTHER   " : blanks(8)).text(key).value(*val));
+    const CountryLine lines[] = {{"BDF=", "BDF", &v.bdf},          {"XFARM=", "XFARM", &v.xfarm},
+                                 {"CULVL=", "CULVL", &v.culvl},    {"BRATE=", "BRATE", &v.brate},
+                                 {"EVACUATION ", "EVAC", &v.evac}, {"ITRAIN=", "ITRAIN", &v.itrain}};
+    for (const CountryLine& l : lines) {
+        if (l.value->empty()) continue;
+        c.out.put("OTHER", Line(c.counter == 1 ? "OTHER   " : blanks(8))
+                               .text(l.key)
+                               .value(c.numbers.checked(*l.value, v.source, l.field)));
         c.counter = 2;
     }
 }
@@ -112,21 +114,21 @@ void writeEconomic(DeckContext& c)
     if (!seekName(*e, c.state.economicSet, 12, c.data.nsevText)) return;
     bool first = true;
     if (filled(*e, "ECONF")) {
-        c.out.put("ECONOMIC", Line("ECONOMIC  ECONF  ").value(numberField(*e, "ECONF")));
+        c.out.put("ECONOMIC", Line("ECONOMIC  ECONF  ").value(c.numbers.field(*e, "ECONF")));
         first = false;
     }
     if (filled(*e, "ONSCST1")) {
         Line line(first ? "ECONOMIC  ONSCST  " : blanks(10) + "ONSCST  ");
-        c.out.put("ECONOMIC", line.joined(numberRange(*e, "ONSCST", 1, 4, 4)));
+        c.out.put("ECONOMIC", line.joined(c.numbers.range(*e, "ONSCST", 1, 4, 4)));
         first = false;
     }
     if (!filled(*e, "EMRCST1")) return;
     Line line(first ? "ECONOMIC  EMRCST" : blanks(10) + "EMRCST");
     const int nsev = c.data.nsev;
-    c.out.put("ECONOMIC", line.text("  ").joined(numberRange(*e, "EMRCST", 1, 3, nsev)));
-    if (nsev > 3) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 4, 9, nsev)));
-    if (nsev > 9) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 10, 15, nsev)));
-    if (nsev > 15) c.out.put("ECONOMIC", Line(blanks(17)).joined(numberRange(*e, "EMRCST", 16, 20, nsev)));
+    c.out.put("ECONOMIC", line.text("  ").joined(c.numbers.range(*e, "EMRCST", 1, 3, nsev)));
+    if (nsev > 3) c.out.put("ECONOMIC", Line(blanks(17)).joined(c.numbers.range(*e, "EMRCST", 4, 9, nsev)));
+    if (nsev > 9) c.out.put("ECONOMIC", Line(blanks(17)).joined(c.numbers.range(*e, "EMRCST", 10, 15, nsev)));
+    if (nsev > 15) c.out.put("ECONOMIC", Line(blanks(17)).joined(c.numbers.range(*e, "EMRCST", 16, 20, nsev)));
 }
 
 }  // namespace vldx::cases::generator

@@ -10,11 +10,12 @@ DeckResult generateDeck(const CaseState& state, const DataSource& source)
 {
     DeckResult result;
     DeckWriter out;
+    NumberCheck numbers;
     bool writing = false;
     try {
         const WorkingData data = collectWorkingData(state, source, result.notices, result.fallbackPercent);
         writing = true;
-        DeckContext c{state, source, data, out, result.notices};
+        DeckContext c{state, source, data, out, result.notices, numbers};
         writeHeader(c);
         writeInventory(c);
         writeNormalTransport(c);
@@ -32,9 +33,14 @@ DeckResult generateDeck(const CaseState& state, const DataSource& source)
         out.put("EOF", "EOF");
         out.put("EOI", "EOI");
     } catch (RunStop& stop) {
-        stop.notice.whileWriting = writing && !stop.refusesDeck;
-        if (stop.refusesDeck) out.lines().clear();
-        result.notices.push_back(std::move(stop.notice));
+        stop.notice.whileWriting = writing;
+        // A value met before the stop comes first, as the deck is written.
+        if (!numbers.refuses()) result.notices.push_back(std::move(stop.notice));
+        result.stopped = true;
+    }
+    if (numbers.refuses()) {
+        out.lines().clear();
+        result.notices.push_back(numbers.refusal());
         result.stopped = true;
     }
     result.lines = std::move(out.lines());

@@ -12,9 +12,6 @@ namespace vldx::cases::generator {
 
 struct RunStop {
     Notice notice;
-    // Refuses the deck whole wherever the run meets it, as a check before
-    // writing does: nothing reaches CASETEMP.
-    bool refusesDeck = false;
 };
 
 // A refusal in an error box with the window library's caption.
@@ -24,10 +21,5 @@ struct RunStop {
     throw RunStop{tableNotice(BoxKind::Error, title, text)};
 }
 [[noreturn]] inline void stopRun(Notice notice) { throw RunStop{std::move(notice)}; }
-// A value the engine could not read, found while the lines are built.
-[[noreturn]] inline void refuseDeck(std::string_view text)
-{
-    throw RunStop{tableNotice(BoxKind::Error, "", text), true};
-}
 
 }  // namespace vldx::cases::generator

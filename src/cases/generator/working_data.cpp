@@ -96,18 +96,13 @@ void readCountry(const CaseState& s, const DataSource& src, WorkingData& d)
     Server c = openTable(src, "COUNTRY");
     if (!seekName(*c, s.countrySet, 12))
         stopRun("Data Set for " + text::trimRight(s.countrySet) + " DO NOT Exist in COUNTRY!");
-    // Each goes into the deck when it is filled, as a number.
-    const auto number = [&c](const char* field) { return numberField(*c, field, false); };
+    // Each goes into the deck when it is filled, checked as a number there.
+    const auto number = [&c](const char* field) { return value(*c, field); };
     CountryValues& v = d.country;
-    // The densities go in together or not at all.
-    v.popden1 = value(*c, "POPDEN1");
-    v.popden2 = value(*c, "POPDEN2");
-    v.popden3 = value(*c, "POPDEN3");
-    if (!v.popden1.empty() && !v.popden2.empty() && !v.popden3.empty()) {
-        v.popden1 = number("POPDEN1");
-        v.popden2 = number("POPDEN2");
-        v.popden3 = number("POPDEN3");
-    }
+    v.source = sourceOf(*c);
+    v.popden1 = number("POPDEN1");
+    v.popden2 = number("POPDEN2");
+    v.popden3 = number("POPDEN3");
     v.rpd = number("RPD");
     v.rr = number("RR");
     v.rs = number("RS");
@@ -173,12 +168,15 @@ void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
                 stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in PACKAGE!");
             if (static_cast<int>(d.shipments.size()) == kMaxShipmentRows)
                 stopRun("40 Shipments (Modes x Packages) is Maximum for the Case generator!");
-            // The engine reads these as numbers in the ISOTOPES and PKGSIZ lines.
-            for (const char* f : {"PKGSHP", "TIPKG", "FRGAMA", "FRNEUT", "PKGSIZ"}) numberField(*package, f);
-            ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode, s.shipments,
-                            package->getString("PKGSHP"),       package->getString("TIPKG"),
-                            package->getString("FRGAMA"),       package->getString("FRNEUT"),
-                            package->getString("LABMAT"),       package->getString("PKGSIZ")};
+            ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode,
+                            s.shipments,
+                            package->getString("PKGSHP"),
+                            package->getString("TIPKG"),
+                            package->getString("FRGAMA"),
+                            package->getString("FRNEUT"),
+                            package->getString("LABMAT"),
+                            package->getString("PKGSIZ"),
+                            sourceOf(*package)};
             d.shipments.push_back(row);
             // Later modes repeat the same packages: their materials are known.
             if (m > 0 || contains(d.materials, row.labmat)) continue;

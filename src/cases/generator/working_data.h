@@ -9,6 +9,7 @@
 
 #include "cases/case_state.h"
 #include "cases/generator/data_source.h"
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_result.h"
 
 namespace vldx::cases::generator {
@@ -25,11 +26,13 @@ struct ShipmentRow {
     std::string modeText;  // "-" + mode for exclusive use
     std::string shipments;
     std::string pkgshp, tipkg, frgama, frneut, labmat, pkgsiz;  // as stored
+    ValueSource source;                                         // the package, for a value the engine cannot read
 };
 
 struct CountryValues {
     std::string popden1, popden2, popden3, rpd, rr, rs, ru, fnoatt, itrain, bdf, xfarm, culvl, brate,
-        evac;  // trimmed; empty with the country option off
+        evac;            // trimmed; empty with the country option off
+    ValueSource source;  // the country record, for a value the engine cannot read
 };
 
 struct WorkingData {
