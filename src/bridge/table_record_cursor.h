@@ -36,6 +36,9 @@ public:
     std::uint32_t recCount() const override { return server_.recCount(); }
     bool eof() const override { return server_.eof(); }
     bool bof() const override { return server_.bof(); }
+    bool indexed() const override { return server_.order() > 0; }
+    Status seek(std::string_view key) override { return server_.seek(key); }
+    bool found() const override { return server_.found(); }
 
     std::string getString(int pos) const override { return server_.getStringAt(pos); }
     Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }

@@ -95,15 +95,18 @@ TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)
     EXPECT_EQ(rowsOf("")["MAINPACK"], std::vector<std::string>{"BLANKPACK"});
 }
 
-TEST_F(CaseDeleteTest, BrowseStandsOnTheCaseBefore)
+// The browse moves on from the deleted case itself, to the one in its place.
+TEST_F(CaseDeleteTest, TheServerStaysOnTheDeletedCase)
 {
     auto main = open("MAIN");
     ASSERT_TRUE(main->goTop());  // title order: the aggregate case first
     ASSERT_TRUE(main->skip(1));
     ASSERT_EQ(text::trimRight(main->getString("TITLE")), testing::kLinkCase);
+    const std::uint32_t recno = main->recNo();
     std::vector<Message> asked;
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
-    EXPECT_EQ(text::trimRight(main->getString("TITLE")), testing::kAggregateCase);
+    EXPECT_EQ(main->recNo(), recno);
+    EXPECT_TRUE(main->isDeleted());
 }
 
 TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)

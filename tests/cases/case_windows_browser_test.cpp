@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <filesystem>
 #include <fstream>
 
@@ -68,6 +70,28 @@ TEST_F(CaseWindowsBrowserTest, DeleteMarksExactlyTheCaseAndTellsOtherBrowsers)
     }
     EXPECT_EQ(rows(*other), before - 2);
     EXPECT_EQ(rows(*deleting), before - 2);
+}
+
+// A case saved in the new-case window the browser opened is shown and
+// selected there; the window, once its browser is gone, still saves.
+TEST_F(CaseWindowsBrowserTest, ANewCaseSavedIsSelectedInItsBrowser)
+{
+    CaseBrowser* b = openBrowser();
+    b->view().goTop();
+    b->newButton();
+    auto* w = dynamic_cast<CaseNewWindow*>(shell_->getChildWindows().back());
+    ASSERT_NE(w, nullptr);
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ZZ NEW CASE"));
+    click(w, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(current(*b), "ZZ NEW CASE");
+    EXPECT_EQ(b->view().currentIndex().row(), b->view().model().rowOf(b->server().recNo()));
+
+    b->endWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ZZ OTHER CASE"));
+    click(w, "OKBUTTON");
+    EXPECT_NE(recnoOf("ZZ OTHER CASE"), 0u);
 }
 
 TEST_F(CaseWindowsBrowserTest, NoToTheQuestionKeepsTheCase)

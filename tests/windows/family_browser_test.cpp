@@ -83,11 +83,18 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
     EXPECT_EQ(rows[0][0], '1');
     EXPECT_EQ(rows[1][0], '2');
     EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
-    // The other browser re-read its rows on the broadcast; the sender follows
-    // its own server, one record back.
+    // The other browser re-read its rows on the broadcast; the sender stands
+    // on the record that took the deleted one's place, in its row.
     EXPECT_EQ(other->view().model().rowCount(), 2);
     EXPECT_EQ(sender->view().model().rowCount(), 2);
+    EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "2");
+    EXPECT_EQ(sender->view().currentIndex().row(), 1);
+
+    // The last record deleted: the one before it is last now.
+    dialogs_.answerBox(ui::AnswerYes);
+    sender->commands().run(QStringLiteral("DELETEBUTTON"));
     EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
+    EXPECT_EQ(sender->view().currentIndex().row(), 0);
 }
 
 TEST_F(Browser, APrintFailureIsReported)

@@ -72,6 +72,9 @@ TEST_F(RecordWindows, NewModeNSavesKeepsModeAndDescriptionEmptiesTheRestAndStays
     EXPECT_EQ(rows.back(), "3|NEWSET|Barge|1.0E-07|2.0E-07|3.0E-07");
     EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
     EXPECT_EQ(browser_->view().model().rowCount(), 4);
+    // The browser that opened the window shows and selects the new record.
+    EXPECT_EQ(text::trimRight(browser_->server().getString("ACCNAME")), "NEWSET");
+    EXPECT_EQ(browser_->view().currentIndex().row(), browser_->view().model().rowOf(browser_->server().recNo()));
     EXPECT_TRUE(registered(window));
     EXPECT_FALSE(window->isEnded());
     EXPECT_EQ(shown(window->form(), "CNM"), QStringLiteral("3"));
@@ -83,6 +86,7 @@ TEST_F(RecordWindows, NewModeNSavesKeepsModeAndDescriptionEmptiesTheRestAndStays
     type(window->form(), {{"CACCNAME", "OTHER"}});
     window->okButton();
     EXPECT_EQ(records().back(), "3|OTHER|Barge|||");
+    EXPECT_EQ(text::trimRight(browser_->server().getString("ACCNAME")), "OTHER");
     EXPECT_TRUE(registered(window));
 }
 
@@ -127,6 +131,7 @@ TEST_F(RecordWindows, CopyModeCStartsFromTheRecordAppendsTheCopyAndCloses)
     EXPECT_EQ(rows[1], "2|EXAMPLE|Example rates: rail|1.1E-07|1.6E-07|3.2E-07");
     EXPECT_EQ(rows[3], "2|EXAMPLE|Example rates: rail|1.1E-07|1.6E-07|9.9E-07");
     EXPECT_EQ(probe_->received.size(), 1u);
+    EXPECT_EQ(browser_->server().recNo(), 4u) << "the copy is selected";
     EXPECT_FALSE(registered(window));
     EXPECT_FALSE(window->server().isOpen());
 }

@@ -167,7 +167,7 @@ TEST_F(FractionsWindowsTest, CopyingARespirableRecordAddsItOnOkAndRefreshesOnlyR
     DataBrowser* aerosol = openBrowser("AERSOLBROWSER");
     ASSERT_TRUE(browser && other && aerosol);
     browser->commands().run(QStringLiteral("SKIPNEXT"));
-    const std::uint32_t current = browser->server().recNo();
+    const std::uint32_t otherStood = other->server().recNo();
     browser->commands().run(QStringLiteral("COPYBUTTON"));
     auto* window = lastWindow<RecordNewWindow>();
     ASSERT_NE(window, nullptr);
@@ -186,7 +186,9 @@ TEST_F(FractionsWindowsTest, CopyingARespirableRecordAddsItOnOkAndRefreshesOnlyR
     EXPECT_EQ(rows[1], "2|8|0|0|1.0E-01|1.0E-01|1.0E-01|1.0E-01|1.0E-01|1.0E-01");
     EXPECT_EQ(rows[3], "2|12|0|0|1.0E-01|1.0E-01|1.0E-01|1.0E-01|1.0E-01|1.0E-01");
     EXPECT_FALSE(registered(window));
-    EXPECT_EQ(browser->server().recNo(), current);
+    // The browser that opened the window selects the copy; the other stays.
+    EXPECT_EQ(browser->server().recNo(), 4u);
+    EXPECT_EQ(other->server().recNo(), otherStood);
     EXPECT_EQ(other->view().model().rowCount(), 4);
     EXPECT_EQ(browser->view().model().rowCount(), 4);
     EXPECT_EQ(aerosol->view().model().rowCount(), 3);

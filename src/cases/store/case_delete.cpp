@@ -40,7 +40,6 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     }
     Status st = main.deleteRecord();
     if (st) st = main.commit();
-    if (st) st = main.skip(-1);
     if (!st) return {DeleteOutcome::Failed, st};
     return {};
 }

@@ -29,7 +29,8 @@ struct DeleteResult {
 Message deleteQuestion(std::string_view title);
 
 // Deletes the current case of the browser's MAIN server after asking `ask`
-// deleteQuestion(). Afterwards the server stands one record back.
+// deleteQuestion(). Afterwards the server stands on the deleted record, for
+// the browser to move to the one that took its place.
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
 }  // namespace vldx::cases::store

@@ -1,5 +1,6 @@
 #include "cases/windows/case_browser.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -63,6 +64,10 @@ void CaseBrowser::setup()
 void CaseBrowser::newButton()
 {
     auto* window = new CaseNewWindow(shell_);
+    // The new-case window may outlive the browser.
+    window->setOnSaved([browser = QPointer<CaseBrowser>(this)](std::uint32_t recno) {
+        if (browser && browser->view_) browser->view_->goTo(recno);
+    });
     window->setup();
     shell_.addChildWindow(window);
 }
@@ -85,7 +90,7 @@ void CaseBrowser::deleteButton()
     const store::DeleteResult r = store::deleteCase(*server_, ask);
     if (r.outcome == store::DeleteOutcome::Failed) bridge::showDatabaseError(this, r.status);
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
-    view_->settle();
+    // From the deleted case to the one that took its place.
     view_->refresh();
     if (r.broadcastFixCase()) shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
 }

@@ -186,6 +186,7 @@ void CaseFormWindow::okButton()
         // stored: the window shows the case as saved.
         if (merging) reloadSaved();
         shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
+        if (onSaved_ && main_ && !mainServer().eof()) onSaved_(mainServer().recNo());
         break;
     case store::SaveOutcome::Declined:
         break;

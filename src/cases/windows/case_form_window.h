@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,9 @@ public:
 
     // After the generator fell back to stability frequencies.
     void showPasquillPercent(const std::array<double, 6>& percent);
+    // Told the MAIN record of each case Save Case stores, once #FIXCASE is
+    // out: the browser that opened a new-case window shows and selects it.
+    void setOnSaved(std::function<void(std::uint32_t)> onSaved) { onSaved_ = std::move(onSaved); }
 
     bool receivesBroadcasts() const override { return true; }
     void receiveBroadcastMessage(const QString& symbol) override;
@@ -112,6 +116,7 @@ private:
     // Kept though its file did not open: a save or a load tells why.
     Result<std::unique_ptr<tables::TableServer>> main_;
     CaseState lists_;
+    std::function<void(std::uint32_t)> onSaved_;
 
 protected:
     // The stored case an edit window shows (case_save.h); none in a new one.

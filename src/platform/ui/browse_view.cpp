@@ -1,5 +1,6 @@
 #include "platform/ui/browse_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -7,10 +8,14 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/text.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/table_text.h"
 
 #include "platform/ui/command_handlers.h"
 #include "platform/ui/command_menu.h"
@@ -69,6 +74,7 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     });
     connect(thumb_, &QScrollBar::sliderReleased, this, &BrowseView::updateThumb);
 
+    connect(this, &BrowseView::rowsChanged, this, &BrowseView::fitRowNumbers);
     connect(&model_, &QAbstractItemModel::modelReset, this, &BrowseView::rowsChanged);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &BrowseView::rowsChanged);
     connect(&model_, &QAbstractItemModel::rowsRemoved, this, &BrowseView::rowsChanged);
@@ -82,6 +88,17 @@ BrowseView::BrowseView(RecordCursor& cursor, std::vector<BrowseColumn> columns, 
     }
     follow();
     updateThumb();
+}
+
+void BrowseView::fitRowNumbers()
+{
+    const double largest = std::max(static_cast<double>(cursor_.recCount()), model_.orderSize());
+    QStyleOptionHeader option;
+    option.initFrom(verticalHeader());
+    option.orientation = Qt::Vertical;
+    option.text = QString(QString::number(static_cast<qulonglong>(std::max(1.0, largest))).size(), QLatin1Char('9'));
+    const int width = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), verticalHeader()).width();
+    if (width > verticalHeader()->minimumWidth()) verticalHeader()->setMinimumWidth(width);
 }
 
 void BrowseView::fitColumns()
@@ -105,6 +122,8 @@ void BrowseView::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fitColumns();
+        verticalHeader()->setMinimumWidth(0);
+        fitRowNumbers();
         keepMargins();
     }
 }
@@ -231,9 +250,7 @@ void BrowseView::refresh()
 {
     if (!live()) return;
     const std::uint32_t current = cursor_.eof() ? 0 : cursor_.recNo();
-    const int top = topRow();
-    const int oldRow = current ? model_.rowOf(current) : -1;
-    const std::uint32_t anchor = model_.recordAt(top);
+    const std::uint32_t anchor = model_.recordAt(topRow());
     const int page = pageRows();
     const int m = margin();
     int at = 0;
@@ -244,8 +261,8 @@ void BrowseView::refresh()
                     : model_.fill(CursorModel::Place::Top, 0, page + 2 * m);
         setTopRow(at);
     }
-    // A record that another window deleted is no row any longer: the browse
-    // stands on the row that took its place, so that no command acts on it.
+    // A record that was deleted is no row any longer: the browse stands on
+    // the record that took its place, so that no command acts on it.
     if (current && model_.rowOf(current) < 0) {
         Status look = cursor_.goTo(current);
         if (look) look = cursor_.skip(1);
@@ -253,11 +270,7 @@ void BrowseView::refresh()
         const bool gone = !look || cursor_.eof() || cursor_.recNo() != current;
         if (!hasRows()) {
             (void)moved(cursor_.goBottom());
-        } else if (gone && oldRow >= 0 && at >= 0) {
-            const int inPlace = std::clamp(at + oldRow - top, 0, model_.rowCount() - 1);
-            (void)moved(cursor_.goTo(model_.recordAt(inPlace)));
         } else if (gone) {
-            // Out of the window: the record after its place took it.
             Status next = cursor_.goTo(current);
             if (next) next = cursor_.skip(1);
             if (next && cursor_.eof()) next = cursor_.goBottom();
@@ -266,6 +279,11 @@ void BrowseView::refresh()
     }
     follow();
     keepMargins();
+}
+
+void BrowseView::goTo(std::uint32_t recno)
+{
+    if (live() && moved(cursor_.goTo(recno))) follow();
 }
 
 void BrowseView::suspendUpdate()
@@ -335,6 +353,32 @@ void BrowseView::keyPressEvent(QKeyEvent* event)
     const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
     if (step && live() && !cursor_.eof() && model_.rowOf(cursor_.recNo()) < 0) follow();
     QTableView::keyPressEvent(event);
+}
+
+void BrowseView::keyboardSearch(const QString& search)
+{
+    // Qt's own search would look only through the rows read, a few of the order's.
+    const bool goesOn =
+        !search.isEmpty() && lastKey_.isValid() && lastKey_.elapsed() <= QApplication::keyboardInputInterval();
+    lastKey_.start();
+    typed_ = goesOn ? typed_ + search : search;
+    if (!live() || typed_.isEmpty() || !cursor_.indexed()) return;
+    const std::uint32_t was = cursor_.eof() ? 0 : cursor_.recNo();
+    // Keys are mostly typed in capitals: as typed first, then in capitals.
+    std::vector<std::string> keys{toTable(typed_)};
+    if (const std::string upper = vldx::text::upper1252(keys.front()); upper != keys.front()) keys.push_back(upper);
+    for (const std::string& key : keys) {
+        if (!moved(cursor_.seek(key))) break;
+        if (cursor_.found()) {
+            follow();
+            return;
+        }
+    }
+    // Nothing begins with it: the browse stays where it stood.
+    const Status back = was ? cursor_.goTo(was) : cursor_.goBottom();
+    if (back && !was) (void)cursor_.skip(1);
+    if (!back) (void)moved(back);
+    QApplication::beep();
 }
 
 void BrowseView::resizeEvent(QResizeEvent* event)

@@ -6,12 +6,17 @@
 // record. The browse moves of the child menu are the view's, so that every
 // browser steps the same way.
 //
+// Typing into the view seeks the typed text among the keys of the server's
+// index order, however many records it has; the rows' numbers keep one width
+// whether they are known or not, so the columns beside them never move.
+//
 // The view holds only the rows in view and some beyond them (see
 // CursorModel), whatever the size of the table: its own scroll bar scrolls
 // within them and is hidden under the order's scroll bar, whose thumb shows
 // the place in the whole order and which reads the rows of any place it is
 // dragged to.
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTableView>
 #include <functional>
@@ -36,9 +41,16 @@ public:
     // Selects the row of the server's current record, bringing it into view.
     void follow();
     // Reads the rows from the server again and keeps its record selected; when
-    // that record is gone, the server moves to the row in its place, or to the
-    // end of file when no row is left.
+    // that record is gone (marked deleted), the server moves to the record
+    // that took its place in the order, the one before it when it was the
+    // last, or to the end of file when no row is left. The rows in view stay
+    // where they were, less the ones gone.
     void refresh();
+    // The server moves to the record `recno` and the view follows.
+    void goTo(std::uint32_t recno);
+    // Seeks the keys typed so far, `search` the last of them, in the index
+    // order; an empty `search` starts a new search.
+    void keyboardSearch(const QString& search) override;
     // No redrawing between suspendUpdate and the matching restoreUpdate.
     void suspendUpdate();
     void restoreUpdate();
@@ -84,6 +96,9 @@ protected:
 
 private:
     void fitColumns();
+    // The row numbers' column as wide as the largest number the order can
+    // give; it never narrows.
+    void fitRowNumbers();
     void changeEvent(QEvent* event) override;
     // Keeps a failure and reports it; true when `status` is ok.
     bool moved(const Status& status);
@@ -117,6 +132,10 @@ private:
     int column_ = 0;
     std::function<Status(RecordCursor&)> settle_;
     Status failure_;
+    // The keys typed in a row, each within the platform's interval of the one
+    // before, seek together.
+    QString typed_;
+    QElapsedTimer lastKey_;
 };
 
 // GOTOP, SKIPPREVIOUS, SKIPNEXT and GOBOTTOM move the view that `view` returns;

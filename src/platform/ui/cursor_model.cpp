@@ -136,10 +136,15 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
         st = cursor_.goBottom();
         break;
     case Place::Record:
-        // On the record while the order holds it, else on the one before its place.
+        // On the record while the order holds it, else on the one that took
+        // its place: the one after it, or before it when none follows.
         st = cursor_.goTo(recno);
         if (st && !cursor_.eof()) st = cursor_.skip(1);
         if (st) st = cursor_.skip(-1);
+        if (st && !cursor_.eof() && !cursor_.bof() && cursor_.recNo() != recno) {
+            st = cursor_.skip(1);
+            if (st && cursor_.eof()) st = cursor_.skip(-1);
+        }
         break;
     case Place::Fraction:
         st = cursor_.goToPosition(fraction);

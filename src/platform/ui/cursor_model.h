@@ -60,8 +60,9 @@ public:
 
     // Fills the window anew with up to `above` records before the place and
     // `below` from it on (the place included), more on one side when the
-    // other ends early. Returns the row of the place; -1 when the order is
-    // empty.
+    // other ends early. A record the order no longer holds is replaced by
+    // the one that took its place. Returns the row of the place; -1 when the
+    // order is empty.
     enum class Place { Top, Bottom, Record, Fraction };
     int fill(Place place, int above, int below, std::uint32_t recno = 0, double fraction = 0);
     // Grows the window by up to `count` records before its first row (after

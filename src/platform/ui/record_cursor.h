@@ -43,6 +43,13 @@ public:
     virtual std::uint32_t recCount() const = 0;
     virtual bool eof() const = 0;
     virtual bool bof() const = 0;
+    // Whether the order is an index's, whose keys seek() finds.
+    virtual bool indexed() const = 0;
+    // Moves to the first record of the index order whose key begins with
+    // `key` (the table's bytes). Not found is ok, with found() false and the
+    // cursor at end of file.
+    virtual Status seek(std::string_view key) = 0;
+    virtual bool found() const = 0;
 
     virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
     virtual Status putString(int pos, std::string_view value) = 0;

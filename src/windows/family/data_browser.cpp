@@ -1,6 +1,7 @@
 #include "windows/family/data_browser.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -107,6 +108,7 @@ void DataBrowser::newButton()
 {
     RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
     if (!window) return;
+    showWhatIsAdded(*window);
     window->setup();
     shell_.addChildWindow(window);
 }
@@ -127,8 +129,17 @@ void DataBrowser::copyButton()
     const std::uint32_t recno = server_->recNo();
     RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
     if (!window) return;
+    showWhatIsAdded(*window);
     window->setup(recno);
     shell_.addChildWindow(window);
+}
+
+void DataBrowser::showWhatIsAdded(RecordNewWindow& window)
+{
+    // The new-record window may outlive the browser.
+    window.setOnAdded([browser = QPointer<DataBrowser>(this)](std::uint32_t recno) {
+        if (browser && browser->view_) browser->view_->goTo(recno);
+    });
 }
 
 void DataBrowser::deleteButton()
@@ -143,7 +154,8 @@ void DataBrowser::deleteButton()
 }
 
 // Marks the current record, or every record with its key values, and stands
-// next to the marked records as the description says.
+// on the last one marked, for the view to move to the record that took its
+// place.
 bool DataBrowser::markForDeletion()
 {
     std::vector<std::uint32_t> marks;
@@ -175,18 +187,8 @@ bool DataBrowser::markForDeletion()
             return recno != marks.front();
         }
     }
-    Status moved;
-    if (d_->afterDelete == AfterDelete::NextRecord) {
-        moved = server_->goTo(marks.back());
-        if (moved) moved = server_->skip(1);
-        if (moved && server_->eof()) moved = server_->goBottom();
-    } else {
-        moved = server_->goTo(marks.front());
-        if (moved) moved = server_->skip(-1);
-        if (moved && (server_->bof() || server_->eof())) moved = server_->goTop();
-    }
     // The records are marked; only where the browser stands afterwards is in doubt.
-    if (!moved) bridge::showDatabaseError(this, moved);
+    if (const Status moved = server_->goTo(marks.back()); !moved) bridge::showDatabaseError(this, moved);
     return true;
 }
 

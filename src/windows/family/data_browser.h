@@ -25,6 +25,8 @@ class VldxShellWindow;
 }  // namespace vldx::shell
 namespace vldx::windows {
 
+class RecordNewWindow;
+
 class DataBrowser : public ui::ChildWindow {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ private:
     // Whether the browse stands on a record (not an empty table, not end of file).
     bool onRecord() const;
     bool markForDeletion();
+    // Each record `window` adds is shown and selected here.
+    void showWhatIsAdded(RecordNewWindow& window);
 
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;

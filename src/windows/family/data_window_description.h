@@ -95,12 +95,6 @@ struct PromptPiece {
 // What a window's set-up does to the tool bar of its child menu.
 enum class ToolBar { On, Off, Untouched };
 
-// Where the browse stands after Yes on the delete question.
-enum class AfterDelete {
-    PreviousRecord,  // the record before the first one marked, else the first
-    NextRecord,      // the record after the last one marked, else the last
-};
-
 struct DataWindowDescription {
     // The class prefix: the windows are prefix + "BROWSER", "SUB_FORM",
     // "EDITWINDOW", "NEWWINDOW" ("ARATMZ"; the aerosol table's is "AERSOL").
@@ -132,14 +126,14 @@ struct DataWindowDescription {
     std::vector<ui::BrowseColumn> columns;
 
     // Delete. The question box: title and text; Yes marks what `deleteKeyFields`
-    // says, moves the browse as `afterDelete` says and broadcasts.
+    // says, moves the browse to the record that took the place of the (last)
+    // record marked and broadcasts.
     QString deleteTitle = QStringLiteral("Delete Record");
     std::vector<PromptPiece> deletePrompt;
     // Empty: Yes marks the current record only. Otherwise every record whose
     // values of these fields equal the current record's (the Pasquill browser
     // marks a data set's category this way).
     std::vector<std::string> deleteKeyFields;
-    AfterDelete afterDelete = AfterDelete::PreviousRecord;
 
     // Record windows. Their object names are the class names.
     RecordForm editWindow;

@@ -94,8 +94,10 @@ void RecordNewWindow::focusFirst()
 void RecordNewWindow::okButton()
 {
     if (!server_->isOpen() || !checkEdits() || !appendRecord()) return;
+    const std::uint32_t added = server_->recNo();
     // Announced while the window is still there to be the sender.
     shell_.broadcastMessage(this, d_->broadcastSymbol);
+    if (onAdded_) onAdded_(added);
     if (cWhat_ != QLatin1String("N")) {
         endWindow();
         return;

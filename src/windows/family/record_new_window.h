@@ -6,6 +6,7 @@
 // announces the record; nothing is written when a check or the write fails.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ public:
     void setup(std::optional<std::uint32_t> recno = std::nullopt);
 
     QString cWhat() const { return cWhat_; }
+    // Told the number of each record OK adds, once the table's broadcast is out:
+    // the browser that opened the window shows and selects it.
+    void setOnAdded(std::function<void(std::uint32_t)> onAdded) { onAdded_ = std::move(onAdded); }
 
     void okButton() override;
     void cancelButton() override { endWindow(); }
@@ -39,6 +43,7 @@ private:
     bool appendRecord();
 
     QString cWhat_;
+    std::function<void(std::uint32_t)> onAdded_;
 };
 
 }  // namespace vldx::windows

@@ -62,8 +62,6 @@ DataWindowDescription make()
     d.deletePrompt = {PromptPiece::trimmed("PASQNAME"), PromptPiece::literal(QStringLiteral("/")),
                       PromptPiece::trimmed("PASQKAT"), PromptPiece::literal(QStringLiteral("?"))};
     d.deleteKeyFields = {"PASQNAME", "PASQKAT"};
-    // So that Open and Copy Record find a record that exists after the delete.
-    d.afterDelete = AfterDelete::NextRecord;
 
     const std::vector<FieldControl> f = fields();
     const QRect ok(73, 43, 53, 13);

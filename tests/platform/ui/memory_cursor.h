@@ -123,6 +123,10 @@ public:
     std::uint32_t recCount() const override { return count(); }
     bool eof() const override { return recno_ > count() || recno_ == 0 || count() == 0; }
     bool bof() const override { return bof_; }
+    // Record order only: no index to seek in.
+    bool indexed() const override { return false; }
+    Status seek(std::string_view) override { return Status::error(StatusCode::NoIndex, "memory", "no index"); }
+    bool found() const override { return false; }
 
     std::string getString(int pos) const override
     {
