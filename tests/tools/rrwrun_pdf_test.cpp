@@ -69,8 +69,8 @@ TEST_F(PdfTest, ListsTheLiveRecordsInIndexOrderOnNumberedPages)
     EXPECT_NE(text.find(dates::ansiToday()), std::string::npos);
     for (const char* heading : {"NAME", "AGE", "MEMBER"}) EXPECT_NE(text.find(heading), std::string::npos);
     // 78 live records take more than one page.
-    EXPECT_NE(text.find("Page 1 of 3"), std::string::npos) << text;
-    EXPECT_NE(text.find("Page 3 of 3"), std::string::npos);
+    EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 2 of 2"), std::string::npos);
 
     size_t last = 0;
     for (const std::string& name : live) {

@@ -1,13 +1,22 @@
-// Window mode: the listing in a print preview with a PDF command beside printing.
+// Window mode: the listing in a print preview with a PDF command beside
+// printing, and the same pages on the screen, a printer and in a PDF file.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
 
 #include "listing.h"
 #include "listing_painter.h"
@@ -16,13 +25,57 @@
 namespace vldx::rrwrun {
 namespace {
 
-TEST(PreviewTest, ShowsEveryPageAndOffersToSaveAPdf)
-{
-    int argc = 1;
-    char name[] = "rrwrun_preview_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+class PreviewTest : public ::testing::Test {
+protected:
+    PreviewTest()
+    {
+        static int argc = 1;
+        static char name[] = "rrwrun_preview_test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+    }
 
+    struct Shown {
+        int pages = -1;  // what the preview holds
+        QString title;
+        bool offersPdf = false;
+    };
+    // Opens the preview as the program does and reads it before closing it.
+    static Shown preview(Listing& listing, const ListingMeasure& measure)
+    {
+        Shown shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shown.title = dialog->windowTitle();
+            if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) shown.pages = widget->pageCount();
+            for (QAction* action : dialog->findChild<QToolBar*>()->actions())
+                shown.offersPdf = shown.offersPdf || action->text().contains("PDF");
+            dialog->reject();
+        });
+        showPreview(listing, measure, "2026.01.31");
+        return shown;
+    }
+
+    std::unique_ptr<QApplication> app_;
+};
+
+// The pages of a PDF file, as poppler counts them; -1 when it cannot.
+int pdfPages(const QString& path)
+{
+    const std::string command = "pdfinfo '" + QFile::encodeName(path).toStdString() + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    std::array<char, 256> line{};
+    int pages = -1;
+    while (fgets(line.data(), line.size(), pipe))
+        if (std::sscanf(line.data(), "Pages: %d", &pages) == 1) break;
+    pclose(pipe);
+    return pages;
+}
+
+TEST_F(PreviewTest, ShowsEveryPageAndOffersToSaveAPdf)
+{
     HeldListing listing;
     listing.title = "Staff";
     listing.source = "/data/people.dbf";
@@ -31,26 +84,50 @@ TEST(PreviewTest, ShowsEveryPageAndOffersToSaveAPdf)
     ListingMeasure measure(listing);
     ASSERT_TRUE(measureListing(listing, measure));
 
-    int pages = -1;
-    bool offersPdf = false;
-    QString title;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
-        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>()) pages = preview->pageCount();
-        for (QAction* action : dialog->findChild<QToolBar*>()->actions())
-            offersPdf = offersPdf || action->text().contains("PDF");
-        dialog->reject();
-    });
-    showPreview(listing, measure, "2026.01.31");
-
-    // 100 rows at some 35 a page on landscape A4.
-    EXPECT_EQ(pages, 3);
-    EXPECT_TRUE(offersPdf);
-    EXPECT_EQ(title, QStringLiteral("Staff")) << "a short listing is shown whole";
+    const Shown shown = preview(listing, measure);
+    // 100 rows at some 40 a page on landscape A4.
+    EXPECT_EQ(shown.pages, 3);
+    EXPECT_TRUE(shown.offersPdf);
+    EXPECT_EQ(shown.title, QStringLiteral("Staff")) << "a short listing is shown whole";
     // A long one tells how long it is, and that only its first pages are shown.
     EXPECT_EQ(previewTitle(QStringLiteral("Links"), 25642), QStringLiteral("Links: 25,642 pages, the first 100 shown"));
+}
+
+// The page a user prints or saves is the page the preview showed: the same
+// rows on it, and as many pages, whatever the resolution of the device.
+TEST_F(PreviewTest, PreviewPrinterAndPdfTakeTheSamePages)
+{
+    HeldListing listing;
+    listing.title = "Links";
+    listing.source = "/data/link.dbf";
+    listing.columns = {{"LINKNAME", false}, {"LENGTH", true}, {"DESCRIP", false}};
+    for (int i = 0; i < 2000; ++i)
+        listing.held.push_back({"LK" + std::to_string(100000 + i), std::to_string(i * 7 % 1000) + ".5",
+                                std::string(static_cast<std::size_t>(i % 40), 'W')});
+    ListingMeasure measure(listing);
+    ASSERT_TRUE(measureListing(listing, measure));
+
+    const Shown shown = preview(listing, measure);
+    ASSERT_GT(shown.pages, 1);
+    ASSERT_LT(shown.pages, kPreviewPages) << "the preview holds every page";
+    EXPECT_EQ(pageCount(listing, measure, defaultPageLayout()), shown.pages);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = dir.filePath("links.pdf");
+    ASSERT_TRUE(writePdf(listing, measure, "2026.01.31", saved));
+    EXPECT_EQ(pdfPages(saved), shown.pages) << "Save as PDF";
+    // A printer paints at its own resolution.
+    for (const int dpi : {72, 300}) {
+        const QString printed = dir.filePath(QStringLiteral("printed-%1.pdf").arg(dpi));
+        {
+            QPdfWriter printer(printed);
+            printer.setPageLayout(defaultPageLayout());
+            printer.setResolution(dpi);
+            ASSERT_TRUE(paintListing(listing, measure, "2026.01.31", printer));
+        }
+        EXPECT_EQ(pdfPages(printed), shown.pages) << dpi << " dots per inch";
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ QFont headingFont() { return listingFont(8, true); }
 // Metrics at 1200 dots per inch, fine enough that rounding does not show,
 // turned into points.
 constexpr double kMeasureDpi = 1200;
+constexpr double kMeasureToPoints = 72.0 / kMeasureDpi;
 
 QImage measuringDevice()
 {
@@ -54,42 +55,47 @@ Status stopped(const Listing& listing)
     return Status::error(StatusCode::Stopped, listing.source, "the listing was stopped");
 }
 
-// Everything measured once per device, so every page is cut the same way.
+// The pages in points, measured on the one measuring device whatever device
+// they are painted on: a device's own metrics round otherwise at each
+// resolution, and the preview would show other pages than the printer or the
+// PDF file gets. A page's content is painted at the device's scale.
 class Layout {
 public:
-    Layout(const Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device)
+    Layout(const Listing& listing, const ListingMeasure& measure, const QString& date, const QPageLayout& page)
         : listing_(listing), date_(date), titleFont_(listingFont(14, true)), bodyFont_(bodyFont()),
-          headingFont_(headingFont()),
-          area_(QPointF(0, 0), device.pageLayout().paintRectPixels(device.logicalDpiX()).size()), plan_({}, 0, 0, 1)
+          headingFont_(headingFont()), area_(QPointF(0, 0), page.paintRect(QPageLayout::Point).size()),
+          plan_({}, 0, 0, 1)
     {
+        const QImage device = measuringDevice();
         const QFontMetricsF title(titleFont_, &device), body(bodyFont_, &device), heading(headingFont_, &device);
-        pad_ = body.averageCharWidth() * 1.5;
-        rowHeight_ = body.height() * 1.3;
-        titleHeight_ = title.height() * 1.2;
-        subtitleHeight_ = body.height() * 1.8;
+        pad_ = body.averageCharWidth() * 1.5 * kMeasureToPoints;
+        rowHeight_ = body.height() * 1.3 * kMeasureToPoints;
+        titleHeight_ = title.height() * 1.2 * kMeasureToPoints;
+        subtitleHeight_ = body.height() * 1.8 * kMeasureToPoints;
         headingHeight_ = rowHeight_ * 1.3;
-        footerHeight_ = body.height() * 2.5;
+        footerHeight_ = body.height() * 2.5 * kMeasureToPoints;
 
-        const double pointsToDevice = device.logicalDpiX() / 72.0;
         const std::vector<double>& widest = measure.widestPoints();
         for (std::size_t c = 0; c < listing.columns.size(); ++c) {
             headings_.push_back(fromTable(listing.columns[c].heading));
-            // The widths were measured at another resolution, whose rounding may differ a little.
-            const double values = c < widest.size() ? widest[c] * pointsToDevice * 1.02 : 0;
-            widths_.push_back(
-                std::min(std::max(heading.horizontalAdvance(headings_.back()), values) + pad_, area_.width()));
+            // A little room for a device whose glyphs come out a shade wider.
+            const double values = c < widest.size() ? widest[c] * 1.02 : 0;
+            const double named = heading.horizontalAdvance(headings_.back()) * kMeasureToPoints;
+            widths_.push_back(std::min(std::max(named, values) + pad_, area_.width()));
         }
 
         const double rowsRoom = area_.height() - titleHeight_ - subtitleHeight_ - headingHeight_ - footerHeight_;
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor(rowsRoom / rowHeight_)));
         plan_ = PagePlan(widths_, area_.width(), static_cast<int>(listing.rowCount()), rowsPerPage_);
-        elide_ = [body](const QString& s, double width) { return body.elidedText(s, Qt::ElideRight, width); };
+        elide_ = [body](const QString& s, double points) {
+            return body.elidedText(s, Qt::ElideRight, points / kMeasureToPoints);
+        };
     }
 
     int pageCount() const { return plan_.pageCount(); }
 
-    // Reads the page's rows and paints them.
-    Status paintPage(QPainter& p, int index, Listing& listing) const
+    // Reads the page's rows and paints them; `dpi` is the device's, in both directions.
+    Status paintPage(QPainter& p, QSizeF dpi, int index, Listing& listing) const
     {
         const PageSlice slice = plan_.page(index);
         std::vector<ListingRow> rows;
@@ -97,11 +103,11 @@ public:
                                      static_cast<std::size_t>(slice.endRow - slice.firstRow), rows);
             !st)
             return st;
+        const Scale at{dpi.width() / 72.0, dpi.height() / 72.0};
         double y = 0;
         p.setPen(Qt::black);
         p.setFont(titleFont_);
-        p.drawText(QRectF(0, y, area_.width(), titleHeight_), Qt::AlignLeft | Qt::AlignVCenter,
-                   fromTable(listing_.title));
+        p.drawText(at(0, y, area_.width(), titleHeight_), Qt::AlignLeft | Qt::AlignVCenter, fromTable(listing_.title));
         y += titleHeight_;
 
         p.setFont(bodyFont_);
@@ -111,7 +117,7 @@ public:
                           .arg(slice.firstColumn + 1)
                           .arg(slice.endColumn)
                           .arg(headings_.size());
-        const QRectF subtitle(0, y, area_.width(), subtitleHeight_);
+        const QRectF subtitle = at(0, y, area_.width(), subtitleHeight_);
         p.drawText(subtitle, Qt::AlignLeft | Qt::AlignTop, source);
         p.drawText(subtitle, Qt::AlignRight | Qt::AlignTop, date_);
         y += subtitleHeight_;
@@ -119,41 +125,50 @@ public:
         double used = 0;
         for (int c = slice.firstColumn; c < slice.endColumn; ++c) used += widths_[static_cast<size_t>(c)];
         p.setFont(headingFont_);
-        paintRow(p, slice, y, headingHeight_, [this](int c) { return headings_[static_cast<size_t>(c)]; });
+        paintRow(p, at, slice, y, headingHeight_, [this](int c) { return headings_[static_cast<size_t>(c)]; });
         y += headingHeight_;
-        p.drawLine(QPointF(0, y), QPointF(used, y));
+        p.drawLine(at.point(0, y), at.point(used, y));
 
         p.setFont(bodyFont_);
         if (listing.rowCount() == 0)
-            p.drawText(QRectF(pad_ / 2, y, area_.width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
+            p.drawText(at(pad_ / 2, y, area_.width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("No records"));
         for (std::size_t i = 0; i < rows.size(); ++i, y += rowHeight_) {
             // Every other row shaded, so a wide row can be followed by eye.
             if ((slice.firstRow + static_cast<int>(i)) % 2 == 1)
-                p.fillRect(QRectF(0, y, used, rowHeight_), QColor(235, 235, 235));
+                p.fillRect(at(0, y, used, rowHeight_), QColor(235, 235, 235));
             const ListingRow& row = rows[i];
-            paintRow(p, slice, y, rowHeight_, [&row](int c) {
+            paintRow(p, at, slice, y, rowHeight_, [&row](int c) {
                 return static_cast<size_t>(c) < row.size() ? fromTable(row[static_cast<size_t>(c)]) : QString();
             });
         }
 
-        p.drawText(QRectF(0, area_.height() - footerHeight_, area_.width(), footerHeight_),
+        p.drawText(at(0, area_.height() - footerHeight_, area_.width(), footerHeight_),
                    Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount()));
         return Status::ok();
     }
 
 private:
+    // Points to the device's pixels.
+    struct Scale {
+        double x, y;
+        QRectF operator()(double left, double top, double width, double height) const
+        {
+            return {left * x, top * y, width * x, height * y};
+        }
+        QPointF point(double left, double top) const { return {left * x, top * y}; }
+    };
+
     template <class TextOf>
-    void paintRow(QPainter& p, const PageSlice& slice, double y, double height, TextOf textOf) const
+    void paintRow(QPainter& p, const Scale& at, const PageSlice& slice, double y, double height, TextOf textOf) const
     {
         double x = 0;
         for (int c = slice.firstColumn; c < slice.endColumn; ++c) {
             const double width = widths_[static_cast<size_t>(c)];
-            const QRectF cell(x + pad_ / 2, y, width - pad_, height);
             const Qt::Alignment align =
                 (listing_.columns[static_cast<size_t>(c)].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
                 Qt::AlignVCenter;
-            p.drawText(cell, align, elide_(textOf(c), cell.width()));
+            p.drawText(at(x + pad_ / 2, y, width - pad_, height), align, elide_(textOf(c), width - pad_));
             x += width;
         }
     }
@@ -161,7 +176,7 @@ private:
     const Listing& listing_;
     QString date_;
     QFont titleFont_, bodyFont_, headingFont_;
-    QRectF area_;
+    QRectF area_;  // in points, as every length here
     double pad_ = 0, rowHeight_ = 0, titleHeight_ = 0, subtitleHeight_ = 0, headingHeight_ = 0, footerHeight_ = 0;
     int rowsPerPage_ = 1;
     std::vector<QString> headings_;
@@ -180,14 +195,13 @@ QPageLayout defaultPageLayout()
 
 ListingMeasure::ListingMeasure(const Listing& listing) : widest_(listing.columns.size(), 0.0)
 {
-    QImage device = measuringDevice();
+    const QImage device = measuringDevice();
     const QFontMetricsF body(bodyFont(), &device);
-    const double toPoints = 72.0 / kMeasureDpi;
     // A value's width is the sum of its letters' advances: measuring each
     // value of a long table would cost more than reading it.
     for (int b = 0; b < 256; ++b)
         advance_[static_cast<std::size_t>(b)] =
-            body.horizontalAdvance(fromTable(std::string(1, static_cast<char>(b)))) * toPoints;
+            body.horizontalAdvance(fromTable(std::string(1, static_cast<char>(b)))) * kMeasureToPoints;
 }
 
 void ListingMeasure::take(const ListingRow& row)
@@ -204,15 +218,16 @@ Status measureListing(Listing& listing, ListingMeasure& measure, Progress* progr
     return listing.scan([&measure](const ListingRow& row) { measure.take(row); }, progress);
 }
 
-int pageCount(const Listing& listing, const ListingMeasure& measure, QPagedPaintDevice& device)
+int pageCount(const Listing& listing, const ListingMeasure& measure, const QPageLayout& page)
 {
-    return Layout(listing, measure, QString(), device).pageCount();
+    return Layout(listing, measure, QString(), page).pageCount();
 }
 
 Status paintListing(Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device,
                     int firstPage, int lastPage, Progress* progress)
 {
-    const Layout layout(listing, measure, date, device);
+    const Layout layout(listing, measure, date, device.pageLayout());
+    const QSizeF dpi(device.logicalDpiX(), device.logicalDpiY());
     const auto cannotPaint = [&] {
         return Status::error(StatusCode::IoError, listing.source, "the listing cannot be drawn on its device");
     };
@@ -229,7 +244,7 @@ Status paintListing(Listing& listing, const ListingMeasure& measure, const QStri
             return stopped(listing);
         }
         if (page > first && !device.newPage()) return cannotPaint();
-        if (Status st = layout.paintPage(painter, page - 1, listing); !st) {
+        if (Status st = layout.paintPage(painter, dpi, page - 1, listing); !st) {
             painter.end();
             return st;
         }

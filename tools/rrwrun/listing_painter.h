@@ -38,11 +38,12 @@ Status measureListing(Listing& listing, ListingMeasure& measure, Progress* progr
 // A4 landscape with 12 mm margins: listings are wide.
 QPageLayout defaultPageLayout();
 
-// The pages a measured listing takes on the device's current page layout.
-int pageCount(const Listing& listing, const ListingMeasure& measure, QPagedPaintDevice& device);
+// The pages a measured listing takes on pages of that layout: the same on
+// every device, the screen's preview, a printer and a PDF file alike.
+int pageCount(const Listing& listing, const ListingMeasure& measure, const QPageLayout& page);
 
-// Lays the measured listing out for the device's current page layout and
-// paints pages firstPage..lastPage (1-based, inclusive; lastPage 0 means to
+// Lays the measured listing out for the device's current page layout, as
+// pageCount() does, and paints pages firstPage..lastPage (1-based, inclusive; lastPage 0 means to
 // the end). `progress` hears of the pages painted of those asked for and may
 // stop the painting (Stopped). A device that cannot be painted on, e.g. a PDF
 // file that cannot be written, or a row that cannot be read, fails.

@@ -65,7 +65,7 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
     printer.setDocName(title);
 
     QPrintPreviewDialog dialog(&printer);
-    dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, printer)));
+    dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, printer.pageLayout())));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         // A range chosen in the print dialog limits what reaches the printer.
         const bool range = target->printRange() == QPrinter::PageRange;
@@ -74,7 +74,7 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
         // The preview keeps every page it is given as a picture: a long
         // listing's first pages only.
         if (target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture) {
-            dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, *target)));
+            dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, target->pageLayout())));
             const int shown = first + kPreviewPages - 1;
             (void)paintListing(listing, measure, date, *target, first, last == 0 ? shown : std::min(last, shown));
             return;
