@@ -50,13 +50,13 @@ TEST_F(ProgressTest, ReadingCountsTheRecordsAndWritingThePages)
 {
     auto listing = people(800);
     ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->expectedRows(), 801u) << "the records, deleted ones included, before they are read";
     ListingMeasure measure(*listing);
     Sink reading;
     ASSERT_TRUE(measureListing(*listing, measure, &reading));
     EXPECT_EQ(listing->rowCount(), live.size());
     ASSERT_GE(reading.calls.size(), 2u);
-    EXPECT_EQ(reading.calls.front(), std::make_pair(std::uint64_t{256}, std::uint64_t{801}));
+    // Of the 801 records, the live ones: those the listing reads.
+    EXPECT_EQ(reading.calls.front(), std::make_pair(std::uint64_t{256}, std::uint64_t{live.size()}));
     EXPECT_EQ(reading.calls.back(), std::make_pair(std::uint64_t{live.size()}, std::uint64_t{live.size()}));
 
     // Rows are read by number from the places the scan noted.

@@ -32,14 +32,15 @@ class TableListing : public Listing {
 public:
     explicit TableListing(std::unique_ptr<xbase::Table> table) : table_(std::move(table)) {}
 
-    std::uint64_t expectedRows() const override { return table_->recCount(); }
-
     Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress) override
     {
         starts_.clear();
         count_ = 0;
+        auto shown = countShown();
+        if (!shown) return shown.status();
+        // Another program may add records meanwhile: the count then grows with the reading.
+        const std::uint64_t expected = shown.value();
         if (Status st = table_->goTop(); !st) return st;
-        const std::uint64_t expected = expectedRows();
         ListingRow row;
         while (!table_->eof()) {
             if (count_ % kRun == 0) starts_.push_back(table_->recNo());
@@ -74,6 +75,20 @@ public:
     }
 
 private:
+    // The records the scan will read: while deleted ones are hidden, the live
+    // ones. Counted in record order, which reads the file front to back.
+    Result<std::uint64_t> countShown()
+    {
+        const int order = table_->order();
+        if (Status st = table_->setOrder(0); !st) return st;
+        std::uint64_t shown = 0;
+        Status st = table_->goTop();
+        for (; st && !table_->eof(); st = table_->skip()) ++shown;
+        if (Status back = table_->setOrder(order); st && !back) st = back;
+        if (!st) return st;
+        return shown;
+    }
+
     void read(ListingRow& row) const
     {
         const int fields = table_->fieldCount();

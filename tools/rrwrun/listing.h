@@ -34,12 +34,9 @@ public:
     std::string source;  // the path of the table that was listed
     std::vector<ListingColumn> columns;
 
-    // The rows to expect before the scan has counted them: for a table, its
-    // records, those marked deleted included.
-    virtual std::uint64_t expectedRows() const = 0;
     // Reads every row once, in order, handing each to `visit`. `progress`
-    // hears of the rows read of expectedRows() and may stop the scan
-    // (Stopped).
+    // hears of the rows read of those there are to read (counted first, so
+    // that the last report reads n of n), and may stop the scan (Stopped).
     virtual Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress = nullptr) = 0;
     // The rows the last scan read.
     virtual std::size_t rowCount() const = 0;
@@ -52,7 +49,6 @@ class HeldListing : public Listing {
 public:
     std::vector<ListingRow> held;
 
-    std::uint64_t expectedRows() const override { return held.size(); }
     Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress = nullptr) override;
     std::size_t rowCount() const override { return held.size(); }
     Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) override;
