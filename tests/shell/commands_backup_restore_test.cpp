@@ -49,6 +49,9 @@ TEST(BackupTexts, NamesAndWindowTexts)
     EXPECT_EQ(defaultArchiveName(2024, 1, 2), "V2-20240102.ZIP");
     EXPECT_EQ(compressingText("/db/RESP.DBF"), "\r\nKomprimerar:\r\n/db/RESP.DBF");
     EXPECT_EQ(readyText("/io/V2-20240102.ZIP"), "\r\n/io/V2-20240102.ZIP Ready!\r\n");
+    EXPECT_EQ(stoppedText("/io/V2-20240102.ZIP", false), "\r\nStopped: /io/V2-20240102.ZIP was not written.\r\n");
+    EXPECT_EQ(stoppedText("/io/V2-20240102.ZIP", true),
+              "\r\nStopped: /io/V2-20240102.ZIP was not written; the earlier backup of that name is kept.\r\n");
     EXPECT_EQ(backupTableFiles().size(), 19u);
     EXPECT_EQ(backupTableFiles().front(), "AERSOL.DBF");
     EXPECT_EQ(backupTableFiles().back(), "SEVFRC.DBF");
@@ -127,10 +130,21 @@ TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
         EXPECT_EQ(failure, std::nullopt) << "a stop is no failure";
         EXPECT_EQ(stopping.calls.size(), stopAt) << "nothing is read after the stop";
         ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back(), stoppedText(zipPath));
+        EXPECT_EQ(shown.back(), stoppedText(zipPath, true)) << "says that the archive of yesterday is kept";
         EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday") << stopAt;
         EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"}) << "no partial archive";
     }
+    // With no archive of that name before, there is none to speak of.
+    fs::remove(zipPath);
+    Sink stopping;
+    stopping.stopAt = 1;
+    std::vector<std::string> shown;
+    EXPECT_EQ(makeBackup(
+                  db_.path(), zipPath, [&](const std::string& text) { shown.push_back(text); }, &stopping),
+              std::nullopt);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), stoppedText(zipPath, false));
+    EXPECT_TRUE(listDir(io_.path()).empty());
 }
 
 TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive)

@@ -46,9 +46,10 @@ std::string compressingText(std::string_view fileName) { return "\r\nKomprimerar
 
 std::string readyText(std::string_view archivePath) { return "\r\n" + std::string(archivePath) + " Ready!\r\n"; }
 
-std::string stoppedText(std::string_view archivePath)
+std::string stoppedText(std::string_view archivePath, bool earlierKept)
 {
-    return "\r\nStopped: " + std::string(archivePath) + " was not written.\r\n";
+    return "\r\nStopped: " + std::string(archivePath) + " was not written" +
+           (earlierKept ? "; the earlier backup of that name is kept.\r\n" : ".\r\n");
 }
 
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
@@ -87,10 +88,12 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
     // Without the hook the window would show nothing while the archive is written.
     if (!hooked.ok()) return zipError(hooked.toString());
 
+    // A stopped archive never replaces one of its name: that one is kept.
+    const bool earlier = files::exists(archivePath);
     const archive::Et5Result zipped = archive::et5QZip(library.get(), archivePath, files);
     archive::et5ShutDown(library);
     if (zipped.code == archive::Et5Code::Stopped) {
-        showInfo(stoppedText(archivePath));
+        showInfo(stoppedText(archivePath, earlier && files::exists(archivePath)));
         return std::nullopt;
     }
     if (!zipped.ok()) return zipError("Et5QZip failed\r\n" + zipped.toString());

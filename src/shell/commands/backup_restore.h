@@ -36,10 +36,11 @@ std::string defaultArchiveName(int year, unsigned month, unsigned day);
 std::string defaultArchiveNameToday();  // local date at the moment of the call
 
 // The backup window's information text while a file is compressed, after
-// a backup has succeeded, and after the user stopped one.
+// a backup has succeeded, and after the user stopped one (saying so when an
+// archive of that name from before is still there, as it was).
 std::string compressingText(std::string_view fileName);
 std::string readyText(std::string_view archivePath);
-std::string stoppedText(std::string_view archivePath);
+std::string stoppedText(std::string_view archivePath, bool earlierKept);
 
 // Writes the archive `archivePath` of the database directory's tables.
 // `showInfo` receives each information text for the window (repaint at once);
