@@ -18,10 +18,11 @@ WorkProgress::WorkProgress(QWidget* owner, const QString& title, Label label)
     box_->setWindowTitle(title);
     box_->setObjectName(QStringLiteral("WORKPROGRESS"));
     box_->setWindowModality(Qt::ApplicationModal);
-    box_->setMinimumDuration(400);
+    // The box comes with the work's first report, beside the busy pointer:
+    // long work shows at once what it does and how to stop it.
+    box_->setMinimumDuration(0);
     box_->setAutoClose(false);
     box_->setAutoReset(false);
-    shown_.start();
 }
 
 WorkProgress::~WorkProgress() = default;
@@ -31,11 +32,16 @@ bool WorkProgress::advance(std::uint64_t done, std::uint64_t total)
     if (box_->wasCanceled()) stopped_ = true;
     if (stopped_) return false;
     if (shown_.isValid() && shown_.elapsed() < kEveryMs && done < total) return true;
-    shown_.restart();
+    if (!boxUp_ && total != 0 && done >= total) return true;  // done before the box was needed
+    shown_.start();
     box_->setLabelText(label_(done, total));
-    // The box comes up by itself once the work has gone on for a moment, and
-    // then lets the windows repaint and takes the Stop button.
+    // Once up, the box lets the windows repaint and takes the Stop button.
     box_->setValue(total == 0 ? 0 : static_cast<int>(done * kSteps / total));
+    if (!box_->isVisible()) box_->show();
+    if (!boxUp_) {
+        boxUp_ = true;
+        busy_.renew();
+    }
     repaintWindows();
     if (box_->wasCanceled()) stopped_ = true;
     return !stopped_;

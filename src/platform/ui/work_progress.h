@@ -1,9 +1,10 @@
 #pragma once
 // Long work that runs inside a handler: the busy pointer at once, and a box
-// with a bar and a Stop button over the window once the work has gone on for
-// a moment, kept current as the work advances, the windows repainting. While
-// the box is up only it takes the user's input, so that nothing else starts
-// meanwhile.
+// with a bar and a Stop button over the window from the work's first report
+// on (unless the work is done by then), kept current as the work advances,
+// the windows repainting. While the box is up only it takes the user's input,
+// so that nothing else starts meanwhile; the pointer stays busy over the
+// windows beneath it.
 
 #include <QElapsedTimer>
 #include <QString>
@@ -35,6 +36,7 @@ private:
     Label label_;
     QElapsedTimer shown_;
     bool stopped_ = false;
+    bool boxUp_ = false;
 };
 
 }  // namespace vldx::ui
