@@ -13,6 +13,9 @@ SetNames buildSetNameList(const char* className, const char* field)
     auto opened = tables::openServer(className);
     if (!opened) return list;
     auto& server = opened.value();
+    // In record order the names would come in another order, and a blank
+    // one first could pass for a data set.
+    if (list.status = server->indexStatus(); !list.status) return list;
     list.status = server->walk([&] {
         std::string name = server->getString(field);
         // A name beginning with a blank is skipped only before the first name is

@@ -13,7 +13,9 @@ namespace vldx::shell {
 
 struct SetNames {
     std::vector<std::string> names;  // empty when status is not ok
-    Status status;                   // why the table could not be read; a table that cannot be opened is no error
+    // Why the table could not be read, or the status of its index file that
+    // the open refused; a table that cannot be opened is no error.
+    Status status;
 };
 
 // Reads `field` of every record of the table class `className`.

@@ -351,6 +351,13 @@ Result<std::unique_ptr<TableServer>> openServer(const TableDescription& descript
     return server;
 }
 
+Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, const ServerOptions& options)
+{
+    auto opened = openServer(className, options);
+    if (opened && opened.value()->indexStatus().failed()) return opened.value()->indexStatus();
+    return opened;
+}
+
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
                                             const std::function<void()>& visited)
 {

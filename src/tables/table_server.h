@@ -61,6 +61,9 @@ public:
     // count here (see indexStatus()).
     const Status& status() const { return status_; }
     // The last index file that existed but could not be attached; ok otherwise.
+    // While it is not ok the server is not in its declared order, and a change
+    // through it would leave that index further behind its table: only
+    // Reindex All Files mends it. A missing index file is no refusal.
     const Status& indexStatus() const { return indexStatus_; }
     // A record of the file that a failed change left half written, while it
     // is; ok otherwise (see xbase::Table::recordDamage()).
@@ -185,6 +188,12 @@ Result<std::unique_ptr<TableServer>> makeServer(std::string_view className, cons
 // status, or NotFound naming the class when no table has that name.
 Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options = {});
 Result<std::unique_ptr<TableServer>> openServer(const TableDescription& description, const ServerOptions& options = {});
+
+// The open server of a table class for work that needs the table's order: a
+// read in index order, or a change. Fails with the open's own status, or with
+// the status of an index file there that the open refused (indexStatus()),
+// which names that file.
+Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read. The status of the failed move else.

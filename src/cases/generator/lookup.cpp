@@ -13,10 +13,6 @@ namespace {
 
 [[noreturn]] void missingIndex(const tables::TableServer& server, std::string_view indexFile)
 {
-    // An index that is there but could not be attached is damaged, not missing.
-    const Status& attach = server.indexStatus();
-    if (!attach && text::upper1252(files::fileNameOf(attach.file())) == text::upper1252(indexFile))
-        stopRun(databaseErrorNotice({}, attach));
     stopRun(std::string(bridge::kDatabaseErrorTitle), "The Index File: " + std::string(indexFile) + " of " +
                                                           server.description().className +
                                                           " DO NOT Exist! Please Reindex the Database!");
@@ -44,6 +40,9 @@ Server openTable(const DataSource& source, std::string_view className)
         stopRun(
             databaseErrorNotice("The File: " + std::string(className) + " can NOT be opened! (", opened.status(), ")"));
     }
+    // Every read of the generator relies on the table's order, its walks as
+    // much as its seeks: a deck is never built in record order.
+    checked(opened.value()->indexStatus());
     return std::move(opened.value());
 }
 

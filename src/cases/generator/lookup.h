@@ -22,7 +22,8 @@ using Server = std::unique_ptr<tables::TableServer>;
 Notice databaseErrorNotice(std::string_view lead, const Status& status, std::string_view tail = {},
                            bool whileWriting = false);
 
-// Stops the run when the table cannot be opened.
+// Stops the run when the table cannot be opened, or when an index file of
+// it is there and its open refused it (TableServer::indexStatus()).
 Server openTable(const DataSource& source, std::string_view className);
 
 // Stops the run with "Database Error!", the file and the reason, when a
@@ -33,7 +34,7 @@ void walkChecked(tables::TableServer& server, const std::function<bool()>& visit
                  tables::TableServer::WalkFrom from = tables::TableServer::WalkFrom::Top);
 
 // Selects the order of `indexFile` ("Sevfrc2.ntx"); stops the run, asking for
-// a reindex, when that index is not attached.
+// a reindex, when that index file is missing.
 void selectIndex(tables::TableServer& server, std::string_view indexFile);
 
 // Seeks `name` blank-padded to `width`, followed by `rest`, on the selected

@@ -30,7 +30,9 @@ Message deleteQuestion(std::string_view title);
 
 // Deletes the current case of the browser's MAIN server after asking `ask`
 // deleteQuestion(). Afterwards the server stands on the deleted record, for
-// the browser to move to the one that took its place.
+// the browser to move to the one that took its place. An index of the four
+// tables that their open refused (TableServer::indexStatus()) fails the
+// delete before the question, with that index's status.
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
 }  // namespace vldx::cases::store

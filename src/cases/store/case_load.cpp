@@ -56,6 +56,8 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
 Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
 {
     if (!main.isOpen()) return main.status();
+    // A case the window could not save is not opened for editing.
+    if (const Status& refusal = main.indexStatus(); !refusal) return refusal;
     if (Status st = main.goTo(recno); !st) return st;
     if (main.eof() || main.isDeleted())
         return Status::error(StatusCode::NotFound, main.fileName(), "no case at record " + std::to_string(recno));

@@ -38,7 +38,8 @@ Status forEachCaseRow(tables::TableServer& server, const std::string& title,
 Status readCaseRows(const char* className, const std::string& title,
                     const std::function<void(const tables::TableServer&)>& take)
 {
-    auto opened = tables::openServer(className);
+    // The rows come in the index's order, which is the order of the case's lists.
+    auto opened = tables::openInOrder(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {

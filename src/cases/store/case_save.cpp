@@ -81,7 +81,7 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
     const char* field = rows.field.c_str();
     const std::vector<std::string>& list = rows.elements;
     const std::vector<std::string>* distances = rows.distances ? &*rows.distances : nullptr;
-    auto opened = tables::openServer(rows.className);
+    auto opened = tables::openInOrder(rows.className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     const int width = fieldWidth(server, field);
@@ -201,6 +201,7 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
 {
     if (isBlankTitle(c.title)) return refused(noTitleError());
     if (!main.isOpen()) return failed(main.status());
+    if (const Status& refusal = main.indexStatus(); !refusal) return failed(refusal);
     const std::string title = storedTitle(c.title);
 
     auto found = findCaseRow(main, title, "", "");

@@ -62,7 +62,9 @@ struct CaseBaseline {
 // as the tables hold it now.
 Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown);
 
-// Saves `c` under its title. `ask` is asked only in the edit window, only
+// Saves `c` under its title. An index of a table it writes that the table's
+// open refused (TableServer::indexStatus()) fails it with that index's status
+// before anything is written. `ask` is asked only in the edit window, only
 // when a case of the title exists, with overwriteQuestion(). With a
 // `baseline` of that case, a case that another user or window changed since
 // is refused with Changed, nothing written, and the baseline takes the case as

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "bridge/database_error.h"
 #include "cases/store/case_rows.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
@@ -128,7 +129,7 @@ Status finishSave(tables::TableServer& main, const CaseWrites& writes, const Rec
         if (table == main.description().className) {
             st = deleteBlankRecords(main, records, dir, ours);
         } else {
-            auto child = tables::openServer(table);
+            auto child = tables::openInOrder(table);
             st = child ? deleteBlankRecords(*child.value(), records, dir, ours) : child.status();
             if (child && st) st = child.value()->close();
         }
@@ -212,8 +213,10 @@ std::optional<CaseWrites> readNote(const std::string& text, RecordCounts* counts
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes)
 {
     RecordCounts counts = {{main.description().className, main.recCount()}};
+    // Opened in order as the writes open them: a refused index stops the
+    // save here, before its first write.
     for (const CaseWrites::Rows& rows : writes.children) {
-        auto child = tables::openServer(rows.className);
+        auto child = tables::openInOrder(rows.className);
         if (!child) return child.status();
         counts.emplace_back(rows.className, child.value()->recCount());
     }
@@ -222,7 +225,9 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
 
 std::optional<Message> finishInterruptedSaves()
 {
-    auto opened = tables::openServer("MAIN");
+    // A note is finished only once every index it writes fits its table; until
+    // then it stays, and the message names the index.
+    auto opened = tables::openInOrder("MAIN");
     const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
     std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
     if (notes.empty()) return std::nullopt;
@@ -240,7 +245,8 @@ std::optional<Message> finishInterruptedSaves()
         const std::string title = text::trimRight(writes->title);
         const Status st = opened ? finishSave(*opened.value(), *writes, counts, dir, ours) : opened.status();
         if (!st) {
-            unfinished += "\r\n" + title + ": " + st.toString();
+            // A damaged index gets its advice: the note waits for Reindex All Files.
+            unfinished += "\r\n" + title + ": " + bridge::databaseErrorText(st);
             continue;
         }
         (void)note.remove();

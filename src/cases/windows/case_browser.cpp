@@ -58,7 +58,7 @@ void CaseBrowser::setup()
     enableToolBar(true);
     if (!view_) return;
     ui::enableWhileRows(*view_, *childMenu(), {kOpen, kDelete});
-    if (bridge::databaseOk(this, server_->setOrder(1))) view_->goTop();
+    showFirst();
 }
 
 void CaseBrowser::newButton()

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "bridge/database_error_box.h"
 #include "bridge/field_spec_binding.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/field_validator.h"
@@ -278,11 +277,11 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
     return groups;
 }
 
-void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField)
+Status fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField)
 {
-    auto opened = tables::openServer(className);
-    // The list stays empty; the box tells why.
-    if (!bridge::databaseOk(combo, opened.status())) return;
+    // In index order or not at all: the list stays empty and the status says why.
+    auto opened = tables::openInOrder(className);
+    if (!opened) return opened.status();
     auto& server = opened.value();
     // Descriptions are shown without the blanks that fill their field.
     const Status read = server->walk([&] {
@@ -290,8 +289,9 @@ void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* 
                             ui::fromTable(server->getString(keyField)));
         return true;
     });
-    // The items read stay offered; the box tells that the list is short.
-    if (bridge::databaseOk(combo, read)) (void)bridge::databaseOk(combo, server->close());
+    // The items read stay offered; the status tells that the list is short.
+    const Status closed = server->close();
+    return read ? closed : read;
 }
 
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cases/case_state.h"
+#include "platform/runtime/status.h"
 
 class QWidget;
 
@@ -40,8 +41,9 @@ inline const char* const kPercentEdits[] = {"NPASQPRCA", "NPASQPRCB", "NPASQPRCC
 CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind);
 
 // One item per record of `className` in its order: DESCRIP shown, `keyField`
-// carried. A table that does not open gives no items, and a box names it.
-void fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField);
+// carried. A table that does not open, or whose index its open refused, gives
+// no items, and the status names it; a read that fails keeps the items before it.
+[[nodiscard]] Status fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField);
 // One item per name, shown and carried as stored.
 void fillFromNames(ui::ValueComboBox* combo, const std::vector<std::string>& names);
 

@@ -61,6 +61,18 @@ constexpr DataSetButton kDataSetButtons[] = {
 
 std::string tableText(const QString& text) { return ui::toTable(text); }
 
+void openPicker(shell::VldxShellWindow& shell, NamePicker::Kind kind)
+{
+    auto* picker = new NamePicker(shell, kind);
+    // Its box told why; an empty window would add nothing to it.
+    if (!picker->hasTable()) {
+        delete picker;
+        return;
+    }
+    picker->setup();
+    shell.addChildWindow(picker);
+}
+
 }  // namespace
 
 CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
@@ -71,7 +83,14 @@ CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
     setWindowTitle(isNew ? QStringLiteral("New Case") : QStringLiteral("Edit a Case"));
     setAccessibleName(windowTitle());
     groups_ = buildCaseForm(form_, kind);
-    for (const TableFill& f : kTableFills) fillFromTable(control<ui::ValueComboBox>(f.combo), f.table, f.keyField);
+    // One box for the window, of the first list that could not be filled: a
+    // box per table would repeat the advice that one Reindex All Files follows.
+    Status filled;
+    for (const TableFill& f : kTableFills) {
+        const Status st = fillFromTable(control<ui::ValueComboBox>(f.combo), f.table, f.keyField);
+        if (filled && !st) filled = st;
+    }
+    (void)bridge::databaseOk(this, filled);
     fillFromNames(control<ui::ValueComboBox>("AGGREGATECOMBOBOX"), shell::caseLists().normalSetNames);
     fillFromNames(control<ui::ValueComboBox>("PASQUILLCOMBOBOX"), shell::caseLists().pasquillSetNames);
     setForm(form_);
@@ -247,19 +266,12 @@ void CaseFormWindow::caseButton()
         shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); }, this);
 }
 
-void CaseFormWindow::addPackageButton()
-{
-    auto* picker = new NamePicker(shell_, NamePicker::Package);
-    picker->setup();
-    shell_.addChildWindow(picker);
-}
+void CaseFormWindow::addPackageButton() { openPicker(shell_, NamePicker::Package); }
 
 void CaseFormWindow::addLinkButton()
 {
     if (!lists_.aggregateData) {
-        auto* picker = new NamePicker(shell_, NamePicker::Link);
-        picker->setup();
-        shell_.addChildWindow(picker);
+        openPicker(shell_, NamePicker::Link);
         return;
     }
     auto* picker = new ModePicker(shell_);
@@ -323,7 +335,7 @@ void CaseFormWindow::refill(const QString& symbol)
     for (const TableFill& f : kTableFills) {
         if (*f.symbol == '\0' || symbol != QLatin1String(f.symbol)) continue;
         combo = control<ui::ValueComboBox>(f.combo);
-        fill = [combo, f] { fillFromTable(combo, f.table, f.keyField); };
+        fill = [combo, f] { (void)bridge::databaseOk(combo, fillFromTable(combo, f.table, f.keyField)); };
     }
     if (symbol == QLatin1String("NORMAL")) {
         combo = control<ui::ValueComboBox>("AGGREGATECOMBOBOX");

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "bridge/database_error_box.h"
 #include "bridge/field_spec_binding.h"
 #include "cases/store/case_lists.h"
 #include "cases/windows/case_form.h"
@@ -30,7 +31,7 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
     b.setFormSize(195, 76);
     // The modes in the table's record order, as the table lists them.
     ui::ValueComboBox* modes = b.comboBox(QStringLiteral("NMCOMBOBOX"), {33, 6, 140, 67}, true, false);
-    fillFromTable(modes, "MODE", "NM");
+    (void)bridge::databaseOk(this, fillFromTable(modes, "MODE", "NM"));
     // The distance goes into the list, the deck and MAINNORM alike: no more
     // than the field holds, so that a reloaded case is the one generated.
     const tables::FieldSpec* distance = tables::findFieldSpec("MAINNORM_DISTKM");

@@ -95,8 +95,7 @@ void NamePicker::setup()
         childMenu()->disableItem(id);
     // The moves are the menu's and the tool bar's, as in every browser.
     enableToolBar(true);
-    if (!view_) return;
-    if (bridge::databaseOk(this, server_->setOrder(1))) view_->goTop();
+    showFirst();
 }
 
 void NamePicker::okButton()

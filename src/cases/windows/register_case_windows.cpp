@@ -8,8 +8,13 @@ namespace vldx::cases {
 
 void registerCaseWindows(shell::WindowClasses& classes)
 {
-    classes.add(QStringLiteral("CASEBROWSER"), [](shell::VldxShellWindow& shell) {
+    classes.add(QStringLiteral("CASEBROWSER"), [](shell::VldxShellWindow& shell) -> ui::ChildWindow* {
         auto* browser = new CaseBrowser(shell);
+        // Its box told why; an empty window would add nothing to it.
+        if (!browser->hasTable()) {
+            delete browser;
+            return nullptr;
+        }
         browser->setup();
         return browser;
     });

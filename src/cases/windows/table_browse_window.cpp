@@ -19,6 +19,14 @@ TableBrowseWindow::TableBrowseWindow(const char* table, QWidget* owner)
                                   QStringLiteral("The table %1 could not be opened.").arg(QLatin1String(table)));
         return;
     }
+    // The window lists the table in its order or not at all: what is picked
+    // or changed here is found again by that order.
+    if (const Status& refusal = opened.value()->indexStatus(); !refusal) {
+        bridge::showDatabaseError(
+            owner, refusal,
+            QStringLiteral("The table %1 cannot be shown in the order of its index.").arg(QLatin1String(table)));
+        return;
+    }
     server_ = std::move(opened.value());
     cursor_ = std::make_unique<bridge::TableRecordCursor>(*server_);
     if (const Status torn = server_->recordDamage(); !torn) bridge::showDatabaseError(owner, torn);
@@ -36,6 +44,14 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
     view_->setAccessibleName(windowTitle());
     view_->setGeometry(ui::dialogunits::toPixels(rect));
     bridge::reportBrowseFailures(this, *view_);
+}
+
+void TableBrowseWindow::showFirst()
+{
+    if (!view_) return;
+    // Without an index file the table stands in record order, as it opened.
+    const Status ordered = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
+    if (bridge::databaseOk(this, ordered)) view_->goTop();
 }
 
 void TableBrowseWindow::declareMoves()

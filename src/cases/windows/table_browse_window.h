@@ -28,16 +28,22 @@ public:
 
     ui::BrowseView& view() { return *view_; }
     tables::TableServer& server() { return *server_; }
+    // False when the table could not be opened in its order: the window holds
+    // no server and no view, and is not to be shown.
+    bool hasTable() const { return server_ != nullptr; }
 
 protected:
     // Opens the named table; without it the window holds no server and
-    // shows no view. Why it could not, or a record of it that a failed change
-    // left half written, is told in a box over `owner`.
+    // shows no view. Why it could not (an index file of it that the open
+    // refused among the reasons), or a record of it that a failed change left
+    // half written, is told in a box over `owner`.
     TableBrowseWindow(const char* table, QWidget* owner);
 
     // The view over the open table, placed on the form in dialog units.
     void addView(QWidget* form, std::vector<ui::BrowseColumn> columns, const QString& name, const QRect& rect);
     void declareMoves();
+    // The view in the table's first order, on its first record.
+    void showFirst();
 
     std::unique_ptr<tables::TableServer> server_;
     std::unique_ptr<bridge::TableRecordCursor> cursor_;

@@ -118,7 +118,8 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     // leading blanks could never be chosen there.
     if (name.front() == ' ') return refusal(std::string(LoaderTexts::leadingBlank));
 
-    auto openedPasquill = tables::openServer("PASQUILL");
+    // Its records are added through the index, which must fit the table.
+    auto openedPasquill = tables::openInOrder("PASQUILL");
     if (!openedPasquill) return databaseError("PASQUILL", "opened", openedPasquill.status());
     auto& pasquill = openedPasquill.value();
     auto taken = nameTaken(*pasquill, name);
