@@ -295,5 +295,27 @@ INSTANTIATE_TEST_SUITE_P(ScriptChanges, RefusedIndex, ::testing::Range<std::size
                              return std::string(kTables[info.param]);
                          });
 
+// An index met while the deck is written (RADIST's, for the dispersion
+// section): the stop names it, even while the viewer of the last deck holds
+// CASETEMP, and that deck stays as it was.
+TEST(IndexBehind, AStopWhileTheDeckIsWrittenNamesTheIndexAndLeavesTheLastDeck)
+{
+    Scene scene;
+    scene.openShell();
+    cases::CaseEditWindow* window = scene.openCase(kLinkCase);
+    ASSERT_NE(window, nullptr);
+    window->caseButton();
+    ASSERT_NE(scene.lastWindow<cases::InpDataBrowser>(), nullptr);
+    scene.dialogs_.clear();
+
+    scene.leaveIndexBehind("RADIST");
+    const auto before = scene.files(true);
+    window->caseButton();
+    const std::vector<QString> told = scene.errors();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Radist.ntx: "))) << told[0].toStdString();
+    EXPECT_EQ(scene.files(true), before);
+}
+
 }  // namespace
 }  // namespace vldx

@@ -33,7 +33,8 @@ DeckResult generateDeck(const CaseState& state, const DataSource& source)
         out.put("EOF", "EOF");
         out.put("EOI", "EOI");
     } catch (RunStop& stop) {
-        stop.notice.whileWriting = writing;
+        stop.notice.whileWriting = writing && !stop.refusesDeck;
+        if (stop.refusesDeck) out.lines().clear();
         // A value met before the stop comes first, as the deck is written.
         if (!numbers.refuses()) result.notices.push_back(std::move(stop.notice));
         result.stopped = true;

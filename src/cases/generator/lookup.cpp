@@ -48,7 +48,9 @@ Server openTable(const DataSource& source, std::string_view className)
 
 void checked(const Status& status)
 {
-    if (!status) stopRun(databaseErrorNotice({}, status));
+    // Not even the lines before: what was read may already be another
+    // record's, and a viewer holding CASETEMP would hide the reason.
+    if (!status) throw RunStop{databaseErrorNotice({}, status), true};
 }
 
 void walkChecked(tables::TableServer& server, const std::function<bool()>& visit, tables::TableServer::WalkFrom from)

@@ -27,7 +27,8 @@ Notice databaseErrorNotice(std::string_view lead, const Status& status, std::str
 Server openTable(const DataSource& source, std::string_view className);
 
 // Stops the run with "Database Error!", the file and the reason, when a
-// table or index could not be read: the deck is never built on what was not read.
+// table or index could not be read: the deck is never built on what was not
+// read, and nothing of it reaches CASETEMP.
 void checked(const Status& status);
 // The server's checked walk; stops the run when a move fails.
 void walkChecked(tables::TableServer& server, const std::function<bool()>& visit,

@@ -12,6 +12,9 @@ namespace vldx::cases::generator {
 
 struct RunStop {
     Notice notice;
+    // Refuses the deck whole wherever the run meets it, as a check before
+    // writing does: nothing reaches CASETEMP.
+    bool refusesDeck = false;
 };
 
 // A refusal in an error box with the window library's caption.
