@@ -16,8 +16,10 @@ bool isDamagedIndex(const Status& status)
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
 }
 
+// Reindex All Files is in the shell's menu only, which shows while no window is.
 constexpr std::string_view kReindexAdvice =
-    "The index file is damaged or does not match its table: run Reindex All Files (menu: System) to rebuild it.";
+    "The index file is damaged or does not match its table: close the table "
+    "and case windows, then run Reindex All Files (menu: System) to rebuild it.";
 
 }  // namespace
 

@@ -12,8 +12,8 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
     const Status unreadable = Status::error(StatusCode::IoError, "/data/RIDUDE.DBF", "cannot read");
     const Status damaged = Status::error(StatusCode::Corrupt, "/data/ridude.ntx", "bad key length 0");
     const Status damagedTable = Status::error(StatusCode::Corrupt, "/data/RIDUDE.DBF", "short header");
-    const std::string advice =
-        "The index file is damaged or does not match its table: run Reindex All Files (menu: System) to rebuild it.";
+    const std::string advice = "The index file is damaged or does not match its table: close the table and case "
+                               "windows, then run Reindex All Files (menu: System) to rebuild it.";
     const struct {
         const char* what;
         Status status;
@@ -53,8 +53,8 @@ TEST(DatabaseErrorTest, SecondFailureGivesTheAdviceOnce)
     const Status unreadable = Status::error(StatusCode::IoError, "/data/RIDUDE.DBF", "cannot write");
     const Status damaged = Status::error(StatusCode::Corrupt, "/data/ridude.ntx", "bad key length 0");
     const Status damagedToo = Status::error(StatusCode::Corrupt, "/data/RIDUDE2.NTX", "page past end");
-    const std::string advice =
-        "The index file is damaged or does not match its table: run Reindex All Files (menu: System) to rebuild it.";
+    const std::string advice = "The index file is damaged or does not match its table: close the table and case "
+                               "windows, then run Reindex All Files (menu: System) to rebuild it.";
     const std::string_view back = "Not taken back: ";
     const struct {
         const char* what;
