@@ -21,6 +21,7 @@
 #include "windows/family/family_support.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
+#include "windows/family/record_order_mode.h"
 
 namespace vldx::windows {
 
@@ -31,6 +32,7 @@ DataBrowser* DataBrowser::create(std::shared_ptr<const DataWindowDescription> de
 {
     auto server = openWindowServer(*description, &shell);
     if (!server) return nullptr;
+    tellRecordOrder(&shell, *description, *server);
     auto* browser = new DataBrowser(std::move(description), shell, std::move(server));
     browser->setup();
     return browser;
@@ -42,7 +44,7 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
       cursor_(std::make_unique<bridge::TableRecordCursor>(*server_))
 {
     setObjectName(QString::fromStdString(d_->browserClass()));
-    setWindowTitle(d_->browserCaption);
+    setWindowTitle(captionFor(d_->browserCaption, *server_));
 
     content_ = new QWidget;
     ui::FormBuilder builder(content_);
@@ -75,7 +77,7 @@ DataBrowser::~DataBrowser()
 
 void DataBrowser::setup()
 {
-    Status st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
+    Status st = selectWindowOrder(*server_, true);
     if (!st) bridge::showDatabaseError(this, st);
     // A first record that cannot be read is told of by the view, which shows the rows it can read.
     if (st) (void)server_->goTop();
@@ -106,6 +108,7 @@ bool DataBrowser::onRecord() const { return server_->isOpen() && !server_->eof()
 
 void DataBrowser::newButton()
 {
+    if (!changesAllowed(this, *d_, *server_)) return;
     RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
     if (!window) return;
     showWhatIsAdded(*window);
@@ -125,7 +128,7 @@ void DataBrowser::editButton()
 
 void DataBrowser::copyButton()
 {
-    if (!onRecord()) return;
+    if (!onRecord() || !changesAllowed(this, *d_, *server_)) return;
     const std::uint32_t recno = server_->recNo();
     RecordNewWindow* window = RecordNewWindow::create(d_, shell_);
     if (!window) return;
@@ -144,7 +147,7 @@ void DataBrowser::showWhatIsAdded(RecordNewWindow& window)
 
 void DataBrowser::deleteButton()
 {
-    if (!onRecord()) return;
+    if (!onRecord() || !changesAllowed(this, *d_, *server_)) return;
     const int answer = ui::showMessage(
         this, Message{d_->deleteTitle.toStdString(), deletePrompt(*d_, *server_).toStdString(), BoxKind::YesNo});
     if (answer != ui::AnswerYes) return;

@@ -24,8 +24,7 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
         return nullptr;
     }
     auto server = std::move(opened.value());
-    // The window opens in record order; the user learns why and that Reindex mends it.
-    if (!server->indexStatus()) bridge::showDatabaseError(owner, server->indexStatus());
+    // A refused index is the window's to tell, once (record_order_mode.h).
     // Where the user can put the record right.
     if (const Status torn = server->recordDamage(); !torn) bridge::showDatabaseError(owner, torn);
     return server;

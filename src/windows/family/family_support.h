@@ -24,7 +24,8 @@ class ChildWindow;
 namespace vldx::windows {
 
 // A new, open instance of the table's server, or nullptr after a box that
-// names the table and the reason.
+// names the table and the reason. An index file the open refused leaves the
+// server in record order, untold (record_order_mode.h).
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner);
 // Closes the window's server; a failure gets the box that names the table.
 void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner);

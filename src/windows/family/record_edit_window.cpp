@@ -8,6 +8,7 @@
 #include "shell/vldx_shell_window.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
+#include "windows/family/record_order_mode.h"
 
 namespace vldx::windows {
 
@@ -53,7 +54,7 @@ RecordEditWindow::~RecordEditWindow() = default;
 
 void RecordEditWindow::setup(std::uint32_t recno)
 {
-    Status st = d_->editSelectsOrder && !server_->attachedIndexes().empty() ? server_->setOrder(1) : Status::ok();
+    Status st = selectWindowOrder(*server_, d_->editSelectsOrder);
     if (st) st = server_->goTo(recno);
     // Without its record the window shows blanks, and a write is refused at end of file.
     if (!st) bridge::showDatabaseError(this, st);
@@ -137,6 +138,7 @@ void RecordEditWindow::openAsSavedNow()
 
 void RecordEditWindow::okButton()
 {
+    if (!changesAllowed(this, *d_, *server_)) return;
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.

@@ -1,12 +1,14 @@
 #include "windows/family/record_form_window.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "bridge/table_record_cursor.h"
 #include "platform/ui/data_form.h"
 #include "shell/vldx_shell_window.h"
 #include "windows/family/family_support.h"
+#include "windows/family/record_order_mode.h"
 
 namespace vldx::windows {
 
@@ -17,9 +19,12 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
       cursor_(std::make_unique<bridge::TableRecordCursor>(*server_))
 {
     setObjectName(QString::fromStdString(windowClass));
-    setWindowTitle(layout.caption);
+    setWindowTitle(captionFor(layout.caption, *server_));
     dataForm_ = new ui::DataForm(*cursor_, this);
     built_ = buildRecordForm(*d_, layout, *dataForm_);
+    // What is typed could not be saved.
+    if (inRecordOrder(*server_))
+        for (const RecordFormEdit& e : built_.edits) e.edit->setReadOnly(true);
     setForm(built_.widget);
     if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
     if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });

@@ -13,6 +13,7 @@
 #include "shell/vldx_shell_window.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
+#include "windows/family/record_order_mode.h"
 
 namespace vldx::windows {
 
@@ -62,7 +63,7 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
                    ToolBar::Off);
     Status st;
     if (recno) {
-        st = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
+        st = selectWindowOrder(*server_, true);
         if (st) st = server_->goTo(*recno);
         // A copy of a record that could not be read would be a copy of blanks.
         if (!st) bridge::showDatabaseError(this, st);
@@ -93,7 +94,7 @@ void RecordNewWindow::focusFirst()
 
 void RecordNewWindow::okButton()
 {
-    if (!server_->isOpen() || !checkEdits() || !appendRecord()) return;
+    if (!server_->isOpen() || !changesAllowed(this, *d_, *server_) || !checkEdits() || !appendRecord()) return;
     const std::uint32_t added = server_->recNo();
     // Announced while the window is still there to be the sender.
     shell_.broadcastMessage(this, d_->broadcastSymbol);

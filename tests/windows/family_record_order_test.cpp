@@ -1,0 +1,114 @@
+// The family's windows on a table whose index a script left behind (a row
+// appended without it): the browser tells it in one box and, like the windows
+// it opens, shows the table in record order for reading only, its caption
+// saying so; every change is refused naming the index, and nothing is written.
+
+#include "support/script_changes.h"
+#include "windows_fixture.h"
+
+namespace vldx::windows::testing {
+namespace {
+
+class RecordOrder : public FamilyFixture {
+protected:
+    // Before the browser opens: a script appends a record the index lacks.
+    void leaveIndexBehind(const std::string& file)
+    {
+        vldx::testing::ScriptedTable table(file);
+        table.append(table.record(1));
+        table.save();
+    }
+
+    // The record numbers of the server's order, from its top.
+    static std::vector<std::uint32_t> order(tables::TableServer& server)
+    {
+        std::vector<std::uint32_t> recnos;
+        vldx::testing::expectOk(server.walk([&] {
+            recnos.push_back(server.recNo());
+            return true;
+        }));
+        return recnos;
+    }
+
+    // The one box shown since the last look, which names the index and the way out.
+    void expectOneRefusal(const char* lead)
+    {
+        const auto boxes = dialogs_.boxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Database Error!"));
+        for (const QString& said : {QString::fromLatin1(lead), QStringLiteral("Aratmz.ntx: "),
+                                    QStringLiteral("close the table and case windows, then run Reindex All Files")})
+            EXPECT_TRUE(boxes[0].text.contains(said)) << u8(boxes[0].text);
+        dialogs_.clear();
+    }
+};
+
+TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
+{
+    leaveIndexBehind(aratmzFile());
+    const std::vector<std::string> before = records();
+    DataBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    expectOneRefusal("The table ARATMZ is shown in record order, for reading only, until its index is rebuilt:");
+    const QString mode = QStringLiteral(" (read only, in record order until Aratmz.ntx is rebuilt)");
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities") + mode);
+    // The index order would put mode 10 before mode 2.
+    EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    browser->view().goTop();
+    EXPECT_EQ(browser->view().model().rowCount(), 4);
+
+    // Each change is refused with its own box, and opens nothing.
+    const auto windows = shell_->getChildWindows().size();
+    for (const char* change : {"NEWBUTTON", "COPYBUTTON", "DELETEBUTTON"}) {
+        SCOPED_TRACE(change);
+        EXPECT_TRUE(browser->commands().run(QLatin1String(change)));
+        expectOneRefusal("The table ARATMZ cannot be changed until its index is rebuilt:");
+        EXPECT_EQ(shell_->getChildWindows().size(), windows);
+    }
+
+    // The edit window reads, in record order, without a box of its own.
+    auto* edit = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit accident rates") + mode);
+    for (const RecordFormEdit& e : edit->form().edits) EXPECT_TRUE(e.edit->isReadOnly()) << e.control->name;
+    edit->goBottom();
+    EXPECT_EQ(edit->server().recNo(), 4u);
+    edit->okButton();
+    expectOneRefusal("The table ARATMZ cannot be changed until its index is rebuilt:");
+    EXPECT_TRUE(registered(edit));
+    EXPECT_TRUE(probe_->received.empty());
+    edit->cancelButton();
+    EXPECT_FALSE(registered(edit));
+
+    std::vector<std::string> now = records();
+    EXPECT_EQ(now, before) << "a refused window wrote";
+}
+
+// Of two index files the first refused and the second attached: the window
+// takes neither order for the first's.
+TEST_F(RecordOrder, AnotherAttachedIndexIsNotTakenForTheRefusedOne)
+{
+    closeAll();
+    shell::windowClasses().clear();
+    registerDataWindowFamily(shell::windowClasses(), sevfrcWindows());
+    const std::string sevfrc = database_ + "Sevfrc.dbf";
+    leaveIndexBehind(sevfrc);
+    // Sevfrc2.ntx is built anew over the changed table; Sevfrc.ntx stays behind.
+    {
+        auto server = vldx::testing::serverOf("SEVFRC");
+        ASSERT_EQ(server->attachedIndexes().size(), 0u);
+        ASSERT_TRUE(server->createIndex("Sevfrc2", "accname+nm+Str(Nsev,2,0)+npop"));
+    }
+    DataBrowser* browser = openBrowser("SEVFRCBROWSER");
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(browser->server().attachedIndexes().size(), 1u);
+    std::vector<std::uint32_t> recordOrder(browser->server().recCount());
+    for (std::uint32_t r = 0; r < recordOrder.size(); ++r) recordOrder[r] = r + 1;
+    EXPECT_EQ(order(browser->server()), recordOrder);
+    EXPECT_TRUE(browser->windowTitle().endsWith(QStringLiteral("until Sevfrc.ntx is rebuilt)")))
+        << u8(browser->windowTitle());
+}
+
+}  // namespace
+}  // namespace vldx::windows::testing
