@@ -4,51 +4,132 @@
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace vldx::xbase {
 namespace {
 
 // A copy from a mapping that meets a page the system cannot bring in jumps
-// back here instead of ending the process. Only such copies are caught: any
-// other SIGBUS goes to the action that was in place before.
-thread_local sigjmp_buf* mappedCopy = nullptr;
-struct sigaction earlierBusAction {};
+// back to its start instead of ending the process. Only a fault within the
+// copy's source is the copy's: any other SIGBUS, also one during a copy, goes
+// on to the actions SIGBUS had before ours, as the system would deliver it.
+struct MappedCopy {
+    sigjmp_buf jump;
+    std::uintptr_t from = 0, to = 0;
+};
+thread_local MappedCopy* mappedCopy = nullptr;
 
-void onBusError(int, siginfo_t*, void*)
+// The actions SIGBUS had before ours: the one in place when ours was
+// installed, then each that replaced ours later and that ours was put back
+// over. A fault not of a copy goes to the last, and from each that hands it
+// back to ours on to the one before.
+constexpr int kMostEarlier = 4;
+struct sigaction earlierActions[kMostEarlier];
+std::atomic<int> earlierCount{0};
+std::atomic<bool> installed{false};
+std::mutex installing;
+
+// How far down that line a fault went, in the copy of its details that is
+// handed on: in their last bytes, which the system leaves zero, so that a
+// handler that hands it back to ours sends it on down, never round again.
+constexpr std::uint32_t kHandedOn = 0x42555321;
+constexpr std::size_t kHandedAt = sizeof(siginfo_t) - 2 * sizeof(std::uint32_t);
+
+int handedDepth(const siginfo_t* info)
 {
-    if (mappedCopy) siglongjmp(*mappedCopy, 1);
-    // Not a copy of ours: the faulting access runs again under the earlier action.
-    ::sigaction(SIGBUS, &earlierBusAction, nullptr);
+    std::uint32_t mark[2];
+    std::memcpy(mark, reinterpret_cast<const char*>(info) + kHandedAt, sizeof mark);
+    return mark[0] == kHandedOn ? static_cast<int>(mark[1]) : 0;
 }
 
-void catchBusErrors()
+// The signal's default action: for a fault, the end of the process.
+void endAsTheSystemWould(int sig)
 {
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = onBusError;
-        // Not blocked while it runs, so that the jump out leaves it unblocked
-        // without a system call to save and restore the mask at every copy.
-        action.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGBUS, &action, &earlierBusAction) == 0;
-    }();
-    (void)installed;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+}
+
+void onBusError(int sig, siginfo_t* info, void* context);
+
+bool isOurs(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == onBusError;
+}
+
+// Delivers the fault to `action` as the system would have.
+void handOn(int index, int sig, siginfo_t* info, void* context)
+{
+    const struct sigaction action = earlierActions[index];
+    const bool sentByAProcess = info->si_code <= 0;
+    if ((action.sa_flags & SA_SIGINFO) == 0 && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)) {
+        // The system ignores no fault of the hardware, whatever the action says.
+        if (action.sa_handler == SIG_IGN && sentByAProcess) return;
+        endAsTheSystemWould(sig);
+        return;
+    }
+    if (action.sa_flags & SA_RESETHAND) {
+        earlierActions[index].sa_flags = 0;
+        earlierActions[index].sa_handler = SIG_DFL;
+    }
+    sigset_t blocked = action.sa_mask;
+    if ((action.sa_flags & SA_NODEFER) == 0) sigaddset(&blocked, sig);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
+    if (action.sa_flags & SA_SIGINFO) {
+        siginfo_t handed = *info;
+        const std::uint32_t mark[2] = {kHandedOn, static_cast<std::uint32_t>(handedDepth(info) + 1)};
+        std::memcpy(reinterpret_cast<char*>(&handed) + kHandedAt, mark, sizeof mark);
+        action.sa_sigaction(sig, &handed, context);
+    } else {
+        action.sa_handler(sig);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void onBusError(int sig, siginfo_t* info, void* context)
+{
+    const MappedCopy* copy = mappedCopy;
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (copy && info->si_code > 0 && at >= copy->from && at < copy->to) {
+        // As at the fault: a handler that replaced ours and handed it on
+        // may have blocked SIGBUS, and the jump does not put the mask back.
+        ::pthread_sigmask(SIG_SETMASK, &static_cast<const ucontext_t*>(context)->uc_sigmask, nullptr);
+        siglongjmp(mappedCopy->jump, 1);
+    }
+    const int depth = handedDepth(info);
+    const int count = earlierCount.load(std::memory_order_acquire);
+    if (depth < count)
+        handOn(count - 1 - depth, sig, info, context);
+    else
+        endAsTheSystemWould(sig);
 }
 
 // False when a page of the copy could not be brought in.
 bool copyMapped(void* out, const char* from, std::size_t size)
 {
-    catchBusErrors();
-    sigjmp_buf jump;
-    if (sigsetjmp(jump, 0) != 0) {
+    if (!installed.load(std::memory_order_acquire)) guardMappedReads();
+    MappedCopy copy;
+    if (sigsetjmp(copy.jump, 0) != 0) {
         mappedCopy = nullptr;
         return false;
     }
-    mappedCopy = &jump;
+    copy.from = reinterpret_cast<std::uintptr_t>(from);
+    copy.to = copy.from + size;
+    mappedCopy = &copy;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     std::memcpy(out, from, size);
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -57,6 +138,33 @@ bool copyMapped(void* out, const char* from, std::size_t size)
 }
 
 }  // namespace
+
+void guardMappedReads()
+{
+    const std::lock_guard lock(installing);
+    struct sigaction current {};
+    if (::sigaction(SIGBUS, nullptr, &current) != 0 || isOurs(current)) return;
+    // Put back over a handler that replaced ours, and that hands on to it; a
+    // few at most, lest two that do the same take turns without end.
+    const int count = earlierCount.load(std::memory_order_relaxed);
+    if (count == kMostEarlier) return;
+    struct sigaction ours {};
+    ours.sa_sigaction = onBusError;
+    // Not blocked while it runs, so that the jump out leaves it unblocked
+    // without a system call to save and restore the mask at every copy.
+    ours.sa_flags = SA_SIGINFO | SA_NODEFER | (current.sa_flags & SA_ONSTACK);
+    sigemptyset(&ours.sa_mask);
+    // Known before ours is in place, so that no fault meets ours without it.
+    earlierActions[count] = current;
+    earlierCount.store(count + 1, std::memory_order_release);
+    struct sigaction was {};
+    if (::sigaction(SIGBUS, &ours, &was) != 0) {
+        earlierCount.store(count, std::memory_order_release);
+        return;
+    }
+    earlierActions[count] = was;
+    installed.store(true, std::memory_order_release);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
 {

@@ -67,6 +67,14 @@ public:
 // The operating system's, for opens whose options name none.
 FileAccess& systemFiles();
 
+// Puts in place the handler that turns a mapped read's SIGBUS into a read
+// error, once; later, puts it back over a handler installed since that
+// replaced it (which then gets every SIGBUS that is not a mapped read's).
+// Called as a mapping is made: a look costs a system call, too many for
+// every read, so a handler that replaces ours between two mappings has the
+// faults of mapped reads until the next mapping.
+void guardMappedReads();
+
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
 
 // Opens a regular file (see openRegular); `writable` asks for read and write.

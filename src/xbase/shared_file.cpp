@@ -132,6 +132,7 @@ void SharedFile::mapTo(std::uint64_t size)
     // the count takes in are read through it, and the file holds those, so
     // no page past its end is touched.
     const std::uint64_t length = size + size / 4 + (1u << 20);
+    guardMappedReads();
     void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_.get(), 0);
     if (at == MAP_FAILED) return;  // reads fall back to pread
     map_ = static_cast<const char*>(at);

@@ -2,13 +2,19 @@
 // names the file and the problem, or read as far as it holds whole records.
 
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "support/deadline.h"
 #include "support/faulty_files.h"
+#include "support/peer.h"
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 #include "xbase/ntx_index.h"
@@ -367,6 +373,116 @@ TEST(DamagedTable, ARecordThatCannotBeReadIsAFailureNamingTheFile)
     EXPECT_EQ(failed.code(), StatusCode::IoError);
     EXPECT_EQ(failed.toString(),
               Status::error(StatusCode::IoError, other, "read failed: Input/output error").toString());
+}
+
+// Another library of the process, one of each number: it maps a file of its
+// own that was cut short since, and recovers from the fault of reading it
+// with a SIGBUS handler of its own, which hands any other fault on to the
+// action it found in place, as most such handlers do, or else ends the process.
+template <int kNumber, bool kHandsOn = true>
+class OtherLibrary {
+public:
+    static bool install(const std::string& path)
+    {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        void* at = ::ftruncate(fd, 4096) == 0 ? ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+        const bool cut = at != MAP_FAILED && ::ftruncate(fd, 0) == 0;
+        ::close(fd);
+        if (!cut) return false;
+        page = static_cast<const char*>(at);
+        struct sigaction action {};
+        action.sa_sigaction = onFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &before) == 0;
+    }
+    // Reads its page: true when its handler caught the fault and it carried on.
+    static bool faultAndRecover()
+    {
+        if (sigsetjmp(jump, 1) != 0) return true;
+        armed = true;
+        (void)*static_cast<const volatile char*>(page);
+        armed = false;
+        return false;
+    }
+
+private:
+    static void onFault(int sig, siginfo_t* info, void* context)
+    {
+        if (armed && info->si_addr == page) {
+            armed = false;
+            siglongjmp(jump, 1);
+        }
+        if (kHandsOn && (before.sa_flags & SA_SIGINFO)) {
+            before.sa_sigaction(sig, info, context);
+        } else {
+            ::signal(sig, kHandsOn ? before.sa_handler : SIG_DFL);
+            ::raise(sig);
+        }
+    }
+    static inline const char* page = nullptr;
+    static inline struct sigaction before {};
+    static inline sigjmp_buf jump;
+    static inline volatile bool armed = false;
+};
+
+// A table of 400 records at DIR/NAME, open with its last record read: its
+// file is mapped now. None when it could not be made.
+std::unique_ptr<Table> mappedTable(const std::string& dir, const std::string& name)
+{
+    const std::string path = dir + "/" + name;
+    if (!Table::create(path, tabletest::smallLayout())) return nullptr;
+    auto table = Table::open(path);
+    if (!table) return nullptr;
+    for (int i = 0; i < 400; ++i)
+        if (!(*table)->append() || !(*table)->putString(1, "r") || !(*table)->commit()) return nullptr;
+    return (*table)->goTo(400) ? std::move(*table) : nullptr;
+}
+
+// The table's file cut to its first page, as another program's pack would:
+// a move to another record must be a failure naming the file.
+bool failsPastACut(Table* table)
+{
+    if (!table || ::truncate(table->path().c_str(), 4096) != 0) return false;
+    const Status cut = table->goTo(390);
+    return cut.code() == StatusCode::Corrupt && cut.file() == table->path();
+}
+
+// In this order: another library's handler; the engine's mapped reads, one
+// past a cut; that library's fault; a read past a cut; then a handler that
+// replaced the engine's and hands on: a read past a cut through it, a new
+// mapping (which puts the engine's back), a read past a cut, each library's
+// fault; then one that replaced it and hands on nothing: a new mapping, a
+// read past a cut, its fault. Exits with 0, or the step that went wrong.
+VLDX_PEER(ForeignBusErrors)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    const std::string& dir = args.at(0);
+    if (!OtherLibrary<1>::install(dir + "/first.bin")) return 1;
+    if (!failsPastACut(mappedTable(dir, "first.dbf").get())) return 2;
+    if (!OtherLibrary<1>::faultAndRecover()) return 3;
+    auto second = mappedTable(dir, "second.dbf");
+    auto third = mappedTable(dir, "third.dbf");
+    if (!failsPastACut(second.get())) return 4;
+    if (!OtherLibrary<2>::install(dir + "/second.bin")) return 5;
+    if (!failsPastACut(third.get())) return 6;
+    if (!failsPastACut(mappedTable(dir, "fourth.dbf").get())) return 7;
+    if (!OtherLibrary<2>::faultAndRecover()) return 8;
+    if (!OtherLibrary<1>::faultAndRecover()) return 9;
+    if (!OtherLibrary<3, false>::install(dir + "/third.bin")) return 10;
+    if (!failsPastACut(mappedTable(dir, "fifth.dbf").get())) return 11;
+    if (!OtherLibrary<3, false>::faultAndRecover()) return 12;
+    return 0;
+}
+
+// Another library's SIGBUS handler, installed before the engine's or after
+// it, gets its own faults, and the engine's mapped reads still end in a
+// failure naming the file, never in a dead process.
+TEST(DamagedTable, AnotherLibrarysBusErrorsStayItsOwnAndOursOurs)
+{
+    Dir dir;
+    vldx::testing::Peer peer("ForeignBusErrors", {dir.path()});
+    EXPECT_EQ(peer.wait(), 0) << "the step that failed; -1: the process died";
 }
 
 TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
