@@ -8,6 +8,8 @@
 namespace vldx::xbase {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct flock rangeOf(std::int64_t start, std::int64_t length, short type)
 {
     struct flock fl {};
@@ -21,32 +23,86 @@ struct flock rangeOf(std::int64_t start, std::int64_t length, short type)
 
 short typeOf(LockMode mode) { return mode == LockMode::Read ? F_RDLCK : F_WRLCK; }
 
+// One try: 0, EAGAIN while another description holds a conflicting lock, or errno.
+int tryRange(int fd, std::int64_t start, std::int64_t length, LockMode mode)
+{
+    struct flock fl = rangeOf(start, length, typeOf(mode));
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? EAGAIN : errno;
+    }
+}
+
+constexpr std::int64_t kNone = -1;
+
+// The turnstile beside a range of ours; kNone for the others.
+std::int64_t turnstileOf(std::int64_t start, std::int64_t length)
+{
+    if (start == 0 && length == kIndexLockLength) return turnstile::kIndex;
+    if (start == family::kAppend && length == 1) return turnstile::kAppend;
+    return kNone;
+}
+
+// The range with its turnstile, which lies just before or just after it.
+struct Span {
+    std::int64_t start, length;
+};
+Span withTurnstile(std::int64_t start, std::int64_t length, std::int64_t turnstile)
+{
+    if (turnstile == kNone) return {start, length};
+    return {std::min(start, turnstile), length + 1};
+}
+
+// The slots in which takes lock the turnstile with the range: alike in all
+// our processes on one machine, and in step enough across machines.
+bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % 2 == 1; }
+
 }  // namespace
 
 bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
                int* err)
 {
-    struct flock fl = rangeOf(start, length, typeOf(mode));
-    // Polled rather than waited for in the kernel: a blocking wait has no limit.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    auto pause = std::chrono::microseconds(200);
-    for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
-        const int why = errno;
-        if (why == EINTR) continue;
-        const bool busy = why == EAGAIN || why == EACCES;
-        if (!busy || std::chrono::steady_clock::now() >= deadline) {
-            if (err) *err = busy ? EAGAIN : why;
-            return false;
+    const Clock::time_point now = Clock::now();
+    // A single try queues for nothing, and a stopped waiter cannot refuse it.
+    const std::int64_t turnstile = patience.count() > 0 ? turnstileOf(start, length) : kNone;
+    const Span full = withTurnstile(start, length, turnstile);
+    // The range, with the turnstile in its slots: a waiter that holds it then keeps the take out.
+    const auto take = [&](Clock::time_point at) {
+        return turnstile != kNone && turnstileSlot(at) ? tryRange(fd, full.start, full.length, mode)
+                                                       : tryRange(fd, start, length, mode);
+    };
+    int why = take(now);
+    if (why == 0) return true;
+    bool queued = false;  // this description holds the turnstile
+    if (why == EAGAIN && patience.count() > 0) {
+        // Polled rather than waited for in the kernel: a blocking wait has no limit.
+        const Clock::time_point deadline = now + patience;
+        auto pause = std::chrono::microseconds(200);
+        for (;;) {
+            // The turnstile in the waiter's own mode: a writer's keeps readers out too.
+            if (turnstile != kNone && !queued) {
+                why = tryRange(fd, turnstile, 1, mode);
+                if (why != 0 && why != EAGAIN) break;
+                queued = why == 0;
+            }
+            why = queued ? tryRange(fd, full.start, full.length, mode) : take(Clock::now());
+            if (why == 0) return true;
+            if (why != EAGAIN || Clock::now() >= deadline) break;
+            std::this_thread::sleep_for(pause);
+            // A queued waiter must look within each slot; others need not look as often.
+            pause = std::min(pause * 2, std::chrono::microseconds(turnstile != kNone ? 1'000 : 50'000));
         }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::microseconds(50'000));
     }
+    if (queued) unlockRange(fd, turnstile, 1);
+    if (err) *err = why;
+    return false;
 }
 
 void unlockRange(int fd, std::int64_t start, std::int64_t length)
 {
-    struct flock fl = rangeOf(start, length, F_UNLCK);
+    const Span full = withTurnstile(start, length, turnstileOf(start, length));
+    struct flock fl = rangeOf(full.start, full.length, F_UNLCK);
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 

@@ -34,6 +34,31 @@ inline constexpr std::int64_t kFileLength = kBase;
 inline constexpr std::int64_t kIndex = kBase;
 }  // namespace family
 
+// An index's lock of ours: its header page up to the family's byte as one
+// range (nothing locks the bytes between), so that one call takes both.
+inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
+
+// Turnstiles make our processes' waits fair. On Linux an unlock wakes the
+// waiters but hands the lock to none of them, so a holder that wants it
+// again at once gets it first, time after time. A turnstile is a byte just
+// beside a lock's range that no other lock touches: a waiter of ours holds
+// it while it waits, and in every other slot of kTurnSlot a taker of ours
+// locks it together with the range, in the same call, so that a queued
+// waiter makes the take fail; the taker then waits its turn, and the waiter
+// gets the lock at the holder's release. In the slots between, takes leave
+// the turnstile alone, which is when a waiter can take it, and which lets
+// takers pass one that a stopped waiter holds. An uncontended take costs no
+// call more. The locks that have one, the index's and the family's append
+// lock, are the ones a holder takes again at once (appends and index
+// changes in a row); the DBFNTX family's programs lock neither turnstile.
+namespace turnstile {
+// An index: the byte past the family's, after the range of ours.
+inline constexpr std::int64_t kIndex = kIndexLockLength;
+// A table's appends: the byte before the family's append byte.
+inline constexpr std::int64_t kAppend = family::kAppend - 1;
+}  // namespace turnstile
+inline constexpr std::chrono::microseconds kTurnSlot{4'000};
+
 enum class LockMode { Read, Write };
 
 // How long a wait for a lock lasts before the holder is taken to be busy: one
@@ -41,11 +66,13 @@ enum class LockMode { Read, Write };
 constexpr std::chrono::milliseconds kLockPatience{10'000};
 
 // Takes a lock on `length` bytes from `start`, trying again while another
-// description holds a conflicting one, for up to `patience` (zero: one try).
-// false with *err = EAGAIN when another holder kept it that long, or errno on
-// any other failure (a descriptor that cannot carry that kind of lock).
+// description holds a conflicting one, for up to `patience` (zero: one try),
+// in turn with our other processes where the range has a turnstile. false
+// with *err = EAGAIN when another holder kept it that long, or errno on any
+// other failure (a descriptor that cannot carry that kind of lock).
 bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
                int* err = nullptr);
+// Lets go of the range, and of its turnstile where this description holds it.
 void unlockRange(int fd, std::int64_t start, std::int64_t length);
 
 // false when another description holds a conflicting lock (or the descriptor

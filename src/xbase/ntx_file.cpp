@@ -16,11 +16,6 @@ namespace {
 
 std::string errorText(int err) { return std::strerror(err); }
 
-// The header page, which our processes lock, up to the byte the DBFNTX family
-// locks: one range, so that one system call takes both. Nothing locks the
-// bytes between.
-constexpr std::int64_t kLockedBytes = family::kIndex + 1;
-
 }  // namespace
 
 File::~File()
@@ -94,12 +89,12 @@ Status File::lock(bool exclusive, bool wait)
     // A read-only descriptor cannot hold a write lock; it never writes either.
     const LockMode mode = exclusive && !readOnly_ ? LockMode::Write : LockMode::Read;
     const int err =
-        files_->lock(fd_, path_, 0, kLockedBytes, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
+        files_->lock(fd_, path_, 0, kIndexLockLength, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
     if (err == 0) return Status::ok();
     if (err == EAGAIN) return Status::error(StatusCode::InUse, name_, "locked by another user");
     return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
 }
 
-void File::unlock() { unlockRange(fd_, 0, kLockedBytes); }
+void File::unlock() { unlockRange(fd_, 0, kIndexLockLength); }
 
 }  // namespace vldx::xbase::ntx

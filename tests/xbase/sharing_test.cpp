@@ -19,6 +19,7 @@
 #include "table_test_support.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
+#include "xbase/ntx_index.h"
 #include "xbase/ntx_tree_check.h"
 
 namespace vldx::xbase {
@@ -414,6 +415,95 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
         const int want = static_cast<int>(i == 0 ? StatusCode::InUse : StatusCode::Ok);
         EXPECT_EQ(attempts[2 * i]->readByte(), want) << "through the real folder, with " << cases[i].held << " held";
         EXPECT_EQ(attempts[2 * i + 1]->readByte(), want) << "through the link, with " << cases[i].held << " held";
+    }
+}
+
+// Another process of ours that takes a lock on FILE's bytes START:LENGTH
+// (r or w) through the engine's own call, holds it 2 ms, and takes it again
+// at once, until the file STOP exists; says 'r' once it holds it.
+VLDX_PEER(HoldAgainAndAgain)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
+    const std::int64_t start = std::stoll(args.at(1));
+    const std::int64_t length = std::stoll(args.at(2));
+    const LockMode mode = args.at(3) == "w" ? LockMode::Write : LockMode::Read;
+    for (bool said = false, stop = false; !stop;) {
+        if (!lockRange(fd.get(), start, length, mode, kLockPatience)) continue;
+        if (!said) io.sendByte('r');
+        said = true;
+        stop = std::filesystem::exists(args.at(4));
+        ::usleep(2000);
+        unlockRange(fd.get(), start, length);
+    }
+    return 0;
+}
+
+// A lock that another process of ours takes again as soon as it lets it go:
+// Linux hands it to no waiter at the release, yet each wait here gets it.
+// Appends to TABLE with its index items.ntx attached, one record after
+// another, each committed, until the file STOP exists; says 'r' when it begins.
+VLDX_PEER(AppendUntil)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    auto table = Table::open(args.at(0));
+    if (!table || !(*table)->attachIndex("items.ntx")) return 1;
+    io.sendByte('r');
+    for (int i = 0; !std::filesystem::exists(args.at(1)); ++i)
+        if (!(*table)->append() || !(*table)->putString(1, "a" + std::to_string(i)) || !(*table)->commit()) return 2;
+    return 0;
+}
+
+// A lock that another process of ours takes again as soon as it lets it go:
+// Linux hands it to no waiter at the release, yet each wait here gets it.
+TEST_F(Sharing, AWaiterGetsTheLockOfAHolderThatTakesItAgainAtOnce)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    // An index of no table, so that its keys need no records.
+    const std::string ntx = dir / "keys.ntx";
+    const std::string stop = dir / "stop";
+    const std::vector<FieldInfo> fields = tabletest::smallLayout();
+    ASSERT_TRUE(NtxIndex::build(ntx, "name", fields, {}));
+    auto writer = NtxIndex::open(ntx, fields, false);
+    ASSERT_TRUE(writer);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table && table->attachIndex("items.ntx"));
+    std::uint32_t inserted = 100;
+    const auto insert = [&] { return (*writer)->insert({"waiter    ", ++inserted}); };
+    const auto append = [&] {
+        Status s = table->append();
+        if (s) s = table->putString(1, "waiter");
+        return s ? table->commit() : s;
+    };
+    const auto holds = [&](const std::string& file, std::int64_t start, std::int64_t length, const char* mode) {
+        return PeerArgs{file, std::to_string(start), std::to_string(length), mode, stop};
+    };
+    const struct Case {
+        const char* what;
+        const char* peer;
+        PeerArgs args;
+        std::function<Status()> wait;
+    } cases[] = {
+        {"an open of an index that another process keeps changing", "HoldAgainAndAgain",
+         holds(ntx, 0, kIndexLockLength, "w"), [&] { return NtxIndex::open(ntx, fields, true).status(); }},
+        {"a change of an index that another process keeps changing", "HoldAgainAndAgain",
+         holds(ntx, 0, kIndexLockLength, "w"), insert},
+        {"a change of an index that another process keeps reading", "HoldAgainAndAgain",
+         holds(ntx, 0, kIndexLockLength, "r"), insert},
+        {"an append while another process keeps appending", "HoldAgainAndAgain", holds(path, family::kAppend, 1, "w"),
+         append},
+        {"an append while another process keeps looking at the count", "HoldAgainAndAgain",
+         holds(path, family::kAppend, 1, "r"), append},
+        {"an append while another process appends record after record", "AppendUntil", {path, stop}, append},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(stop);
+        Peer holder(c.peer, c.args);
+        ASSERT_EQ(holder.readByte(), 'r') << c.what;
+        for (int round = 0; round < 5; ++round) EXPECT_TRUE(c.wait()) << c.what << ", round " << round;
+        tabletest::writeBytes(stop, "");
+        EXPECT_EQ(holder.wait(), 0) << c.what;
     }
 }
 
