@@ -58,12 +58,64 @@ Span withTurnstile(std::int64_t start, std::int64_t length, std::int64_t turnsti
 // our processes on one machine, and in step enough across machines.
 bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % 2 == 1; }
 
+// The wait left to the action under way on this thread, and the deadline of
+// the wait under way.
+struct Waits {
+    bool inAction = false;
+    Clock::duration left{};
+    bool waiting = false;
+    Clock::time_point deadline{};
+};
+thread_local Waits waits;
+
+// Whether a wait begun now may last at all: not once the action under way, or
+// the wait this one is part of, has used up its time.
+bool mayWait()
+{
+    if (waits.waiting) return Clock::now() < waits.deadline;
+    return !waits.inAction || waits.left > Clock::duration::zero();
+}
+
 }  // namespace
+
+ActionWaits::ActionWaits() : outermost_(!waits.inAction)
+{
+    if (!outermost_) return;
+    waits.inAction = true;
+    waits.left = kLockPatience;
+}
+
+ActionWaits::~ActionWaits()
+{
+    if (outermost_) waits.inAction = false;
+}
+
+LockWait::LockWait(std::chrono::milliseconds patience, Clock::time_point start)
+    : start_(start), outermost_(!waits.waiting)
+{
+    Clock::duration allowed = patience;
+    if (waits.inAction) allowed = std::min(allowed, waits.left);
+    deadline_ = start + allowed;
+    if (outermost_) {
+        waits.waiting = true;
+        waits.deadline = deadline_;
+    } else {
+        deadline_ = std::min(deadline_, waits.deadline);
+    }
+}
+
+LockWait::~LockWait()
+{
+    if (!outermost_) return;
+    waits.waiting = false;
+    if (waits.inAction) waits.left = std::max(Clock::duration{}, waits.left - (Clock::now() - start_));
+}
 
 bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
                int* err)
 {
     const Clock::time_point now = Clock::now();
+    if (!mayWait()) patience = std::chrono::milliseconds::zero();
     // A single try queues for nothing, and a stopped waiter cannot refuse it.
     const std::int64_t turnstile = patience.count() > 0 ? turnstileOf(start, length) : kNone;
     const Span full = withTurnstile(start, length, turnstile);
@@ -77,7 +129,7 @@ bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, s
     bool queued = false;  // this description holds the turnstile
     if (why == EAGAIN && patience.count() > 0) {
         // Polled rather than waited for in the kernel: a blocking wait has no limit.
-        const Clock::time_point deadline = now + patience;
+        const LockWait wait(patience, now);
         auto pause = std::chrono::microseconds(200);
         for (;;) {
             // The turnstile in the waiter's own mode: a writer's keeps readers out too.
@@ -88,7 +140,7 @@ bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, s
             }
             why = queued ? tryRange(fd, full.start, full.length, mode) : take(Clock::now());
             if (why == 0) return true;
-            if (why != EAGAIN || Clock::now() >= deadline) break;
+            if (why != EAGAIN || wait.over()) break;
             std::this_thread::sleep_for(pause);
             // A queued waiter must look within each slot; others need not look as often.
             pause = std::min(pause * 2, std::chrono::microseconds(turnstile != kNone ? 1'000 : 50'000));

@@ -61,15 +61,49 @@ inline constexpr std::chrono::microseconds kTurnSlot{4'000};
 
 enum class LockMode { Read, Write };
 
-// How long a wait for a lock lasts before the holder is taken to be busy: one
-// that was stopped or hangs must not hang the user too.
+// How long a user's action may wait for locks in all before their holders are
+// taken to be busy: one that was stopped or hangs must not hang the user too.
 constexpr std::chrono::milliseconds kLockPatience{10'000};
 
+// One user's action, such as a table operation: the waits for locks on this
+// thread while one is alive draw from one kLockPatience, that of the
+// outermost, so that an action that meets several busy locks, or one lock
+// several times, still gives up within it.
+class ActionWaits {
+public:
+    ActionWaits();
+    ~ActionWaits();
+    ActionWaits(const ActionWaits&) = delete;
+    ActionWaits& operator=(const ActionWaits&) = delete;
+
+private:
+    bool outermost_;
+};
+
+// One wait for locks, of up to `patience` or what the action under way has
+// left; the time it lasts is drawn from the action's. A wait within another
+// ends with it and draws nothing more.
+class LockWait {
+public:
+    explicit LockWait(std::chrono::milliseconds patience,
+                      std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now());
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+    bool over() const { return std::chrono::steady_clock::now() >= deadline_; }
+
+private:
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool outermost_;
+};
+
 // Takes a lock on `length` bytes from `start`, trying again while another
-// description holds a conflicting one, for up to `patience` (zero: one try),
-// in turn with our other processes where the range has a turnstile. false
-// with *err = EAGAIN when another holder kept it that long, or errno on any
-// other failure (a descriptor that cannot carry that kind of lock).
+// description holds a conflicting one, for a LockWait of `patience` (zero:
+// one try; one try too once the action under way used up its time), in turn
+// with our other processes where the range has a turnstile. false with *err
+// = EAGAIN when another holder kept it that long, or errno on any other
+// failure (a descriptor that cannot carry that kind of lock).
 bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
                int* err = nullptr);
 // Lets go of the range, and of its turnstile where this description holds it.

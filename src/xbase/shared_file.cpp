@@ -284,7 +284,7 @@ Status SharedFile::freshen()
 
 Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool mark, bool lockIt)
 {
-    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    std::optional<LockWait> wait;  // from the first try that a file lock elsewhere turned away
     for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
         {
             const ByteLock appends(*this, family::kAppend);
@@ -314,7 +314,9 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
                 return s;
             }
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (!wait)
+            wait.emplace(kLockPatience);
+        else if (wait->over())
             return Status::error(StatusCode::InUse, path_, "the file is locked by another user");
         std::this_thread::sleep_for(pause);
     }

@@ -37,10 +37,15 @@ const FieldInfo& noField()
 Table::Table(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) { impl_->self = this; }
 
 // Nothing is left to tell of a failed write here; callers that care close() first.
-Table::~Table() { (void)close(); }
+Table::~Table()
+{
+    const ActionWaits waits;
+    (void)close();
+}
 
 Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions options)
 {
+    const ActionWaits waits;
     const auto found = files::find(path);
     if (!found) return Status::error(StatusCode::NotFound, path, "no such table file");
 
@@ -237,6 +242,7 @@ bool Table::found() const { return impl_->found; }
 
 Status Table::close()
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return Status::ok();
     // A sole user's held records reach the file also when the record in the
@@ -256,6 +262,7 @@ Status Table::close()
 
 Status Table::moveFile(const std::string& newPath)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (m.options.shared)

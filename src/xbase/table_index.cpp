@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/runtime/files.h"
+#include "xbase/file_locks.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/table.h"
 #include "xbase/table_impl.h"
@@ -27,6 +28,7 @@ void releaseFreedMemory()
 
 Status Table::attachIndex(const std::string& path)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     // An index belongs beside the table that was actually opened, not wherever
@@ -47,6 +49,7 @@ Status Table::attachIndex(const std::string& path)
 
 Status Table::createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);

@@ -1,5 +1,6 @@
 #include "xbase/table.h"
 
+#include "xbase/file_locks.h"
 #include "xbase/table_impl.h"
 #include <algorithm>
 
@@ -154,18 +155,21 @@ Status Table::Impl::top(bool forward)
 
 Status Table::goTop()
 {
+    const ActionWaits waits;
     if (impl_->closed()) return impl_->note(impl_->closedStatus());
     return impl_->note(impl_->top(true));
 }
 
 Status Table::goBottom()
 {
+    const ActionWaits waits;
     if (impl_->closed()) return impl_->note(impl_->closedStatus());
     return impl_->note(impl_->top(false));
 }
 
 Status Table::skip(long count)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
@@ -209,6 +213,7 @@ Status Table::skip(long count)
 
 Status Table::goTo(std::uint32_t recno)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
@@ -227,6 +232,7 @@ Status Table::goTo(std::uint32_t recno)
 
 Result<double> Table::position()
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (m.eof) return 1.0;
@@ -241,6 +247,7 @@ Result<double> Table::position()
 
 Status Table::goToPosition(double fraction)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
@@ -287,6 +294,7 @@ bool Table::isDeleted() const { return !impl_->eof && impl_->record[0] == kDelet
 
 Status Table::setFilter(Filter filter)
 {
+    const ActionWaits waits;
     if (impl_->closed()) return impl_->note(impl_->closedStatus());
     if (Status s = impl_->flush(); !s) return impl_->note(s);
     impl_->filter = std::move(filter);
@@ -295,6 +303,7 @@ Status Table::setFilter(Filter filter)
 
 Status Table::clearFilter()
 {
+    const ActionWaits waits;
     impl_->filter = nullptr;
     return impl_->note(Status::ok());
 }
@@ -304,6 +313,7 @@ int Table::order() const { return impl_->order; }
 
 Status Table::setOrder(int order)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (order < 0 || order > orderCount())
@@ -317,6 +327,7 @@ Status Table::setOrder(int order)
 
 Status Table::seek(std::string_view key)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     m.found = false;

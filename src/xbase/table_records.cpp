@@ -8,6 +8,7 @@ namespace vldx::xbase {
 
 Status Table::append()
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
@@ -38,6 +39,7 @@ Status Table::deleteRecord()
 
 Status Table::commit()
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
@@ -47,6 +49,7 @@ Status Table::commit()
 
 Status Table::zap()
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (m.options.shared)

@@ -15,6 +15,7 @@ constexpr std::size_t kChunk = 1 << 16;
 // end counts. The instance stands on the last record added.
 Status Table::importLines(const std::string& path)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);

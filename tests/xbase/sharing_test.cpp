@@ -360,6 +360,47 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         EXPECT_EQ(attempts[i]->wait(), static_cast<int>(StatusCode::InUse)) << cases[i].what;
 }
 
+// Another process of ours that holds FILE's index lock and lets it go as soon
+// as a waiter of ours queues for it (holds its turnstile); says 'r' when it holds it.
+VLDX_PEER(YieldToAWaiter)(const PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
+    if (!lockRange(fd.get(), 0, kIndexLockLength, LockMode::Write, std::chrono::milliseconds(0))) return 1;
+    io.sendByte('r');
+    while (!rangeHeldByOther(fd.get(), turnstile::kIndex, 1, LockMode::Write)) ::usleep(100);
+    unlockRange(fd.get(), 0, kIndexLockLength);
+    return 0;
+}
+
+// The waits of one action draw from one limit, however many locks it meets:
+// once a holder that stopped kept it waiting that long, its next lock gets a
+// try and no wait, which a holder that lets go to any waiter would have ended.
+TEST_F(Sharing, AnActionThatWaitedItsTimeForOneLockWaitsNoMoreForAnother)
+{
+    const std::string first = dir / "first.ntx";
+    const std::string second = dir / "second.ntx";
+    tabletest::writeBytes(first, "");
+    tabletest::writeBytes(second, "");
+    Peer stopped("Script", {path, "lockrange:first.ntx:0:" + std::to_string(kIndexLockLength), "say:h", "sigstop"});
+    ASSERT_EQ(stopped.readByte(), 'h');
+    Peer yielding("YieldToAWaiter", {second});
+    ASSERT_EQ(yielding.readByte(), 'r');
+    const UniqueFd mine(::open(first.c_str(), O_RDWR | O_CLOEXEC));
+    const UniqueFd other(::open(second.c_str(), O_RDWR | O_CLOEXEC));
+    {
+        const ActionWaits action;
+        int err = 0;
+        EXPECT_FALSE(lockRange(mine.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience, &err));
+        EXPECT_EQ(err, EAGAIN);
+        EXPECT_FALSE(lockRange(other.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience, &err));
+        EXPECT_EQ(err, EAGAIN);
+    }
+    // The next action waits, and gets it.
+    const ActionWaits next;
+    EXPECT_TRUE(lockRange(other.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience));
+    EXPECT_EQ(yielding.wait(), 0);
+}
+
 // Two processes that reach the table's indexes by different paths (here one
 // through a symlinked folder, which sorts before the other index's folder
 // where the real one sorts after) lock the same files alike. Another program
