@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/ui/child_window.h"
+
 namespace vldx::ui {
 
 namespace {
@@ -31,7 +33,12 @@ void setBusyPointer(QWidget* window)
     repaintWindows();
 }
 
-void repaintWindows() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void repaintWindows()
+{
+    // A window that ends in here is deleted once the handler is done, not under it.
+    const DeletionHold hold;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void setNormalPointer(QWidget* window)
 {

@@ -64,6 +64,15 @@ DeletionHold::~DeletionHold()
 
 bool DeletionHold::active() { return holds > 0; }
 
+ChildWindow* childWindowOf(const QWidget* widget)
+{
+    for (QWidget* w = const_cast<QWidget*>(widget); w; w = w->parentWidget())
+        if (auto* window = qobject_cast<ChildWindow*>(w)) return window;
+    return nullptr;
+}
+
+ModalScope::ModalScope(const QWidget* owner) : window_(childWindowOf(owner)), inWindow_(window_ != nullptr) {}
+
 ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);

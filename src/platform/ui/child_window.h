@@ -95,4 +95,31 @@ public:
     static bool active();
 };
 
+// The child window that `widget` is part of (the window itself included);
+// nullptr for a widget outside every child window.
+ChildWindow* childWindowOf(const QWidget* widget);
+
+// For the life of a modal box, dialog or progress box that a handler waits
+// on. Whatever ends the window the box belongs to meanwhile (its Cancel
+// pressed through the accessibility interface, the shell closing every
+// window) cannot delete the window under the handler: it goes once the box
+// is down. The handler learns that its window went, so that it takes the
+// box's refusing answer and stops.
+class ModalScope {
+public:
+    explicit ModalScope(const QWidget* owner);
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+    // The child window the owner is part of, while it exists.
+    ChildWindow* window() const { return window_; }
+    // Whether that window ended, before the box came or while it was up.
+    bool windowEnded() const { return inWindow_ && (!window_ || window_->isEnded()); }
+
+private:
+    DeletionHold hold_;
+    QPointer<ChildWindow> window_;
+    bool inWindow_ = false;
+};
+
 }  // namespace vldx::ui

@@ -15,7 +15,7 @@ std::vector<DialogRequest> ScriptedDialogs::boxes() const
     return result;
 }
 
-int ScriptedDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
+int ScriptedDialogs::showBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
     requests_.push_back({DialogRequest::Box, title, text, {}, type, owner != nullptr, {}, {}});
     if (boxAction_) boxAction_(text);
@@ -35,26 +35,27 @@ QString ScriptedDialogs::nextPath()
     return path;
 }
 
-QString ScriptedDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
+QString ScriptedDialogs::showOpenFile(QWidget* owner, const QString& title, const QString& startDir,
+                                      const QString& pattern)
 {
     requests_.push_back({DialogRequest::Open, title, startDir, pattern, 0, owner != nullptr, {}, {}});
     return nextPath();
 }
 
-QString ScriptedDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir,
-                                  const QString& proposed, const QString& pattern)
+QString ScriptedDialogs::showSaveFile(QWidget* owner, const QString& title, const QString& startDir,
+                                      const QString& proposed, const QString& pattern)
 {
     requests_.push_back({DialogRequest::Save, title, startDir, proposed, 0, owner != nullptr, {}, pattern});
     return nextPath();
 }
 
-QString ScriptedDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
+QString ScriptedDialogs::showFolder(QWidget* owner, const QString& title, const QString& startDir)
 {
     requests_.push_back({DialogRequest::Folder, title, startDir, {}, 0, owner != nullptr, {}, {}});
     return nextPath();
 }
 
-int ScriptedDialogs::runModal(QDialog& dialog)
+int ScriptedDialogs::showModal(QDialog& dialog)
 {
     requests_.push_back({DialogRequest::Modal,
                          dialog.windowTitle(),

@@ -42,12 +42,14 @@ public:
     std::vector<DialogRequest> boxes() const;
     void clear() { requests_.clear(); }
 
-    int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
-    QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
-    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
-                     const QString& pattern) override;
-    QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
-    int runModal(QDialog& dialog) override;
+protected:
+    int showBox(QWidget* owner, const QString& title, const QString& text, int type) override;
+    QString showOpenFile(QWidget* owner, const QString& title, const QString& startDir,
+                         const QString& pattern) override;
+    QString showSaveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                         const QString& pattern) override;
+    QString showFolder(QWidget* owner, const QString& title, const QString& startDir) override;
+    int showModal(QDialog& dialog) override;
 
 private:
     QString nextPath();

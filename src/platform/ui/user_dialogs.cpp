@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "platform/runtime/current_directory.h"
+#include "platform/ui/child_window.h"
 
 namespace vldx::ui {
 
@@ -16,9 +17,58 @@ QString startIn(const QString& startDir)
 {
     return startDir.isEmpty() ? QString::fromStdString(vldx::currentdir::get()) : startDir;
 }
+
+// A dialog of a child window goes with it: its handler is told by the
+// ModalScope it waits under.
+int execWithWindow(QDialog& dialog)
+{
+    if (ChildWindow* window = childWindowOf(dialog.parentWidget()))
+        QObject::connect(window, &ChildWindow::closed, &dialog, &QDialog::reject);
+    return dialog.exec();
+}
+
+// A Yes/No box answers No when refused, any other OK.
+int refusedAnswer(int type) { return (type & 0x0F) == 4 ? AnswerNo : AnswerOk; }
+
+// What `show` answers, or `refused` when the window of `owner` ended before
+// or while it was up.
+template <class T, class Show>
+T whileUp(const QWidget* owner, T refused, const Show& show)
+{
+    const ModalScope scope(owner);
+    if (scope.windowEnded()) return refused;
+    T answer = show();
+    return scope.windowEnded() ? refused : answer;
+}
 }  // namespace
 
-int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
+int UserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
+{
+    return whileUp(owner, refusedAnswer(type), [&] { return showBox(owner, title, text, type); });
+}
+
+QString UserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
+{
+    return whileUp(owner, QString(), [&] { return showOpenFile(owner, title, startDir, pattern); });
+}
+
+QString UserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                              const QString& pattern)
+{
+    return whileUp(owner, QString(), [&] { return showSaveFile(owner, title, startDir, proposed, pattern); });
+}
+
+QString UserDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
+{
+    return whileUp(owner, QString(), [&] { return showFolder(owner, title, startDir); });
+}
+
+int UserDialogs::runModal(QDialog& dialog)
+{
+    return whileUp(dialog.parentWidget(), static_cast<int>(QDialog::Rejected), [&] { return showModal(dialog); });
+}
+
+int QtUserDialogs::showBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
     QMessageBox box(owner);
     // The window library's own caption is the program's name: left empty, a
@@ -45,10 +95,10 @@ int QtUserDialogs::messageBox(QWidget* owner, const QString& title, const QStrin
     if ((type & 0x0F) == 4) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes ? AnswerYes : AnswerNo;
+        return execWithWindow(box) == QMessageBox::Yes ? AnswerYes : AnswerNo;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    execWithWindow(box);
     return AnswerOk;
 }
 
@@ -58,25 +108,33 @@ QString fileFilter(const QString& pattern)
     return pattern.isEmpty() || pattern == QLatin1String("*") ? all : pattern + QStringLiteral(";;") + all;
 }
 
-QString QtUserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)
+QString QtUserDialogs::showOpenFile(QWidget* owner, const QString& title, const QString& startDir,
+                                    const QString& pattern)
 {
-    return QFileDialog::getOpenFileName(owner, title, startIn(startDir), fileFilter(pattern));
+    QFileDialog dialog(owner, title, startIn(startDir), fileFilter(pattern));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return execWithWindow(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString QtUserDialogs::saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
-                                const QString& pattern)
+QString QtUserDialogs::showSaveFile(QWidget* owner, const QString& title, const QString& startDir,
+                                    const QString& proposed, const QString& pattern)
 {
     QString start = proposed;
     if (!proposed.startsWith(QLatin1Char('/'))) start = startIn(startDir) + QLatin1Char('/') + proposed;
-    return QFileDialog::getSaveFileName(owner, title, start, fileFilter(pattern));
+    QFileDialog dialog(owner, title, start, fileFilter(pattern));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return execWithWindow(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-QString QtUserDialogs::folder(QWidget* owner, const QString& title, const QString& startDir)
+QString QtUserDialogs::showFolder(QWidget* owner, const QString& title, const QString& startDir)
 {
-    return QFileDialog::getExistingDirectory(owner, title, startIn(startDir));
+    QFileDialog dialog(owner, title, startIn(startDir));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    return execWithWindow(dialog) == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-int QtUserDialogs::runModal(QDialog& dialog) { return dialog.exec(); }
+int QtUserDialogs::showModal(QDialog& dialog) { return execWithWindow(dialog); }
 
 namespace {
 QtUserDialogs& defaultDialogs()

@@ -27,30 +27,46 @@ class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
 
+    // Each call waits on the box or dialog under a ModalScope of its owner: a
+    // box of a child window that has ended is not shown, and one whose window
+    // ends while it is up closes; either answers as refused (No, OK, "" or
+    // rejected), so that the handler that asked stops.
+
     // A modal box with `title`, `text` and one of the BoxType values; returns a BoxAnswer.
-    virtual int messageBox(QWidget* owner, const QString& title, const QString& text, int type) = 0;
+    int messageBox(QWidget* owner, const QString& title, const QString& text, int type);
     // Full path of the chosen file, or "" when cancelled. `pattern` is a file
     // pattern such as "*.INP", or "*" for every file (a name without a dot too).
-    virtual QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) = 0;
+    QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern);
     // `proposed` is a file name or a full path shown as the first choice;
     // `pattern` is offered beside every file, as with openFile.
-    virtual QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
-                             const QString& pattern) = 0;
+    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                     const QString& pattern);
     // Full path of the chosen folder (no final separator), or "" when cancelled.
-    virtual QString folder(QWidget* owner, const QString& title, const QString& startDir) = 0;
-    // Runs a modal dialog of the program; returns its result code.
-    virtual int runModal(QDialog& dialog) = 0;
+    QString folder(QWidget* owner, const QString& title, const QString& startDir);
+    // Runs a modal dialog of the program, owned by its parent; returns its result code.
+    int runModal(QDialog& dialog);
+
+protected:
+    // What each kind of dialogs shows, as the calls above describe it.
+    virtual int showBox(QWidget* owner, const QString& title, const QString& text, int type) = 0;
+    virtual QString showOpenFile(QWidget* owner, const QString& title, const QString& startDir,
+                                 const QString& pattern) = 0;
+    virtual QString showSaveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                                 const QString& pattern) = 0;
+    virtual QString showFolder(QWidget* owner, const QString& title, const QString& startDir) = 0;
+    virtual int showModal(QDialog& dialog) = 0;
 };
 
-// Shows the real Qt dialogs.
+// Shows the real Qt dialogs; each closes when the child window it belongs to ends.
 class QtUserDialogs : public UserDialogs {
-public:
-    int messageBox(QWidget* owner, const QString& title, const QString& text, int type) override;
-    QString openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern) override;
-    QString saveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
-                     const QString& pattern) override;
-    QString folder(QWidget* owner, const QString& title, const QString& startDir) override;
-    int runModal(QDialog& dialog) override;
+protected:
+    int showBox(QWidget* owner, const QString& title, const QString& text, int type) override;
+    QString showOpenFile(QWidget* owner, const QString& title, const QString& startDir,
+                         const QString& pattern) override;
+    QString showSaveFile(QWidget* owner, const QString& title, const QString& startDir, const QString& proposed,
+                         const QString& pattern) override;
+    QString showFolder(QWidget* owner, const QString& title, const QString& startDir) override;
+    int showModal(QDialog& dialog) override;
 };
 
 // The filter list of a file dialog for `pattern`: the pattern, then every

@@ -12,7 +12,8 @@ constexpr qint64 kEveryMs = 50;
 }  // namespace
 
 WorkProgress::WorkProgress(QWidget* owner, const QString& title, Label label)
-    : busy_(owner), box_(std::make_unique<QProgressDialog>(QString(), QStringLiteral("Stop"), 0, kSteps, owner)),
+    : scope_(owner), busy_(owner),
+      box_(std::make_unique<QProgressDialog>(QString(), QStringLiteral("Stop"), 0, kSteps, owner)),
       label_(std::move(label))
 {
     box_->setWindowTitle(title);
@@ -23,13 +24,16 @@ WorkProgress::WorkProgress(QWidget* owner, const QString& title, Label label)
     box_->setMinimumDuration(0);
     box_->setAutoClose(false);
     box_->setAutoReset(false);
+    // The box goes with the window the work is for, and the work stops.
+    if (ChildWindow* window = scope_.window())
+        QObject::connect(window, &ChildWindow::closed, box_.get(), &QProgressDialog::cancel);
 }
 
 WorkProgress::~WorkProgress() = default;
 
 bool WorkProgress::advance(std::uint64_t done, std::uint64_t total)
 {
-    if (box_->wasCanceled()) stopped_ = true;
+    if (box_->wasCanceled() || scope_.windowEnded()) stopped_ = true;
     if (stopped_) return false;
     if (shown_.isValid() && shown_.elapsed() < kEveryMs && done < total) return true;
     if (!boxUp_ && total != 0 && done >= total) return true;  // done before the box was needed
@@ -43,7 +47,7 @@ bool WorkProgress::advance(std::uint64_t done, std::uint64_t total)
         busy_.renew();
     }
     repaintWindows();
-    if (box_->wasCanceled()) stopped_ = true;
+    if (box_->wasCanceled() || scope_.windowEnded()) stopped_ = true;
     return !stopped_;
 }
 

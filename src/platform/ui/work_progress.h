@@ -4,7 +4,8 @@
 // on (unless the work is done by then), kept current as the work advances,
 // the windows repainting. While the box is up only it takes the user's input,
 // so that nothing else starts meanwhile; the pointer stays busy over the
-// windows beneath it.
+// windows beneath it. The work stops as at Stop when the window it works
+// for ends, which is kept until then (a ModalScope).
 
 #include <QElapsedTimer>
 #include <QString>
@@ -14,6 +15,7 @@
 
 #include "platform/runtime/progress.h"
 #include "platform/ui/busy_pointer.h"
+#include "platform/ui/child_window.h"
 
 class QProgressDialog;
 class QWidget;
@@ -31,6 +33,7 @@ public:
     bool stopped() const { return stopped_; }
 
 private:
+    ModalScope scope_;
     BusyPointer busy_;
     std::unique_ptr<QProgressDialog> box_;
     Label label_;
