@@ -58,6 +58,14 @@
 
 namespace vldx::xbase {
 
+namespace {
+Status changedSince(const SharedFile& table, std::uint32_t recno)
+{
+    return Status::error(StatusCode::Changed, table.path(),
+                         "record " + std::to_string(recno) + " was changed by another user since it was read");
+}
+}  // namespace
+
 #ifndef NDEBUG
 void RecordUnit::checkState() const
 {
@@ -84,7 +92,7 @@ void RecordUnit::checkState() const
 #endif
 
 Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
-                         Hold hold)
+                         Hold hold, Onto* onto)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
     const Transition transition(*this);
@@ -108,28 +116,47 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         held.table = &table_;
         held.recno = recno;
     }
-    if (shared)
+    // What the change moves from and to: the copy as it was read and as it
+    // is now, or onto the file's record, the file's record and the merge.
+    const std::string* from = &before;
+    const std::string* to = &after;
+    std::string now;
+    if (onto && shared) {
+        now.assign(before.size(), ' ');
+        if (Status s = table_.read(recno, now.data()); !s) return s;
+        onto->written = now;
+        for (const auto& [offset, length] : onto->own) {
+            if (now.compare(offset, length, before, offset, length) != 0) return changedSince(table_, recno);
+            onto->written.replace(offset, length, after, offset, length);
+        }
+        if (now[0] != before[0]) return changedSince(table_, recno);
+        from = &now;
+        to = &onto->written;
+    } else if (shared) {
         if (Status s = table_.checkUnchanged(recno, before); !s) return s;
+    } else if (onto) {
+        onto->written = after;
+    }
     // A record appended without keys may still have none when another user
     // changes it before its appender's first write: the append mark names it.
     const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMarkNow();
     std::vector<KeyMove> moves;
     for (const IndexSlot* slot : order_) {
         const KeyExpression& expr = slot->index->expression();
-        std::string oldKey = expr.evaluate(before);
-        std::string newKey = expr.evaluate(after);
+        std::string oldKey = expr.evaluate(*from);
+        std::string newKey = expr.evaluate(*to);
         if (oldKey != newKey || firstKeys)
             moves.push_back(
                 {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
-    if (moves.empty()) return writeRecord(recno, after, before);
+    if (moves.empty()) return writeRecord(recno, *to, *from);
     // Keys first, record last, every index held until the record is written:
     // a process that dies before leaves marks that make the indexes agree
     // with the old record again.
     HeldIndexes indexes;
     Status s = moveKeys(recno, moves, indexes);
     const std::size_t moved = indexes.size();
-    if (s) s = writeRecord(recno, after, before);  // the commit point
+    if (s) s = writeRecord(recno, *to, *from);  // the commit point
     indexes.release();
     if (!s) {
         // A record left half written keeps the keys of what the file holds,

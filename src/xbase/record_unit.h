@@ -48,7 +48,19 @@ public:
     // longer what the file holds (another user changed the record since it was
     // read) is refused with Changed, nothing written; with Record the record's
     // lock is held meanwhile, and one held since its append goes.
-    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, Hold hold);
+    //
+    // With `onto`, the change goes onto the record as the file holds it at
+    // the write (read under the record's lock): the bytes of `onto->own` come
+    // from `after`, every other byte from the file, another user's change
+    // since `before` included; it is refused with Changed, nothing written,
+    // only when the file's record differs from `before` in `own` or in its
+    // deletion flag. `onto->written` is then the record written.
+    struct Onto {
+        std::vector<std::pair<std::size_t, std::size_t>> own;  // offset and length of each
+        std::string written;
+    };
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, Hold hold,
+                 Onto* onto = nullptr);
     // Adds `bytes` after the last record on disk (re-read under the append
     // locks unless `hold` is Sole) and gives its number. With indexes the
     // table's header names the record before the file holds it, so that,

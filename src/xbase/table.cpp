@@ -286,12 +286,12 @@ Status Table::Impl::checkWritable() const
     return Status::ok();
 }
 
-Status Table::Impl::flush()
+Status Table::Impl::flush(RecordUnit::Onto* onto)
 {
     if ((!dirty && !keysPending) || closed()) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
     const bool newKeys = keysPending || place.recno == keysOwed;
-    if (Status s = unit().write(place.recno, record, before, newKeys, hold()); !s) {
+    if (Status s = unit().write(place.recno, record, before, newKeys, hold(), onto); !s) {
         // An appended record's blank keys may not have gone in either: its
         // next change gives it its first keys.
         if (keysPending) keysOwed = place.recno;
@@ -308,6 +308,7 @@ Status Table::Impl::flush()
         record = before;
         return s;
     }
+    if (onto) record = std::move(onto->written);
     dirty = false;
     keysPending = false;
     if (newKeys) keysOwed = 0;

@@ -99,6 +99,14 @@ public:
     // the refused values (and commit() refuses again) until the record is read
     // again, as goTo(recNo()) does, which then shows the file's record.
     Status commit();
+    // As commit(), but onto the record as the file holds it at the write,
+    // under the record's lock: only the fields at positions `fields` are this
+    // instance's change, every other field keeps what the file holds, another
+    // user's change since this instance read the record included. Refused
+    // with Changed, nothing written, only when another user changed one of
+    // `fields`, or deleted or recalled the record, since it was read. The
+    // instance then holds the record as written.
+    Status commitOnto(const std::vector<int>& fields);
     Status close();
     Status zap();  // exclusive opens only
     Status lockFile();

@@ -78,8 +78,9 @@ struct Table::Impl {
         if (!dirty) before = record;
         dirty = true;
     }
-    // Writes the buffer back when it changed.
-    Status flush();
+    // Writes the buffer back when it changed; with `onto`, onto the file's
+    // record (see RecordUnit::write), the buffer then holding what was written.
+    Status flush(RecordUnit::Onto* onto = nullptr);
     // Reads record `recno` into the buffer; beyond the file it reads blank.
     Status load(std::uint32_t recno);
     // The buffer's record is one that moves and seeks may stop on.

@@ -47,6 +47,23 @@ Status Table::commit()
     return m.note(m.unit().writeHeld());
 }
 
+Status Table::commitOnto(const std::vector<int>& fields)
+{
+    Impl& m = *impl_;
+    if (m.closed()) return m.note(m.closedStatus());
+    RecordUnit::Onto onto;
+    for (const int pos : fields) {
+        if (pos < 1 || pos > fieldCount())
+            return m.note(
+                Status::error(StatusCode::InvalidArgument, m.path, "no field at position " + std::to_string(pos)));
+        const auto i = static_cast<std::size_t>(pos) - 1;
+        onto.own.emplace_back(m.header().offsets[i], static_cast<std::size_t>(m.header().fields[i].length));
+    }
+    if (Status s = m.flush(&onto); !s) return m.note(s);
+    if (m.refused.failed()) return m.note(m.refused);
+    return m.note(m.unit().writeHeld());
+}
+
 Status Table::zap()
 {
     const ActionWaits waits;

@@ -186,6 +186,67 @@ TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
     }
 }
 
+// A change made onto the record as the file holds it at the write: another
+// user's change since the read stays in every field the change does not
+// write, and moves the keys from where it left them; a change of one of its
+// own fields, or of the deletion mark, refuses it, nothing written, until the
+// record is read again.
+TEST_F(Sharing, AChangeOntoTheFilesRecordKeepsOtherChangesAndMeetsOnlyItsOwnFields)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::string> theirs;  // the other process's steps on record 1
+        int mine;                         // the field this change writes: the key or QTY
+        bool refused;
+        Names names;  // the keys after it, in order
+        double qty;
+    };
+    const Case cases[] = {
+        {"their key, my other field", {"put:1=theirs"}, 2, false, {"b", "c", "theirs"}, 7.5},
+        {"their other field, my key", {"num:2=4.25"}, 1, false, {"b", "c", "mine"}, 4.25},
+        {"both the key", {"put:1=theirs"}, 1, true, {"b", "c", "theirs"}, 0},
+        {"both the other field", {"num:2=4.25"}, 2, true, {"a", "b", "c"}, 4.25},
+        {"the record deleted", {"delete"}, 2, true, {"b", "c"}, 0},  // last: nothing recalls it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fresh = tabletest::openOrFail(path);
+        ASSERT_TRUE(fresh->attachIndex("items.ntx") && fresh->goTo(1));
+        ASSERT_TRUE(fresh->putString(1, "a") && fresh->putNumber(2, 0) && fresh->commit());
+        fresh.reset();
+
+        auto mine = tabletest::openOrFail(path);
+        ASSERT_TRUE(mine->attachIndex("items.ntx") && mine->goTo(1));
+        std::vector<std::string> steps{path, "open", "index:items.ntx", "goto:1"};
+        steps.insert(steps.end(), c.theirs.begin(), c.theirs.end());
+        steps.push_back("commit");
+        Peer other("Script", steps);
+        ASSERT_EQ(other.wait(), 0);
+
+        ASSERT_TRUE(c.mine == 1 ? mine->putString(1, "mine") : mine->putNumber(2, 7.5));
+        const Status written = mine->commitOnto({c.mine});
+        if (c.refused) {
+            EXPECT_EQ(written.code(), StatusCode::Changed);
+            EXPECT_EQ(mine->commitOnto({c.mine}).code(), StatusCode::Changed) << "no second try passes unseen";
+        } else {
+            EXPECT_TRUE(written) << written.toString();
+            EXPECT_EQ(mine->getString(1).substr(0, c.names.back().size()), c.names.back())
+                << "the instance holds the record as written";
+        }
+        auto check = tabletest::openOrFail(path);
+        ASSERT_TRUE(check->attachIndex("items.ntx") && check->setOrder(1));
+        EXPECT_EQ(tabletest::walkNames(*check), c.names) << "one key per record, the file's";
+        ASSERT_TRUE(check->goTo(1));
+        if (c.theirs[0] != "delete") {
+            EXPECT_EQ(check->getNumber(2), c.qty);
+        }
+    }
+}
+
 // A record appended and not yet written by its appender has no keys yet.
 // Another process waits for the record's lock, which the appender holds
 // until then (see AWaitForAStoppedLockHolderEndsInUse); another instance of
