@@ -300,6 +300,10 @@ Status TableServer::createIndex(const std::string& baseName, std::string_view ke
 Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
 Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
 Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
+Status TableServer::commitOnto(const std::vector<int>& filePositions)
+{
+    return table_ ? table_->commitOnto(filePositions) : notOpen();
+}
 Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
 Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
 Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }

@@ -143,6 +143,8 @@ public:
     Status append();
     Status deleteRecord();
     Status commit();
+    // See xbase::Table::commitOnto(); the fields by their positions in the file.
+    Status commitOnto(const std::vector<int>& filePositions);
     Status zap();
     Status lockFile();
     Status importLines(const std::string& path);

@@ -181,6 +181,52 @@ TEST_F(CaseWindowsSaveTest, ACaseChangedSinceItWasReadLosesNothingWhicheverTheAn
     }
 }
 
+// Once told of another change, Save writes what the user changed onto the
+// case as it is at that Save: others may go on changing other fields
+// meanwhile and the save still goes through, keeping their change; only a
+// change of what the user changed brings the box again, nothing written.
+TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveGoesThroughThoughOthersKeepChangingOtherFields)
+{
+    const auto otherSaves = [](const char* field, const std::string& value) {
+        auto other = open("MAIN");
+        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
+        vldx::testing::expectOk(other->putString(field, value));
+        vldx::testing::expectOk(other->commit());
+    };
+    for (const bool sameField : {false, true}) {
+        SCOPED_TRACE(sameField ? "they change the user's field again" : "they change another field again");
+        otherSaves("TABSPY", "100");
+        otherSaves("LEXCLUSE", "N");
+        CaseEditWindow* w = openEdit(kLinkCase);
+        find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+        otherSaves("LEXCLUSE", "Y");
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 2u);
+        ASSERT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
+
+        dialogs_.clear();
+        sameField ? otherSaves("TABSPY", "55") : otherSaves("LEXCLUSE", "N");
+        const auto between = mainOf(kLinkCase);
+        dialogs_.answerBox(ui::AnswerYes);
+        if (sameField) {
+            dialogs_.answerBox(ui::AnswerNo);
+            click(w, "OKBUTTON");
+            ASSERT_EQ(boxes().size(), 2u) << "their change of the user's field went unseen";
+            EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user or window")));
+            EXPECT_EQ(mainOf(kLinkCase), between) << "something was written";
+            dialogs_.clear();
+            dialogs_.answerBox(ui::AnswerYes);
+        }
+        click(w, "OKBUTTON");
+        EXPECT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+        EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
+        EXPECT_EQ(mainOf(kLinkCase).at("LEXCLUSE"), between.at("LEXCLUSE")) << "the other change was lost";
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
 TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
 {
     const int cases = visibleCount("MAIN");

@@ -846,6 +846,69 @@ TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
     });
 }
 
+// Once told of another change, OK writes the user's fields onto the record
+// as it is at that OK: others may go on changing other fields meanwhile and
+// the save still goes through, keeping their change; only a change of a
+// field the user changed brings the box again, with nothing written, and the
+// OK after it saves.
+TEST_F(FamilyTablesTest, AfterTheChangedBoxOkSavesThoughOthersKeepChangingOtherFields)
+{
+    forEachTable([&](const TableCase& c) {
+        for (const bool sameField : {false, true}) {
+            SCOPED_TRACE(sameField ? "they change the user's field again" : "they change another field again");
+            DataBrowser* browser = openBrowser(c.browser);
+            ASSERT_NE(browser, nullptr);
+            const std::uint32_t recno = browser->server().recNo();
+            auto* theirs = command<RecordEditWindow>(browser, "EDITBUTTON");
+            auto* mine = command<RecordEditWindow>(browser, "EDITBUTTON");
+            ASSERT_TRUE(theirs && mine);
+            std::vector<std::string> names, fields;
+            for (const RecordFormEdit& e : mine->form().edits) {
+                if (e.spec && mayStayEmpty(e) && e.spec->length >= 2) {
+                    names.push_back(e.control->name);
+                    fields.push_back(e.control->field);
+                }
+            }
+            ASSERT_GE(names.size(), 2u);
+            // Another program's save of one field, as the file then holds it.
+            const auto othersSave = [&](std::size_t i, const std::string& value) {
+                auto other = vldx::testing::serverOf(c.serverClass);
+                ASSERT_TRUE(other && other->goTo(recno).isOk() && other->putString(fields[i], value).isOk());
+                vldx::testing::expectOk(other->commit());
+            };
+
+            // Values of their own for each run, so that the second sees a change.
+            const auto value = [sameField](int n) { return std::to_string(n * 10 + (sameField ? 1 : 2)); };
+            theirs->form().edit(names[1])->setText(QString::fromStdString(value(1)));
+            click(theirs, "OKBUTTON");
+            ASSERT_TRUE(dialogs_.boxes().empty());
+            mine->form().edit(names[0])->setText(QString::fromStdString(value(5)));
+            click(mine, "OKBUTTON");
+            ASSERT_EQ(dialogs_.boxes().size(), 1u);
+            ASSERT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+
+            dialogs_.clear();
+            othersSave(sameField ? 0 : 1, value(2));
+            std::map<std::string, std::string> expected = recordOf(c.serverClass, recno);
+            click(mine, "OKBUTTON");
+            if (sameField) {
+                ASSERT_EQ(dialogs_.boxes().size(), 1u) << "their change of the user's field went unseen";
+                EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("changed by another user or window")))
+                    << u8(dialogs_.boxes()[0].text);
+                EXPECT_EQ(recordOf(c.serverClass, recno), expected) << "something was written";
+                EXPECT_TRUE(registered(mine));
+                dialogs_.clear();
+                click(mine, "OKBUTTON");
+            }
+            EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes()[0].text);
+            EXPECT_FALSE(registered(mine));
+            expected[fields[0]] = value(5);
+            EXPECT_EQ(recordOf(c.serverClass, recno), expected);
+            closeAll();
+        }
+    });
+}
+
 // A new-record window opens with the focus in an empty field that may be
 // required: a menu that opens, another window clicked or another program
 // taking the focus checks nothing.

@@ -163,6 +163,22 @@ CaseWrites changedWrites(const CaseWrites& mine, const CaseWrites& base)
     return out;
 }
 
+// Whether `now` differs from `base` in what `writes` writes: one of its MAIN
+// fields, or the rows of one of its child tables.
+bool touches(const tables::TableServer& main, const StoredCase& now, const StoredCase& base, const CaseWrites& writes)
+{
+    if (now.main.size() != base.main.size() || now.rows.size() != base.rows.size()) return true;
+    for (const CaseWrites::Field& f : writes.main) {
+        const auto pos = static_cast<std::size_t>(main.filePos(f.name));
+        if (pos > 0 && pos <= now.main.size() && now.main[pos - 1] != base.main[pos - 1]) return true;
+    }
+    static const char* const kChildren[] = {"MAINPACK", "MAINLINK", "MAINNORM"};
+    for (const CaseWrites::Rows& rows : writes.children)
+        for (std::size_t i = 0; i < std::size(kChildren) && i < now.rows.size(); ++i)
+            if (rows.className == kChildren[i] && now.rows[i] != base.rows[i]) return true;
+    return false;
+}
+
 Status changedSince(const tables::TableServer& main)
 {
     return Status::error(StatusCode::Changed, main.path(), "the case was changed by another user since it was read");
@@ -178,18 +194,20 @@ Message caseExistsError() { return {"", "This Case name do already exist!", BoxK
 
 Message noTitleError() { return {"", "A Case name MUST be entered!", BoxKind::Error}; }
 
-Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append)
+Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bool onto)
 {
     Writer writer(main);
     if (append) writer.keep(main.append());
     if (!writer.status) return writer.status;
+    std::vector<int> fields;
     for (const CaseWrites::Field& f : w.main) {
+        fields.push_back(main.filePos(f.name));
         if (f.number)
             writer.number(f.name, f.value);
         else
             writer.text(f.name, f.text);
     }
-    writer.keep(main.commit());
+    writer.keep(onto && !append ? main.commitOnto(fields) : main.commit());
     if (!writer.status) return writer.status;
     for (const CaseWrites::Rows& rows : w.children) {
         if (Status st = replaceRows(w.title, rows); !st) return st;
@@ -222,16 +240,20 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
         baseline->merge = true;
         return failed(changedSince(main));
     };
+    // Once told, only another change of what the user changed is told
+    // again: a case that others keep changing elsewhere can still be saved.
+    const bool merge = ours && baseline->merge;
     if (ours) {
         auto now = readStoredCase(main, title);
         if (!now) return failed(now.status());
-        if (now.value() != baseline->stored) return tell();
-        if (baseline->merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
+        if (merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
+        if (merge ? touches(main, now.value(), baseline->stored, writes) : now.value() != baseline->stored)
+            return tell();
     }
     // Noted before the first write, so that a save cut short is finished at the next start.
     auto note = noteSave(main, writes);
     if (!note) return failed(note.status());
-    const Status st = writeCase(main, writes, !found.value());
+    const Status st = writeCase(main, writes, !found.value(), merge);
     // A failed save is told now; its note must not replay it over a later one.
     (void)note->remove();
     if (!st) return ours && st.code() == StatusCode::Changed ? tell() : failed(st);

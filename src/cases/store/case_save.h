@@ -54,7 +54,7 @@ struct CaseBaseline {
     StoredCase stored;  // as the window last read or wrote it, or as last told
     CaseState shown;    // the window's values then: what differs, the user changed
     // Told of another user's change: the next save writes only what the user
-    // changed onto the case as it is now.
+    // changed onto the case as it is then.
     bool merge = false;
 };
 
@@ -69,7 +69,8 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // `baseline` of that case, a case that another user or window changed since
 // is refused with Changed, nothing written, and the baseline takes the case as
 // it is now; the next save then writes only what differs from
-// `baseline->shown`. A save renews the baseline.
+// `baseline->shown`, onto the case as it is then, and is refused again only
+// when another change since touched what it writes. A save renews the baseline.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store

@@ -47,8 +47,10 @@ struct CaseWrites {
 };
 
 // Writes the case: on a new MAIN record (`append`) or on the one `main`
-// stands on, then the child rows.
-Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append);
+// stands on, then the child rows. With `onto` the MAIN fields of `writes`
+// go onto that record as the file holds it at the write, the others keeping
+// what another user wrote meanwhile (see xbase::Table::commitOnto()).
+Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append, bool onto = false);
 
 // The record count of each table a save writes, before its first write:
 // a record past it that is wholly blank may be one the save appended.

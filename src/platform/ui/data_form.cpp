@@ -43,6 +43,7 @@ DataForm::Binding* DataForm::find(QLineEdit* edit)
 
 void DataForm::showRecord()
 {
+    onto_ = false;
     for (Binding& b : bindings_) show(b);
 }
 
@@ -99,10 +100,11 @@ bool DataForm::writeRecord()
     std::vector<std::string> before;
     for (const Binding& b : bindings_) before.push_back(b.pos ? cursor_.getString(b.pos) : std::string());
     // Only the fields the user changed: what another user changed in the
-    // others since the record was shown stays (the record is read again
-    // after such a write was refused).
+    // others since the record was shown stays.
+    std::vector<int> changed;
     for (const Binding& b : bindings_) {
         if (!b.pos || b.edit->text() == b.shown) continue;
+        changed.push_back(b.pos);
         writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));
         if (writeStatus_) continue;
         // Putting back what was read cannot be refused where the same field took a value.
@@ -110,8 +112,9 @@ bool DataForm::writeRecord()
             if (bindings_[j].pos) (void)cursor_.putString(bindings_[j].pos, before[j]);
         return false;
     }
-    writeStatus_ = cursor_.commit();
+    writeStatus_ = onto_ ? cursor_.commitOnto(changed) : cursor_.commit();
     if (!writeStatus_) return false;
+    onto_ = false;
     for (Binding& b : bindings_) {
         if (b.edit->text() == b.shown) show(b);
         b.shown = b.edit->text();

@@ -64,6 +64,12 @@ public:
     // False, with nothing written, when the table refuses a value or the
     // commit (writeStatus says why); the edits keep the user's values.
     bool writeRecord();
+    // The user was told that another user changed the record since it was
+    // shown, and the cursor has read it again: until the record is written or
+    // shown afresh, writeRecord() puts the fields the user changed onto the
+    // record as the table holds it at the write, and is refused again only
+    // when another change touched one of those fields since that read.
+    void writeOntoStored() { onto_ = true; }
     // Why the table refused the value or the commit at the last putValues or
     // writeRecord; ok when it did not.
     const Status& writeStatus() const { return writeStatus_; }
@@ -96,6 +102,7 @@ private:
     std::vector<Binding> bindings_;
     Status writeStatus_;
     bool stopped_ = false;
+    bool onto_ = false;
 };
 
 }  // namespace vldx::ui

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/status.h"
 #include "platform/ui/field_rules.h"
@@ -54,6 +55,16 @@ public:
     virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
     virtual Status putString(int pos, std::string_view value) = 0;
     virtual Status commit() = 0;
+    // As commit(), onto the record as the table holds it at the write: only
+    // the fields at `positions` are this change, the others keep what another
+    // user wrote meanwhile; Changed, nothing written, when another user
+    // changed one of `positions` since the record was read. A cursor whose
+    // records nobody else changes commits as usual.
+    virtual Status commitOnto(const std::vector<int>& positions)
+    {
+        (void)positions;
+        return commit();
+    }
 };
 
 }  // namespace vldx::ui

@@ -109,20 +109,27 @@ bool RecordEditWindow::writeRecord()
 void RecordEditWindow::answerChangedRecord(const Status& refusal)
 {
     // Read again, the record is what the file holds now: what a further OK
-    // writes the user's changed fields onto.
+    // checks the user's changed fields against.
     const Status read = server_->skip(0);
     if (!read) {
         reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
-    } else if (server_->isDeleted()) {
+        return;
+    }
+    if (server_->isDeleted()) {
         reportDeleted();
-    } else if (bridge::askAfterDatabaseError(
-                   this, refusal,
-                   QStringLiteral("The record was changed by another user or window since it was opened; "
-                                  "your changes to the table %1 were not saved.")
-                       .arg(QString::fromStdString(d_->serverClass)),
-                   QStringLiteral("Show the record as it is now in a window of its own? Either way your values "
-                                  "stay here, and OK then saves only the fields you changed onto the record as it "
-                                  "is now: the other change stays in every other field."))) {
+        return;
+    }
+    // However often others change the record meanwhile, only a change of a
+    // field the user changed too comes between the next OK and its write.
+    dataForm_->writeOntoStored();
+    if (bridge::askAfterDatabaseError(
+            this, refusal,
+            QStringLiteral("The record was changed by another user or window since it was opened; "
+                           "your changes to the table %1 were not saved.")
+                .arg(QString::fromStdString(d_->serverClass)),
+            QStringLiteral("Show the record as it is now in a window of its own? Either way your values "
+                           "stay here, and OK then saves only the fields you changed onto the record as it "
+                           "is now: the other change stays in every other field."))) {
         openAsSavedNow();
     }
 }

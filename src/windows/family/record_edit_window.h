@@ -54,8 +54,8 @@ private:
     // After a write refused because another user or window changed or deleted
     // the record since it was shown: reads it again and says so. The edits
     // keep the user's values whatever the answer, and the next write stores
-    // the fields the user changed onto the record as it is now; on request
-    // the record as it is now opens beside them.
+    // the fields the user changed onto the record as it is at that write; on
+    // request the record as it is now opens beside them.
     void answerChangedRecord(const Status& refusal);
     void openAsSavedNow();
     void reportDeleted();
