@@ -156,6 +156,11 @@ TEST_F(CaseWindowsSaveTest, ACaseChangedSinceItWasReadLosesNothingWhicheverTheAn
                 EXPECT_EQ(w->windowTitle(), QStringLiteral("Edit a Case"));
                 EXPECT_EQ(find<QLineEdit>(stored, "CTABSPY")->text(), QStringLiteral("55"));
                 EXPECT_TRUE(find<QCheckBox>(stored, "EXCLUSIVCHECKBOX")->isChecked());
+                // Nothing is saved there: the user's values are here.
+                EXPECT_TRUE(find<QLineEdit>(stored, "CTABSPY")->isReadOnly());
+                EXPECT_FALSE(enabled(stored, "OKBUTTON"));
+                EXPECT_FALSE(enabled(stored, "EXCLUSIVCHECKBOX"));
+                EXPECT_TRUE(enabled(stored, "CANCELBUTTON"));
             } else {
                 EXPECT_EQ(stored, w);
             }
@@ -168,6 +173,10 @@ TEST_F(CaseWindowsSaveTest, ACaseChangedSinceItWasReadLosesNothingWhicheverTheAn
             EXPECT_EQ(mainOf(kLinkCase).at("LEXCLUSE"), "Y") << "the other change was lost";
             EXPECT_TRUE(find<QCheckBox>(w, "EXCLUSIVCHECKBOX")->isChecked());
             EXPECT_EQ(fixCases, 1);
+            if (answer == ui::AnswerYes) {
+                EXPECT_EQ(find<QLineEdit>(stored, "CTABSPY")->text(), QStringLiteral("7"))
+                    << "the case as saved now is the merge";
+            }
 
             // The window now holds the case as saved: a further Save writes it all.
             dialogs_.clear();
@@ -225,6 +234,36 @@ TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveGoesThroughThoughOthersKeepCha
         shell_->closeAllChildren();
         dialogs_.clear();
     }
+}
+
+// The case as saved now shows nothing that can be saved, and it ends when
+// the case is deleted: it is stored no more.
+TEST_F(CaseWindowsSaveTest, TheCaseAsSavedNowEndsWithTheCase)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    {
+        auto other = open("MAIN");
+        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
+        vldx::testing::expectOk(other->putString("TABSPY", "55"));
+        vldx::testing::expectOk(other->commit());
+    }
+    dialogs_.answerBox(ui::AnswerYes);
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    auto* stored = dynamic_cast<CaseEditWindow*>(shell_->getChildWindows().back());
+    ASSERT_TRUE(stored && stored != w);
+    for (const char* name : {"OKBUTTON", "CASEBUTTON", "ADDPACKAGEBUTTON", "PARAMETERCOMBOBOX"})
+        EXPECT_FALSE(enabled(stored, name)) << name;
+
+    auto* browser = new CaseBrowser(*shell_);
+    browser->setup();
+    shell_->addChildWindow(browser);
+    ASSERT_TRUE(browser->server().goTo(recnoOf(kLinkCase)));
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->deleteButton();
+    EXPECT_TRUE(stored->isEnded());
+    EXPECT_FALSE(w->isEnded()) << "the user's own window keeps the user's values";
 }
 
 TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)

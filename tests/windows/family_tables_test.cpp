@@ -828,6 +828,9 @@ TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
                 EXPECT_EQ(now->windowTitle(), mine->windowTitle() + QStringLiteral(" (as saved now)"));
                 EXPECT_EQ(now->form().edit(names[0])->text(), shown(1));
                 EXPECT_EQ(now->form().edit(names[1])->text(), shown(3));
+                // Nothing is saved there: the user's values are here.
+                for (const RecordFormEdit& e : now->form().edits) EXPECT_TRUE(e.edit->isReadOnly());
+                EXPECT_FALSE(now->form().okButton->isEnabled());
             } else {
                 EXPECT_EQ(now, mine);
             }
@@ -841,6 +844,10 @@ TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
             EXPECT_FALSE(registered(mine));
             EXPECT_EQ(fieldOf(c.serverClass, recno, fields[1]), value(3)) << "the other change was lost";
             EXPECT_EQ(recordOf(c.serverClass, recno), expected);
+            if (answer == ui::AnswerYes) {
+                EXPECT_EQ(now->form().edit(names[0])->text(), shown(5)) << "the record as saved now is the merge";
+                EXPECT_EQ(now->form().edit(names[1])->text(), shown(3));
+            }
             closeAll();
         }
     });
@@ -906,6 +913,48 @@ TEST_F(FamilyTablesTest, AfterTheChangedBoxOkSavesThoughOthersKeepChangingOtherF
             EXPECT_EQ(recordOf(c.serverClass, recno), expected);
             closeAll();
         }
+    });
+}
+
+// The record as saved now follows what is stored: a save through another
+// window shows in it, and it ends with the record's deletion.
+TEST_F(FamilyTablesTest, TheRecordAsSavedNowShowsWhatIsStoredUntilItIsDeleted)
+{
+    forEachTable([&](const TableCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        auto* theirs = command<RecordEditWindow>(browser, "EDITBUTTON");
+        auto* mine = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_TRUE(theirs && mine);
+        const auto first =
+            std::find_if(mine->form().edits.begin(), mine->form().edits.end(),
+                         [](const RecordFormEdit& e) { return e.spec && mayStayEmpty(e) && e.spec->length >= 2; });
+        ASSERT_NE(first, mine->form().edits.end());
+        const std::string name = first->control->name;
+        theirs->form().edit(name)->setText(QStringLiteral("12"));
+        click(theirs, "OKBUTTON");
+        mine->form().edit(name)->setText(QStringLiteral("34"));
+        dialogs_.answerBox(ui::AnswerYes);
+        click(mine, "OKBUTTON");
+        auto* now = lastWindow<RecordEditWindow>();
+        ASSERT_TRUE(now && now != mine);
+        ASSERT_EQ(now->form().edit(name)->text(), QStringLiteral("12"));
+
+        // A move or OK there is none: it stays on its record, unchanged.
+        now->commands().run(QStringLiteral("SKIPNEXT"));
+        now->okButton();
+        EXPECT_EQ(now->form().edit(name)->text(), QStringLiteral("12"));
+        EXPECT_TRUE(registered(now));
+
+        dialogs_.clear();
+        click(mine, "OKBUTTON");
+        ASSERT_FALSE(registered(mine));
+        EXPECT_EQ(now->form().edit(name)->text(), QStringLiteral("34"));
+        EXPECT_EQ(now->windowTitle().count(QStringLiteral("(as saved now)")), 1);
+
+        dialogs_.answerBox(ui::AnswerYes);
+        browser->commands().run(QStringLiteral("DELETEBUTTON"));
+        EXPECT_FALSE(registered(now)) << "the record as saved now outlived the record";
     });
 }
 

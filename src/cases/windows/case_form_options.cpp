@@ -2,13 +2,16 @@
 // disables, and what each click on a check box or radio button does to the
 // controls that depend on it. The clicks change controls only; Save writes.
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 
+#include "bridge/database_error_box.h"
 #include "cases/store/case_load.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/numbers.h"
@@ -185,6 +188,7 @@ CaseEditWindow::CaseEditWindow(shell::VldxShellWindow& shell) : CaseFormWindow(s
 
 Status CaseEditWindow::setup(std::uint32_t recno)
 {
+    recno_ = recno;
     auto loaded = store::loadCase(mainServer(), recno);
     if (!loaded) return loaded.status();
     applyState(loaded.value());
@@ -197,6 +201,43 @@ Status CaseEditWindow::setup(std::uint32_t recno)
     const std::string flag = mainServer().getString("LUSERAGG");
     if (flag != "Y" && flag != "N" && loaded.value().normalData) enable("AGGREGATECOMBOBOX", true);
     return Status::ok();
+}
+
+void CaseEditWindow::showAsSavedNow()
+{
+    savedCopy_ = true;
+    showsSavedCopy();
+    makeReadOnly();
+    // Another program's change is heard of by no broadcast: it shows when the user looks here again.
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { showStored(); });
+}
+
+void CaseEditWindow::receiveBroadcastMessage(const QString& symbol)
+{
+    CaseFormWindow::receiveBroadcastMessage(symbol);
+    if (savedCopy_ && bareSymbol(symbol) == QLatin1String("FIXCASE")) showStored();
+}
+
+void CaseEditWindow::showStored()
+{
+    if (isEnded()) return;
+    const Status st = setup(recno_);
+    // A deleted case is stored no more.
+    if (st.code() == StatusCode::NotFound) {
+        endWindow();
+        return;
+    }
+    if (!st) bridge::showDatabaseError(this, st);
+    makeReadOnly();
+}
+
+void CaseEditWindow::makeReadOnly()
+{
+    // Nothing here is saved: the user's values are in the user's own window.
+    for (QLineEdit* e : widget()->findChildren<QLineEdit*>()) e->setReadOnly(true);
+    for (QAbstractButton* b : widget()->findChildren<QAbstractButton*>())
+        b->setEnabled(b->objectName() == QLatin1String("CANCELBUTTON"));
+    for (QComboBox* c : widget()->findChildren<QComboBox*>()) c->setEnabled(false);
 }
 
 CaseNewWindow::CaseNewWindow(shell::VldxShellWindow& shell) : CaseFormWindow(shell, CaseWindow::New) {}

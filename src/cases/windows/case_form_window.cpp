@@ -239,7 +239,7 @@ void CaseFormWindow::answerChangedCase(const Status& refusal)
         delete window;
         return;
     }
-    window->showsSavedCopy();
+    window->showAsSavedNow();
     shell_.addChildWindow(window);
 }
 

@@ -131,6 +131,20 @@ public:
     // deleted case or the end of the table) or a table of the case cannot be
     // opened or read: the window is not to be shown.
     Status setup(std::uint32_t recno);
+
+    // Makes the window the case as it is stored now, opened beside the
+    // user's own after another change: read-only under a caption that says
+    // so, shown afresh after every save of a case and whenever the user comes
+    // back to it; it ends when the case is deleted.
+    void showAsSavedNow();
+    void receiveBroadcastMessage(const QString& symbol) override;
+
+private:
+    void showStored();
+    void makeReadOnly();
+
+    std::uint32_t recno_ = 0;
+    bool savedCopy_ = false;
 };
 
 class CaseNewWindow : public CaseFormWindow {

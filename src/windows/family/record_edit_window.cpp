@@ -1,8 +1,11 @@
 #include "windows/family/record_edit_window.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <map>
 
 #include "bridge/database_error_box.h"
+#include "platform/ui/command_menu.h"
 #include "platform/ui/data_form.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
@@ -139,13 +142,46 @@ void RecordEditWindow::openAsSavedNow()
     RecordEditWindow* window = create(d_, shell_);
     if (!window) return;
     window->setup(server_->recNo());
-    window->showsSavedCopy();
+    window->showAsSavedNow();
     shell_.addChildWindow(window);
+}
+
+void RecordEditWindow::showAsSavedNow()
+{
+    savedCopy_ = true;
+    showsSavedCopy();
+    // Nothing here is saved: the user's values are in the user's own window.
+    for (const RecordFormEdit& e : built_.edits) e.edit->setReadOnly(true);
+    if (built_.okButton) built_.okButton->setEnabled(false);
+    for (const int id : {menuid::kGoTop, menuid::kSkipPrevious, menuid::kSkipNext, menuid::kGoBottom})
+        childMenu()->disableItem(id);
+    // Another program's change is heard of by no broadcast: it shows when the user looks here again.
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] { showStored(); });
+}
+
+void RecordEditWindow::receiveBroadcastMessage(const QString& symbol)
+{
+    if (symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) showStored();
+}
+
+void RecordEditWindow::showStored()
+{
+    if (isEnded() || !server_->isOpen()) return;
+    if (const Status read = server_->skip(0); !read) {
+        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
+        return;
+    }
+    // A deleted record is stored no more.
+    if (server_->isDeleted()) {
+        endWindow();
+        return;
+    }
+    dataForm_->showRecord();
 }
 
 void RecordEditWindow::okButton()
 {
-    if (!changesAllowed(this, *d_, *server_)) return;
+    if (savedCopy_ || !changesAllowed(this, *d_, *server_)) return;
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.
@@ -171,7 +207,8 @@ void RecordEditWindow::cancelButton()
 template <class Move>
 void RecordEditWindow::move(Move step)
 {
-    if (!server_->isOpen() || !writeIfChanged()) return;
+    // The record as saved now is one record.
+    if (savedCopy_ || !server_->isOpen() || !writeIfChanged()) return;
     Status moved = step(*server_);
     if (moved && server_->eof()) moved = server_->goBottom();
     if (moved && server_->bof()) moved = server_->goTop();

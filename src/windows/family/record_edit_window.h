@@ -36,6 +36,15 @@ public:
     void skipNext();
     void goBottom();
 
+    // Makes the window the record as it is stored now, opened beside the
+    // user's own after another change: read-only under a caption that says
+    // so, on its one record, and shown afresh whenever a window saves into
+    // its table or the user comes back to it; it ends when the record is
+    // deleted.
+    void showAsSavedNow();
+    bool receivesBroadcasts() const override { return savedCopy_; }
+    void receiveBroadcastMessage(const QString& symbol) override;
+
     // The class's pending-broadcast flag.
     static bool broadcastPending(const std::string& editWindowClass);
     static void setBroadcastPending(const std::string& editWindowClass, bool pending);
@@ -55,12 +64,16 @@ private:
     // the record since it was shown: reads it again and says so. The edits
     // keep the user's values whatever the answer, and the next write stores
     // the fields the user changed onto the record as it is at that write; on
-    // request the record as it is now opens beside them.
+    // request the record as it is now opens beside them (showAsSavedNow).
     void answerChangedRecord(const Status& refusal);
     void openAsSavedNow();
+    // The stored record shown again in a window showAsSavedNow() made.
+    void showStored();
     void reportDeleted();
     template <class Move>
     void move(Move step);
+
+    bool savedCopy_ = false;
 };
 
 }  // namespace vldx::windows
