@@ -1,10 +1,13 @@
 // "Save Case" in the input-deck viewer: the .INP file and the questions.
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <filesystem>
 
 #include "cases/deck_files/inp_file.h"
 #include "platform/runtime/current_directory.h"
 #include "platform/ui/user_dialogs.h"
+#include "support/gui/window_end.h"
 #include "viewer_fixture.h"
 
 namespace vldx::cases {
@@ -106,6 +109,34 @@ TEST_F(ViewerSaveTest, AsksBeforeAnAddedExtensionReplacesAFile)
     viewer->inpFileButton();
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(io.read("run.INP"), deckfiles::inpFileBytes(deck));
+}
+
+// The viewer ended while its save dialog or its question is up: the dialog
+// goes with it, and a Yes given meanwhile writes nothing for a window that
+// is gone.
+TEST_F(ViewerSaveTest, AViewerEndedDuringItsDialogOrQuestionWritesNothing)
+{
+    const QPointer<ui::ChildWindow> watched(viewer);
+    io.write("run.INP", "old deck");
+    dialogs.answerPath(QString::fromStdString(io / "run"));
+    dialogs.answerBox(ui::AnswerYes);
+    dialogs.onBox([this](const QString&) { viewer->close(); });
+    viewer->inpFileButton();
+    dialogs.onBox({});
+    EXPECT_EQ(dialogs.boxes().size(), 1u);
+    EXPECT_TRUE(viewer->isEnded());
+    EXPECT_EQ(io.read("run.INP"), "old deck");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(watched, nullptr);
+
+    viewer = generate(linkCase());
+    ASSERT_NE(viewer, nullptr);
+    const vldx::testing::EndedDuringBox ended = vldx::testing::endDuringBox(
+        viewer, [this] { viewer->close(); }, [this] { viewer->inpFileButton(); });
+    EXPECT_FALSE(ended.box.isEmpty()) << "no dialog came";
+    EXPECT_TRUE(ended.windowEnded);
+    EXPECT_FALSE(ended.boxLeftUp) << "the dialog stayed after its window ended";
+    EXPECT_EQ(io.read("run.INP"), "old deck");
 }
 
 TEST_F(ViewerSaveTest, NameTheDialogAskedAboutIsReplacedWithoutASecondQuestion)
