@@ -8,10 +8,8 @@ namespace vldx::bridge {
 
 namespace {
 
-// A damaged index file, which Reindex rebuilds from its table.
-bool isDamagedIndex(const Status& status)
+bool isIndexFile(const Status& status)
 {
-    if (status.code() != StatusCode::Corrupt) return false;
     const std::string file = text::upper1252(status.file());
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
 }
@@ -20,16 +18,28 @@ bool isDamagedIndex(const Status& status)
 constexpr std::string_view kReindexAdvice =
     "The index file is damaged or does not match its table: close the table "
     "and case windows, then run Reindex All Files (menu: System) to rebuild it.";
+constexpr std::string_view kReplaceAdvice = "Close the table and case windows, then run Reindex All Files (menu: "
+                                            "System) to replace it with this program's own index.";
+
+// The way out of an index failure that Reindex mends: a damaged index is
+// rebuilt from its table, another program's kind replaced by this one's.
+std::string_view reindexAdvice(const Status& status)
+{
+    if (!isIndexFile(status)) return {};
+    if (status.code() == StatusCode::Corrupt) return kReindexAdvice;
+    if (status.code() == StatusCode::Unsupported) return kReplaceAdvice;
+    return {};
+}
 
 }  // namespace
 
 std::string databaseErrorText(const Status& status, std::string_view lead, std::string_view tail, ErrorLayout layout,
                               const SecondFailure& second)
 {
-    // Reindex All Files mends every index: the advice comes once, after the
+    // Reindex All Files mends every index: an advice comes once, after the
     // first failure that calls for it.
-    const bool firstDamaged = isDamagedIndex(status);
-    const bool secondDamaged = isDamagedIndex(second.status);
+    const std::string_view firstAdvice = reindexAdvice(status);
+    const std::string_view secondAdvice = reindexAdvice(second.status);
     const std::string said = status.toString();
     const std::string secondSaid = second.status.failed() ? std::string(second.lead) + second.status.toString() : "";
     // A line's `lead` and `tail` enclose the status in one sentence.
@@ -37,9 +47,9 @@ std::string databaseErrorText(const Status& status, std::string_view lead, std::
     const std::string sentence = line ? std::string(lead) + said + std::string(tail) : said;
     const std::array<std::string_view, 6> parts = {line ? std::string_view() : lead,
                                                    sentence,
-                                                   firstDamaged ? kReindexAdvice : std::string_view(),
+                                                   firstAdvice,
                                                    secondSaid,
-                                                   secondDamaged && !firstDamaged ? kReindexAdvice : std::string_view(),
+                                                   secondAdvice != firstAdvice ? secondAdvice : std::string_view(),
                                                    line ? std::string_view() : tail};
     std::string text;
     for (const std::string_view part : parts) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vldx::xbase::ntx {
 
@@ -17,7 +18,9 @@ constexpr std::size_t kOffKeyDecimals = 16;
 constexpr std::size_t kOffMaxKeys = 18;
 constexpr std::size_t kOffHalfKeys = 20;
 constexpr std::size_t kOffExpression = 22;
+constexpr std::size_t kOffUnique = 278;
 constexpr std::size_t kOffDescending = 280;
+constexpr std::size_t kOffCondition = 282;
 constexpr std::size_t kOffTag = 538;
 constexpr std::size_t kOffChangeCount = 1008;
 constexpr std::size_t kOffChangeMark = 1016;
@@ -85,6 +88,10 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
     h.halfKeys = get16(&page[kOffHalfKeys]);
     h.expression = textAt(page, kOffExpression, kExpressionBytes);
     h.tag = textAt(page, kOffTag, kTagBytes);
+    h.unique = page[kOffUnique] != 0;
+    h.filtered = (h.signature & kForBit) != 0;
+    h.descending = page[kOffDescending] != 0;
+    if (h.filtered) h.condition = textAt(page, kOffCondition, kExpressionBytes);
     h.changeCount =
         std::uint64_t{get32(&page[kOffChangeCount])} | (std::uint64_t{get32(&page[kOffChangeCount + 4])} << 32);
     h.changing = std::equal(kChangeMark.begin(), kChangeMark.end(), &page[kOffChangeMark]);
@@ -114,7 +121,7 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         h.lastPageOld = get32(at + 8);
     }
 
-    if (h.signature != kSignature) {
+    if ((h.signature & ~kForBit) != kSignature) {
         reason = "not an NTX index (signature " + std::to_string(h.signature) + ")";
         return false;
     }
@@ -140,12 +147,37 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         reason = "bad free page offset " + std::to_string(h.freeList);
         return false;
     }
-    if (page[kOffDescending] != 0) {
-        reason = "descending indexes are not supported";
-        return false;
-    }
     out = std::move(h);
     return true;
+}
+
+std::string kindWords(const Header& h)
+{
+    std::string words;
+    const auto add = [&](const std::string& word) { words += (words.empty() ? "" : ", ") + word; };
+    if (h.unique) add("UNIQUE");
+    if (h.descending) add("descending");
+    if (h.filtered) add("FOR " + h.condition);
+    return words;
+}
+
+std::string otherKind(const Header& h)
+{
+    if (!h.unique && !h.filtered && !h.descending) return {};
+    std::vector<std::string> holds;
+    if (h.unique) holds.emplace_back("only the first record of each key has an entry");
+    if (h.filtered) holds.emplace_back("only the records that meet the condition have entries");
+    if (h.descending) holds.emplace_back("the keys run from the highest down");
+    std::string text = h.unique && h.descending ? "a UNIQUE, descending index"
+                       : h.unique               ? "a UNIQUE index"
+                       : h.descending           ? "a descending index"
+                                                : "an index";
+    text += " made by another program";
+    if (h.filtered) text += " with the condition FOR " + (h.condition.empty() ? "(no text)" : h.condition);
+    text += ", in which ";
+    for (std::size_t i = 0; i < holds.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == holds.size() ? " and " : ", ") + holds[i];
+    return text + "; this program keeps its own indexes, ascending with an entry for every record, and does not use it";
 }
 
 void patchHeader(PageBytes& page, const Header& h)

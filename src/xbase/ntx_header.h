@@ -13,6 +13,9 @@ namespace vldx::xbase::ntx {
 
 inline constexpr std::size_t kPageSize = 1024;
 inline constexpr std::uint16_t kSignature = 6;
+// Set in the signature of an index whose entries are only the records that
+// meet its FOR condition.
+inline constexpr std::uint16_t kForBit = 1;
 inline constexpr std::size_t kMaxKeySize = 256;
 inline constexpr std::size_t kExpressionBytes = 256;  // text and its ending 0x00
 inline constexpr std::size_t kTagBytes = 12;
@@ -31,6 +34,13 @@ struct Header {
     std::uint16_t halfKeys = 0;
     std::string expression;
     std::string tag;
+    // The kinds other programs of the family build besides ours: only the
+    // first record of each key has an entry (UNIQUE), only the records that
+    // meet `condition` have entries (FOR), or keys run from the highest.
+    bool unique = false;
+    bool filtered = false;
+    bool descending = false;
+    std::string condition;
     // Kept in bytes other programs leave zero and ignore: a count of this
     // engine's changes that, unlike the 16-bit counter, never comes round to an
     // old value, and the mark of a change in progress whose journal must be
@@ -76,7 +86,15 @@ struct Header {
 std::uint16_t maxKeysFor(std::size_t itemSize);
 
 // Checks every field a reader relies on; `reason` receives the first problem.
+// An index of another kind (see otherKind()) decodes; its pages are sound.
 bool decodeHeader(const PageBytes& page, Header& out, std::string& reason);
+// What marks the index as one of a kind this engine does not keep, in words:
+// "UNIQUE", "descending", "FOR <condition>", joined by ", "; "" for none.
+std::string kindWords(const Header& header);
+// Why this engine refuses an index of such a kind, naming it and what its
+// entries hold; "" for an index it keeps. Such an index lacks entries by
+// design, which every later check would take for damage.
+std::string otherKind(const Header& header);
 PageBytes encodeHeader(const Header& header);
 // A check of a page's bytes, for telling a page written whole from one cut short.
 std::uint32_t pageCheck(const PageBytes& page);

@@ -154,6 +154,10 @@ Status PageStore::refresh()
     ++generation_;
     haveHeader_ = false;
     if (!decodeHeader(bytes, fresh, reason)) return corrupt(reason);
+    // Such an index lacks entries by design: refused here, before anything
+    // counts them and takes the lack for damage.
+    if (std::string kind = otherKind(fresh); !kind.empty())
+        return Status::error(StatusCode::Unsupported, file_.name(), std::move(kind));
     if (fresh.changing) {
         interrupted_ = true;
         return Status::error(StatusCode::InUse, file_.name(), "a change to the index was interrupted");

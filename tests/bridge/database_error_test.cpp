@@ -6,12 +6,15 @@ namespace vldx::bridge {
 namespace {
 
 // A table failure told as a line or as a box: the same status and words, laid
-// out either way, and the advice to reindex only for a damaged index file.
+// out either way, and the advice to reindex only for an index file that is
+// damaged or of a kind another program keeps.
 TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
 {
     const Status unreadable = Status::error(StatusCode::IoError, "/data/RIDUDE.DBF", "cannot read");
     const Status damaged = Status::error(StatusCode::Corrupt, "/data/ridude.ntx", "bad key length 0");
     const Status damagedTable = Status::error(StatusCode::Corrupt, "/data/RIDUDE.DBF", "short header");
+    const Status otherKind =
+        Status::error(StatusCode::Unsupported, "/data/ridude.ntx", "a UNIQUE index made by another program");
     const std::string advice = "The index file is damaged or does not match its table: close the table and case "
                                "windows, then run Reindex All Files (menu: System) to rebuild it.";
     const struct {
@@ -29,6 +32,9 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
          "The File: RIDUDE can NOT be opened! (/data/ridude.ntx: bad key length 0)\n" + advice},
         {"a damaged table is no damaged index", damagedTable, "", "", ErrorLayout::Line,
          "/data/RIDUDE.DBF: short header"},
+        {"another program's kind of index is no damage", otherKind, "", "", ErrorLayout::Line,
+         "/data/ridude.ntx: a UNIQUE index made by another program\nClose the table and case windows, then run "
+         "Reindex All Files (menu: System) to replace it with this program's own index."},
         {"box lines", unreadable, "The table RIDUDE could not be opened.", "Go on?", ErrorLayout::Box,
          "The table RIDUDE could not be opened.\n/data/RIDUDE.DBF: cannot read\nGo on?"},
         {"box: the question stays last", damaged, "", "Go on?", ErrorLayout::Box,

@@ -87,6 +87,39 @@ inline TreeShape checkTree(const std::string& path)
     return shape;
 }
 
+// The entries of an NTX file in the order of its tree, read page by page
+// whatever kind of index it is; `problem` names a page that cannot be read.
+struct RawEntries {
+    ntx::Header header;
+    std::vector<NtxEntry> entries;
+    std::string problem;
+};
+
+inline RawEntries rawEntries(const std::string& path)
+{
+    using namespace ntx;
+    RawEntries out;
+    const std::string bytes = readBytes(path);
+    PageBytes raw;
+    if (bytes.size() < kPageSize) return out.problem = "no header page", out;
+    std::memcpy(raw.data(), bytes.data(), kPageSize);
+    if (!decodeHeader(raw, out.header, out.problem)) return out;
+    auto visit = [&](auto& self, std::uint32_t offset, int depth) -> bool {
+        Page page;
+        if (depth > 16 || offset + kPageSize > bytes.size())
+            return out.problem = "page " + std::to_string(offset) + " out of reach", false;
+        std::memcpy(raw.data(), bytes.data() + offset, kPageSize);
+        if (!decodePage(raw, out.header, page, out.problem)) return false;
+        for (std::size_t i = 0; i <= page.size(); ++i) {
+            if (!page.leaf() && !self(self, page.child(i), depth + 1)) return false;
+            if (i < page.size()) out.entries.push_back({page.items[i].key, page.items[i].recno});
+        }
+        return true;
+    };
+    visit(visit, out.header.root, 0);
+    return out;
+}
+
 // A sound tree holding every record of the table file exactly once, under the key it holds now.
 inline void expectEveryRecordOnceUnderItsKey(const std::string& dbf, const std::string& ntx)
 {

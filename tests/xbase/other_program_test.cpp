@@ -384,5 +384,117 @@ TEST_F(OtherProgramTest, RoundsOfBothAtOnceLoseNothing)
     expectIndexesAgree();
 }
 
+// The other program builds indexes of the kinds its family has as such a
+// program built the reference files: the same entries, the same header.
+TEST(OtherProgramIndexes, AreBuiltAsTheFamilyBuildsThem)
+{
+    tabletest::Dir dir;
+    const std::string dbf = tabletest::copyFixture(dir, "LINK.DBF");
+    const testing::DbfFile file = testing::readDbf(dbf);
+    const struct {
+        const char* fixture;
+        const char* order;
+        std::vector<std::string> options;
+    } kinds[] = {
+        {"LinkUniq.ntx", "LINKUNIQ.order.txt", {"unique"}},
+        {"LinkFor.ntx", "LINKFOR.order.txt", {"for", "lmode == \"1 \""}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.fixture);
+        const std::string built = dir / "built.ntx";
+        std::vector<std::string> args{dbf, "index", built, "linkname"};
+        args.insert(args.end(), kind.options.begin(), kind.options.end());
+        OtherProgram other(args);
+        EXPECT_EQ(other.line(), "ok");
+        ASSERT_EQ(other.wait(), 0);
+
+        const testing::RawEntries theirs = testing::rawEntries(tabletest::fixturePath(kind.fixture));
+        const testing::RawEntries ours = testing::rawEntries(built);
+        ASSERT_EQ(theirs.problem, "");
+        ASSERT_EQ(ours.problem, "");
+        std::vector<NtxEntry> shown;
+        for (const NtxEntry& e : theirs.entries)
+            if (!file.deleted(e.recno)) shown.push_back(e);
+        const std::vector<NtxEntry> listed = testing::readOrder(tabletest::fixturePath(kind.order));
+        ASSERT_EQ(shown.size(), listed.size());
+        ASSERT_EQ(ours.entries.size(), theirs.entries.size());
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            ASSERT_TRUE(shown[i].recno == listed[i].recno && shown[i].key == listed[i].key) << "at " << i;
+        for (std::size_t i = 0; i < ours.entries.size(); ++i)
+            ASSERT_TRUE(ours.entries[i].recno == theirs.entries[i].recno &&
+                        ours.entries[i].key == theirs.entries[i].key)
+                << "at " << i;
+        // The header past the counter, root and free list: signature, sizes,
+        // expression, kind marks and condition, and nothing after them.
+        const std::string theirHeader = tabletest::readBytes(tabletest::fixturePath(kind.fixture)).substr(0, 1024);
+        const std::string ourHeader = tabletest::readBytes(built).substr(0, 1024);
+        EXPECT_EQ(ourHeader.substr(0, 2), theirHeader.substr(0, 2));
+        EXPECT_EQ(ourHeader.substr(12), theirHeader.substr(12));
+    }
+}
+
+// Each kind of index the family has besides ours, built by a fresh process of
+// the other program on our table with a key twice: our open refuses it for
+// what it is, before anything counts its entries, our other orders go on, and
+// our changes and appends never write it (a second entry of one key in a
+// UNIQUE index, a record that fails the condition in a FOR index).
+TEST_F(OtherProgramTest, ItsUniqueForAndDescendingIndexesAreRefusedAndLeftAlone)
+{
+    {
+        auto table = mine();
+        ASSERT_TRUE(table->append() && table->putString(1, "a") && table->putString(4, "b") && table->commit());
+    }
+    const std::string tail =
+        "; this program keeps its own indexes, ascending with an entry for every record, and does not use it";
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string reason;
+    } kinds[] = {
+        {"unique",
+         {"unique"},
+         "a UNIQUE index made by another program, in which only the first record of each key has an entry"},
+        {"for",
+         {"for", "note == \"b    \""},
+         "an index made by another program with the condition FOR note == \"b    \", in which only the records that "
+         "meet the condition have entries"},
+        {"descending",
+         {"descending"},
+         "a descending index made by another program, in which the keys run from the highest down"},
+        {"all three",
+         {"unique", "descending", "for", "note == \"b    \""},
+         "a UNIQUE, descending index made by another program with the condition FOR note == \"b    \", in which only "
+         "the first record of each key has an entry, only the records that meet the condition have entries and the "
+         "keys run from the highest down"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        const std::string path = dir / "kinds.ntx";
+        std::vector<std::string> args{dbf, "index", path, "name"};
+        args.insert(args.end(), kind.options.begin(), kind.options.end());
+        OtherProgram build(args);
+        ASSERT_EQ(build.wait(), 0);
+        const std::string before = tabletest::readBytes(path);
+
+        auto table = mine();
+        const Status refused = table->attachIndex("kinds.ntx");
+        EXPECT_EQ(refused.code(), StatusCode::Unsupported);
+        EXPECT_EQ(refused.toString(), "kinds.ntx: " + kind.reason + tail);
+        auto opened = NtxIndex::open(path, testing::readDbf(dbf).fields, true);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.status().toString(), refused.toString());
+
+        EXPECT_EQ(table->orderCount(), 2);
+        EXPECT_FALSE(table->setOrder(3));
+        ASSERT_TRUE(table->setOrder(1) && table->seek("b"));
+        EXPECT_TRUE(table->found());
+        ASSERT_TRUE(table->putString(1, "a") && table->putString(4, "b") && table->commit());
+        ASSERT_TRUE(table->append() && table->putString(1, "b") && table->putString(4, "b") && table->commit());
+        ASSERT_TRUE(table->close());
+        EXPECT_EQ(tabletest::readBytes(path), before);
+        expectIndexesAgree();
+    }
+}
+
 }  // namespace
 }  // namespace vldx::xbase

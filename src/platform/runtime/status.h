@@ -21,6 +21,7 @@ enum class StatusCode {
     ReadOnly,         // a write through a read-only open
     Changed,          // a record changed by another instance or process since it was read
     Stopped,          // long work that the user stopped (see progress.h)
+    Unsupported,      // a file of a kind this program does not keep: another program's UNIQUE, FOR or descending index
 };
 
 // The file is named in the file system's bytes; the reason is UTF-8 text.

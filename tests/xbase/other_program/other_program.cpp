@@ -15,15 +15,19 @@
 //     append FIELD=VALUE...            a record with these values
 //     flock [RECNO FIELD VALUE] [hold] the table's file lock, and a change under it
 //     rounds SEED COUNT TAG            COUNT random steps (see rounds())
+//     index OUT KEY [unique] [descending] [for CONDITION]
+//                                      builds the index file OUT (see buildIndex())
 // With `hold` it says "held" once it has the lock and waits for a line (or
 // the end) of its input before it goes on. It prints "ok" (an append: the
 // record's number) and exits 0; "locked" and 3 when another user holds the
 // lock it needs, as such a program tells its user; 1 on any other failure.
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +35,14 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/key_expression.h"
+#include "xbase/ntx_builder.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_page_store.h"
 #include "xbase/ntx_update.h"
@@ -251,6 +257,7 @@ public:
     }
 
     std::string blank() const { return std::string(header_.recordLength, ' '); }
+    const DbfHeader& header() const { return header_; }
 
 private:
     std::string path_;
@@ -320,6 +327,101 @@ void rounds(Table& table, unsigned seed, int steps, const std::string& tag)
     std::printf("added %ld appended %ld kept %ld\n", added, appended, kept);
 }
 
+// A FOR condition of the form `field == "text"`: the field's stored bytes
+// are the text exactly, as the family compares with ==.
+struct Condition {
+    std::string text;
+    int field = 0;  // from 1; 0: none
+    std::string value;
+
+    bool met(const Table& table, const std::string& record) const
+    {
+        return field == 0 || table.get(record, field) == value;
+    }
+};
+
+Condition parseCondition(const Table& table, const std::string& text)
+{
+    Condition c;
+    c.text = text;
+    if (text.empty()) return c;
+    const std::size_t eq = text.find("==");
+    const std::size_t open = text.find('"', eq);
+    const std::size_t close = text.rfind('"');
+    if (eq == std::string::npos || open == std::string::npos || close <= open) fail("not field == \"text\": " + text);
+    std::string name = text.substr(0, eq);
+    name.erase(name.find_last_not_of(' ') + 1);
+    const auto& fields = table.header().fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (strcasecmp(fields[i].name.c_str(), name.c_str()) == 0) c.field = static_cast<int>(i + 1);
+    if (c.field == 0) fail("no field " + name);
+    c.value = text.substr(open + 1, close - open - 1);
+    return c;
+}
+
+// Flips every key byte in the key pages of a fresh build, which has no free
+// pages: keys sorted with their bytes flipped stand in descending order.
+void flipKeys(int fd, const ntx::Header& header)
+{
+    struct stat st {};
+    ::fstat(fd, &st);
+    for (off_t at = ntx::kPageSize; at + static_cast<off_t>(ntx::kPageSize) <= st.st_size;
+         at += static_cast<off_t>(ntx::kPageSize)) {
+        ntx::PageBytes page;
+        if (::pread(fd, page.data(), page.size(), at) != static_cast<ssize_t>(page.size())) fail("cannot read a page");
+        const std::uint16_t n = ntx::get16(page.data());
+        for (std::uint16_t i = 0; i < n; ++i) {
+            unsigned char* key = page.data() + ntx::get16(page.data() + 2 + 2 * i) + 8;
+            for (std::size_t b = 0; b < header.keySize; ++b) key[b] = static_cast<unsigned char>(~key[b]);
+        }
+        if (::pwrite(fd, page.data(), page.size(), at) != static_cast<ssize_t>(page.size()))
+            fail("cannot write a page");
+    }
+}
+
+// A new index over every record, deleted ones too, as the family builds one:
+// with `unique` only the first record of each key has an entry, with a
+// condition only the records that meet it, with `descending` the keys run
+// from the highest down. The header is left as the family leaves it: no tag,
+// nothing past the condition, the kind marked in bytes 0, 278, 280 and 282.
+void buildIndex(Table& table, const std::string& out, const std::string& key, bool unique, bool descending,
+                const Condition& condition)
+{
+    auto expression = KeyExpression::parse(key, table.header().fields);
+    check(expression.status());
+    ntx::EntryRows rows(expression->keySize());
+    std::set<std::string> seen;
+    const std::uint32_t count = table.count();
+    for (std::uint32_t recno = 1; recno <= count; ++recno) {
+        const std::string record = table.read(recno);
+        if (!condition.met(table, record)) continue;
+        std::string k = expression->evaluate(record);
+        if (unique && !seen.insert(k).second) continue;
+        if (descending)
+            for (char& c : k) c = static_cast<char>(~c);
+        std::memcpy(rows.add(recno), k.data(), k.size());
+    }
+    check(ntx::writeIndexFile(out, *expression, rows, systemFiles()));
+
+    const int fd = ::open(out.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fail("cannot open " + out);
+    ntx::PageBytes page;
+    if (::pread(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size())) fail("cannot read the header");
+    ntx::Header header;
+    std::string reason;
+    if (!ntx::decodeHeader(page, header, reason)) fail(reason);
+    if (descending) flipKeys(fd, header);
+    std::fill(page.begin() + 538, page.end(), 0);
+    page[278] = unique ? 1 : 0;
+    page[280] = descending ? 1 : 0;
+    if (!condition.text.empty()) {
+        ntx::put16(page.data(), ntx::kSignature | ntx::kForBit);
+        std::memcpy(&page[282], condition.text.data(), std::min<std::size_t>(condition.text.size(), 255));
+    }
+    if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size())) fail("cannot write the header");
+    ::close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -379,6 +481,21 @@ int main(int argc, char** argv)
             table.moveKeys(recno, before, after);
         }
         table.unlockFile();
+        std::printf("ok\n");
+    } else if (command == "index") {
+        bool unique = false, descending = false;
+        std::string condition;
+        for (std::size_t i = at + 2; i < args.size(); ++i) {
+            if (args[i] == "unique")
+                unique = true;
+            else if (args[i] == "descending")
+                descending = true;
+            else if (args[i] == "for" && i + 1 < args.size())
+                condition = args[++i];
+            else
+                fail("unknown index option " + args[i]);
+        }
+        buildIndex(table, arg(0), arg(1), unique, descending, parseCondition(table, condition));
         std::printf("ok\n");
     } else if (command == "rounds") {
         rounds(table, static_cast<unsigned>(std::stoul(arg(0))), std::stoi(arg(1)), arg(2));
