@@ -1,6 +1,5 @@
 #include "shell/reindex_window.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -10,6 +9,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/work_progress.h"
 #include "shell/commands/reindex.h"
 
 namespace vldx::shell {
@@ -37,32 +37,26 @@ ReindexWindow::ReindexWindow(QWidget* owner) : QDialog(owner)
 
 void ReindexWindow::okButton()
 {
-    std::vector<ReindexFailure> failures;
+    ReindexOutcome outcome;
+    running_ = true;
+    occCancelButton->setEnabled(false);
     {
-        const ui::BusyPointer busy(this);
-        occCancelButton->setEnabled(false);
+        ui::WorkProgress box(this, windowTitle(),
+                             [this](std::uint64_t, std::uint64_t) { return odcVFileText->text(); });
+        box.showAlsoOn(odcProgressBar);
         ReindexProgress progress;
-        // A build advances the bar once a record: the window is let repaint
-        // every few hundredths of a second, not at every call.
-        QElapsedTimer paced;
-        paced.start();
-        progress.beginBuild = [this, &paced](const ReindexStep& step, std::uint32_t records) {
+        progress.beginBuild = [this](const ReindexStep& step, std::uint32_t records) {
             odcVFileText->setText(ui::fromUtf8(step.text));
             odcProgressBar->setRange(1, std::max<int>(1, static_cast<int>(records)));
             odcProgressBar->setValue(1);
             repaint();
             ui::repaintWindows();
-            paced.restart();
         };
-        progress.advance = [this, &paced] {
-            odcProgressBar->setValue(odcProgressBar->value() + 1);
-            if (paced.elapsed() < 40) return;
-            ui::repaintWindows();
-            paced.restart();
-        };
-        failures = reindexAll(progress, held_, mark_);
+        progress.work = &box;
+        outcome = reindexAll(progress, held_, mark_);
     }
-    if (const auto report = reindexReport(failures)) ui::showMessage(this, *report);
+    running_ = false;
+    if (const auto report = reindexReport(outcome)) ui::showMessage(this, *report);
     accept();
 }
 
@@ -74,7 +68,8 @@ void ReindexWindow::setCancellable(bool on)
 
 void ReindexWindow::reject()
 {
-    if (cancellable_) QDialog::reject();
+    // While it works, the progress box's Stop ends it.
+    if (cancellable_ && !running_) QDialog::reject();
 }
 
 void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files::WorkNote* mark, bool announced)

@@ -37,6 +37,7 @@ public:
 
 private:
     bool cancellable_ = true;
+    bool running_ = false;
     HeldTables held_;
     files::WorkNote* mark_ = nullptr;
 };

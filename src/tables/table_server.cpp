@@ -290,11 +290,10 @@ int TableServer::orderCount() const { return table_ ? table_->orderCount() : 0; 
 int TableServer::order() const { return table_ ? table_->order() : 0; }
 Status TableServer::setOrder(int order) { return table_ ? table_->setOrder(order) : notOpen(); }
 
-Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression,
-                                std::function<void(std::uint32_t)> progress)
+Status TableServer::createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress)
 {
     if (!table_) return notOpen();
-    return table_->createIndex(baseName, keyExpression, std::move(progress));
+    return table_->createIndex(baseName, keyExpression, progress);
 }
 
 Status TableServer::append() { return table_ ? table_->append() : notOpen(); }

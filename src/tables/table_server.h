@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/progress.h"
 #include "platform/runtime/status.h"
 #include "tables/table_description.h"
 #include "xbase/field.h"
@@ -136,9 +137,9 @@ public:
     int orderCount() const;
     int order() const;
     Status setOrder(int order);
-    // Builds `<table folder>/<baseName>.ntx` and attaches it.
-    Status createIndex(const std::string& baseName, std::string_view keyExpression,
-                       std::function<void(std::uint32_t)> progress = {});
+    // Builds `<table folder>/<baseName>.ntx` and attaches it; `progress` as
+    // the engine's createIndex() tells it, and may stop it.
+    Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress = nullptr);
 
     Status append();
     Status deleteRecord();

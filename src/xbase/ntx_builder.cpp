@@ -89,9 +89,11 @@ class TreeWriter {
 public:
     using Sink = std::function<bool(const char* bytes, std::size_t size)>;
 
-    // REQUIRES: `order` puts `rows` in tree order.
-    TreeWriter(const Header& header, const EntryRows& rows, const std::vector<std::uint32_t>& order, Sink out)
-        : header_(header), rows_(rows), order_(order), out_(std::move(out))
+    // REQUIRES: `order` puts `rows` in tree order. `progress` hears `before`
+    // plus the entries placed at each buffer's write.
+    TreeWriter(const Header& header, const EntryRows& rows, const std::vector<std::uint32_t>& order, Sink out,
+               Progress* progress, std::uint64_t before)
+        : header_(header), rows_(rows), order_(order), out_(std::move(out)), progress_(progress), before_(before)
     {
         assert(inTreeOrder(rows, order));
         buffer_.reserve(kBufferBytes + kPageSize);
@@ -107,7 +109,9 @@ public:
         return cap;
     }
 
-    // The root's offset; false when the sink refused bytes.
+    bool stopped() const { return stopped_; }
+
+    // The root's offset; false when the sink refused bytes or the progress asked to stop.
     bool writeTree(std::uint32_t* root)
     {
         std::size_t height = 1;
@@ -158,12 +162,13 @@ private:
         return emit(bytes);
     }
 
-    void putItem(PageBytes& bytes, std::size_t slot, std::size_t i, std::uint32_t child) const
+    void putItem(PageBytes& bytes, std::size_t slot, std::size_t i, std::uint32_t child)
     {
         const std::uint32_t row = order_[i];
         put32(&bytes[slot], child);
         put32(&bytes[slot + 4], rows_.recno(row));
         std::memcpy(&bytes[slot + 8], rows_.row(row), rows_.keySize());
+        ++placed_;
     }
 
     std::uint32_t emit(const PageBytes& bytes)
@@ -177,6 +182,8 @@ private:
     bool flush()
     {
         if (buffer_.empty()) return true;
+        if (progress_ && !stopped_ && !progress_->advance(before_ + placed_, before_ + order_.size())) stopped_ = true;
+        if (stopped_) return false;
         const bool done = out_(buffer_.data(), buffer_.size());
         written_ += buffer_.size();
         buffer_.clear();
@@ -187,15 +194,19 @@ private:
     const EntryRows& rows_;
     const std::vector<std::uint32_t>& order_;
     Sink out_;
+    Progress* progress_;
+    std::uint64_t before_;
     std::string buffer_;
     std::uint64_t written_ = 0;
+    std::size_t placed_ = 0;
     bool ok_ = true;
+    bool stopped_ = false;
 };
 
 // Writes the pages of `rows` to `out` after a placeholder for the header page,
-// and gives the header, its root set.
+// and gives the header, its root set. `stopped` tells a stop from a failed write.
 Header writeTree(const KeyExpression& expression, const std::string& tag, const EntryRows& rows,
-                 const TreeWriter::Sink& out, bool* ok)
+                 const TreeWriter::Sink& out, bool* ok, Progress* progress, std::uint64_t before, bool* stopped)
 {
     Header header = Header::forKeySize(expression.keySize(), expression.text(), tag);
     header.updateCounter = 1;
@@ -203,8 +214,9 @@ Header writeTree(const KeyExpression& expression, const std::string& tag, const 
     *ok = out(placeholder.data(), placeholder.size());
     if (!*ok) return header;
     const std::vector<std::uint32_t> order = treeOrder(rows);
-    TreeWriter writer(header, rows, order, out);
+    TreeWriter writer(header, rows, order, out, progress, before);
     *ok = writer.writeTree(&header.root);
+    *stopped = writer.stopped();
     header.entriesKnown = true;
     header.entries = static_cast<std::uint32_t>(rows.size());
     return header;
@@ -257,7 +269,7 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
 }
 
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows,
-                      FileAccess& files)
+                      FileAccess& files, Progress* progress, std::uint64_t before)
 {
     const std::string dir = files::directoryOf(path);
     const std::string name = files::fileNameOf(path);
@@ -272,12 +284,14 @@ Status writeIndexFile(const std::string& path, const KeyExpression& expression, 
     files::Replacement out(target);
     // The pages go out as they are made; the header, which names the root, last.
     bool ok = false;
+    bool stopped = false;
     const Header header = writeTree(
         expression, tagOf(files::fileNameOf(target)), rows,
         [&](const char* bytes, std::size_t size) {
             return out.write({bytes, size});
         },
-        &ok);
+        &ok, progress, before, &stopped);
+    if (stopped) return Status::error(StatusCode::Stopped, name, "stopped before it was complete");
     if (ok) {
         const PageBytes head = encodeHeader(header);
         if (Status s = writeAt(files, out.fd(), head.data(), head.size(), 0, target); !s) return s;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/progress.h"
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
 #include "xbase/key_expression.h"
@@ -37,9 +38,12 @@ private:
 // Writes the index beside `path` and renames it into place, replacing a file of
 // that name in any letter case. Every page but the root holds at least about
 // half the maximum keys. The header's write and the sync before the rename go
-// through `files`.
+// through `files`. `progress`, when given, hears `before` plus the entries
+// written of `before` plus rows.size(), and may stop the writing: the file of
+// that name then stays as it was, nothing is left beside it, and the status
+// is Stopped.
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const EntryRows& rows,
-                      FileAccess& files);
+                      FileAccess& files, Progress* progress = nullptr, std::uint64_t before = 0);
 // The same from entries, whose keys must all be expression.keySize() bytes.
 Status writeIndexFile(const std::string& path, const KeyExpression& expression, const std::vector<NtxEntry>& entries,
                       FileAccess& files);

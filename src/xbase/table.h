@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/progress.h"
 #include "platform/runtime/status.h"
 #include "xbase/field.h"
 
@@ -31,7 +32,6 @@ struct OpenOptions {
 class Table {
 public:
     using Filter = std::function<bool(const Table&)>;
-    using Progress = std::function<void(std::uint32_t recno)>;
 
     // `path` is a full path; its last component is matched without regard to case.
     static Result<std::unique_ptr<Table>> open(const std::string& path, OpenOptions options = {});
@@ -134,7 +134,10 @@ public:
     Status seek(std::string_view key);
     bool found() const;
     // Builds `<dir of the table>/<baseName>.ntx` over all records and attaches it.
-    Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress = {});
+    // `progress` hears the records read and then the entries written, of
+    // twice the records; a stop leaves the file of that name as it was, and
+    // attached as it was, and gives Stopped.
+    Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress = nullptr);
 
     // Text files
     // One record per line (LF or CR LF), its bytes in the first field, cut at

@@ -47,7 +47,7 @@ Status Table::attachIndex(const std::string& path)
     return m.note(Status::ok());
 }
 
-Status Table::createIndex(const std::string& baseName, std::string_view keyExpression, Progress progress)
+Status Table::createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress)
 {
     const ActionWaits waits;
     Impl& m = *impl_;
@@ -76,6 +76,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
         const std::uint32_t perBlock = static_cast<std::uint32_t>(std::max<std::size_t>(1, (64 * 1024) / length));
         std::string block(std::size_t{perBlock} * length, ' ');
         std::string key;
+        const std::uint64_t total = std::uint64_t{count} * 2;
         for (std::uint32_t first = 1; first <= count; first += perBlock) {
             const std::uint32_t n = std::min(perBlock, count - first + 1);
             if (Status s = m.file().readRecords(first, n, block.data()); !s) return s;
@@ -83,10 +84,11 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
                 expression->evaluate(std::string_view(block.data() + std::size_t{i} * length, length), key);
                 key.resize(rows.keySize(), ' ');  // a guard: the expression gives exactly that many
                 std::memcpy(rows.add(first + i), key.data(), rows.keySize());
-                if (progress) progress(first + i);
             }
+            if (progress && !progress->advance(first + n - 1, total))
+                return Status::error(StatusCode::Stopped, files::fileNameOf(target), "stopped before it was complete");
         }
-        return ntx::writeIndexFile(target, *expression, rows, m.file().files());
+        return ntx::writeIndexFile(target, *expression, rows, m.file().files(), progress, count);
     }();
     releaseFreedMemory();
     if (!built) return m.note(built);

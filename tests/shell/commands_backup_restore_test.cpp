@@ -457,7 +457,7 @@ TEST_F(BackupRestoreTest, RestoredTablesAreHeldUntilTheForcedReindexHasRebuiltTh
         EXPECT_FALSE(another.holds()) << "another program opened a table before its index was rebuilt";
     }
     searchpath::set(other.path());
-    EXPECT_EQ(reindexAll({}, outcome.held()), std::vector<ReindexFailure>{});
+    EXPECT_EQ(reindexAll({}, outcome.held()).failures, std::vector<ReindexFailure>{});
     searchpath::set("");
     for (const ReindexStep& step : reindexSteps())
         EXPECT_TRUE(files::findInDir(other.path(), std::string(step.baseName) + ".ntx")) << step.baseName;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
@@ -9,6 +12,7 @@
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "support/example_sandbox.h"
+#include "support/progress_sink.h"
 #include "support/table_servers.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
@@ -34,21 +38,26 @@ protected:
     vldx::testing::ExampleSandbox db_{{.indexes = false}};
 };
 
-TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord)
+TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderTellingEachBuildsProgress)
 {
     std::vector<std::string> texts;
-    std::uint32_t expectedAdvances = 0, advances = 0;
-    const auto failures = reindexAll({[&](const ReindexStep& step, std::uint32_t records) {
-                                          texts.emplace_back(step.text);
-                                          expectedAdvances += records;
-                                      },
-                                      [&] { ++advances; }});
-    EXPECT_EQ(failures, std::vector<ReindexFailure>{});
+    struct Build {
+        std::size_t firstCall;
+        std::uint64_t records;
+    };
+    std::vector<Build> builds;
+    vldx::testing::ProgressSink sink;
+    const ReindexOutcome outcome = reindexAll({[&](const ReindexStep& step, std::uint32_t records) {
+                                                   texts.emplace_back(step.text);
+                                                   builds.push_back({sink.calls.size(), records});
+                                               },
+                                               &sink});
+    EXPECT_EQ(outcome.failures, std::vector<ReindexFailure>{});
+    EXPECT_EQ(outcome.rebuilt, 20u);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(reindexReport(outcome), std::nullopt);
 
     ASSERT_EQ(texts.size(), 20u);
-    EXPECT_EQ(texts.front(), "Reindexing SEVFRC.DBF Index 1 ...");
-    EXPECT_EQ(texts[1], "Reindexing SEVFRC.DBF Index 2 ...");
-    EXPECT_EQ(texts.back(), "Reindexing MAINPACK.DBF ...");
     EXPECT_EQ(
         texts,
         (std::vector<std::string>{
@@ -60,9 +69,96 @@ TEST_F(ReindexTest, BuildsTheTwentyIndexesInOrderWithOneAdvancePerRecord)
             "Reindexing DEFINE.DBF ...",         "Reindexing MAIN.DBF ...",           "Reindexing MAINLINK.DBF ...",
             "Reindexing MAINNORM.DBF ...",       "Reindexing MAINPACK.DBF ...",
         }));
-    EXPECT_GT(expectedAdvances, 0u);
-    EXPECT_EQ(advances, expectedAdvances);
+    // Each build tells its records read, then its entries written, up to twice
+    // its records; before each table's open (nineteen), nothing of nothing.
+    const auto between = std::count(sink.calls.begin(), sink.calls.end(), std::pair<std::uint64_t, std::uint64_t>{});
+    EXPECT_EQ(between, 19);
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        const std::size_t end = b + 1 < builds.size() ? builds[b + 1].firstCall : sink.calls.size();
+        std::uint64_t done = 0;
+        for (std::size_t c = builds[b].firstCall; c < end; ++c) {
+            const auto [d, t] = sink.calls[c];
+            if (t == 0) continue;
+            EXPECT_EQ(t, 2 * builds[b].records) << texts[b];
+            EXPECT_GE(d, done) << texts[b];
+            done = d;
+        }
+        EXPECT_EQ(done, 2 * builds[b].records) << texts[b];
+    }
     for (const ReindexStep& step : reindexSteps()) EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
+}
+
+// Stopped before a table's open, while a build reads its records or writes
+// its pages, or at the last moment: each index file is either rebuilt or, as
+// are all after the stop, byte for byte as it was, nothing is left beside
+// them, and the box names those not rebuilt.
+TEST_F(ReindexTest, AStopLeavesEachIndexRebuiltOrAsItWas)
+{
+    vldx::testing::ProgressSink all;
+    ASSERT_EQ(reindexAll({{}, &all}).failures, std::vector<ReindexFailure>{});
+    std::map<std::string, std::string> rebuilt, old;
+    for (const ReindexStep& step : reindexSteps()) {
+        const std::string name = std::string(step.baseName) + ".ntx";
+        const std::string path = *files::findInDir(db_.path(), name);
+        rebuilt[name] = db_.read(files::fileNameOf(path));
+        old[name] = "the old index of " + name;
+    }
+    const auto folder = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(db_.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::size_t n = all.calls.size();
+    for (const std::size_t stopAt : {std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 3, n / 2, n - 1, n}) {
+        SCOPED_TRACE("stopped at call " + std::to_string(stopAt) + " of " + std::to_string(n));
+        for (const auto& [name, bytes] : old) std::ofstream(*files::findInDir(db_.path(), name)) << bytes;
+        const std::vector<std::string> before = folder();
+
+        vldx::testing::ProgressSink sink;
+        sink.stopAt = stopAt;
+        const ReindexOutcome outcome = reindexAll({{}, &sink});
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_EQ(outcome.failures, std::vector<ReindexFailure>{});
+        EXPECT_EQ(outcome.rebuilt + outcome.notRebuilt.size(), 20u);
+        EXPECT_EQ(folder(), before);
+        std::set<std::string> notRebuilt(outcome.notRebuilt.begin(), outcome.notRebuilt.end());
+        for (const auto& [name, bytes] : rebuilt) {
+            const std::string now = db_.read(files::fileNameOf(*files::findInDir(db_.path(), name)));
+            EXPECT_EQ(now, notRebuilt.count(name) ? old[name] : bytes) << name;
+        }
+        // The work's order: those not rebuilt are the last ones.
+        for (std::size_t i = 0; i < outcome.notRebuilt.size(); ++i)
+            EXPECT_EQ(outcome.notRebuilt[i], std::string(reindexSteps()[outcome.rebuilt + i].baseName) + ".ntx");
+        const auto report = reindexReport(outcome);
+        ASSERT_TRUE(report.has_value());
+        EXPECT_EQ(report->title, "Reindex");
+        std::string listed;
+        for (const std::string& name : outcome.notRebuilt) listed += "\r\n" + name;
+        EXPECT_EQ(report->text, "Stopped: " + std::to_string(outcome.rebuilt) +
+                                    " of the 20 indexes were rebuilt. These are as they were before:" + listed);
+    }
+}
+
+// After a restore, a stop keeps the mark that the indexes may not fit, says
+// so, and leaves it for the next start; a whole rebuild then takes it away.
+TEST_F(ReindexTest, AStopAfterARestoreKeepsTheMarkAndSaysSo)
+{
+    auto mark = markIndexesStale(db_.path());
+    ASSERT_TRUE(mark);
+    vldx::testing::ProgressSink sink;
+    sink.stopAt = 2;
+    const ReindexOutcome outcome = reindexAll({{}, &sink}, {}, &*mark);
+    EXPECT_TRUE(outcome.stopped && outcome.staleLeft);
+    const std::string text = reindexReport(outcome)->text;
+    EXPECT_TRUE(text.ends_with("\r\n\r\nThe indexes not rebuilt may not fit the tables restored from the backup: "
+                               "run Reindex All Files (menu: System) before you work with them. The next start of "
+                               "the program rebuilds them too."))
+        << text;
+    mark->release();
+    EXPECT_TRUE(indexesLeftStale(db_.path()));
+    EXPECT_TRUE(reindexAll().complete());
+    EXPECT_FALSE(indexesLeftStale(db_.path()));
 }
 
 TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)
@@ -80,7 +176,7 @@ TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)
     ASSERT_TRUE(browser->seek(key).isOk());
     EXPECT_FALSE(browser->found());
 
-    EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{});
+    EXPECT_EQ(reindexAll().failures, std::vector<ReindexFailure>{});
     ASSERT_TRUE(browser->seek(key).isOk());
     EXPECT_TRUE(browser->found());
     EXPECT_EQ(browser->recNo(), 1u);
@@ -90,7 +186,8 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
 {
     fs::remove(db_ / "Resp.dbf");
     fs::create_directory(db_ / "PARAM.NTX");  // stands where the index file must be written
-    const auto failures = reindexAll();
+    const ReindexOutcome outcome = reindexAll();
+    const std::vector<ReindexFailure>& failures = outcome.failures;
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].name, "RESP.DBF");
     EXPECT_EQ(failures[1].name, "Param.ntx");
@@ -99,7 +196,7 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
             EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
         }
     }
-    const auto report = reindexReport(failures);
+    const auto report = reindexReport(outcome);
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->title, "Reindex");
     EXPECT_EQ(report->kind, BoxKind::Warning);
@@ -113,17 +210,17 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
     ASSERT_TRUE(xbase::Table::open(sevfrc).value()->createIndex("Sevfrc", "accname").isOk());
     const std::string oldIndex = db_.read("Sevfrc.ntx");
 
-    std::vector<ReindexFailure> failures;
+    ReindexOutcome outcome;
     {
         OtherProgram holder(sevfrc);
         ASSERT_TRUE(holder.holds());
-        failures = reindexAll();
+        outcome = reindexAll();
     }
-    EXPECT_EQ(failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use"}}));
+    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use"}}));
     EXPECT_EQ(db_.read("Sevfrc.ntx"), oldIndex);
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
-    EXPECT_EQ(reindexReport(failures)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
 }
 
 TEST(ReindexSteps, RebuildEveryTableOfTheDatabaseOnOneOpen)

@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(makeBackup(db_.path(), zip_, [](const std::string&) {}), std::nullopt);
         testing::writeDatabase(db_.path(), 2);
         use(db_.path());
-        ASSERT_EQ(reindexAll(), std::vector<ReindexFailure>{});
+        ASSERT_EQ(reindexAll().failures, std::vector<ReindexFailure>{});
         ASSERT_EQ(staleIndexes(db_.path()), std::vector<std::string>{});
         for (const auto& entry : fs::directory_iterator(db_.path()))
             before_[entry.path().filename().string()] = readFile(entry.path());
@@ -147,7 +147,7 @@ TEST_F(RestoreKilledTest, KillPointsLeaveIndexesThatFitOrAStartThatRebuildsThem)
             EXPECT_EQ(stale, std::vector<std::string>{}) << "killed before write " << n << ": stale and no mark";
             continue;
         }
-        EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{}) << n;
+        EXPECT_EQ(reindexAll().failures, std::vector<ReindexFailure>{}) << n;
         EXPECT_EQ(staleIndexes(dir.path()), std::vector<std::string>{}) << n;
         EXPECT_FALSE(indexesLeftStale(dir.path())) << "the mark outlived the rebuild, killed before write " << n;
         // The tables are all the database's or all the archive's.
@@ -174,10 +174,10 @@ TEST_F(RestoreKilledTest, AMarkHeldByARunningProgramIsNotTakenForALeftOne)
     EXPECT_EQ(other.wait(), 1);
     // A rebuild that misses a table keeps the mark for the next start.
     fs::rename(db_ / "Link.dbf", io_ / "Link.dbf");
-    EXPECT_EQ(reindexAll().size(), 1u);
+    EXPECT_EQ(reindexAll().failures.size(), 1u);
     EXPECT_TRUE(indexesLeftStale(db_.path()));
     fs::rename(io_ / "Link.dbf", db_ / "Link.dbf");
-    EXPECT_EQ(reindexAll(), std::vector<ReindexFailure>{});
+    EXPECT_EQ(reindexAll().failures, std::vector<ReindexFailure>{});
     EXPECT_FALSE(indexesLeftStale(db_.path()));
 }
 

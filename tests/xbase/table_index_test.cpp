@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/search_path.h"
+#include "support/progress_sink.h"
 #include "support/user_locale.h"
 #include "table_test_support.h"
 
@@ -46,13 +47,13 @@ protected:
     std::unique_ptr<Table> table;
 };
 
-TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressPerRecord)
+TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressOfReadsThenWrites)
 {
     tabletest::writeBytes(dir / "ITEMS.NTX", "stale bytes of an older index");
-    std::vector<std::uint32_t> progress;
-    ASSERT_TRUE(table->createIndex("items", "NAME", [&](std::uint32_t recno) { progress.push_back(recno); }))
-        << table->status().toString();
-    EXPECT_EQ(progress, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6}));
+    vldx::testing::ProgressSink progress;
+    ASSERT_TRUE(table->createIndex("items", "NAME", &progress)) << table->status().toString();
+    using Calls = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+    EXPECT_EQ(progress.calls, (Calls{{6, 12}, {12, 12}}));
     EXPECT_TRUE(std::filesystem::exists(dir / "ITEMS.NTX")) << "the existing spelling is replaced";
     EXPECT_FALSE(std::filesystem::exists(dir / "items.ntx"));
     EXPECT_EQ(table->orderCount(), 1);
@@ -67,14 +68,46 @@ TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressPerRecord)
     EXPECT_EQ(table->setOrder(2).code(), StatusCode::InvalidArgument);
 }
 
+// A build stopped while it reads the records or while it writes the pages
+// leaves the index file as it was, and attached as it was, with nothing
+// beside it.
+TEST_F(TableIndex, AStoppedBuildLeavesTheIndexAsItWas)
+{
+    ASSERT_TRUE(table->createIndex("items", "NOTE"));
+    const std::string before = tabletest::readBytes(dir / "items.ntx");
+    ASSERT_TRUE(table->goTo(1) && table->putString(4, "z") && table->commit());
+    const std::string kept = tabletest::readBytes(dir / "items.ntx");
+    ASSERT_NE(kept, before);
+    const auto folder = [&] {
+        Names files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files.push_back(entry.path().filename());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const Names files = folder();
+    for (std::size_t at : {1, 2}) {
+        SCOPED_TRACE(at == 1 ? "while reading" : "while writing");
+        vldx::testing::ProgressSink progress;
+        progress.stopAt = at;
+        const Status stopped = table->createIndex("items", "NAME", &progress);
+        EXPECT_EQ(stopped.code(), StatusCode::Stopped) << stopped.toString();
+        EXPECT_EQ(stopped.file(), "items.ntx");
+        EXPECT_EQ(tabletest::readBytes(dir / "items.ntx"), kept);
+        EXPECT_EQ(folder(), files);
+        ASSERT_TRUE(table->setOrder(1));
+        EXPECT_EQ(walkRecnos(*table), (std::vector<std::uint32_t>{6, 5, 4, 3, 2, 1}));
+    }
+}
+
 TEST_F(TableIndex, EmptyTableGetsAnEmptyIndex)
 {
     const std::string empty = dir / "empty.dbf";
     ASSERT_TRUE(Table::create(empty, tabletest::smallLayout()));
     auto t = tabletest::openOrFail(empty);
-    int calls = 0;
-    ASSERT_TRUE(t->createIndex("empty", "name", [&](std::uint32_t) { ++calls; }));
-    EXPECT_EQ(calls, 0);
+    vldx::testing::ProgressSink progress;
+    ASSERT_TRUE(t->createIndex("empty", "name", &progress));
+    EXPECT_EQ(progress.calls, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}}));
     ASSERT_TRUE(t->setOrder(1));
     EXPECT_TRUE(t->goTop());
     EXPECT_TRUE(t->eof());

@@ -122,10 +122,17 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
     if (verb == "buildstop") {
         // NAME:EXPRESSION, stopped within the build, after saying 'h'.
         const std::size_t at = arg.find(':');
-        return t->createIndex(arg.substr(0, at), arg.substr(at + 1), [&io](std::uint32_t) {
-            io.sendByte('h');
-            ::raise(SIGSTOP);
-        });
+        struct StopWithin : Progress {
+            PeerIo& io;
+            explicit StopWithin(PeerIo& to) : io(to) {}
+            bool advance(std::uint64_t, std::uint64_t) override
+            {
+                io.sendByte('h');
+                ::raise(SIGSTOP);
+                return true;
+            }
+        } stop(io);
+        return t->createIndex(arg.substr(0, at), arg.substr(at + 1), &stop);
     }
     if (verb == "recno") {
         io.sendNumber(t->recNo());

@@ -1,6 +1,8 @@
 #include "platform/ui/work_progress.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <algorithm>
 
 namespace vldx::ui {
 
@@ -39,6 +41,10 @@ bool WorkProgress::advance(std::uint64_t done, std::uint64_t total)
     if (!boxUp_ && total != 0 && done >= total) return true;  // done before the box was needed
     shown_.start();
     box_->setLabelText(label_(done, total));
+    if (bar_ && total > 0) {
+        const auto span = static_cast<std::uint64_t>(bar_->maximum() - bar_->minimum());
+        bar_->setValue(bar_->minimum() + static_cast<int>(span * std::min(done, total) / total));
+    }
     // Once up, the box lets the windows repaint and takes the Stop button.
     box_->setValue(total == 0 ? 0 : static_cast<int>(done * kSteps / total));
     if (!box_->isVisible()) box_->show();

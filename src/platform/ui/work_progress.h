@@ -17,6 +17,7 @@
 #include "platform/ui/busy_pointer.h"
 #include "platform/ui/child_window.h"
 
+class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
@@ -31,6 +32,9 @@ public:
 
     bool advance(std::uint64_t done, std::uint64_t total) override;
     bool stopped() const { return stopped_; }
+    // A bar of the window the work runs in, kept at the box's share of the
+    // whole in its own range; it must outlive this.
+    void showAlsoOn(QProgressBar* bar) { bar_ = bar; }
 
 private:
     ModalScope scope_;
@@ -38,6 +42,7 @@ private:
     std::unique_ptr<QProgressDialog> box_;
     Label label_;
     QElapsedTimer shown_;
+    QProgressBar* bar_ = nullptr;
     bool stopped_ = false;
     bool boxUp_ = false;
 };

@@ -66,11 +66,21 @@ namespace {
 
 using Steps = std::vector<ReindexStep>;
 
+std::string indexFileOf(const ReindexStep& step) { return std::string(step.baseName) + ".ntx"; }
+
 // Builds the steps [first, last) of one table on one open of its server; the
-// first failure ends that table's builds, since the next ones would meet it too.
-void reindexTable(Steps::const_iterator first, Steps::const_iterator last, const ReindexProgress& progress,
-                  const HeldTables& held, std::vector<ReindexFailure>& failures)
+// first failure ends that table's builds, since the next ones would meet it
+// too. False when the user stopped it: the step being built and those after
+// it are left as they were.
+bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const ReindexProgress& progress,
+                  const HeldTables& held, ReindexOutcome& outcome)
 {
+    std::vector<ReindexFailure>& failures = outcome.failures;
+    // Between two tables, before an open that may take a while.
+    if (progress.work && !progress.work->advance(0, 0)) {
+        for (auto step = first; step != last; ++step) outcome.notRebuilt.push_back(indexFileOf(*step));
+        return false;
+    }
     std::unique_ptr<tables::TableServer> owned;
     tables::TableServer* server = nullptr;
     if (const auto it = held.find(first->tableClass); it != held.end()) {
@@ -79,34 +89,42 @@ void reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
         auto opened = tables::openServer(first->tableClass);
         if (!opened) {
             failures.push_back({first->tableFile, opened.status().toString()});
-            return;
+            return true;
         }
         owned = std::move(opened.value());
         server = owned.get();
     }
+    bool going = true;
     for (auto step = first; step != last; ++step) {
+        if (!going) {
+            outcome.notRebuilt.push_back(indexFileOf(*step));
+            continue;
+        }
         if (progress.beginBuild) progress.beginBuild(*step, server->recCount());
-        const auto advance = [&](std::uint32_t) {
-            if (progress.advance) progress.advance();
-        };
-        const Status built = server->createIndex(std::string(step->baseName), step->key, advance);
+        const Status built = server->createIndex(std::string(step->baseName), step->key, progress.work);
+        if (built.code() == StatusCode::Stopped) {
+            going = false;
+            outcome.notRebuilt.push_back(indexFileOf(*step));
+            continue;
+        }
         if (built.code() == StatusCode::InUse) {
             failures.push_back({step->tableFile, "in use"});
             break;
         }
         if (!built) {
-            failures.push_back({std::string(step->baseName) + ".ntx", built.toString()});
+            failures.push_back({indexFileOf(*step), built.toString()});
             break;
         }
+        ++outcome.rebuilt;
     }
-    if (!owned) return;
-    if (const Status closed = owned->close(); !closed) failures.push_back({first->tableFile, closed.toString()});
+    if (owned) {
+        if (const Status closed = owned->close(); !closed) failures.push_back({first->tableFile, closed.toString()});
+    }
+    return going;
 }
 
-}  // namespace
-
-namespace {
 constexpr std::string_view kStaleMark = ".reindex-";
+
 }  // namespace
 
 Result<files::WorkNote> markIndexesStale(const std::string& databaseDir)
@@ -119,30 +137,53 @@ bool indexesLeftStale(const std::string& databaseDir)
     return !files::WorkNote::takeLeft(databaseDir, kStaleMark).empty();
 }
 
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress, const HeldTables& held, files::WorkNote* mark)
+ReindexOutcome reindexAll(const ReindexProgress& progress, const HeldTables& held, files::WorkNote* mark)
 {
     // Taken before the first build: a mark put after it may concern tables already passed.
     std::vector<files::WorkNote> left = files::WorkNote::takeLeft(directories::databaseDirectory(), kStaleMark);
-    std::vector<ReindexFailure> failures;
+    ReindexOutcome outcome;
     const Steps& steps = reindexSteps();
     for (auto first = steps.begin(); first != steps.end();) {
         auto last = first;
         while (last != steps.end() && last->tableClass == first->tableClass) ++last;
-        reindexTable(first, last, progress, held, failures);
+        if (outcome.stopped)
+            for (auto step = first; step != last; ++step) outcome.notRebuilt.push_back(indexFileOf(*step));
+        else
+            outcome.stopped = !reindexTable(first, last, progress, held, outcome);
         first = last;
     }
-    if (!failures.empty()) return failures;
+    if (!outcome.complete()) {
+        outcome.staleLeft = mark != nullptr || !left.empty();
+        return outcome;
+    }
     for (files::WorkNote& note : left) (void)note.remove();
     if (mark) (void)mark->remove();
-    return failures;
+    return outcome;
 }
 
-std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures)
+std::optional<Message> reindexReport(const ReindexOutcome& outcome)
 {
-    if (failures.empty()) return std::nullopt;
-    std::string text = "These files were not reindexed:";
-    for (const ReindexFailure& failure : failures) text += "\r\n" + failure.name + ": " + failure.reason;
-    return Message{"Reindex", text, BoxKind::Warning};
+    std::vector<std::string> parts;
+    if (outcome.stopped) {
+        std::string text = "Stopped: " + std::to_string(outcome.rebuilt) + " of the " +
+                           std::to_string(reindexSteps().size()) +
+                           " indexes were rebuilt. These are as they were before:";
+        for (const std::string& name : outcome.notRebuilt) text += "\r\n" + name;
+        parts.push_back(std::move(text));
+    }
+    if (!outcome.failures.empty()) {
+        std::string text = "These files were not reindexed:";
+        for (const ReindexFailure& failure : outcome.failures) text += "\r\n" + failure.name + ": " + failure.reason;
+        parts.push_back(std::move(text));
+    }
+    if (outcome.staleLeft)
+        parts.emplace_back("The indexes not rebuilt may not fit the tables restored from the backup: run Reindex All "
+                           "Files (menu: System) before you work with them. The next start of the program rebuilds "
+                           "them too.");
+    if (parts.empty()) return std::nullopt;
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
+    return Message{"Reindex", std::move(text), BoxKind::Warning};
 }
 
 }  // namespace vldx::shell

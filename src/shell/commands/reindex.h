@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/runtime/message.h"
+#include "platform/runtime/progress.h"
 #include "platform/runtime/work_note.h"
 
 namespace vldx::tables {
@@ -48,13 +49,14 @@ Message reindexQuestion(bool forced);
 // fit the restored tables.
 bool reindexWindowOffersCancel(bool forced);
 
-// What the window shows while it works.
+// What the window shows while it works, and how the user stops it.
 struct ReindexProgress {
     // A build begins: show `step.text`, set the bar to position 1 with the range
     // 1..records, and repaint at once.
     std::function<void(const ReindexStep& step, std::uint32_t records)> beginBuild;
-    // One record has been read for the build: advance the bar by 1.
-    std::function<void()> advance;
+    // Hears each build as the table's createIndex() tells it, and nothing of
+    // all before each table is opened; false stops the rebuild there.
+    Progress* work = nullptr;
 };
 
 // A table or an index that was not rebuilt; its old index file stays.
@@ -63,6 +65,21 @@ struct ReindexFailure {
     std::string reason;  // "in use" for a table held by another program
 
     bool operator==(const ReindexFailure&) const = default;
+};
+
+// What a rebuild did. Each index file is either rebuilt or as it was before.
+struct ReindexOutcome {
+    std::size_t rebuilt = 0;  // index files
+    std::vector<ReindexFailure> failures;
+    // The user stopped the rebuild: the index files it had not rebuilt by
+    // then ("Sevfrc2.ntx"), in the order of the work.
+    bool stopped = false;
+    std::vector<std::string> notRebuilt;
+    // Not every index was rebuilt, and they may not fit their tables after a
+    // restore: the mark that says so stays for the next run.
+    bool staleLeft = false;
+
+    bool complete() const { return failures.empty() && !stopped; }
 };
 
 // Tables the caller holds open exclusively, by server class ("LINK"): their
@@ -82,11 +99,13 @@ bool indexesLeftStale(const std::string& databaseDir);
 // path), or on the held open of its table, then switches the run-wide
 // exclusive-opening setting off. Instances open elsewhere in this program see
 // the new indexes at their next move. When every index was rebuilt, `mark`
-// and the marks ended programs left in the database directory go.
-std::vector<ReindexFailure> reindexAll(const ReindexProgress& progress = {}, const HeldTables& held = {},
-                                       files::WorkNote* mark = nullptr);
+// and the marks ended programs left in the database directory go. A stop
+// ends it at once: the index being built stays as it was, and so do those
+// after it.
+ReindexOutcome reindexAll(const ReindexProgress& progress = {}, const HeldTables& held = {},
+                          files::WorkNote* mark = nullptr);
 
 // The message after the rebuild; nothing when everything was rebuilt.
-std::optional<Message> reindexReport(const std::vector<ReindexFailure>& failures);
+std::optional<Message> reindexReport(const ReindexOutcome& outcome);
 
 }  // namespace vldx::shell
