@@ -296,6 +296,13 @@ Status TableServer::createIndex(const std::string& baseName, std::string_view ke
     return table_->createIndex(baseName, keyExpression, progress);
 }
 
+std::string TableServer::otherIndexKind(const std::string& baseName) const
+{
+    if (!table_) return {};
+    const auto found = files::findInDir(files::directoryOf(table_->path()), files::fileNameOf(baseName) + ".ntx");
+    return found ? xbase::Table::otherIndexKind(*found) : std::string();
+}
+
 Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
 Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
 Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }

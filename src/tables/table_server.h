@@ -140,6 +140,10 @@ public:
     // Builds `<table folder>/<baseName>.ntx` and attaches it; `progress` as
     // the engine's createIndex() tells it, and may stop it.
     Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress = nullptr);
+    // What kind of another program's index `<table folder>/<baseName>.ntx`
+    // is ("UNIQUE", "FOR <condition>", "descending"); "" for one this program
+    // keeps, or none.
+    std::string otherIndexKind(const std::string& baseName) const;
 
     Status append();
     Status deleteRecord();

@@ -138,6 +138,10 @@ public:
     // twice the records; a stop leaves the file of that name as it was, and
     // attached as it was, and gives Stopped.
     Status createIndex(const std::string& baseName, std::string_view keyExpression, Progress* progress = nullptr);
+    // What kind of another program's index the file at `path` is, in words
+    // ("UNIQUE", "FOR <condition>", "descending"); "" for one this engine
+    // keeps, or one it cannot read.
+    static std::string otherIndexKind(const std::string& path);
 
     // Text files
     // One record per line (LF or CR LF), its bytes in the first field, cut at

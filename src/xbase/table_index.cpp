@@ -5,8 +5,10 @@
 #endif
 
 #include "platform/runtime/files.h"
+#include "xbase/file_io.h"
 #include "xbase/file_locks.h"
 #include "xbase/ntx_builder.h"
+#include "xbase/ntx_header.h"
 #include "xbase/table.h"
 #include "xbase/table_impl.h"
 
@@ -105,6 +107,21 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     if (!attached) m.orders.push_back(target);
     if (!m.eof && m.order > 0) m.place.key = m.currentKey();
     return m.note(Status::ok());
+}
+
+std::string Table::otherIndexKind(const std::string& path)
+{
+    const auto found = files::find(path);
+    if (!found) return {};
+    auto fd = openFile(*found, false);
+    ntx::PageBytes page;
+    std::size_t got = 0;
+    if (!fd || systemFiles().read(fd->get(), *found, page.data(), page.size(), 0, &got) != 0 || got != page.size())
+        return {};
+    ntx::Header header;
+    std::string reason;
+    if (!ntx::decodeHeader(page, header, reason)) return {};
+    return ntx::kindWords(header);
 }
 
 }  // namespace vldx::xbase

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/process.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/reindex.h"
@@ -159,6 +160,56 @@ TEST_F(ReindexTest, AStopAfterARestoreKeepsTheMarkAndSaysSo)
     EXPECT_TRUE(indexesLeftStale(db_.path()));
     EXPECT_TRUE(reindexAll().complete());
     EXPECT_FALSE(indexesLeftStale(db_.path()));
+}
+
+// Another program of the DBFNTX family, a fresh process, builds three of
+// the indexes as kinds of its own: our opens refuse them, and the rebuild
+// writes this program's own in their place and says which it replaced.
+TEST_F(ReindexTest, IndexesOfKindsAnotherProgramKeepsAreReplacedAndSaidSo)
+{
+    ASSERT_TRUE(reindexAll().complete());
+    const auto file = [&](const std::string& name) { return *files::findInDir(db_.path(), name); };
+    const auto table = [&](const char* tableClass) { return file(tables::findTable(tableClass)->fileName); };
+    const struct {
+        const char* tableClass;
+        std::string table;
+        std::string index;
+        std::vector<std::string> build;
+    } kinds[] = {
+        {"LINK", table("LINK"), file("Link.ntx"), {"linkname", "unique"}},
+        {"ARATMZ", table("ARATMZ"), file("Aratmz.ntx"), {"accname+nm", "for", "nm == \"1 \""}},
+        {"SEVFRC", table("SEVFRC"), file("Sevfrc2.ntx"), {"accname+nm+Str(Nsev,2,0)+npop", "descending"}},
+    };
+    std::map<std::string, std::string> own;
+    for (const auto& kind : kinds) {
+        own[kind.index] = db_.read(files::fileNameOf(kind.index));
+        std::vector<std::string> args{kind.table, "index", kind.index};
+        args.insert(args.end(), kind.build.begin(), kind.build.end());
+        ASSERT_TRUE(vldx::process::PosixLauncher().run(VLDX_OTHER_PROGRAM, args, db_.path()).ok()) << kind.index;
+        auto server = vldx::testing::serverOf(kind.tableClass);
+        ASSERT_TRUE(server && server->isOpen());
+        EXPECT_EQ(server->indexStatus().code(), StatusCode::Unsupported) << server->indexStatus().toString();
+    }
+
+    const ReindexOutcome outcome = reindexAll();
+    EXPECT_TRUE(outcome.complete());
+    EXPECT_EQ(outcome.replaced,
+              (std::vector<ReindexReplacement>{
+                  {"Sevfrc2.ntx", "descending"}, {"Link.ntx", "UNIQUE"}, {"Aratmz.ntx", "FOR nm == \"1 \""}}));
+    const auto report = reindexReport(outcome);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(*report, (Message{"Reindex",
+                                "These indexes were of kinds another program keeps and are now this program's own, "
+                                "with an entry for every record in ascending order:\r\nSevfrc2.ntx: descending\r\n"
+                                "Link.ntx: UNIQUE\r\nAratmz.ntx: FOR nm == \"1 \"",
+                                BoxKind::Information}));
+    for (const auto& kind : kinds) {
+        EXPECT_EQ(db_.read(files::fileNameOf(kind.index)), own[kind.index]) << kind.index;
+        auto server = vldx::testing::serverOf(kind.tableClass);
+        ASSERT_TRUE(server && server->isOpen());
+        EXPECT_TRUE(server->indexStatus()) << server->indexStatus().toString();
+    }
+    EXPECT_TRUE(reindexAll().replaced.empty());
 }
 
 TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)

@@ -101,6 +101,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             continue;
         }
         if (progress.beginBuild) progress.beginBuild(*step, server->recCount());
+        std::string kind = server->otherIndexKind(std::string(step->baseName));
         const Status built = server->createIndex(std::string(step->baseName), step->key, progress.work);
         if (built.code() == StatusCode::Stopped) {
             going = false;
@@ -116,6 +117,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             break;
         }
         ++outcome.rebuilt;
+        if (!kind.empty()) outcome.replaced.push_back({indexFileOf(*step), std::move(kind)});
     }
     if (owned) {
         if (const Status closed = owned->close(); !closed) failures.push_back({first->tableFile, closed.toString()});
@@ -176,6 +178,12 @@ std::optional<Message> reindexReport(const ReindexOutcome& outcome)
         for (const ReindexFailure& failure : outcome.failures) text += "\r\n" + failure.name + ": " + failure.reason;
         parts.push_back(std::move(text));
     }
+    if (!outcome.replaced.empty()) {
+        std::string text = "These indexes were of kinds another program keeps and are now this program's own, "
+                           "with an entry for every record in ascending order:";
+        for (const ReindexReplacement& index : outcome.replaced) text += "\r\n" + index.name + ": " + index.kind;
+        parts.push_back(std::move(text));
+    }
     if (outcome.staleLeft)
         parts.emplace_back("The indexes not rebuilt may not fit the tables restored from the backup: run Reindex All "
                            "Files (menu: System) before you work with them. The next start of the program rebuilds "
@@ -183,7 +191,7 @@ std::optional<Message> reindexReport(const ReindexOutcome& outcome)
     if (parts.empty()) return std::nullopt;
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
-    return Message{"Reindex", std::move(text), BoxKind::Warning};
+    return Message{"Reindex", std::move(text), outcome.complete() ? BoxKind::Information : BoxKind::Warning};
 }
 
 }  // namespace vldx::shell

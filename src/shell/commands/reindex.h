@@ -67,10 +67,20 @@ struct ReindexFailure {
     bool operator==(const ReindexFailure&) const = default;
 };
 
+// An index of a kind another program keeps that the rebuild replaced with
+// this program's own.
+struct ReindexReplacement {
+    std::string name;  // "Link.ntx"
+    std::string kind;  // "UNIQUE", "FOR lmode == \"1 \"", "descending", joined by ", "
+
+    bool operator==(const ReindexReplacement&) const = default;
+};
+
 // What a rebuild did. Each index file is either rebuilt or as it was before.
 struct ReindexOutcome {
     std::size_t rebuilt = 0;  // index files
     std::vector<ReindexFailure> failures;
+    std::vector<ReindexReplacement> replaced;
     // The user stopped the rebuild: the index files it had not rebuilt by
     // then ("Sevfrc2.ntx"), in the order of the work.
     bool stopped = false;
