@@ -60,29 +60,28 @@ void ReindexWindow::okButton()
     accept();
 }
 
-void ReindexWindow::setCancellable(bool on)
-{
-    cancellable_ = on;
-    occCancelButton->setEnabled(on);
-}
-
 void ReindexWindow::reject()
 {
-    // While it works, the progress box's Stop ends it.
-    if (cancellable_ && !running_) QDialog::reject();
+    if (!running_) QDialog::reject();
 }
 
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held, files::WorkNote* mark, bool announced)
+void reindexAllFiles(QWidget* shell, ReindexStart start, const HeldTables& held, files::WorkNote* mark)
 {
-    if (!forced || announced) {
-        const int answer = ui::showMessage(shell, reindexQuestion(forced));
-        if (!forced && answer != ui::AnswerYes) return;
+    if (start != ReindexStart::AtOnce) {
+        const int answer = ui::showMessage(shell, reindexQuestion(start == ReindexStart::Forced));
+        if (start == ReindexStart::Asked && answer != ui::AnswerYes) return;
     }
     ReindexWindow window(shell);
-    window.setCancellable(reindexWindowOffersCancel(forced));
     window.setHeldTables(held);
     window.setStaleMark(mark);
-    ui::userDialogs().runModal(window);
+    if (start != ReindexStart::AtOnce) {
+        ui::userDialogs().runModal(window);
+        return;
+    }
+    // Its question would ask what the box before it has settled.
+    window.odcVFileText->setText(ui::fromUtf8(reindexSteps().front().text));
+    window.show();
+    window.okButton();
 }
 
 void reindexLeftUndone(QWidget* shell, const std::string& databaseDir, const std::optional<RestoreRecovery>& recovered)
@@ -90,7 +89,7 @@ void reindexLeftUndone(QWidget* shell, const std::string& databaseDir, const std
     const bool stale = indexesLeftStale(databaseDir);
     if (!stale && !recovered) return;
     ui::showMessage(shell, interruptedRestoreNotice(recovered, stale));
-    if (stale) reindexAllFiles(shell, true, {}, nullptr, false);
+    if (stale) reindexAllFiles(shell, ReindexStart::AtOnce);
 }
 
 }  // namespace vldx::shell

@@ -23,8 +23,7 @@ public:
 
     void okButton();
     void cancelButton() { reject(); }
-    // After a restore the old indexes no longer fit: neither Cancel nor the close box end it.
-    void setCancellable(bool on);
+    // Ends the window but while it works: the progress box's Stop ends that.
     void reject() override;
     void setHeldTables(HeldTables held) { held_ = std::move(held); }
     // The restore's mark that the indexes are stale, removed once all are rebuilt.
@@ -36,17 +35,21 @@ public:
     QPushButton* occCancelButton;
 
 private:
-    bool cancellable_ = true;
     bool running_ = false;
     HeldTables held_;
     files::WorkNote* mark_ = nullptr;
 };
 
-// "&Reindex All Files": asks (or, `forced` after a restore, announces, unless
-// not `announced` as the caller has told it) and opens the window. The
-// rebuild works on the `held` opens of their tables.
-void reindexAllFiles(QWidget* shell, bool forced, const HeldTables& held = {}, files::WorkNote* mark = nullptr,
-                     bool announced = true);
+// How a rebuild of all index files comes about.
+enum class ReindexStart {
+    Asked,   // "&Reindex All Files": asked, then the window asks once more
+    Forced,  // after a restore: announced, then the window asks; its Cancel leaves the mark for the next start
+    AtOnce,  // the caller's box has said that the indexes are rebuilt now: the window works at once
+};
+
+// Shows the box the way of starting calls for and the window; the rebuild
+// works on the `held` opens of their tables.
+void reindexAllFiles(QWidget* shell, ReindexStart start, const HeldTables& held = {}, files::WorkNote* mark = nullptr);
 
 // At the start, or on a change of the database directory: tells in one box
 // what a killed restore left in `databaseDir` and what is now (`recovered`,

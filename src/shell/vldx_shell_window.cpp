@@ -170,7 +170,7 @@ void VldxShellWindow::dorvLoad()
 
 void VldxShellWindow::reindexAll(bool forced, const HeldTables& held, files::WorkNote* mark)
 {
-    reindexAllFiles(this, forced, held, mark);
+    reindexAllFiles(this, forced ? ReindexStart::Forced : ReindexStart::Asked, held, mark);
 }
 
 void VldxShellWindow::backup()

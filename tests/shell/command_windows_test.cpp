@@ -70,11 +70,12 @@ TEST_F(CommandWindowsTest, ReindexWindowBuildsTheIndexesAndReportsWhatItCouldNot
     // The fixture's database lacks most tables.
     EXPECT_EQ(dialogs_.boxes().size(), 1u);
 
+    // After a restore too, Cancel ends the window before the work.
     ReindexWindow forced(shell_.get());
-    forced.setCancellable(false);
     forced.show();
-    forced.reject();
-    EXPECT_TRUE(forced.isVisible());
+    forced.cancelButton();
+    EXPECT_FALSE(forced.isVisible());
+    EXPECT_EQ(forced.result(), QDialog::Rejected);
 }
 
 TEST_F(CommandWindowsTest, CalculationRunsTheEngineOnTheDeckAndKeepsItsOutput)
@@ -245,6 +246,37 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
     EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
     window->occCancelButton->click();
     EXPECT_TRUE(shell_->getChildWindows().empty());
+}
+
+// Cancel in the window after a restore skips the rebuild, and the mark that
+// the indexes may not fit stays: what looks for such marks next (a restore,
+// a start) says in one box that the indexes are rebuilt now, and does so at
+// once, asking nothing more.
+TEST_F(CommandWindowsTest, ARebuildCancelledAfterARestoreIsToldAndDoneNext)
+{
+    const std::string database = program_ + "Example/";
+    for (const auto* table : vldx::tables::allTables())
+        if (!vldx::files::findInDir(database, table->fileName))
+            makeTable(table->className, database + table->fileName, {});
+    const std::string archive = root_ + "/V2-TEST.ZIP";
+    ASSERT_EQ(makeBackup(database, archive, [](const std::string&) {}), std::nullopt);
+    dialogs_.answerPath(QString::fromStdString(archive));
+    dialogs_.onModal([](QDialog& dialog) {
+        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->cancelButton();
+    });
+    shell_->dispatchCommand(QStringLiteral("RESTORE"));
+    dialogs_.onModal({});
+    EXPECT_EQ(dialogs_.requests().back().objectName, QStringLiteral("REINDEXWINDOW"));
+    EXPECT_TRUE(indexesLeftStale(database));
+
+    dialogs_.clear();
+    reportInterruptedRestore(shell_.get(), database);
+    ASSERT_EQ(dialogs_.requests().size(), 1u);
+    EXPECT_EQ(dialogs_.requests()[0].text,
+              QStringLiteral("A restore of a backup ended before it had rebuilt the indexes: the database holds the "
+                             "tables of the backup.\r\nIts indexes are rebuilt now.\r\nNothing is left to do by "
+                             "hand."));
+    EXPECT_FALSE(indexesLeftStale(database));
 }
 
 }  // namespace

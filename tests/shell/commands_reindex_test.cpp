@@ -309,8 +309,6 @@ TEST(ReindexQuestion, AskedAndForcedForms)
 {
     EXPECT_EQ(reindexQuestion(false), (Message{"Reindex", "Do You want to Reindex Data?", BoxKind::YesNo}));
     EXPECT_EQ(reindexQuestion(true), (Message{"Reindex", "You MUST Reindex Data Now!", BoxKind::Question}));
-    EXPECT_TRUE(reindexWindowOffersCancel(false));
-    EXPECT_FALSE(reindexWindowOffersCancel(true));
 }
 
 }  // namespace

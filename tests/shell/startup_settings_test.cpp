@@ -136,8 +136,8 @@ TEST_F(StartupSettingsTest, AKilledRestoreIsUndoneBeforeTheDirectoryIsChecked)
 }
 
 // A restore cut at a chosen move, then the start: one box says whether the
-// backup went in and that the indexes are rebuilt now, the forced rebuild
-// follows without a further question, and the tables are the database's
+// backup went in and that the indexes are rebuilt now, the rebuild follows
+// at once without a further question, and the tables are the database's
 // before or the backup's, whole.
 TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndWhatIsNow)
 {
@@ -179,17 +179,12 @@ TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndW
             ASSERT_EQ(child.wait(), -1) << "the restore was not killed";
         }
         dialogs_.clear();
-        dialogs_.onModal([](QDialog& dialog) {
-            if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
-        });
 
         runStartupSettings(nullptr);
-        dialogs_.onModal({});
 
         const auto& requests = dialogs_.requests();
-        ASSERT_EQ(requests.size(), 2u);
+        ASSERT_EQ(requests.size(), 1u) << "the rebuild asks nothing more";
         EXPECT_EQ(requests[0].text, killedAt < 20 ? notRestored : restored);
-        EXPECT_EQ(requests[1].objectName, QStringLiteral("REINDEXWINDOW"));
         for (const auto& [name, bytes] : current) {
             if (name.ends_with(".dbf")) {
                 EXPECT_EQ(readBytes(data + name), killedAt < 20 ? bytes : archived[name]) << name;
@@ -201,7 +196,7 @@ TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndW
     }
 }
 
-TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltInTheForcedWindowBeforeAnythingReadsThem)
+TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltAtOnceBeforeAnythingReadsThem)
 {
     const std::string data = root_ + "/data/";
     makeDatabase(data);
@@ -214,19 +209,14 @@ TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltInTheForcedWindowB
     auto mark = markIndexesStale(data);
     ASSERT_TRUE(mark);
     mark->release();
-    dialogs_.onModal([](QDialog& dialog) {
-        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
-    });
 
     runStartupSettings(nullptr);
-    dialogs_.onModal({});
 
     const auto& requests = dialogs_.requests();
-    ASSERT_GE(requests.size(), 2u);
-    EXPECT_EQ(requests[0].text, QStringLiteral("A restore of a backup was cut short before it had rebuilt the "
-                                               "indexes: the database holds the tables of the backup.\r\nIts "
-                                               "indexes are rebuilt now.\r\nNothing is left to do by hand."));
-    EXPECT_EQ(requests[1].objectName, QStringLiteral("REINDEXWINDOW"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].text, QStringLiteral("A restore of a backup ended before it had rebuilt the indexes: the "
+                                               "database holds the tables of the backup.\r\nIts indexes are "
+                                               "rebuilt now.\r\nNothing is left to do by hand."));
     EXPECT_TRUE(vldx::files::findInDir(data, "Sevfrc2.ntx").has_value());
     EXPECT_FALSE(indexesLeftStale(data));
 

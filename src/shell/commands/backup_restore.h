@@ -104,8 +104,9 @@ struct RestoreRecovery {
 };
 std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir);
 // The one box that tells of a killed restore: `recovery`, or with none a
-// restore killed before its indexes were rebuilt; and that the indexes are
-// rebuilt now when `rebuildsIndexes`.
+// restore that ended before its indexes were rebuilt (killed, or the
+// rebuild cancelled or stopped); and that the indexes are rebuilt now when
+// `rebuildsIndexes`.
 Message interruptedRestoreNotice(const std::optional<RestoreRecovery>& recovery, bool rebuildsIndexes);
 
 // Why a restore or a change of the database directory is refused before its

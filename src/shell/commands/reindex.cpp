@@ -60,8 +60,6 @@ Message reindexQuestion(bool forced)
     return {"Reindex", "Do You want to Reindex Data?", BoxKind::YesNo};
 }
 
-bool reindexWindowOffersCancel(bool forced) { return !forced; }
-
 namespace {
 
 using Steps = std::vector<ReindexStep>;

@@ -45,9 +45,6 @@ struct ReindexWindowTexts {
 // The box before the window: asked (Yes opens the window) or forced after a
 // restore (its only button is OK).
 Message reindexQuestion(bool forced);
-// After a restore the window cannot be cancelled: the old indexes no longer
-// fit the restored tables.
-bool reindexWindowOffersCancel(bool forced);
 
 // What the window shows while it works, and how the user stops it.
 struct ReindexProgress {

@@ -225,8 +225,8 @@ std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& dat
 Message interruptedRestoreNotice(const std::optional<RestoreRecovery>& recovery, bool rebuildsIndexes)
 {
     std::string text = recovery ? recovery->told
-                                : "A restore of a backup was cut short before it had rebuilt the indexes: the "
-                                  "database holds the tables of the backup.";
+                                : "A restore of a backup ended before it had rebuilt the indexes: the database "
+                                  "holds the tables of the backup.";
     if (rebuildsIndexes) text += "\r\nIts indexes are rebuilt now.";
     if (!recovery || recovery->settled) text += "\r\nNothing is left to do by hand.";
     return Message{kPackageTitle, std::move(text), BoxKind::Warning};
