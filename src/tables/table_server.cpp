@@ -369,16 +369,18 @@ Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, con
 }
 
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
-                                            const std::function<void()>& visited)
+                                            const std::function<bool()>& visited)
 {
     std::vector<std::string> lines;
     lines.reserve(server.recCount());
+    bool stopped = false;
     const Status read = server.walk([&] {
         lines.push_back(server.getString(symbol));
-        if (visited) visited();
-        return true;
+        stopped = visited && !visited();
+        return !stopped;
     });
     if (!read) return read;
+    if (stopped) return Status::error(StatusCode::Stopped, server.fileName(), "stopped before it was complete");
     return lines;
 }
 

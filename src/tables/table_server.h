@@ -203,9 +203,10 @@ Result<std::unique_ptr<TableServer>> openServer(const TableDescription& descript
 Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
-// given, is called after each record read. The status of the failed move else.
+// given, is called after each record read, and its false stops the walk with
+// Stopped. The status of the failed move else.
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,
-                                            const std::function<void()>& visited = {});
+                                            const std::function<bool()>& visited = {});
 
 // Empties a table of a class through an exclusive, locked open, found through
 // the search path. Fails with InUse while any other instance holds the table;

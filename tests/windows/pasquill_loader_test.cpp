@@ -11,6 +11,8 @@
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "support/example_sandbox.h"
+#include "support/faulty_files.h"
+#include "support/progress_sink.h"
 #include "support/status_check.h"
 #include "support/table_servers.h"
 #include "tables/registry.h"
@@ -136,9 +138,8 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
         areaLine("1.0E+04", values(2)),
         "END OF RUN",
     };
-    std::uint32_t range = 0, advances = 0;
-    LoadOutcome outcome =
-        loadDispersionResult(listing(lines), "SITE 1", {[&](std::uint32_t n) { range = n; }, [&] { ++advances; }});
+    vldx::testing::ProgressSink progress;
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "SITE 1", &progress);
 
     EXPECT_EQ(outcome, (LoadOutcome{12, {"Load DORVASK file", " 12 Records loaded!", BoxKind::Plain}, true, true}));
     EXPECT_EQ(pasquill(), join({recordsOf("SITE 1", "25", 2, "1.0E+03", values(1)),
@@ -146,9 +147,71 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
     Lines stored;
     for (const std::string& l : lines) stored.push_back(pad(l.substr(0, 140), 140));
     EXPECT_EQ(pasqTemp(), stored) << "one record per line, cut at 140, no line ends";
-    EXPECT_EQ(range, lines.size());
-    EXPECT_EQ(advances, lines.size()) << "the bar counts every line once";
+    // Every line once, then every record appended, as twice the lines.
+    const std::uint64_t n = lines.size();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    for (std::uint64_t line = 1; line <= n; ++line) told.emplace_back(line, 2 * n);
+    for (std::uint64_t added = 1; added <= 12; ++added) told.emplace_back(n + added * n / 12, 2 * n);
+    EXPECT_EQ(progress.calls, told);
     EXPECT_EQ(pasquill(1).size(), kExampleRecords + 12) << "the example set stays";
+}
+
+// Stopped while it reads the listing or while it appends the set: nothing
+// is loaded, what it appended is marked deleted, the name stays free, and
+// the dialog stays open with a word of the stop.
+TEST_F(PasquillLoaderTest, AStopLoadsNothing)
+{
+    const Lines lines = {
+        "RESULTS OF DORVASK RUN",       heightLine("2.5000", "+01"),    "S    AREA",
+        areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2)),
+    };
+    std::size_t records = pasquillRecords();
+    for (const std::size_t stopAt : {std::size_t{2}, lines.size() + 1, lines.size() + 7}) {
+        SCOPED_TRACE("stopped at call " + std::to_string(stopAt));
+        vldx::testing::ProgressSink progress;
+        progress.stopAt = stopAt;
+        EXPECT_EQ(
+            loadDispersionResult(listing(lines), "STOPPED", &progress),
+            (LoadOutcome{
+                0, {"Load DORVASK file", "Stopped: no records were loaded.", BoxKind::Information}, false, false}));
+        EXPECT_EQ(pasquill(), Lines{}) << "what it appended is marked deleted";
+        records += stopAt > lines.size() ? stopAt - lines.size() : 0;
+        EXPECT_EQ(pasquillRecords(), records);
+    }
+    LoadOutcome outcome = loadDispersionResult(listing(lines), "STOPPED");
+    EXPECT_EQ(outcome.recordsLoaded, 12u) << "the name is still free";
+}
+
+// A stop whose records cannot be marked deleted (the disk refuses every write
+// from the stop on) does not say that nothing was loaded: it is the failed
+// write, and the browsers hear of records that may show.
+TEST_F(PasquillLoaderTest, AStopThatCannotWithdrawItsRecordsIsToldAsAFailedWrite)
+{
+    vldx::testing::FaultyFiles files;
+    tables::setFileAccess(&files);  // before the load's opens: the first open of a file decides
+    const struct Reset {
+        ~Reset() { tables::setFileAccess(nullptr); }
+    } reset;
+    const Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))};
+    struct FullDiskAtStop : Progress {
+        vldx::testing::FaultyFiles& files;
+        std::uint64_t stopAt;
+        explicit FullDiskAtStop(vldx::testing::FaultyFiles& f, std::uint64_t at) : files(f), stopAt(at) {}
+        bool advance(std::uint64_t done, std::uint64_t) override
+        {
+            if (done < stopAt) return true;
+            files.failChange(1, true);
+            return false;
+        }
+    } progress(files, lines.size() + 1);
+
+    const LoadOutcome outcome = loadDispersionResult(listing(lines), "STOPPED", &progress);
+    files.reset();
+    EXPECT_EQ(outcome.recordsLoaded, 0u);
+    EXPECT_EQ(outcome.message.title, "Database Error!");
+    EXPECT_EQ(outcome.message.text.rfind("The File: PASQUILL can NOT be written! (", 0), 0u) << outcome.message.text;
+    EXPECT_TRUE(outcome.broadcastPasquill);
+    EXPECT_FALSE(outcome.done);
 }
 
 TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/work_progress.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/registry.h"
 #include "windows/weather/pasquill_loader.h"
@@ -67,18 +69,22 @@ void DorvaskLoadWindow::setCPasqName(const QString& value) { odcCPasqName->setTe
 void DorvaskLoadWindow::okButton()
 {
     if (!ui::editsStorable(this, widget())) return;
-    ui::DeletionHold hold;
     LoadOutcome outcome;
     {
         ui::BusyPointer busy(this);
         occCancelButton->setEnabled(false);
-        LoadProgress progress;
-        progress.start = [bar = odcLoadProgressBar](std::uint32_t lines) {
-            bar->setRange(1, static_cast<int>(std::max<std::uint32_t>(lines, 1)));
-            bar->setValue(1);
-        };
-        progress.advance = [bar = odcLoadProgressBar] { bar->setValue(std::min(bar->value() + 1, bar->maximum())); };
-        outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), progress);
+        {
+            // The load tells the lines it read, then the records it appended, as twice the lines.
+            ui::WorkProgress progress(this, windowTitle(), [](std::uint64_t done, std::uint64_t total) {
+                const QLocale locale;
+                if (done * 2 > total) return QStringLiteral("Adding the data set to the Pasquill table");
+                return QStringLiteral("Reading line %1 of %2")
+                    .arg(locale.toString(static_cast<qulonglong>(done)),
+                         locale.toString(static_cast<qulonglong>(total / 2)));
+            });
+            progress.showAlsoOn(odcLoadProgressBar);
+            outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), &progress);
+        }
         ui::showMessage(this, outcome.message);
         if (outcome.broadcastPasquill && owner_) owner_->broadcastMessage(this, QStringLiteral("PASQUILL"));
         occCancelButton->setEnabled(true);

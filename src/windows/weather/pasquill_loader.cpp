@@ -1,6 +1,6 @@
 #include "windows/weather/pasquill_loader.h"
 
-#include <optional>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,17 +54,20 @@ LoadOutcome pasqTempFailure(std::string_view what, const Status& why)
     return databaseError("PASQTEMP", what, why);
 }
 
-// The listing's lines as PASQTEMP holds them after its import; nothing when
-// the import failed.
-std::optional<std::vector<std::string>>
-readThroughPasqTemp(tables::TableServer& pasqTemp, const std::string& listingPath, const LoadProgress& progress)
+// The listing's lines as PASQTEMP holds them after its import, each told to
+// `progress` as one of twice the lines; Stopped when it stopped them.
+Result<std::vector<std::string>> readThroughPasqTemp(tables::TableServer& pasqTemp, const std::string& listingPath,
+                                                     Progress* progress)
 {
-    if (!pasqTemp.importLines(listingPath)) return std::nullopt;
-    if (progress.start) progress.start(pasqTemp.recCount());
-    auto lines = tables::fieldLines(pasqTemp, "TEXTFLD", progress.advance);
-    if (!lines) return std::nullopt;
-    return std::move(*lines);
+    if (Status s = pasqTemp.importLines(listingPath); !s) return s;
+    const std::uint64_t total = std::uint64_t{pasqTemp.recCount()} * 2;
+    std::uint64_t read = 0;
+    std::function<bool()> told;
+    if (progress) told = [&] { return progress->advance(++read, total); };
+    return tables::fieldLines(pasqTemp, "TEXTFLD", told);
 }
+
+Status stoppedStatus() { return Status::error(StatusCode::Stopped, "PASQUILL", "stopped before it was complete"); }
 
 Status appendRecord(tables::TableServer& pasquill, const std::string& name, char category, const ResultBlock& block,
                     const std::string& areaLine, std::vector<std::uint32_t>& added)
@@ -81,24 +84,42 @@ Status appendRecord(tables::TableServer& pasquill, const std::string& name, char
     return pasquill.putNumber("NAREAS", static_cast<double>(block.areaLines.size()));
 }
 
-// All records of all blocks, committed; on a failure `added` names the
-// records appended so far.
+// All records of all blocks, committed; on a failure or a stop `added` names
+// the records appended so far. `progress` hears them as the second half of
+// twice the `lines`.
 Status appendBlocks(tables::TableServer& pasquill, const std::string& name, const std::vector<ResultBlock>& blocks,
-                    std::vector<std::uint32_t>& added)
+                    std::vector<std::uint32_t>& added, Progress* progress, std::uint64_t lines)
 {
+    std::uint64_t records = 0;
+    for (const ResultBlock& block : blocks) records += block.areaLines.size() * (sizeof kCategories - 1);
     for (const ResultBlock& block : blocks)
         for (const std::string& line : block.areaLines)
-            for (const char* c = kCategories; *c; ++c)
+            for (const char* c = kCategories; *c; ++c) {
                 if (Status s = appendRecord(pasquill, name, *c, block, line, added); !s) return s;
+                if (progress && !progress->advance(lines + added.size() * lines / records, 2 * lines))
+                    return stoppedStatus();
+            }
     return pasquill.commit();
 }
 
-// Marks the records of a failed load deleted; false when some stay visible.
-bool withdraw(tables::TableServer& pasquill, const std::vector<std::uint32_t>& added)
+LoadOutcome stoppedLoad()
 {
-    bool all = true;
-    for (std::uint32_t recno : added) all = pasquill.goTo(recno).isOk() && pasquill.deleteRecord().isOk() && all;
-    return pasquill.commit().isOk() && all;
+    return {
+        0, {std::string(LoaderTexts::title), std::string(LoaderTexts::stopped), BoxKind::Information}, false, false};
+}
+
+// Marks the records of a failed or stopped load deleted; the first failure
+// when some stay visible.
+Status withdraw(tables::TableServer& pasquill, const std::vector<std::uint32_t>& added)
+{
+    Status first;
+    for (std::uint32_t recno : added) {
+        Status s = pasquill.goTo(recno);
+        if (s) s = pasquill.deleteRecord();
+        if (!s && first) first = s;
+    }
+    if (Status s = pasquill.commit(); !s && first) first = s;
+    return first;
 }
 
 std::string loadedText(std::uint32_t count)
@@ -110,7 +131,7 @@ std::string loadedText(std::uint32_t count)
 
 }  // namespace
 
-LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName, const LoadProgress& progress)
+LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName, Progress* progress)
 {
     const std::string name = text::padRight(setName, kNameWidth);
     if (text::trim(name).empty()) return refusal(std::string(LoaderTexts::noName));
@@ -134,8 +155,10 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (!openedPasqTemp) return pasqTempFailure("opened", openedPasqTemp.status());
     auto& pasqTemp = openedPasqTemp.value();
     auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
-    if (!pasqTemp->close()) lines.reset();
-    if (!lines) return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
+    const bool closed = pasqTemp->close().isOk();
+    if (!lines && lines.status().code() == StatusCode::Stopped) return stoppedLoad();
+    if (!lines || !closed)
+        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
@@ -145,9 +168,12 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
     std::vector<std::uint32_t> added;
-    if (Status s = appendBlocks(*pasquill, name, blocks, added); !s) {
-        LoadOutcome failed = databaseError("PASQUILL", "written", s);
-        failed.broadcastPasquill = !withdraw(*pasquill, added);
+    if (Status s = appendBlocks(*pasquill, name, blocks, added, progress, lines->size()); !s) {
+        const Status withdrawn = withdraw(*pasquill, added);
+        // A stop whose records stay visible is told as the failure it became.
+        if (s.code() == StatusCode::Stopped && withdrawn) return stoppedLoad();
+        LoadOutcome failed = databaseError("PASQUILL", "written", s.code() == StatusCode::Stopped ? withdrawn : s);
+        failed.broadcastPasquill = !withdrawn;
         return failed;
     }
     if (Status s = pasquill->close(); !s) {

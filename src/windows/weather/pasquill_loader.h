@@ -7,11 +7,11 @@
 // #PASQUILL when told to, and ends when the load is done.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime/message.h"
+#include "platform/runtime/progress.h"
 
 namespace vldx::windows::weather {
 
@@ -28,15 +28,6 @@ struct LoadOutcome {
     bool operator==(const LoadOutcome&) const = default;
 };
 
-// What the window's progress bar shows while the listing is read.
-struct LoadProgress {
-    // The listing is in PASQTEMP: set the bar to position 1 with the range
-    // 1..lines.
-    std::function<void(std::uint32_t lines)> start;
-    // One line has been read: advance the bar by 1.
-    std::function<void()> advance;
-};
-
 // The titles and texts of the load's boxes.
 struct LoaderTexts {
     static constexpr std::string_view title = "Load DORVASK file";
@@ -45,6 +36,7 @@ struct LoaderTexts {
     static constexpr std::string_view leadingBlank = "The name of the data set must NOT begin with a blank!";
     static constexpr std::string_view noRecords = "No Records loaded! The file holds no DORVASK results.";
     static constexpr std::string_view pasqTempInUse = "The File: PASQTEMP is open! Close windows and try again!";
+    static constexpr std::string_view stopped = "Stopped: no records were loaded.";
 };
 
 // Loads the listing at `listingPath` as the data set `setName`, the name as
@@ -59,8 +51,14 @@ struct LoaderTexts {
 // yields no record. A failed append or write marks the records this load
 // added deleted, so no half-loaded set remains.
 //
+// `progress`, when given, hears the listing's lines read and then the
+// records appended, as twice the lines, and may stop the load: what it
+// appended is then marked deleted as after a failed write, and the outcome
+// says that nothing was loaded, the dialog left open (or, when some records
+// could not be marked, names that failure as a failed write does).
+//
 // The run's exclusive-opening setting is read, never changed.
 LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
-                                 const LoadProgress& progress = {});
+                                 Progress* progress = nullptr);
 
 }  // namespace vldx::windows::weather
