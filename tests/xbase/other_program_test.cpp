@@ -430,6 +430,9 @@ TEST(OtherProgramIndexes, AreBuiltAsTheFamilyBuildsThem)
         const std::string ourHeader = tabletest::readBytes(built).substr(0, 1024);
         EXPECT_EQ(ourHeader.substr(0, 2), theirHeader.substr(0, 2));
         EXPECT_EQ(ourHeader.substr(12), theirHeader.substr(12));
+        // And so their index is refused for what it is, as ours is below.
+        EXPECT_EQ(NtxIndex::open(tabletest::fixturePath(kind.fixture), file.fields, true).status().code(),
+                  StatusCode::Unsupported);
     }
 }
 
