@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,11 +111,23 @@ TEST_F(ReindexTest, AStopLeavesEachIndexRebuiltOrAsItWas)
         std::sort(names.begin(), names.end());
         return names;
     };
+    // Every table as it was, byte for byte: a stop leaves none half written.
+    const auto tables = [&] {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fs::directory_iterator(db_.path())) {
+            const std::string name = entry.path().filename();
+            std::string ext = entry.path().extension();
+            std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+            if (ext == ".dbf") bytes[name] = db_.read(name);
+        }
+        return bytes;
+    };
     const std::size_t n = all.calls.size();
     for (const std::size_t stopAt : {std::size_t{1}, std::size_t{2}, std::size_t{3}, n / 3, n / 2, n - 1, n}) {
         SCOPED_TRACE("stopped at call " + std::to_string(stopAt) + " of " + std::to_string(n));
         for (const auto& [name, bytes] : old) std::ofstream(*files::findInDir(db_.path(), name)) << bytes;
         const std::vector<std::string> before = folder();
+        const std::map<std::string, std::string> tablesBefore = tables();
 
         vldx::testing::ProgressSink sink;
         sink.stopAt = stopAt;
@@ -123,6 +136,7 @@ TEST_F(ReindexTest, AStopLeavesEachIndexRebuiltOrAsItWas)
         EXPECT_EQ(outcome.failures, std::vector<ReindexFailure>{});
         EXPECT_EQ(outcome.rebuilt + outcome.notRebuilt.size(), 20u);
         EXPECT_EQ(folder(), before);
+        EXPECT_EQ(tables(), tablesBefore);
         std::set<std::string> notRebuilt(outcome.notRebuilt.begin(), outcome.notRebuilt.end());
         for (const auto& [name, bytes] : rebuilt) {
             const std::string now = db_.read(files::fileNameOf(*files::findInDir(db_.path(), name)));
