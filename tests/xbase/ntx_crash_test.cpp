@@ -2,6 +2,9 @@
 // changes keys of a table with an index, leaves an index that the next open
 // finds whole: exactly the entries of the operations it had finished, or of
 // those and the one under way, in order, with a free list apart from the tree.
+// A stop writes nothing more, so one run keeps the folder as a stop before
+// each write would leave it, and each is opened in turn: a process forked
+// for each stop, rerunning everything before it, cost too much on a busy machine.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +22,6 @@
 #include "platform/runtime/text.h"
 #include "support/faulty_files.h"
 #include "support/peer.h"
-#include "table_process_support.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
@@ -28,7 +30,6 @@
 namespace vldx::xbase {
 namespace {
 
-using tabletest::Child;
 using vldx::testing::Peer;
 using vldx::testing::PeerArgs;
 
@@ -105,13 +106,21 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
     }
     const std::vector<Op> ops = script();
     ASSERT_TRUE(runOps(dbf, ops, 0, kReady, [](std::size_t) {}));
-    const testing::KeptFiles ready({dbf, ntx});
 
-    // A run to the end, here: how many writes it makes, and that it splits,
-    // merges and takes pages back from the free list on the way.
+    // A run to the end, here: how many writes it makes, that it splits,
+    // merges and takes pages back from the free list on the way, and the
+    // folder as a process stopped before each write leaves it, with the
+    // operations finished by then.
+    std::vector<std::pair<testing::FolderState, std::size_t>> stops;
+    std::size_t finished = kReady;
     faults.reset();
+    faults.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        if (c.change != 0) stops.emplace_back(testing::FolderState(dir.file("")), finished);
+        return vldx::testing::FaultyFiles::Fault{};
+    };
     std::size_t deepest = 0, mostFree = 0, freeReused = 0, lastFree = 0;
-    ASSERT_TRUE(runOps(dbf, ops, kReady, ops.size(), [&](std::size_t) {
+    ASSERT_TRUE(runOps(dbf, ops, kReady, ops.size(), [&](std::size_t done) {
+        finished = done;
         const testing::TreeShape shape = testing::checkTree(ntx);
         deepest = std::max(deepest, shape.depth);
         mostFree = std::max(mostFree, shape.freePages);
@@ -119,7 +128,10 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         lastFree = shape.freePages;
     }));
     const long total = faults.changes;
+    faults.reset();
+    stops.emplace_back(testing::FolderState(dir.file("")), ops.size());  // and none
     RecordProperty("writes", static_cast<int>(total));
+    ASSERT_EQ(stops.size(), static_cast<std::size_t>(total) + 1);
     EXPECT_GE(deepest, 3u);
     EXPECT_GE(mostFree, 2u);
     EXPECT_GE(freeReused, 2u);
@@ -127,19 +139,8 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
 
     for (long n = 1; n <= total + 1; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
-        ready.restore();
-        // No table is open here: a fork serves, and costs less than a process started afresh.
-        Child child([&](int out) {
-            faults.stopBefore(n);
-            return runOps(dbf, ops, kReady, ops.size(),
-                          [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
-                       ? 0
-                       : 1;
-        });
-        ASSERT_TRUE(child.started());
-        std::uint32_t done = kReady;
-        for (std::uint32_t d = 0; child.readNumber(&d);) done = d;
-        ASSERT_EQ(child.wait(), n <= total ? kStopped : 0);
+        const auto& [folder, done] = stops[static_cast<std::size_t>(n - 1)];
+        folder.restore();
 
         // A reader puts back a change left half made as a writer would.
         auto index = NtxIndex::open(ntx, kFields, n % 2 == 0);
@@ -298,25 +299,25 @@ protected:
 
 TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
 {
+    // One run to the end, keeping the folder as a process stopped before
+    // each write leaves it, with the changes finished by then.
+    std::vector<std::pair<testing::FolderState, std::size_t>> stops;
+    std::size_t finished = kUnitReady;
     faults.reset();
-    ASSERT_TRUE(runChanges(dbf, ops, kUnitReady, ops.size(), options(), [](std::size_t) {}));
+    faults.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        if (c.change != 0) stops.emplace_back(testing::FolderState(dir.file("")), finished);
+        return vldx::testing::FaultyFiles::Fault{};
+    };
+    ASSERT_TRUE(runChanges(dbf, ops, kUnitReady, ops.size(), options(), [&](std::size_t done) { finished = done; }));
     const long total = faults.changes;
+    faults.reset();
+    ASSERT_EQ(stops.size(), static_cast<std::size_t>(total));
     ASSERT_EQ(unitProblem(dbf, dir.file(""), true), "");
 
     for (long n = 1; n <= total; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
-        restore();
-        Child child([&](int out) {
-            faults.stopBefore(n);
-            return runChanges(dbf, ops, kUnitReady, ops.size(), options(),
-                              [&](std::size_t done) { tabletest::sendNumber(out, static_cast<std::uint32_t>(done)); })
-                       ? 0
-                       : 1;
-        });
-        ASSERT_TRUE(child.started());
-        std::uint32_t done = kUnitReady;
-        for (std::uint32_t d = 0; child.readNumber(&d);) done = d;
-        ASSERT_EQ(child.wait(), kStopped);
+        const auto& [folder, done] = stops[static_cast<std::size_t>(n - 1)];
+        folder.restore();
 
         ASSERT_EQ(unitProblem(dbf, dir.file(""), n % 2 == 0), "");
         const std::vector<std::string> records = testing::readDbf(dbf).records;

@@ -112,6 +112,28 @@ private:
     std::vector<std::string> bytes_;
 };
 
+// The files of a folder as they are at one moment: a process stopped then
+// leaves exactly these, since a stop writes nothing more. restore() makes
+// the folder hold them again, and no other file.
+class FolderState {
+public:
+    explicit FolderState(std::string dir) : dir_(std::move(dir))
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            if (entry.is_regular_file())
+                files_.emplace_back(entry.path().filename().string(), readBytes(entry.path().string()));
+    }
+    void restore() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : files_) writeBytes(dir_ + "/" + name, bytes);
+    }
+
+private:
+    std::string dir_;
+    std::vector<std::pair<std::string, std::string>> files_;
+};
+
 // Every entry of the index in order, walking forward (or backward, then reversed).
 inline Result<std::vector<NtxEntry>> walk(NtxIndex& index, bool backward = false)
 {
