@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 class ProcessTest : public ::testing::Test {
 protected:
     std::string script(const std::string& body) { return dir.write("script.sh", body + "\n"); }
+    // A detached child's file: a busy machine may start it late, so the
+    // limit only keeps a child that never writes from hanging the test.
     bool waitForFile(const std::string& name)
     {
-        for (int i = 0; i < 500; ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
             if (fs::exists(dir / name) && !dir.read(name).empty()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
