@@ -49,6 +49,7 @@ Status Table::commit()
 
 Status Table::commitOnto(const std::vector<int>& fields)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     RecordUnit::Onto onto;
