@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -111,31 +112,53 @@ private:
 // TABLE STEPS TAG SEED: through a client cache, adds 1 to the QTY of one of
 // the first records (renaming it, a key change, now and then) from the copy
 // it read, again after a refusal, or appends a record named TAG and a
-// number; sends how much it added and how many records it appended.
+// number; sends how much it added and how many records it appended. A lock
+// that a busy machine kept from it past the wait's limit is tried again, as
+// the user would: what is checked is what the clients leave, not how fast
+// each got its locks. Any other failure is said on stderr.
 VLDX_PEER(CachedClient)(const PeerArgs& args, PeerIo& io)
 {
+    const auto failed = [](const Status& s, int code) {
+        std::fprintf(stderr, "%s\n", s.toString().c_str());
+        return code;
+    };
     ClientCache cache;
     auto opened = Table::open(args.at(0), {.files = &cache});
-    if (!opened) return 10;
+    if (!opened) return failed(opened.status(), 10);
     Table& t = **opened;
-    if (!t.attachIndex("items.ntx") || !t.attachIndex("notes.ntx")) return 11;
+    for (const char* index : {"items.ntx", "notes.ntx"})
+        if (Status s = t.attachIndex(index); !s) return failed(s, 11);
     std::srand(static_cast<unsigned>(std::stoul(args.at(3))));
     const std::string& tag = args.at(2);
     std::uint32_t added = 0, appended = 0;
     for (int step = 0; step < std::stoi(args.at(1)); ++step) {
         if (std::rand() % 4 == 0) {
-            if (!t.append() || !t.putString(1, tag + std::to_string(step)) || !t.putString(4, tag) || !t.commit())
-                return 12;
+            Status s = t.append();
+            while (s.code() == StatusCode::InUse) s = t.append();
+            if (!s) return failed(s, 12);
+            // A write given up leaves the record as appended, blank.
+            const std::uint32_t recno = t.recNo();
+            for (;;) {
+                s = t.putString(1, tag + std::to_string(step));
+                if (s) s = t.putString(4, tag);
+                if (s) s = t.commit();
+                if (s) break;
+                if (s.code() != StatusCode::InUse) return failed(s, 12);
+                if (s = t.goTo(recno); !s) return failed(s, 12);
+            }
             ++appended;
             continue;
         }
         const auto recno = 1 + static_cast<std::uint32_t>(std::rand() % 3);
         for (;;) {
-            if (!t.goTo(recno) || !t.putNumber(2, t.getNumber(2) + 1)) return 13;
-            if (std::rand() % 3 == 0 && !t.putString(1, tag + "k" + std::to_string(step))) return 13;
-            const Status s = t.commit();
+            Status s = t.goTo(recno);
+            if (s) s = t.putNumber(2, t.getNumber(2) + 1);
+            if (s && std::rand() % 3 == 0) s = t.putString(1, tag + "k" + std::to_string(step));
+            if (!s) return failed(s, 13);
+            s = t.commit();
             if (s) break;
-            if (s.code() != StatusCode::Changed) return 14;
+            // Refused, or given up: nothing was written either way.
+            if (s.code() != StatusCode::Changed && s.code() != StatusCode::InUse) return failed(s, 14);
         }
         ++added;
     }
