@@ -281,6 +281,19 @@ int FileAccess::lock(int fd, const std::string&, std::int64_t start, std::int64_
     return lockRange(fd, start, length, mode, patience, &err) ? 0 : err;
 }
 
+void FileAccess::unlock(int fd, const std::string&, std::int64_t start, std::int64_t length)
+{
+    unlockRange(fd, start, length);
+}
+
+int FileAccess::size(int fd, const std::string&, std::uint64_t* out)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    *out = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+}
+
 int FileAccess::sync(int fd, const std::string&) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int FileAccess::create(const std::string& path, UniqueFd* out)
@@ -336,11 +349,12 @@ Status writeAt(FileAccess& files, int fd, const void* buffer, std::size_t size, 
     return Status::ok();
 }
 
-Result<std::uint64_t> fileSize(int fd, const std::string& path)
+Result<std::uint64_t> fileSize(FileAccess& files, int fd, const std::string& path)
 {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return osError(StatusCode::IoError, path, "cannot read the file size", errno);
-    return static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t size = 0;
+    if (const int err = files.size(fd, path, &size))
+        return osError(StatusCode::IoError, path, "cannot read the file size", err);
+    return size;
 }
 
 }  // namespace vldx::xbase

@@ -35,8 +35,9 @@ private:
 // The engine's way to the bytes of its table, index and journal files. Every
 // read, mapped or not, every write, truncation, sync, journal making and
 // removal goes through one, given in the open options, so that a test can
-// fail or cut short any one of them, or stop the process just before it. Each
-// call gives 0 or an errno.
+// fail or cut short any one of them, or stop the process just before it; the
+// locks and sizes go through it too, so that a test can stand in for a
+// share's client. Each call gives 0 or an errno.
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -58,6 +59,11 @@ public:
     // the file, which is why every lock that goes before a read comes here.
     virtual int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
                      std::chrono::milliseconds patience);
+    // Lets go of a lock that lock() took on those bytes.
+    virtual void unlock(int fd, const std::string& path, std::int64_t start, std::int64_t length);
+    // The file's size in *out. A share's client may answer from what it last
+    // saw of the file until a lock is taken on it, as it does for reads.
+    virtual int size(int fd, const std::string& path, std::uint64_t* out);
     virtual int sync(int fd, const std::string& path);
     // Opens `path` for writing, making it when missing.
     virtual int create(const std::string& path, UniqueFd* out);
@@ -94,6 +100,6 @@ Status readSomeAt(FileAccess& files, int fd, void* buffer, std::size_t size, std
                   const std::string& path);
 Status writeAt(FileAccess& files, int fd, const void* buffer, std::size_t size, std::uint64_t offset,
                const std::string& path);
-Result<std::uint64_t> fileSize(int fd, const std::string& path);
+Result<std::uint64_t> fileSize(FileAccess& files, int fd, const std::string& path);
 
 }  // namespace vldx::xbase

@@ -43,9 +43,8 @@ Status File::open(const std::string& path, bool readOnly, FileAccess& files)
 
 Status File::size(std::uint64_t& out) const
 {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return Status::error(StatusCode::IoError, name_, "cannot stat: " + errorText(errno));
-    out = static_cast<std::uint64_t>(st.st_size);
+    if (const int err = files_->size(fd_, path_, &out))
+        return Status::error(StatusCode::IoError, name_, "cannot stat: " + errorText(err));
     return Status::ok();
 }
 
@@ -95,6 +94,6 @@ Status File::lock(bool exclusive, bool wait)
     return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
 }
 
-void File::unlock() { unlockRange(fd_, 0, kIndexLockLength); }
+void File::unlock() { files_->unlock(fd_, path_, 0, kIndexLockLength); }
 
 }  // namespace vldx::xbase::ntx

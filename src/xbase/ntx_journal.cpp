@@ -94,7 +94,7 @@ Result<Journal> readJournal(FileAccess& files, const std::string& path)
                    ? Status::error(StatusCode::NotFound, name, "no journal")
                    : Status::error(s.code(), name, "cannot read the journal: " + s.reason());
     }
-    auto size = fileSize(fd->get(), name);
+    auto size = fileSize(files, fd->get(), name);
     if (!size) return size.status();
     const auto damaged = [&] { return Status::error(StatusCode::Corrupt, name, "journal cut short or damaged"); };
     constexpr std::size_t kLead = sizeof kMagic + 8 + 8 + 4;

@@ -42,7 +42,7 @@ SharedFile::ByteLock::ByteLock(const SharedFile& file, std::int64_t byte, LockMo
 
 SharedFile::ByteLock::~ByteLock()
 {
-    if (err_ == 0) unlockRange(file_.fd_.get(), byte_, 1);
+    if (err_ == 0) file_.files_->unlock(file_.fd_.get(), file_.path_, byte_, 1);
 }
 
 Status SharedFile::ByteLock::status() const { return err_ == 0 ? Status::ok() : lockStatus(file_.path_, err_); }
@@ -61,7 +61,7 @@ Status SharedFile::load(int instanceFd)
             files_->lock(fd, path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Read, kLockPatience))
         return lockStatus(path_, err);
 
-    auto size = fileSize(fd, path_);
+    auto size = fileSize(*files_, fd, path_);
     if (!size) return size.status();
     std::string front(kHeaderFixed, '\0');
     std::size_t got = 0;
@@ -172,7 +172,7 @@ Status SharedFile::refresh()
 {
     // Held records mean a sole user: no other process changed the file.
     if (!pending_.empty()) return Status::ok();
-    auto size = fileSize(fd_.get(), path_);
+    auto size = fileSize(*files_, fd_.get(), path_);
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
@@ -249,7 +249,7 @@ void SharedFile::unlockRecord(std::uint32_t recno)
 {
     const auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
     if (it == lockedRecords_.end()) return;
-    unlockRange(fd_.get(), family::recordByte(recno), 1);
+    files_->unlock(fd_.get(), path_, family::recordByte(recno), 1);
     lockedRecords_.erase(it);
 }
 

@@ -90,15 +90,17 @@ Status Table::lockFile()
     if (Status s = m.flush(); !s) return m.note(s);
     // Ours, and the range other xBase programs lock, which holds every
     // record's lock: a user that changes or appends a record waits for it.
-    int err = 0;
-    if (tryLock(m.fd.get(), LockByte::File, LockMode::Write, &err)) {
-        err = m.file().files().lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
-                                    std::chrono::milliseconds(0));
+    FileAccess& files = m.file().files();
+    const auto ours = static_cast<std::int64_t>(LockByte::File);
+    int err = files.lock(m.fd.get(), m.path, ours, 1, LockMode::Write, std::chrono::milliseconds(0));
+    if (err == 0) {
+        err = files.lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
+                         std::chrono::milliseconds(0));
         if (err == 0) {
             m.fileLocked = true;
             return m.note(Status::ok());
         }
-        unlock(m.fd.get(), LockByte::File);
+        files.unlock(m.fd.get(), m.path, ours, 1);
     }
     if (err == EAGAIN || err == EACCES)
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
