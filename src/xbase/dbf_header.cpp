@@ -205,7 +205,7 @@ std::uint32_t DbfHeader::wholeRecords(std::uint64_t fileSize) const
 {
     if (fileSize <= headerLength || recordLength == 0) return 0;
     const std::uint64_t whole = (fileSize - headerLength) / recordLength;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, recordCount));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(whole, UINT32_MAX));
 }
 
 }  // namespace vldx::xbase

@@ -36,7 +36,7 @@ struct DbfHeader {
     // Header bytes of a table with `fields` and `recordCount` records, dated today.
     static std::string serialize(const std::vector<FieldInfo>& fields, std::uint32_t recordCount);
 
-    // Records that the file really holds in full, never more than the header states.
+    // Records that the file holds in full, whatever the header states.
     std::uint32_t wholeRecords(std::uint64_t fileSize) const;
     std::uint64_t recordOffset(std::uint32_t recno) const
     {

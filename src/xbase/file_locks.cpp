@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vldx::xbase {
 namespace {
@@ -173,6 +175,27 @@ void unlock(int fd, LockByte byte) { unlockRange(fd, static_cast<std::int64_t>(b
 bool heldByOther(int fd, LockByte byte, LockMode mode)
 {
     return rangeHeldByOther(fd, static_cast<std::int64_t>(byte), 1, mode);
+}
+
+std::int64_t bytesHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode)
+{
+    // A look names one lock in the range; the parts on either side of it are looked at again.
+    std::int64_t held = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> open{{start, start + length}};
+    while (!open.empty()) {
+        const auto [from, to] = open.back();
+        open.pop_back();
+        if (from >= to) continue;
+        struct flock fl = rangeOf(from, to - from, typeOf(mode));
+        if (::fcntl(fd, F_OFD_GETLK, &fl) != 0 || fl.l_type == F_UNLCK) continue;
+        const std::int64_t lockFrom = std::max<std::int64_t>(from, fl.l_start);
+        const std::int64_t lockTo = fl.l_len == 0 ? to : std::min<std::int64_t>(to, fl.l_start + fl.l_len);
+        if (lockFrom >= lockTo) continue;
+        held += lockTo - lockFrom;
+        open.emplace_back(from, lockFrom);
+        open.emplace_back(lockTo, to);
+    }
+    return held;
 }
 
 bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode)

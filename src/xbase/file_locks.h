@@ -12,8 +12,8 @@ namespace vldx::xbase {
 enum class LockByte : std::int64_t {
     OpenMode = 0x7FFFFF00,  // each instance: read = shared open, write = exclusive open
     Process = 0x7FFFFF01,   // each process's file state: read while the process has the table
-    Append = 0x7FFFFF02,    // the header update of an append or a key change, held briefly
-    File = 0x7FFFFF03,      // the user's file lock
+    // 0x7FFFFF02 was an append lock of ours, taken no more: the family's serves.
+    File = 0x7FFFFF03,  // the user's file lock
 };
 
 // The bytes that the DBFNTX family of xBase programs locks, in the table file
@@ -118,5 +118,8 @@ void unlock(int fd, LockByte byte);
 // true when another description holds a lock that would keep `mode` out.
 bool heldByOther(int fd, LockByte byte, LockMode mode);
 bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode);
+// How many of the `length` bytes from `start` other descriptions hold locks
+// on that would keep `mode` out: one look per lock met, and one more.
+std::int64_t bytesHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode);
 
 }  // namespace vldx::xbase

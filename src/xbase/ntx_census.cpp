@@ -8,7 +8,7 @@
 
 namespace vldx::xbase::ntx {
 
-Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno)>& visit)
+Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno, std::string_view key)>& visit)
 {
     std::unordered_set<std::uint32_t> met;
     std::vector<std::pair<std::uint32_t, std::size_t>> pending{{store.header().root, 1}};
@@ -22,7 +22,7 @@ Status visitEntries(PageStore& store, const std::function<void(std::uint32_t rec
         auto page = store.page(offset);
         if (!page) return page.status();
         const PageImage& p = **page;
-        for (std::size_t i = 0; i < p.size(); ++i) visit(p.recno(i));
+        for (std::size_t i = 0; i < p.size(); ++i) visit(p.recno(i), p.key(i));
         if (!p.leaf())
             for (std::size_t i = 0; i <= p.size(); ++i) pending.emplace_back(p.child(i), depth + 1);
     }

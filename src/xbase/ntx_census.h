@@ -6,13 +6,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "xbase/ntx_page_store.h"
 
 namespace vldx::xbase::ntx {
 
-// Gives `visit` the record number of every entry, in no set order. A page
-// met twice, or a tree deeper than kMaxDepth, is damage, not entries.
-Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno)>& visit);
+// Gives `visit` the record number and key of every entry, in no set order.
+// A page met twice, or a tree deeper than kMaxDepth, is damage, not entries.
+Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno, std::string_view key)>& visit);
 
 }  // namespace vldx::xbase::ntx

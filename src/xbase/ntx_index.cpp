@@ -257,7 +257,7 @@ struct NtxIndex::Impl {
     Result<std::uint32_t> countAll()
     {
         std::uint32_t entries = 0;
-        if (Status s = ntx::visitEntries(store, [&](std::uint32_t) { ++entries; }); !s) return s;
+        if (Status s = ntx::visitEntries(store, [&](std::uint32_t, std::string_view) { ++entries; }); !s) return s;
         return entries;
     }
 
@@ -438,6 +438,40 @@ void NtxIndex::Edit::mark(std::uint32_t recno, const std::optional<std::string>&
 
 Status NtxIndex::Edit::corrupt(const std::string& reason) const { return index_.impl_->store.corrupt(reason); }
 
+Result<std::uint32_t> NtxIndex::Edit::entries()
+{
+    ntx::PageStore& store = index_.impl_->store;
+    if (!store.header().entriesKnown) {
+        auto counted = index_.impl_->countAll();
+        if (!counted) return counted.status();
+        store.setEntries(*counted);
+    }
+    return store.header().entries;
+}
+
+Status NtxIndex::Edit::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
+{
+    std::uint32_t entries = 0;
+    ntx::PageStore& store = index_.impl_->store;
+    const Status s = ntx::visitEntries(store, [&](std::uint32_t recno, std::string_view) {
+        ++entries;
+        visit(recno);
+    });
+    // The walk decides, whatever count the header kept.
+    if (s) store.setEntries(entries);
+    return s;
+}
+
+Result<std::vector<std::string>> NtxIndex::Edit::keysOf(std::uint32_t recno)
+{
+    std::vector<std::string> keys;
+    const Status s = ntx::visitEntries(index_.impl_->store, [&](std::uint32_t r, std::string_view key) {
+        if (r == recno) keys.emplace_back(key);
+    });
+    if (!s) return s;
+    return keys;
+}
+
 Status NtxIndex::census(const std::function<Status(Census&)>& look)
 {
     std::lock_guard guard(impl_->mutex);
@@ -462,7 +496,7 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
 
 Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
 {
-    return ntx::visitEntries(index_.impl_->store, visit);
+    return ntx::visitEntries(index_.impl_->store, [&](std::uint32_t recno, std::string_view) { visit(recno); });
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)

@@ -86,6 +86,14 @@ public:
         // Notes in the header the record the change is about and the key it leaves for it.
         void mark(std::uint32_t recno, const std::optional<std::string>& key);
         Status corrupt(const std::string& reason) const;
+        // The entries of the tree as the change leaves it so far: the count
+        // the header keeps, else a walk of every page, kept from then on.
+        Result<std::uint32_t> entries();
+        // Every entry's record number, in no set order: a walk of every page,
+        // whose count the header keeps from then on.
+        Status visitRecords(const std::function<void(std::uint32_t recno)>& visit);
+        // The keys the tree holds for record `recno`, by a walk of every page.
+        Result<std::vector<std::string>> keysOf(std::uint32_t recno);
 
     private:
         friend class NtxIndex;

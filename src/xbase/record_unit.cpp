@@ -16,15 +16,15 @@
 //            an index, and at close, by the table's shared state that owns
 //            the unit and the file.
 //   OWING    A shared user appended a record without keys (unkeyed_): it is
-//            counted, the append mark names it (ownMark_), and its keys come
-//            at its first write; with Hold::Record its lock is held until
-//            then. Should this process die first, the next append or open
-//            gives them from the mark.
+//            a record, and its keys come at its first write; with
+//            Hold::Record its lock is held until then. Should this process
+//            die first, the record is one without keys and without a lock,
+//            which the next writer that meets it keys.
 //
 // Within a call, passing states that no caller sees:
-//   APPENDING  our append lock held (and the family's, from the look at the
-//              count to the count's write): the record the mark names gets
-//              its keys, then the mark names the new one, then it is counted.
+//   APPENDING  the family's append lock held, from the look at the size to
+//              the count's write: the record after the last whole one, then
+//              the count.
 //   CHANGING   the record's lock; then each index in the order of order_
 //              held, its entries moved and its header marked, one after the
 //              other up to the first failure (moveKeys); then, when all
@@ -78,8 +78,6 @@ void RecordUnit::checkState() const
         assert(!table_.locksRecords());
         assert(table_.firstHeld() >= 1 && table_.firstHeld() <= table_.recordCount());
     }
-    // The append mark named the owed record when it was counted.
-    assert(!owing || ownMark_ != 0);
     // Only an index of a table that can be written is set right or changed.
     for (const IndexSlot& slot : indexes_) assert(table_.writable() || !slot.writable);
     // Every change locks every attached index, in one order.
@@ -137,9 +135,9 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     } else if (onto) {
         onto->written = after;
     }
-    // A record appended without keys may still have none when another user
-    // changes it before its appender's first write: the append mark names it.
-    const bool firstKeys = newKeys || recno == unkeyed_ || recno == table_.appendMarkNow();
+    // A record an instance of this process appended without keys may still
+    // have none when another instance changes it before its appender's first write.
+    const bool firstKeys = newKeys || recno == unkeyed_;
     std::vector<KeyMove> moves;
     for (const IndexSlot* slot : order_) {
         const KeyExpression& expr = slot->index->expression();
@@ -205,21 +203,15 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
                           const std::optional<std::string>& to, Part part)
 {
     const KeyExpression& expression = held.index().expression();
-    // A repair's or a first key's entry may be absent; a record's key being changed must be there.
-    auto takeOut = [](NtxIndex::Edit& edit, const std::string& key, std::uint32_t r, bool mustBeThere) {
+    // A repair's or a first key's entry may be absent; a record's key being
+    // changed is there, unless the record has no keys at all (rule 11).
+    auto takeOut = [&](NtxIndex::Edit& edit, const std::string& key, std::uint32_t r, bool mustBeThere) {
         Status s = edit.remove({key, r});
         if (s || s.code() != StatusCode::NotFound) return s;
-        return mustBeThere ? edit.corrupt("record " + std::to_string(r) + " has no entry under its key") : Status::ok();
+        return mustBeThere ? withoutKeys(edit, r) : Status::ok();
     };
     return held.commit([&](NtxIndex::Edit& edit) -> Status {
-        std::optional<std::string> target = to;
-        if (part == Part::Settle) {
-            // Read under the lock: the record's writer holds it until the record is written.
-            auto key = keyInFile(expression, recno);
-            if (!key) return key.status();
-            if (!*key) return Status::ok();
-            target = std::move(*key);
-        }
+        const std::optional<std::string>& target = to;
         // Read before mark() changes them.
         const std::uint32_t marked = edit.markedRecord();
         const std::string* left = edit.markedKey();
@@ -238,9 +230,52 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
         }
         if (target)
             if (Status s = edit.insert({*target, recno}, moved); !s) return s;
-        if (part != Part::Settle) edit.mark(recno, target);
-        return Status::ok();
+        edit.mark(recno, target);
+        // An append's first keys meet the records appended before it that have none.
+        return part == Part::FirstKeys ? keyOthers(edit, expression, recno) : Status::ok();
     });
+}
+
+Status RecordUnit::withoutKeys(NtxIndex::Edit& edit, std::uint32_t recno)
+{
+    // Not under the key the record holds: either under none (its appender
+    // died before its keys, or a program without the index added it), and
+    // its keys come with this change, or under another, which no rebuild
+    // would give it.
+    auto keys = edit.keysOf(recno);
+    if (!keys) return keys.status();
+    if (keys->empty()) return Status::ok();
+    return edit.corrupt("names record " + std::to_string(recno) + " under a key the record does not hold");
+}
+
+Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t recno)
+{
+    // The count the header keeps tells, at no cost, that every record has its
+    // entry; where it does not, the records this process owes keys and those
+    // whose locks other writers hold may explain it (a look per lock), and
+    // only what they leave unexplained costs a walk.
+    auto entries = edit.entries();
+    if (!entries) return entries.status();
+    const std::uint32_t count = table_.recordCount();
+    if (*entries >= count) return Status::ok();
+    const std::uint32_t lacking = count - *entries;
+    std::uint32_t owed = table_.recordsLockedHere(count) - (table_.locksRecord(recno) ? 1 : 0);
+    if (unkeyed_ != 0 && unkeyed_ != recno && unkeyed_ <= count && !table_.locksRecord(unkeyed_)) ++owed;
+    if (owed >= lacking || owed + table_.recordsLockedElsewhere(count) >= lacking) return Status::ok();
+    std::vector<bool> named(std::size_t{count} + 1, false);
+    if (Status s = edit.visitRecords([&](std::uint32_t r) {
+            if (r <= count) named[r] = true;
+        });
+        !s)
+        return s;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        if (named[r] || r == unkeyed_ || table_.locksRecord(r) || table_.heldElsewhere(r)) continue;
+        auto key = keyInFile(expression, r);
+        if (!key) return key.status();
+        if (*key)
+            if (Status s = edit.insert({**key, r}, true); !s) return s;
+    }
+    return Status::ok();
 }
 
 Status RecordUnit::agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
@@ -315,41 +350,7 @@ void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
 Status RecordUnit::settle(NtxIndex& index, std::uint32_t owed)
 {
     if (Status s = change(index, 0, std::nullopt, std::nullopt, Part::Change); !s) return s;
-    if (Status s = table_.refreshBetweenAppends(); !s) return s;
-    if (Status s = dropKeysPastCount(index); !s) return s;
-    // A record this process appended gets its keys from the instance that appended it.
-    // Skipping our own mark saves locking the index and looking: 3 system calls per index per attach.
-    const std::uint32_t mark = table_.appendMark();
-    if (mark != 0 && mark != ownMark_)
-        if (Status s = keyAppended(mark, &index); !s) return s;
-    return checkEntries(index, owed);
-}
-
-Status RecordUnit::dropKeysPastCount(NtxIndex& index)
-{
-    // Whole records past the count are no records (a cut append leaves one,
-    // another program may leave many), and keys that lead there would lead
-    // to the records appended there later: the keys of the bytes there and
-    // blank keys go. Appenders write the count before the keys, so under the
-    // index's lock none is between: the count is read again under it.
-    if (table_.recordsPastCount() == 0) return Status::ok();
-    return index.edit([&](NtxIndex::Edit& edit) -> Status {
-        if (Status s = table_.refreshBetweenAppends(); !s) return s;
-        const std::uint32_t count = table_.recordCount();
-        const std::uint32_t past = table_.recordsPastCount();
-        const std::size_t length = table_.header().recordLength;
-        const std::string blank(length, ' ');
-        std::string bytes(length, ' ');
-        for (std::uint64_t i = 1; i <= past; ++i) {
-            const auto recno = static_cast<std::uint32_t>(count + i);
-            if (Status s = table_.readFromFile(recno, bytes.data()); !s) return s;
-            for (const std::string* record : {static_cast<const std::string*>(&bytes), &blank}) {
-                const Status s = edit.remove({index.expression().evaluate(*record), recno});
-                if (!s && s.code() != StatusCode::NotFound) return s;
-            }
-        }
-        return Status::ok();
-    });
+    return checkEntries(index, owed, true);
 }
 
 std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) const
@@ -360,23 +361,10 @@ std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) co
     return moves;
 }
 
-Status RecordUnit::keyAppended(std::uint32_t recno, NtxIndex* only)
-{
-    if (only) return change(*only, recno, std::nullopt, std::nullopt, Part::Settle);
-    for (const IndexSlot& slot : indexes_) {
-        if (Status s = change(*slot.index, recno, std::nullopt, std::nullopt, Part::Settle); !s) return s;
-    }
-    ownMark_ = recno;  // seen to
-    return Status::ok();
-}
-
 Status RecordUnit::writeHeld()
 {
     const Transition transition(*this);
-    const bool marked = table_.holdsRecords() && !indexes_.empty();
-    const Status s = table_.writePending(!indexes_.empty());
-    if (s && marked) ownMark_ = table_.recordCount();
-    return s;
+    return table_.writePending();
 }
 
 Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
@@ -392,38 +380,19 @@ Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bo
 
 Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold hold, bool withKeys)
 {
-    const bool keyed = !indexes_.empty();
-    std::optional<SharedFile::ByteLock> ours;
-    if (keyed) {
-        if (Status s = table_.holdAppends(ours); !s) return s;
-        if (Status s = table_.refresh(); !s) return s;
-        // The mark names one record: the one it names now gets its keys,
-        // should they not have come (its appender died), before it names this
-        // one. One of this process's that still has none gets them too.
-        // Skipping our own keyed one saves locking each index and looking: 3
-        // system calls per index per append. Not under the other programs'
-        // append lock, which they wait for without limit.
-        const std::uint32_t appendMark = table_.appendMark();
-        const bool ownUnkeyed = appendMark == ownMark_ && appendMark == unkeyed_;
-        if (appendMark != 0 && (appendMark != ownMark_ || ownUnkeyed) && appendMark <= table_.recordCount())
-            if (Status s = keyAppended(appendMark); !s) return s;
-    }
-    auto recno = table_.appendShared(bytes, keyed, hold == Hold::Record);
+    auto recno = table_.appendShared(bytes, hold == Hold::Record);
     if (!recno) return recno.status();
-    ours.reset();
-    if (!keyed) {
-        // Without indexes no mark is kept. A record appended blank stays
-        // locked until its first write, as one of the family's appenders
-        // holds it; that write then takes no lock of its own.
+    if (indexes_.empty()) {
+        // A record appended blank stays locked until its first write, as one
+        // of the family's appenders holds it; that write then takes no lock of its own.
         if (withKeys) table_.unlockRecord(*recno);
         return recno;
     }
-    ownMark_ = *recno;
     unkeyed_ = *recno;
     if (!withKeys) return recno;
-    // The record is counted: should its keys fail, the mark leaves them to
-    // the next append or open, and they are not taken out again, since
-    // another appender may have given them meanwhile.
+    // The record is a record: should its keys fail, it is one without keys,
+    // which the next writer that meets it keys (rule 11); they are not taken
+    // out again, since another writer may have given them meanwhile.
     HeldIndexes indexes;
     const Status s = moveKeys(*recno, keysOf(bytes), indexes);
     indexes.release();
@@ -513,8 +482,9 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint
     // apart from the table, also since this process attached it: every open
     // looks, not only the first.
     IndexSlot& slot = *it->second.slot;
-    // Nothing is set right in an index open for reading, but one behind its table is told all the same.
-    const Status settled = slot.writable ? settle(*slot.index, owed) : checkEntries(*slot.index, owed);
+    // Nothing is set right in an index open for reading, but one that names
+    // records the table does not hold is told all the same.
+    const Status settled = slot.writable ? settle(*slot.index, owed) : checkEntries(*slot.index, owed, false);
     if (!settled) {
         if (it->second.users == 0) forget(it);
         return settled;

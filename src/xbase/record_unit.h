@@ -61,18 +61,17 @@ public:
     };
     Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, Hold hold,
                  Onto* onto = nullptr);
-    // Adds `bytes` after the last record on disk (re-read under the append
-    // locks unless `hold` is Sole) and gives its number. With indexes the
-    // table's header names the record before the file holds it, so that,
-    // should this process die before its keys are in, the next appender or
-    // open gives them. With `withKeys` they come at once, under the record's
-    // lock; without, at a later write(..., newKeys), and with Record the
-    // record's lock is held until then, as other xBase programs hold it.
+    // Adds `bytes` after the last whole record in the file (looked at again
+    // under the family's append lock unless `hold` is Sole) and gives its
+    // number. With `withKeys` its keys come at once, under the record's lock;
+    // without, at a later write(..., newKeys), and with Record the record's
+    // lock is held until then, as other xBase programs hold it. Should this
+    // process die before the keys are in, the next writer that meets the
+    // record gives them.
     // A sole user's records are held and written in batches: by writeHeld(),
     // when the batch is full, before any index change and at the end.
     Result<std::uint32_t> append(const std::string& bytes, Hold hold, bool withKeys = true);
-    // Writes the records a sole user holds, then the count, which names the
-    // last of them as one whose keys may not have come when indexes are attached.
+    // Writes the records a sole user holds, then the count.
     Status writeHeld();
     // Removes every record and empties every attached index. REQUIRES: sole user.
     Status zap();
@@ -100,9 +99,6 @@ private:
         // A record's first keys: another appender or an open may have given
         // it `from`, its blank key, which goes when there.
         FirstKeys,
-        // A record another process appended gets the key the table holds for
-        // it now (`to` is not used); the header keeps the record it names.
-        Settle,
         // A change put back after a failure: `from` may not have gone in.
         Undo,
     };
@@ -124,6 +120,13 @@ private:
     // The same in `index` alone, held for it and let go after.
     Status change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
                   const std::optional<std::string>& to, Part part);
+    // The entry of record `recno` is not under its key: ok when the index
+    // holds none of it (its keys are to come), else Corrupt, naming it.
+    Status withoutKeys(NtxIndex::Edit& edit, std::uint32_t recno);
+    // An append's first keys for record `recno` are in `edit`'s index: every
+    // record before it that has none, that this process does not owe and
+    // whose lock nobody holds, gets the key the table gives it (rule 11).
+    Status keyOthers(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t recno);
     // Makes `edit`'s index hold record `marked`'s key as the table holds it,
     // and not `left`, the key a change of ours noted for it (null: none).
     Status agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
@@ -169,22 +172,22 @@ private:
                    const std::string* record = nullptr);
     // Moves each key back to `record`'s, or else to the one it was moved from.
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
-    // Sets `index` right with the table: the record its mark names, keys past
-    // the count, and the record the table's append mark names.
+    // Sets `index` right with the table: the record its mark names, then
+    // the records it lacks (see checkEntries).
     Status settle(NtxIndex& index, std::uint32_t owed);
-    // Whether `index` holds as many entries as the table has records, but
-    // for records still owed their keys: by this process (`owed`, the record
-    // an instance appended and has not written yet, and the one it appended
-    // last), or by an append under way elsewhere, which holds its record's
-    // lock until its keys are in.
-    Status checkEntries(NtxIndex& index, std::uint32_t owed);
-    // Takes out of `index` the keys of whole records past the count.
-    Status dropKeysPastCount(NtxIndex& index);
+    // Whether `index` holds one entry for each record of the table and no
+    // other, but for records still owed their keys: by this process
+    // (`owed`, the record an instance appended and has not written yet, and
+    // those whose locks it holds), or by a writer at work elsewhere, which
+    // holds the record's lock (or the file's, or the append lock) until
+    // they are in. With `repair` the records without keys that nobody owes
+    // get them, as a rebuild gives them (rule 11); without, they are let be.
+    Status checkEntries(NtxIndex& index, std::uint32_t owed, bool repair);
+    // Gives each of `recnos` that still has no entry in `index` and that
+    // nobody holds the key the table gives it, under the index's lock.
+    Status keyRecords(NtxIndex& index, const std::vector<std::uint32_t>& recnos);
     // Every index's keys for a record that has none yet.
     std::vector<KeyMove> keysOf(const std::string& bytes) const;
-    // Gives record `recno`, appended by another process, its keys where it has
-    // none: in every index, or in `only`.
-    Status keyAppended(std::uint32_t recno, NtxIndex* only = nullptr);
 
     // Orders `order_` anew after the attached indexes or their files changed.
     void reorder();
@@ -226,7 +229,6 @@ private:
     // The slots by device and inode, in which order every change locks them:
     // every process sees the same order whatever path it reached each file by.
     std::vector<IndexSlot*> order_;
-    std::uint32_t ownMark_ = 0;  // the last append mark this process wrote or saw to
     // OWING: the record an instance of this process appended last without keys, while none came yet.
     std::uint32_t unkeyed_ = 0;
 };

@@ -43,24 +43,28 @@ struct Census {
     std::uint32_t entries = 0;
     std::vector<std::uint32_t> missing;  // records without an entry, ascending
     std::vector<std::uint32_t> beyond;   // records named past the count (or 0), ascending
+    std::vector<std::uint32_t> twice;    // records named more than once, ascending
 };
 
-// The records `index` names and lacks. REQUIRES: the census's count is set.
+// The records `index` names and lacks, by a walk of every page. REQUIRES: the census's count is set.
 Status takeCensus(NtxIndex::Census& look, Census& census)
 {
-    std::vector<bool> named(std::size_t{census.count} + 1, false);
+    std::vector<std::uint8_t> named(std::size_t{census.count} + 1, 0);
     if (Status s = look.visitRecords([&](std::uint32_t recno) {
+            ++census.entries;
             if (recno == 0 || recno > census.count)
                 census.beyond.push_back(recno);
-            else
-                named[recno] = true;
+            else if (named[recno]++ == 1)
+                census.twice.push_back(recno);
         });
         !s)
         return s;
     for (std::uint32_t r = 1; r <= census.count; ++r)
-        if (!named[r]) census.missing.push_back(r);
-    std::sort(census.beyond.begin(), census.beyond.end());
-    census.beyond.erase(std::unique(census.beyond.begin(), census.beyond.end()), census.beyond.end());
+        if (named[r] == 0) census.missing.push_back(r);
+    for (auto* list : {&census.beyond, &census.twice}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
     return Status::ok();
 }
 
@@ -72,50 +76,85 @@ Status disagreement(const NtxIndex& index, const Census& c)
     if (!c.beyond.empty())
         reason =
             "names " + recordsText(c.beyond) + ", past " + table + ": records were lost from the table, or " + behind;
-    else if (!c.missing.empty())
-        reason = "has no entry for " + recordsText(c.missing) + " of " + table + ": " + behind;
     else
-        reason = "holds " + std::to_string(c.entries) + " entries for " + table + ": " + behind;
+        reason = "names " + recordsText(c.twice) + " more than once";
     return Status::error(StatusCode::Corrupt, files::fileNameOf(index.path()), reason);
 }
 
+// Records keyed in one change of an index: each change is whole, and a
+// table that a program without the index filled needs many.
+constexpr std::size_t kKeyedPerChange = 256;
+
 }  // namespace
 
-Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed)
+Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair)
 {
-    // Records counted and not keyed yet: one still owed by this process, and
-    // any of an append under way elsewhere, which holds the record's lock.
-    const auto owedKeys = [&](std::uint32_t recno) {
-        return recno == owed || recno == unkeyed_ || table_.recordLockedElsewhere(recno);
+    // Records counted and not keyed yet: those this process owes (an
+    // instance's record appended and not written yet, which holds its lock),
+    // and any that a writer elsewhere holds while it gives the keys.
+    const auto owes = [&](std::uint32_t recno) {
+        return recno == owed || recno == unkeyed_ || table_.locksRecord(recno) || table_.heldElsewhere(recno);
     };
-    // Appenders write the count first and the keys after, so that under the
-    // index's lock every record keyed is counted; an append that came between
-    // the looks, or a cache of the table not yet fresh, is met again at a
-    // second try, while an index behind its table disagrees every time.
+    // Writers put a record in the file before its keys, so that under the
+    // index's lock every record keyed is counted; a cache of the table not
+    // yet fresh is met again at a second try, while an index that names
+    // records the table does not hold names them every time.
     Census census;
+    std::vector<std::uint32_t> unkeyed;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (Status s = table_.refreshBetweenAppends(); !s) return s;
         bool agrees = false;
         census = Census{};
+        unkeyed.clear();
         const Status s = index.census([&](NtxIndex::Census& look) {
             if (Status r = table_.refresh(); !r) return r;
             census.count = table_.recordCount();
             auto entries = look.entryCount();
             if (!entries) return entries.status();
-            census.entries = *entries;
-            agrees = census.entries == census.count;
-            if (agrees || census.entries > census.count) return Status::ok();
-            // Which records lack an entry: a walk, only where the counts differ.
+            if (*entries == census.count) {
+                agrees = true;
+                return Status::ok();
+            }
+            // Which records lack an entry or have more than one: a walk, only
+            // where the counts differ, and the walk decides, whatever count
+            // the header kept.
             if (Status r = takeCensus(look, census); !r) return r;
-            agrees = census.beyond.empty() && std::all_of(census.missing.begin(), census.missing.end(), owedKeys);
+            if (!census.beyond.empty() || !census.twice.empty()) return Status::ok();
+            for (const std::uint32_t r : census.missing)
+                if (!owes(r)) unkeyed.push_back(r);
+            agrees = true;
             return Status::ok();
         });
         if (!s) return s;
-        if (agrees) return Status::ok();
+        if (agrees) break;
+        if (attempt == 1) return disagreement(index, census);
     }
-    if (census.missing.empty() && census.beyond.empty())
-        if (Status s = index.census([&](NtxIndex::Census& look) { return takeCensus(look, census); }); !s) return s;
-    return disagreement(index, census);
+    if (unkeyed.empty() || !repair) return Status::ok();
+    return keyRecords(index, unkeyed);
+}
+
+Status RecordUnit::keyRecords(NtxIndex& index, const std::vector<std::uint32_t>& recnos)
+{
+    const KeyExpression& expression = index.expression();
+    for (std::size_t first = 0; first < recnos.size(); first += kKeyedPerChange) {
+        const std::size_t last = std::min(recnos.size(), first + kKeyedPerChange);
+        if (Status s = index.edit([&](NtxIndex::Edit& edit) -> Status {
+                for (std::size_t i = first; i < last; ++i) {
+                    const std::uint32_t recno = recnos[i];
+                    // A writer that took the record meanwhile gives the keys itself.
+                    if (table_.locksRecord(recno) || table_.heldElsewhere(recno)) continue;
+                    auto key = keyInFile(expression, recno);
+                    if (!key) return key.status();
+                    if (!*key) continue;
+                    // Present when another writer keyed it since the walk.
+                    if (Status s = edit.insert({**key, recno}, false); !s) return s;
+                }
+                return Status::ok();
+            });
+            !s)
+            return s;
+    }
+    return Status::ok();
 }
 
 }  // namespace vldx::xbase

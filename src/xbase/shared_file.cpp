@@ -81,43 +81,31 @@ Status SharedFile::load(int instanceFd)
     stamp_ = bytes.substr(1, 3);
     front.resize(kHeaderFixed, '\0');
     std::memcpy(head_, front.data(), kHeaderFixed);
-    appendMark_ = decodeAppendMark(head_);
     tornMark_ = decodeTornMark(head_);
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
-    // An appender may have written its record and count between the look at
-    // the size and the read of the count: under the append lock none is. A
-    // read lock keeps appenders out as well, and a file open for reading only can take it.
-    if (header_.recordCount > count_ || recordsPastCount() > cutAppendsLeave())
+    // A count past the whole records is records lost, unless the size seen
+    // was a share's stale one: under the append lock, which makes it fresh,
+    // the look is made again. A read lock keeps appenders out as well, and a
+    // file open for reading only can take it.
+    if (header_.recordCount > count_)
         if (Status s = refreshBetweenAppends(); !s) return s;
-    if (Status s = checkTail(); !s) return s;
+    if (Status s = checkLost(); !s) return s;
     mapTo(lastSize_);
     return Status::ok();
 }
 
-Status SharedFile::checkTail() const
+Status SharedFile::checkLost() const
 {
-    // Writers here put the record before the count, so a count past the
-    // records the file holds means records lost from its end; showing the
-    // rest would hide that, and appends would be numbered past a gap.
+    // Every writer puts a record before the count that takes it in, so a
+    // count past the records the file holds means records lost from its end;
+    // showing the rest would hide that.
     if (header_.recordCount > count_)
         return Status::error(StatusCode::Corrupt, path_,
                              "the header counts " + std::to_string(header_.recordCount) +
                                  " records but the file holds only " + std::to_string(count_) +
                                  "; restore the table from a backup");
-    // Records past the count are an append under way or cut short; more than
-    // those leave are records that a program wrote without counting them,
-    // which the next appends here would overwrite.
-    if (const std::uint32_t past = recordsPastCount(); past > cutAppendsLeave()) {
-        const std::uint32_t count = header_.recordCount;
-        return Status::error(StatusCode::Corrupt, path_,
-                             "the header counts " + std::to_string(count) + " records but the file holds " +
-                                 std::to_string(past) + " more whole records after them (" + std::to_string(count + 1) +
-                                 " to " + std::to_string(count + past) +
-                                 "), more than an append cut short leaves; restore the table from a backup, or "
-                                 "have the program that wrote them count them");
-    }
     return Status::ok();
 }
 
@@ -159,15 +147,6 @@ bool SharedFile::tornMayBeRenumbered() const
     return decodeTornMark(head) != 0 && getLittle16(head + kTornStamp) != stampOf(getLittle32(head + kCountOffset));
 }
 
-std::uint32_t SharedFile::appendMarkNow() const
-{
-    if (!map_) return appendMark_;
-    char head[kMarkEnd];
-    if (!readMappedAt(*files_, fd_.get(), map_, head + kMarkOffset, kMarkEnd - kMarkOffset, kMarkOffset, path_))
-        return appendMark_;
-    return decodeAppendMark(head);
-}
-
 Status SharedFile::refresh()
 {
     // Held records mean a sole user: no other process changed the file.
@@ -180,13 +159,12 @@ Status SharedFile::refresh()
     if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, kTornEnd - kCountOffset, kCountOffset, path_); !s)
         return s;
     header_.recordCount = getLittle32(head_ + kCountOffset);
-    appendMark_ = decodeAppendMark(head_);
     tornMark_ = decodeTornMark(head_);
+    // Every whole record is a record, whatever the header counts: programs
+    // that count by the file's size take them up, and write the count later
+    // or from an older copy of the header.
     count_ = header_.wholeRecords(*size);
-    // Between an appender's record write and its count write the size and the
-    // count disagree: such a look is not remembered, so the next one reads again.
-    const std::uint64_t exact = header_.headerLength + std::uint64_t{header_.recordCount} * header_.recordLength;
-    knownSize_ = (*size == exact || *size == exact + 1) ? *size : 0;
+    knownSize_ = *size;
     return Status::ok();
 }
 
@@ -262,12 +240,6 @@ Status SharedFile::checkUnchanged(std::uint32_t recno, const std::string& before
     return Status::ok();
 }
 
-Status SharedFile::holdAppends(std::optional<ByteLock>& held)
-{
-    held.emplace(*this, static_cast<std::int64_t>(LockByte::Append));
-    return held->status();
-}
-
 Status SharedFile::refreshBetweenAppends()
 {
     const ByteLock appends(*this, family::kAppend, LockMode::Read);
@@ -282,7 +254,7 @@ Status SharedFile::freshen()
     return err == 0 ? Status::ok() : lockStatus(path_, err);
 }
 
-Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool mark, bool lockIt)
+Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lockIt)
 {
     std::optional<LockWait> wait;  // from the first try that a file lock elsewhere turned away
     for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
@@ -292,23 +264,19 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
             // Another process may have appended: the size tells, since appends
             // only ever grow the file and everything else needs an exclusive open.
             if (Status s = refresh(); !s) return s;
-            // No append of the family is half made under its lock: a tail
-            // that disagrees with the count was written since the open.
-            if (Status s = checkTail(); !s) return s;
+            // Not past records lost from the end: their keys name them still.
+            if (Status s = checkLost(); !s) return s;
+            // After the last whole record, which every program of the family
+            // counts whatever the header says: never over one of them.
             const std::uint32_t recno = count_ + 1;
             if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
-            // Only a file lock holds the byte of a record not yet counted.
+            // Only a file lock holds the byte of a record not yet in the file.
             if (!lockIt || files_->lock(fd_.get(), path_, family::recordByte(recno), 1, LockMode::Write,
                                         std::chrono::milliseconds(0)) == 0) {
                 if (lockIt) lockedRecords_.push_back(recno);
-                // The header names the record before the file holds it: a
-                // program that counts records by the file's size takes it up
-                // after a cut before the count, and the next open here then
-                // gives it keys. Record first, count second: a reader or a
-                // crash in between sees the old count and ignores the bytes past it.
-                Status s = mark ? writeCount(recno - 1, recno) : Status::ok();
-                if (s) s = writeAppended(recno, bytes);
-                if (s) s = writeCount(recno, mark ? recno : 0);
+                // The record, a record from its write on, then the count.
+                Status s = writeAppended(recno, bytes);
+                if (s) s = writeCount(recno);
                 if (s) return recno;
                 unlockRecord(recno);
                 return s;
@@ -325,6 +293,17 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool ma
 bool SharedFile::recordLockedElsewhere(std::uint32_t recno) const
 {
     return rangeHeldByOther(fd_.get(), family::recordByte(recno), 1, LockMode::Write);
+}
+
+std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last) const
+{
+    return static_cast<std::uint32_t>(
+        bytesHeldByOthers(fd_.get(), family::recordByte(1), std::int64_t{last}, LockMode::Write));
+}
+
+bool SharedFile::heldElsewhere(std::uint32_t recno) const
+{
+    return recordLockedElsewhere(recno) || rangeHeldByOther(fd_.get(), family::kAppend, 1, LockMode::Write);
 }
 
 Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)
@@ -429,22 +408,6 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
     return std::optional<std::string>(std::move(bytes));
 }
 
-std::uint32_t SharedFile::cutAppendsLeave() const
-{
-    // A shared append writes one record past the count, under the append
-    // lock; an exclusive user's batch first names its last record in the mark.
-    const std::uint32_t named = appendMark_ > count_ ? appendMark_ - count_ : 0;
-    return std::max<std::uint32_t>(1, named);
-}
-
-std::uint32_t SharedFile::recordsPastCount() const
-{
-    const std::uint64_t end = header_.headerLength + std::uint64_t{count_} * header_.recordLength;
-    if (lastSize_ < end + header_.recordLength) return 0;
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>((lastSize_ - end) / header_.recordLength, UINT32_MAX - count_));
-}
-
 Status SharedFile::readFromFile(std::uint32_t recno, char* out)
 {
     return readAt(*files_, fd_.get(), out, header_.recordLength, header_.recordOffset(recno), path_);
@@ -480,69 +443,43 @@ void SharedFile::dropLastHeld()
     count_ = header_.recordCount = count_ - 1;
 }
 
-Status SharedFile::writePending(bool markLast)
+Status SharedFile::writePending()
 {
     if (pending_.empty()) return Status::ok();
-    // The mark names the batch's last record first, so that an open after a
-    // cut before the count tells the batch's records from uncounted ones; the
-    // count's write puts back the mark there was, unless it names the last.
-    const bool batch = count_ > pendingFirst_;
-    char mark[kMarkEnd - kMarkOffset];
-    std::memcpy(mark, head_ + kMarkOffset, sizeof mark);
-    const std::uint32_t earlier = appendMark_;
-    if (batch)
-        if (Status s = writeMark(count_); !s) return s;
     pending_.push_back(kEndMark);
     const Status s =
         writeAt(*files_, fd_.get(), pending_.data(), pending_.size(), header_.recordOffset(pendingFirst_), path_);
     pending_.pop_back();
-    if (batch && (!s || !markLast)) {
-        std::memcpy(head_ + kMarkOffset, mark, sizeof mark);
-        appendMark_ = earlier;
-    }
     if (!s) return s;
     clearTornIn(pendingFirst_, count_);
-    // Held until the count is written too, so that a failure leaves them to the next try.
-    // The last may be a record whose keys never came (its change failed): the
-    // mark leaves it to the next open.
-    if (Status counted = writeCount(count_, markLast ? count_ : 0); !counted) return counted;
+    // Held until the count is written too, so that a failure leaves them to
+    // the next try; the records are records already, whatever the count says.
+    if (Status counted = writeCount(count_); !counted) return counted;
     pending_.clear();
     return Status::ok();
 }
 
-Status SharedFile::writeMark(std::uint32_t mark)
+Status SharedFile::writeCount(std::uint32_t count)
 {
-    char bytes[kMarkEnd - kMarkOffset];
-    putLittle32(bytes, mark);
-    putLittle32(bytes + 4, mark ^ kMarkSign);
-    if (Status s = writeAt(*files_, fd_.get(), bytes, sizeof bytes, kMarkOffset, path_); !s) return s;
-    std::memcpy(head_ + kMarkOffset, bytes, sizeof bytes);
-    appendMark_ = mark;
-    return Status::ok();
-}
-
-Status SharedFile::writeCount(std::uint32_t count, std::uint32_t mark)
-{
-    // From the date to the mark, keeping the bytes between as the file has them.
+    // The date and the count, as the family's programs write them; the bytes
+    // after them stay as the file has them. A record marked half written
+    // keeps its number through appends: its stamp follows the count.
     char head[kHeaderFixed];
     std::memcpy(head, head_, sizeof head);
     std::string today = todayStamp();
     std::memcpy(head + 1, today.data(), 3);
     putLittle32(head + kCountOffset, count);
-    // A record marked half written keeps its number through appends.
-    if (decodeTornMark(head) != 0) putLittle16(head + kTornStamp, stampOf(count));
-    if (mark != 0) {
-        putLittle32(head + kMarkOffset, mark);
-        putLittle32(head + kMarkOffset + 4, mark ^ kMarkSign);
-    }
-    if (Status s = writeAt(*files_, fd_.get(), head + 1, kMarkEnd - 1, 1, path_); !s) return s;
+    const bool marked = decodeTornMark(head) != 0;
+    if (marked) putLittle16(head + kTornStamp, stampOf(count));
+    const std::size_t end = marked ? kTornStamp + 2 : kCountOffset + 4;
+    if (Status s = writeAt(*files_, fd_.get(), head + 1, end - 1, 1, path_); !s) return s;
     std::memcpy(head_, head, sizeof head);
-    if (mark != 0) appendMark_ = mark;
     stamp_ = std::move(today);
     header_.recordCount = count;
-    count_ = count;
-    knownSize_ = header_.headerLength + std::uint64_t{count} * header_.recordLength + 1;
-    lastSize_ = std::max(lastSize_, knownSize_);
+    count_ = std::max(count_, count);
+    knownSize_ =
+        std::max<std::uint64_t>(lastSize_, header_.headerLength + std::uint64_t{count_} * header_.recordLength + 1);
+    lastSize_ = knownSize_;
     return Status::ok();
 }
 

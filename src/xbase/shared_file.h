@@ -4,6 +4,7 @@
 // seen. Instances keep their own descriptors for their open-mode locks; this
 // one carries the process's locks. It knows nothing of indexes.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,10 +36,11 @@ public:
     bool writable() const { return writable_; }
     // The way to the table's files, its indexes and their journals included.
     FileAccess& files() const { return *files_; }
-    // The record count as last seen; refresh() looks again.
+    // The records as last seen: every whole record in the file, whatever the
+    // header counts, as the DBFNTX family counts them in shared use.
+    // refresh() looks again.
     std::uint32_t recordCount() const { return count_; }
-    // Re-reads the header's record count when the file's size says that another
-    // process may have changed it; costs one fstat otherwise.
+    // Looks at the file's size, and at the header when it changed; costs one fstat otherwise.
     Status refresh();
 
     // REQUIRES: 1 <= recno <= recordCount(); `out` holds recordLength bytes.
@@ -86,17 +88,13 @@ public:
     void unlockRecord(std::uint32_t recno);
     // Changed when `before` is no longer what the file holds for record `recno`.
     Status checkUnchanged(std::uint32_t recno, const std::string& before);
-    // Holds our processes' append lock in `held`, which keeps the append mark
-    // from moving on while the record it names gets its keys.
-    Status holdAppends(std::optional<ByteLock>& held);
-    // Appends `bytes` after the last record under the append lock other
-    // programs take, held from the look at the count to the count's write and
-    // no longer: with `mark` the header first names the record, then the
-    // record, then the count. With `lockIt` the new record's lock is taken
-    // under it too and stays held (see lockRecord); while another user's file
-    // lock keeps it, the append lock goes and the append tries again, up to the
-    // usual patience. REQUIRES: a shared user.
-    Result<std::uint32_t> appendShared(const std::string& bytes, bool mark, bool lockIt);
+    // Appends `bytes` after the last whole record under the append lock other
+    // programs take, held from the look at the size to the count's write and
+    // no longer: the record, then the count. With `lockIt` the new record's
+    // lock is taken under it too and stays held (see lockRecord); while
+    // another user's file lock keeps it, the append lock goes and the append
+    // tries again, up to the usual patience. REQUIRES: a shared user.
+    Result<std::uint32_t> appendShared(const std::string& bytes, bool lockIt);
     // refresh() under a read lock on the append lock other programs take, so
     // that no append of theirs is half seen and a share's cache of the file is fresh.
     Status refreshBetweenAppends();
@@ -107,19 +105,29 @@ public:
     // programs take): it is changing the record, or appended it and its keys
     // are yet to come.
     bool recordLockedElsewhere(std::uint32_t recno) const;
+    // The same, or another process holds the append lock: an appender at
+    // work may owe the record its keys.
+    bool heldElsewhere(std::uint32_t recno) const;
+    // How many of records 1..last other processes hold locks on: their own or the file's.
+    std::uint32_t recordsLockedElsewhere(std::uint32_t last) const;
+    // How many of records 1..last this process holds the locks of.
+    std::uint32_t recordsLockedHere(std::uint32_t last) const
+    {
+        return static_cast<std::uint32_t>(
+            std::count_if(lockedRecords_.begin(), lockedRecords_.end(), [last](std::uint32_t r) { return r <= last; }));
+    }
     // This process holds some record's lock.
     bool locksRecords() const { return !lockedRecords_.empty(); }
+    bool locksRecord(std::uint32_t recno) const
+    {
+        return std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end();
+    }
 
     // The record as the file holds it (not as held here); none when the file holds no such record.
     Result<std::optional<std::string>> recordOnDisk(std::uint32_t recno);
-    // Whole records the file held past the count at the last refresh().
-    std::uint32_t recordsPastCount() const;
-    // How many of them an append cut short may have left.
-    std::uint32_t cutAppendsLeave() const;
-    // Corrupt, naming the records, when the count disagrees with the whole
-    // records the file held at the last refresh() beyond what appends cut
-    // short leave: the count past them, or more of them past the count.
-    Status checkTail() const;
+    // Corrupt when the header counted more records than the file held whole
+    // at the last refresh(): records lost from its end.
+    Status checkLost() const;
     // Record `recno` read from the file, also past the count.
     Status readFromFile(std::uint32_t recno, char* out);
     // Writes record `recno` (REQUIRES: one the count takes in) over `before`,
@@ -144,16 +152,8 @@ public:
     bool tornMayBeRenumbered() const;
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
-    // Writes the record count and, unless 0, `mark` as the last record
-    // appended without keys yet, in header bytes other programs keep zero.
-    Status writeCount(std::uint32_t count, std::uint32_t mark);
-    // Writes `mark` alone, the count kept as the file has it.
-    Status writeMark(std::uint32_t mark);
-    // The header's mark of the last record appended without keys (0: none), as last read or written.
-    std::uint32_t appendMark() const { return appendMark_; }
-    // The same as the header holds it now, read through the mapping where
-    // there is one (no system call); else as last read or written.
-    std::uint32_t appendMarkNow() const;
+    // Writes the header's date and record count, as the family's programs write them.
+    Status writeCount(std::uint32_t count);
 
     // A sole user's appended records are held here and written in batches.
     bool holdsRecords() const { return !pending_.empty(); }
@@ -165,9 +165,8 @@ public:
     std::uint32_t hold(const std::string& bytes);
     // Forgets the last record held.
     void dropLastHeld();
-    // Writes the records held here, then the record count, with the mark that
-    // names the last of them when `markLast`; a killed process keeps what this wrote.
-    Status writePending(bool markLast);
+    // Writes the records held here, then the record count; a killed process keeps what this wrote.
+    Status writePending();
 
     // Keeps other processes from opening the table while an index is rebuilt;
     // InUse when another process has it open now.
@@ -190,17 +189,6 @@ private:
     // The half-written mark as the header holds it now, read through the
     // mapping where there is one (no system call); else as last read.
     std::uint32_t tornMarkNow() const;
-    // The mark of the last record appended without keys, in header bytes other
-    // programs keep zero: its number, then the number mixed with a sign, so
-    // that other bytes there are not taken for a mark.
-    static constexpr std::size_t kMarkOffset = 16;
-    static constexpr std::size_t kMarkEnd = kMarkOffset + 8;
-    static constexpr std::uint32_t kMarkSign = 0x4B59454Bu;
-    static std::uint32_t decodeAppendMark(const char* head)
-    {
-        const std::uint32_t mark = getLittle32(head + kMarkOffset);
-        return (mark ^ kMarkSign) == getLittle32(head + kMarkOffset + 4) ? mark : 0;
-    }
     // The mark of a record left half written: its number in 24-27 and a check
     // of it in 30-31, around the two bytes that other programs give a meaning.
     static constexpr std::size_t kTornOffset = 24;
@@ -228,7 +216,7 @@ private:
     DbfHeader header_;
     std::string scratch_;  // one record, for the look at a record before it changes
     std::uint32_t count_ = 0;
-    std::uint64_t knownSize_ = 0;  // size at the last consistent look; 0 when none
+    std::uint64_t knownSize_ = 0;  // size at the last look that read the header; 0 when none
     std::uint64_t lastSize_ = 0;   // size at the last look
     // Reads go through a read-only mapping where it reaches: a record in index
     // order is then a copy, not a system call on a random offset.
@@ -239,8 +227,7 @@ private:
     // Records pendingFirst_..count_, appended by a sole user and not yet written.
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
-    char head_[kHeaderFixed] = {};  // the header's fixed part as last read or written
-    std::uint32_t appendMark_ = 0;
+    char head_[kHeaderFixed] = {};              // the header's fixed part as last read or written
     std::uint32_t tornMark_ = 0;                // the record the header names as half written
     std::uint32_t tornHere_ = 0;                // one that this process could not name there
     std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds

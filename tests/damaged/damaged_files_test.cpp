@@ -247,25 +247,49 @@ TEST_P(StaleLinkIndex, GenerateStopsNamingTheIndex)
 
 INSTANTIATE_TEST_SUITE_P(
     ScriptChanges, StaleLinkIndex,
-    ::testing::Values(
-        std::pair{"a script appended a link", +[](testing::ScriptedTable& t) { t.append(linkRow("RAIL-SPUR")); }},
-        std::pair{"a script renamed a link",
-                  +[](testing::ScriptedTable& t) { t.put(4, 1, "RAIL-SOUTH  "); }},  // was RAIL-MAIN
-        std::pair{"a script deleted and packed a link", +[](testing::ScriptedTable& t) { t.remove(1); }},
-        std::pair{"a spreadsheet saved it with a row at the top",
-                  +[](testing::ScriptedTable& t) { t.saveWithFirstRow(linkRow("ALPHA-LINK")); }},
-        // As many records as before: each link after the top row one record off.
-        std::pair{"a spreadsheet saved it with a row at the top and a deleted link left out",
-                  +[](testing::ScriptedTable& t) {
-                      t.put(5, 0, "*");
-                      t.saveWithFirstRow(linkRow("ALPHA-LINK"));
-                  }},
-        std::pair{"a spreadsheet stopped writing at row 3", +[](testing::ScriptedTable& t) { t.cutAfter(3); }},
-        // A blank record appended, whose append mark a rewrite of the header erased.
-        std::pair{"an appended record's mark erased", +[](testing::ScriptedTable& t) {
-                      t.append(std::string(110, ' '));
-                      t.zeroReserved();
-                  }}));
+    ::testing::Values(std::pair{"a script renamed a link",
+                                +[](testing::ScriptedTable& t) { t.put(4, 1, "RAIL-SOUTH  "); }},  // was RAIL-MAIN
+                      std::pair{"a script deleted and packed a link", +[](testing::ScriptedTable& t) { t.remove(1); }},
+                      std::pair{"a spreadsheet saved it with a row at the top",
+                                +[](testing::ScriptedTable& t) { t.saveWithFirstRow(linkRow("ALPHA-LINK")); }},
+                      // As many records as before: each link after the top row one record off.
+                      std::pair{"a spreadsheet saved it with a row at the top and a deleted link left out",
+                                +[](testing::ScriptedTable& t) {
+                                    t.put(5, 0, "*");
+                                    t.saveWithFirstRow(linkRow("ALPHA-LINK"));
+                                }},
+                      std::pair{"a spreadsheet stopped writing at row 3",
+                                +[](testing::ScriptedTable& t) { t.cutAfter(3); }}));
+
+// A link a script appended, or a blank record whose appender died before its
+// keys (the header written anew since), gets its keys at the next open, as a
+// rebuild gives them: the link case generates the deck it generated before.
+TEST_F(DamagedFiles, ALinkAppendedWithoutKeysIsKeyedAndTheDeckStaysTheSame)
+{
+    const auto deck = [] {
+        auto main = vldx::testing::serverOf("MAIN");
+        std::uint32_t recno = 0;
+        EXPECT_TRUE(main->walk([&] {
+            if (main->getString("TITLE").rfind(kLinkCase, 0) == 0) recno = main->recNo();
+            return recno == 0;
+        }));
+        auto loaded = cases::store::loadCase(*main, recno);
+        EXPECT_TRUE(loaded && main->close());
+        if (!loaded) return std::vector<std::string>();
+        const cases::generator::DeckResult result = cases::generator::generateDeck(*loaded);
+        EXPECT_FALSE(result.stopped) << (result.stop() ? result.stop()->text : "");
+        return result.lines;
+    };
+    const std::vector<std::string> before = deck();
+    ASSERT_FALSE(before.empty());
+    testing::ScriptedTable link(sandbox_.file("Link.dbf"));
+    link.append(linkRow("RAIL-SPUR"));
+    link.append(std::string(110, ' '));
+    link.zeroReserved();
+    link.save();
+    EXPECT_EQ(deck(), before);
+    EXPECT_TRUE(dialogs_.boxes().empty());
+}
 
 // A folder named in other letters than Latin ones: the box shows the path as
 // the folder is named, whatever encoding the reason comes in.

@@ -1,5 +1,5 @@
-// An index left behind its table by a program that does not keep it (a row
-// appended by a script), against each caller that works in the table's
+// An index left behind its table by a program that does not keep it (the
+// last row taken off by a script), against each caller that works in the table's
 // order: every one refuses with the index's own "Database Error!" box, which
 // names the index and says to run Reindex All Files, and writes nothing; the
 // callers that do not need that index work as before.
@@ -84,12 +84,13 @@ public:
         shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::SkipSettings);
     }
 
-    // A script appends a copy of the table's last record, past its index.
+    // The table's index left naming a record past its end (see testing::leaveIndexBehind).
     void leaveIndexBehind(const char* className)
     {
-        testing::ScriptedTable table(sandbox_.file(tables::findTable(className)->fileName));
-        table.append(table.record(table.count()));
-        table.save();
+        const tables::TableDescription* table = tables::findTable(className);
+        std::vector<std::string> indexes;
+        for (const auto& index : table->indexes) indexes.push_back(index.fileName);
+        testing::leaveIndexBehind(sandbox_.file(table->fileName), indexes);
     }
 
     // Every table and index of the database, but for the deck's work table

@@ -10,6 +10,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "xbase/table.h"
 
 namespace vldx::testing {
 
@@ -86,5 +91,34 @@ private:
     std::string path_;
     std::string bytes_;
 };
+
+// An index left behind its table in the way every open refuses: records
+// appended with their keys here, then taken off the table again by a program
+// that does not keep the index (a spreadsheet that stopped short of the last
+// rows): the index names records past the table's end. Two of them, since
+// the mark of the last change sets the entries of the last one right at the
+// next open, which this makes. The table keeps the records it had.
+inline void leaveIndexBehind(const std::string& dbf, const std::vector<std::string>& indexes)
+{
+    const std::uint32_t kept = ScriptedTable(dbf).count();
+    {
+        auto table = xbase::Table::open(dbf);
+        ASSERT_TRUE(table) << table.status().toString();
+        Status s;
+        for (const std::string& index : indexes)
+            if (s) s = (*table)->attachIndex(index);
+        for (int i = 0; i < 2 && s; ++i) s = (*table)->append() ? (*table)->commit() : (*table)->status();
+        ASSERT_TRUE(s && (*table)->close()) << s.toString();
+    }
+    ScriptedTable table(dbf);
+    table.cutAfter(kept);
+    table.save();
+    // The first open sets right the last one, which the mark names, then refuses.
+    for (const std::string& index : indexes) {
+        auto again = xbase::Table::open(dbf);
+        ASSERT_TRUE(again) << again.status().toString();
+        ASSERT_FALSE((*again)->attachIndex(index)) << index << " was not left behind";
+    }
+}
 
 }  // namespace vldx::testing

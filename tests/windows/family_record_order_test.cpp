@@ -1,7 +1,8 @@
-// The family's windows on a table whose index a script left behind (a row
-// appended without it): the browser tells it in one box and, like the windows
-// it opens, shows the table in record order for reading only, its caption
-// saying so; every change is refused naming the index, and nothing is written.
+// The family's windows on a table whose index a script left behind (its
+// last row taken off after the index had it): the browser tells it in one
+// box and, like the windows it opens, shows the table in record order for
+// reading only, its caption saying so; every change is refused naming the
+// index, and nothing is written.
 
 #include "support/script_changes.h"
 #include "windows_fixture.h"
@@ -11,12 +12,10 @@ namespace {
 
 class RecordOrder : public FamilyFixture {
 protected:
-    // Before the browser opens: a script appends a record the index lacks.
-    void leaveIndexBehind(const std::string& file)
+    // Before the browser opens: the index names records the table no longer holds.
+    static void leaveIndexBehind(const std::string& file, const std::vector<std::string>& indexes)
     {
-        vldx::testing::ScriptedTable table(file);
-        table.append(table.record(1));
-        table.save();
+        vldx::testing::leaveIndexBehind(file, indexes);
     }
 
     // The record numbers of the server's order, from its top.
@@ -45,7 +44,7 @@ protected:
 
 TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
 {
-    leaveIndexBehind(aratmzFile());
+    leaveIndexBehind(aratmzFile(), {"Aratmz.ntx"});
     const std::vector<std::string> before = records();
     DataBrowser* browser = openBrowser();
     ASSERT_NE(browser, nullptr);
@@ -53,9 +52,9 @@ TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
     const QString mode = QStringLiteral(" (read only, in record order until Aratmz.ntx is rebuilt)");
     EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities") + mode);
     // The index order would put mode 10 before mode 2.
-    EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 2, 3}));
     browser->view().goTop();
-    EXPECT_EQ(browser->view().model().rowCount(), 4);
+    EXPECT_EQ(browser->view().model().rowCount(), 3);
 
     // Each change is refused with its own box, and opens nothing.
     const auto windows = shell_->getChildWindows().size();
@@ -73,7 +72,7 @@ TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
     EXPECT_EQ(edit->windowTitle(), QStringLiteral("Edit accident rates") + mode);
     for (const RecordFormEdit& e : edit->form().edits) EXPECT_TRUE(e.edit->isReadOnly()) << e.control->name;
     edit->goBottom();
-    EXPECT_EQ(edit->server().recNo(), 4u);
+    EXPECT_EQ(edit->server().recNo(), 3u);
     edit->okButton();
     expectOneRefusal("The table ARATMZ cannot be changed until its index is rebuilt:");
     EXPECT_TRUE(registered(edit));
@@ -93,7 +92,7 @@ TEST_F(RecordOrder, AnotherAttachedIndexIsNotTakenForTheRefusedOne)
     shell::windowClasses().clear();
     registerDataWindowFamily(shell::windowClasses(), sevfrcWindows());
     const std::string sevfrc = database_ + "Sevfrc.dbf";
-    leaveIndexBehind(sevfrc);
+    leaveIndexBehind(sevfrc, {"Sevfrc.ntx", "Sevfrc2.ntx"});
     // Sevfrc2.ntx is built anew over the changed table; Sevfrc.ntx stays behind.
     {
         auto server = vldx::testing::serverOf("SEVFRC");

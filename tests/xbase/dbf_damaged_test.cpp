@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
@@ -93,26 +94,25 @@ struct Tail {
     const char* what;
     std::size_t size;  // of the whole file
     std::uint32_t statedCount;
-    std::uint32_t readable;      // records the engine offers; none when the open is refused
-    std::uint32_t batchEnd = 0;  // the last record an exclusive user's batch named before it was cut
+    std::uint32_t readable;  // records the engine offers; none when the open is refused
 };
 
-// The header's count says which records there are. Records it counts that the
-// file does not hold are reported; whole records past it (a cut append leaves
-// one, a cut batch those its mark names) are no records, and their keys go
-// before appends use their numbers; more are records written but not counted,
-// which the open names rather than let appends overwrite them.
-TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
+// Every whole record in the file is a record, whatever the header counts, as
+// the DBFNTX family counts them in shared use: a program that writes the
+// count only at its commit, or from an older copy of the header, leaves
+// records past it while it works. A count past the whole records is records
+// lost from the end, which is refused, naming the file, with the advice to
+// restore it.
+TEST(DamagedTable, EveryWholeRecordIsARecordAndACountPastThemIsRefused)
 {
     Dir dir;
     const std::string valid = validTable(dir);
     constexpr std::uint32_t kRefused = 0xFFFFFFFF;
     const Tail cases[] = {
         {"no end mark", kHeader + 3 * kRecord, 3, 3},
-        {"bytes of an unfinished append", kHeader + 3 * kRecord + 1, 2, 2},
-        {"a count of none", kHeader + 3 * kRecord + 1, 0, kRefused},
-        {"two records past the count", kHeader + 3 * kRecord + 1, 1, kRefused},
-        {"a batch cut before its count", kHeader + 3 * kRecord + 1, 1, 1, 3},
+        {"a count one short", kHeader + 3 * kRecord + 1, 2, 3},
+        {"a count of none", kHeader + 3 * kRecord + 1, 0, 3},
+        {"part of a record after the last", kHeader + 3 * kRecord + 7, 3, 3},
         {"last record cut", kHeader + 2 * kRecord + 5, 3, kRefused},
         {"only the header", kHeader, 3, kRefused},
         {"count past the records", kHeader + 3 * kRecord + 1, 4, kRefused},
@@ -131,10 +131,6 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
         std::string bytes = valid;
         bytes.resize(c.size, ' ');
         putLittle32(bytes.data() + 4, c.statedCount);
-        if (c.batchEnd != 0) {
-            putLittle32(bytes.data() + 16, c.batchEnd);
-            putLittle32(bytes.data() + 20, c.batchEnd ^ 0x4B59454Bu);
-        }
         tabletest::writeBytes(path, bytes);
 
         auto opened = Table::open(path);
@@ -145,19 +141,13 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
             EXPECT_NE(opened.status().reason().find("restore the table from a backup"), std::string::npos)
                 << opened.status().reason();
             EXPECT_EQ(tabletest::readBytes(path), bytes) << "nothing written";
-            if (c.statedCount < 3) {
-                EXPECT_NE(
-                    opened.status().reason().find("holds " + std::to_string(3 - c.statedCount) + " more whole records"),
-                    std::string::npos)
-                    << opened.status().reason();
-            }
             continue;
         }
         ASSERT_TRUE(opened) << opened.status().toString();
         Table& table = **opened;
         EXPECT_EQ(table.recCount(), c.readable);
         EXPECT_EQ(tabletest::walkNames(table).size(), c.readable);
-        // An append takes the number after the count, and the index leads to it alone.
+        // An append goes after the last whole record, and the index leads to every record.
         ASSERT_TRUE(table.attachIndex("tail.ntx"));
         tabletest::appendNames(table, {"new"});
         EXPECT_EQ(table.recNo(), c.readable + 1);
@@ -170,48 +160,52 @@ TEST(DamagedTable, ACountThatDisagreesWithTheFileIsReportedOrItsTailUnkeyed)
         const std::string after = tabletest::readBytes(path);
         EXPECT_GE(after.size(), kHeader + (c.readable + 1) * kRecord + 1);
         EXPECT_EQ(after[kHeader + (c.readable + 1) * kRecord], '\x1A');
+        EXPECT_EQ(getLittle32(after.data() + 4), c.readable + 1) << "the count written as the family writes it";
     }
 }
 
 // The same tails, made by another program while the table is open here: an
-// append, which goes by the count, names them instead of writing over
-// records written but not counted or numbering its record past a gap.
-TEST(DamagedTable, AnAppendNamesATailMadeSinceTheOpen)
+// append goes after records another program wrote and has not counted yet,
+// and is refused, nothing written, on a file cut below its count.
+TEST(DamagedTable, AnAppendGoesAfterEveryWholeRecordMadeSinceTheOpen)
 {
     Dir dir;
     const std::string valid = validTable(dir);
     const std::string path = dir / "tail.dbf";
-    const struct {
-        const char* what;
-        void (*make)(std::string& bytes);
-        const char* reasonPart;
-    } cases[] = {
-        {"records written but not counted", [](std::string& b) { b.resize(kHeader + 6 * kRecord, 'x'); },
-         "holds 3 more whole records after them (4 to 6)"},
-        {"the file cut below its count", [](std::string& b) { b.resize(kHeader + 2 * kRecord); },
-         "the header counts 3 records but the file holds only 2"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    std::string written = valid;
+    written.resize(kHeader + 3 * kRecord);
+    for (const char* name : {"four", "five", "six"})
+        written += std::string(" ") + name + std::string(kRecord - 1 - std::strlen(name), ' ');
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "the file cut below its count" : "records written but not counted");
         std::filesystem::remove(dir / "tail.ntx");
         tabletest::writeBytes(path, valid);
         auto table = tabletest::openOrFail(path);
         ASSERT_TRUE(table->createIndex("tail", "name"));
-        std::string bytes = valid;
-        c.make(bytes);
+        std::string bytes = cut ? valid.substr(0, kHeader + 2 * kRecord) : written;
         tabletest::writeBytes(path, bytes);
-        const Status refused = table->append();
-        EXPECT_EQ(refused.code(), StatusCode::Corrupt) << refused.toString();
-        EXPECT_EQ(refused.file(), path);
-        EXPECT_NE(refused.reason().find(c.reasonPart), std::string::npos) << refused.reason();
-        EXPECT_EQ(tabletest::readBytes(path), bytes) << "nothing written";
+        const Status appended = table->append();
+        if (cut) {
+            EXPECT_EQ(appended.code(), StatusCode::Corrupt) << appended.toString();
+            EXPECT_EQ(appended.file(), path);
+            EXPECT_NE(appended.reason().find("the header counts 3 records but the file holds only 2"),
+                      std::string::npos)
+                << appended.reason();
+            EXPECT_EQ(tabletest::readBytes(path), bytes) << "nothing written";
+            continue;
+        }
+        ASSERT_TRUE(appended) << appended.toString();
+        EXPECT_EQ(table->recNo(), 7u);
+        ASSERT_TRUE(table->putString(1, "seven") && table->commit());
+        ASSERT_TRUE(table->goTo(6));
+        EXPECT_EQ(table->getString(1).substr(0, 3), "six");
     }
 }
 
-// Whole records past the count (another program's append cut before its
-// count) lose their keys at each attach, also in a process that built the
-// index itself, before an append uses their numbers.
-TEST(DamagedTable, KeysPastTheCountGoAtEveryAttachOfAnIndexBuiltHere)
+// A whole record past the header's count (another program's append between
+// its record and its count) is a record: it keeps its key, and an append
+// goes after it, also in a process that built the index itself.
+TEST(DamagedTable, ARecordPastTheCountIsKeptAndAppendedAfter)
 {
     Dir dir;
     const std::string valid = validTable(dir);
@@ -226,22 +220,23 @@ TEST(DamagedTable, KeysPastTheCountGoAtEveryAttachOfAnIndexBuiltHere)
         auto first = tabletest::openOrFail(path);
         ASSERT_TRUE(first);
         ASSERT_TRUE(builtHere ? first->createIndex("tail", "name") : first->attachIndex("tail.ntx"));
-        // Another program's cut append: record 4 and its key, and the count still 3.
+        // Another program's append: record 4 and its key, and the count still 3.
         {
             std::string bytes = tabletest::readBytes(path);
             bytes.resize(kHeader + 3 * kRecord);
-            bytes += std::string(" stale") + std::string(kRecord - 6, ' ') + '\x1A';
+            bytes += std::string(" four") + std::string(kRecord - 5, ' ') + '\x1A';
             tabletest::writeBytes(path, bytes);
             auto index = NtxIndex::open(dir / "tail.ntx", tabletest::smallLayout(), false);
             ASSERT_TRUE(index);
-            ASSERT_TRUE((*index)->insert({"stale     ", 4}));
+            ASSERT_TRUE((*index)->insert({"four      ", 4}));
         }
         auto second = tabletest::openOrFail(path);
         ASSERT_TRUE(second);
         ASSERT_TRUE(second->attachIndex("tail.ntx"));
         tabletest::appendNames(*second, {"new"});
+        EXPECT_EQ(second->recNo(), 5u);
         ASSERT_TRUE(second->setOrder(1));
-        EXPECT_EQ(tabletest::walkNames(*second), (std::vector<std::string>{"new", "one", "three", "two"}));
+        EXPECT_EQ(tabletest::walkNames(*second), (std::vector<std::string>{"four", "new", "one", "three", "two"}));
     }
 }
 

@@ -580,24 +580,43 @@ std::uint32_t killedAfter(const std::string& dbf, const PeerArgs& steps)
 }
 
 // A process killed between its append and the commit leaves a blank record
-// that another process, open all along, gives its keys at its own next append.
-TEST_F(UnitTable, AnotherAppenderKeysTheBlankRecordOfAKilledOne)
+// without keys and without a lock. Another process that has had the table
+// open, indexes attached, all along gives it its keys at its own next write
+// that meets it: an append, or a change of that record, which finds no entry
+// of it under its key. Nothing is refused, and every record ends keyed once.
+TEST_F(UnitTable, AProcessOpenAllAlongKeysTheBlankRecordOfAKilledOne)
 {
-    auto table = Table::open(dbf);
-    ASSERT_TRUE(table);
-    Table& t = **table;
-    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
-    const std::uint32_t blank = killedAfter(dbf, {"open", "index:keys.ntx", "index:values.ntx", "append", "recno"});
-    ASSERT_NE(blank, 0u);
-    ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit());
-    ASSERT_EQ(t.recNo(), blank + 1);
-    for (const char* name : {"keys.ntx", "values.ntx"}) {
-        auto index = NtxIndex::open(dir.file(name), kUnitFields, true);
-        ASSERT_TRUE(index);
-        auto entries = testing::walk(**index);
-        ASSERT_TRUE(entries);
-        ASSERT_EQ(entries->size(), blank + 1) << name;
-        EXPECT_EQ(entries->front().recno, blank) << name << ": the blank key sorts first";
+    const struct {
+        const char* what;
+        bool append;  // else a change of the killed one's record
+    } writes[] = {{"its next append", true}, {"a change of that record", false}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.what);
+        restore();
+        auto table = Table::open(dbf);
+        ASSERT_TRUE(table);
+        Table& t = **table;
+        ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+        const std::uint32_t blank = killedAfter(dbf, {"open", "index:keys.ntx", "index:values.ntx", "append", "recno"});
+        ASSERT_NE(blank, 0u);
+        if (w.append) {
+            ASSERT_TRUE(t.append() && t.putString(1, "KLATER") && t.putString(2, "VLATER") && t.commit())
+                << t.status().toString();
+            EXPECT_EQ(t.recNo(), blank + 1);
+        } else {
+            ASSERT_TRUE(t.goTo(blank) && t.putString(1, "KFILLED") && t.putString(2, "VFILLED") && t.commit())
+                << t.status().toString();
+        }
+        for (const char* name : {"keys.ntx", "values.ntx"}) {
+            SCOPED_TRACE(name);
+            auto index = NtxIndex::open(dir.file(name), kUnitFields, true);
+            ASSERT_TRUE(index);
+            auto entries = testing::walk(**index);
+            ASSERT_TRUE(entries);
+            EXPECT_EQ(entries->size(), w.append ? blank + 1 : blank);
+        }
+        ASSERT_TRUE(t.close());
+        EXPECT_EQ(filesDisagree(dbf, dir.file("")), "");
     }
 }
 

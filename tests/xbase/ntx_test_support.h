@@ -27,7 +27,8 @@ using tabletest::writeBytes;
 
 struct DbfFile {
     std::vector<FieldInfo> fields;
-    std::vector<std::string> records;  // whole records, deletion flag first
+    std::vector<std::string> records;  // every whole record in the file, deletion flag first
+    std::uint32_t stated = 0;          // the header's count
     bool deleted(std::uint32_t recno) const { return records.at(recno - 1)[0] == '*'; }
 };
 
@@ -48,8 +49,10 @@ inline DbfFile readDbf(const std::string& path)
         f.decimals = static_cast<unsigned char>(d[o + 17]);
         dbf.fields.push_back(f);
     }
-    for (std::uint32_t r = 0; r < count; ++r)
-        dbf.records.push_back(d.substr(headerLength + r * recordLength, recordLength));
+    dbf.stated = count;
+    // Every whole record, as programs that count by the file's size see them.
+    for (std::size_t at = headerLength; recordLength > 0 && at + recordLength <= d.size(); at += recordLength)
+        dbf.records.push_back(d.substr(at, recordLength));
     return dbf;
 }
 

@@ -380,11 +380,8 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         // Stops within the build, holding off every other program's open.
         {"an open while another program rebuilds an index", {"open", "buildstop:items:name"}, {"open"}},
         {"an append while another program appends",
-         {"lockrange:items.dbf:" + byte(static_cast<std::int64_t>(LockByte::Append))},
-         {"open", "index:items.ntx", "append"}},
-        {"an append while another xBase program appends",
          {"lockrange:items.dbf:" + byte(family::kAppend)},
-         {"open", "append"}},
+         {"open", "index:items.ntx", "append"}},
         {"a change of a record another program is changing",
          {"lockrange:items.dbf:" + byte(family::recordByte(2))},
          {"open", "goto:2", "num:2=3.5", "commit"}},

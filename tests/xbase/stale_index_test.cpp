@@ -1,6 +1,7 @@
-// A table changed by a program that does not keep its index: the index is
-// refused, naming it, at the open or at the first move that meets what it
-// lacks; no walk, seek or change ever stands on a record under a key that
+// A table changed by a program that does not keep its index: records it
+// added get their keys at the next open, as a rebuild gives them; anything
+// else refuses the index, naming it, at the open or at the first move that
+// meets it; no walk, seek or change ever stands on a record under a key that
 // record does not hold.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "support/faulty_files.h"
 #include "support/script_changes.h"
 #include "xbase/ntx_test_support.h"
+#include "xbase/ntx_tree_check.h"
 #include "xbase/table.h"
 #include "xbase/table_test_support.h"
 
@@ -109,13 +111,12 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
         const char* atOpen;  // in the refusal of the open; null: met only by a move
     };
     const Case cases[] = {
-        {"a script appended a record", [](ScriptedTable& t) { t.append(row("BRIDGE-LOW")); },
-         "has no entry for record 8 of the table's 8 records"},
         {"a script changed a key field", [](ScriptedTable& t) { t.put(1, 1, pad("RAIL-SOUTH", kName)); }, nullptr},
         {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); },
          "names record 7, past the table's 6 records"},
+        // Record 8 gets its keys at the open; the others are met where they stand.
         {"a spreadsheet saved it with a row added at the top",
-         [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, "has no entry for record 8"},
+         [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, nullptr},
         // As many records as entries: every record after the top one renumbered.
         {"a spreadsheet saved it with a row at the top and a deleted record left out",
          [](ScriptedTable& t) {
@@ -211,50 +212,69 @@ TEST_F(StaleIndex, ARefusedKeyChangeLeavesTheIndexAsItFoundIt)
     EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refused change left the index changed";
 }
 
-// An append of ours cut before its keys (a full disk) leaves the record
-// counted and its mark in the header, by which the next open keys it. A
-// program that writes header bytes 12-31 as zeros erases that mark: the
-// index is then refused, never used without the record.
-TEST_F(StaleIndex, AnAppendWhoseMarkARewriteErasedIsNeverWalkedPast)
+// Records the index lacks whose lock nobody holds (a script's append, or
+// an append of ours cut before its keys by a full disk) get their keys at the
+// next open, whatever a program that writes the table's header did to header
+// bytes 12-31 since: nothing is refused, and the index then leads to every
+// record under its key.
+TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
 {
-    {
-        FaultyFiles files;
-        auto opened = Table::open(dbf, {.files = &files});
-        ASSERT_TRUE(opened);
-        Table& t = **opened;
-        ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
-        files.decide = [&](const FaultyFiles::Call& c) {
-            const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
-            return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
-        };
-        ASSERT_FALSE(t.commit());
-        (void)t.close();
-    }
-    const testing::KeptFiles cut({dbf, ntx});
-    const std::string marked = testing::readBytes(dbf);
-    ASSERT_EQ(ScriptedTable(dbf).count(), kNames.size() + 1) << "the append was taken back";
-    ASSERT_NE(marked.substr(16, 8), std::string(8, '\0')) << "no append mark";
-
-    for (const bool erased : {false, true}) {
-        SCOPED_TRACE(erased ? "mark erased" : "mark kept");
-        cut.restore();
-        if (erased) {
-            ScriptedTable rewritten(dbf);
-            rewritten.zeroReserved();
-            rewritten.save();
-        }
+    const testing::KeptFiles ready({dbf, ntx});
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a script appended a record",
+         [&] {
+             ScriptedTable t(dbf);
+             t.append(row("BRIDGE-LOW"));
+             t.save();
+         }},
+        {"an append cut before its keys",
+         [&] {
+             FaultyFiles files;
+             auto opened = Table::open(dbf, {.files = &files});
+             ASSERT_TRUE(opened);
+             Table& t = **opened;
+             ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
+             files.decide = [&](const FaultyFiles::Call& c) {
+                 const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
+                 return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
+             };
+             ASSERT_FALSE(t.commit());
+             (void)t.close();
+         }},
+        {"an append cut before its keys, then the header written anew",
+         [&] {
+             FaultyFiles files;
+             auto opened = Table::open(dbf, {.files = &files});
+             ASSERT_TRUE(opened);
+             Table& t = **opened;
+             ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
+             files.decide = [&](const FaultyFiles::Call& c) {
+                 const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
+                 return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
+             };
+             ASSERT_FALSE(t.commit());
+             (void)t.close();
+             ScriptedTable rewritten(dbf);
+             rewritten.zeroReserved();
+             rewritten.save();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ready.restore();
+        c.make();
+        ASSERT_EQ(testing::readDbf(dbf).records.size(), kNames.size() + 1) << "the append was taken back";
         auto opened = Table::open(dbf);
         ASSERT_TRUE(opened);
         Table& t = **opened;
-        const Status attached = t.attachIndex("links.ntx");
-        if (erased) {
-            expectRefusal(attached, "open");
-            continue;
-        }
-        ASSERT_TRUE(attached) << attached.toString();
-        // Keyed at this open, under what the file holds of it.
+        ASSERT_TRUE(t.attachIndex("links.ntx")) << t.status().toString();
         ASSERT_TRUE(t.setOrder(1));
         EXPECT_EQ(tabletest::walkRecnos(t).size(), kNames.size() + 1);
+        ASSERT_TRUE(t.close());
+        testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
     }
 }
 
@@ -285,10 +305,11 @@ TEST_F(StaleIndex, ARecordAnotherProgramIsChangingIsPassedOverUntilItsLockGoes)
     expectRefusal(t.seek("FERRY-CROSS"), "seek after the lock went");
 }
 
-// Such a program's append raises the count and writes the record before its
-// keys, holding the new record's lock until they are in: an open meanwhile
-// counts a record the index lacks, which is that append, not an index behind
-// its table; once the lock goes without keys, it is one.
+// Such a program's append writes the record and the count before its keys,
+// holding the new record's lock until they are in: an open meanwhile counts
+// a record the index lacks, which is that append, and leaves it to its
+// appender; once the lock goes without keys (the appender died), the next
+// open gives them.
 TEST_F(StaleIndex, AnAppendAnotherProgramHasUnderWayIsNoStaleIndex)
 {
     ScriptedTable scripted(dbf);
@@ -296,6 +317,7 @@ TEST_F(StaleIndex, AnAppendAnotherProgramHasUnderWayIsNoStaleIndex)
     scripted.save();
     OtherProgramsRecordLock other(dbf, 8);
     ASSERT_TRUE(other.held());
+    const std::string indexBefore = testing::readBytes(ntx);
     {
         auto opened = Table::open(dbf);
         ASSERT_TRUE(opened);
@@ -303,12 +325,13 @@ TEST_F(StaleIndex, AnAppendAnotherProgramHasUnderWayIsNoStaleIndex)
         ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1));
         EXPECT_EQ(tabletest::walkRecnos(t).size(), kNames.size());
     }
+    EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "keys given to a record its appender holds";
     other.release();
     auto opened = Table::open(dbf);
     ASSERT_TRUE(opened);
-    const Status attached = (*opened)->attachIndex("links.ntx");
-    expectRefusal(attached, "open after the lock went");
-    EXPECT_NE(attached.reason().find("record 8"), std::string::npos) << attached.toString();
+    Table& t = **opened;
+    ASSERT_TRUE(t.attachIndex("links.ntx") && t.setOrder(1)) << t.status().toString();
+    EXPECT_EQ(tabletest::walkRecnos(t).size(), kNames.size() + 1);
 }
 
 }  // namespace
