@@ -257,11 +257,11 @@ TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
     expectIndexesAgree();
 }
 
-// An append of ours cut short before any one of its writes, then an append of
-// the other program, which goes by the header's count and so writes over
-// what our cut append left past it, then our next open: every record ends
-// keyed once in each index.
-TEST_F(OtherProgramTest, ACutAppendThenItsAppendEndKeyedAtOurNextOpen)
+// An append of ours cut short before any one of its writes, then the other
+// program's append (which goes after the last whole record, ours included
+// once written) or its change of a record's key, then our next open: every
+// record ends keyed once in each index.
+TEST_F(OtherProgramTest, ACutAppendThenItsAppendOrChangeEndKeyedAtOurNextOpen)
 {
     const testing::KeptFiles ready({dbf, dir / "items.ntx", dir / "notes.ntx"});
     long writes = 0;
@@ -273,16 +273,150 @@ TEST_F(OtherProgramTest, ACutAppendThenItsAppendEndKeyedAtOurNextOpen)
                     (*table)->commit());
         writes = counting.changes;
     }
+    const std::vector<std::string> afterwards[] = {{"append", "1=e", "4=e"}, {"change", "1", "1", "z"}};
     for (long n = 1; n <= writes; ++n) {
-        SCOPED_TRACE("cut before write " + std::to_string(n) + " of " + std::to_string(writes));
+        for (const auto& theirs : afterwards) {
+            SCOPED_TRACE("cut before write " + std::to_string(n) + " of " + std::to_string(writes) + ", then its " +
+                         theirs.front());
+            ready.restore();
+            for (const char* journal : {".items.ntx.undo", ".notes.ntx.undo"}) std::filesystem::remove(dir / journal);
+            Peer cut("Script", {dbf, "stop:" + std::to_string(n), "open", "index:items.ntx", "index:notes.ntx",
+                                "append", "put:1=d", "put:4=d", "commit"});
+            ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
+            OtherProgram other(on(theirs));
+            EXPECT_EQ(other.wait(), 0);
+            ASSERT_TRUE(mine());
+            expectIndexesAgree();
+        }
+    }
+}
+
+// The family's habits beside its locks, each made by the other program in a
+// fresh process (held, where it holds, while this engine opens, walks,
+// seeks, changes and appends): records past the header's count while a
+// program in a Clipper-compatible mode works, under its file lock or each
+// record's own; the header written back from an older copy; a record
+// without keys while its appender holds its lock; and a program killed
+// within an append or a key change. Nothing a working program leaves is
+// refused; a record whose appender died gets its keys; a record whose key
+// change died half way is never stood on under its old key, and refuses the
+// index where it is met, naming it.
+TEST_F(OtherProgramTest, WhatTheFamilyLeavesIsReadAndWrittenAsItIs)
+{
+    struct Habit {
+        const char* what;
+        std::vector<std::vector<std::string>> programs;  // each runs until it holds, or to its end
+        std::uint32_t records;                           // what our open counts
+        Names walked;                                    // our walk in name order; empty: it refuses
+        const char* sought;                              // a seek for it finds it, unless the walk refuses
+        std::uint32_t changed;                           // a record we then change (0: none)
+        std::uint32_t appended;                          // the number our append takes (0: none while held)
+    };
+    const Habit habits[] = {
+        {"a Clipper mode appends three records under its file lock",
+         {{"-clipper", "append", "flock", "times:3", "1=f", "4=f", "hold"}},
+         6,
+         {"a", "b", "c", "f", "f", "f"},
+         "f",
+         0,
+         0},
+        {"a Clipper mode's two users each have an append form open",
+         {{"-clipper", "append", "1=g", "hold"}, {"-clipper", "append", "1=h", "hold"}},
+         5,
+         {"a", "b", "c", "g", "h"},
+         "h",
+         1,
+         6},
+        {"its append holds the record's lock before the keys",
+         {{"append", "1=w", "hold:keys"}},
+         4,
+         {"a", "b", "c"},
+         "b",
+         2,
+         5},
+        {"its append killed between the record and the count",
+         {{"append", "1=k", "4=k", "stop:count"}},
+         4,
+         {"a", "b", "c", "k"},
+         "k",
+         4,
+         5},
+        {"its append killed before the keys",
+         {{"append", "1=k", "4=k", "stop:keys"}},
+         4,
+         {"a", "b", "c", "k"},
+         "k",
+         4,
+         5},
+        {"its append killed between its two indexes",
+         {{"append", "1=k", "4=k", "stop:key2"}},
+         4,
+         {"a", "b", "c", "k"},
+         "k",
+         4,
+         5},
+        {"its key change killed before the keys", {{"change", "2", "1", "z", "stop:keys"}}, 3, {}, "b", 2, 4},
+    };
+    const testing::KeptFiles ready({dbf, dir / "items.ntx", dir / "notes.ntx"});
+    for (const Habit& h : habits) {
+        SCOPED_TRACE(h.what);
         ready.restore();
-        for (const char* journal : {".items.ntx.undo", ".notes.ntx.undo"}) std::filesystem::remove(dir / journal);
-        Peer cut("Script", {dbf, "stop:" + std::to_string(n), "open", "index:items.ntx", "index:notes.ntx", "append",
-                            "put:1=d", "put:4=d", "commit"});
-        ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
-        OtherProgram other(on({"append", "1=e", "4=e"}));
-        EXPECT_EQ(other.wait(), 0);
-        ASSERT_TRUE(mine());
+        std::vector<std::unique_ptr<OtherProgram>> programs;
+        for (const auto& command : h.programs) {
+            programs.push_back(std::make_unique<OtherProgram>(on(command)));
+            const std::string said = programs.back()->line();
+            if (said != "held") {
+                EXPECT_NE(programs.back()->wait(), 0) << said;  // died, as asked
+            }
+        }
+        {
+            auto table = mine();
+            ASSERT_TRUE(table) << "refused at the open";
+            EXPECT_EQ(table->recCount(), h.records);
+            ASSERT_TRUE(table->setOrder(1));
+            if (h.walked.empty()) {
+                // Never stood on under the key it no longer holds.
+                Status walked = table->goTop();
+                for (int steps = 0; walked && !table->eof() && steps < 10; ++steps) {
+                    EXPECT_NE(table->recNo(), 2u) << "stood on the record under its old key";
+                    walked = table->skip(1);
+                }
+                EXPECT_EQ(walked.code(), StatusCode::Corrupt) << walked.toString();
+                EXPECT_EQ(walked.file(), "items.ntx");
+                const Status sought = table->seek(h.sought);
+                EXPECT_TRUE(!sought || !table->found()) << "stood on record " << table->recNo();
+                ASSERT_TRUE(table->goTo(h.changed) && table->putString(1, "y"));
+                const std::string before = testing::readBytes(dbf);
+                const Status changed = table->commit();
+                EXPECT_EQ(changed.code(), StatusCode::Corrupt) << changed.toString();
+                EXPECT_TRUE(testing::readBytes(dbf) == before) << "a refused change wrote the table";
+            } else {
+                EXPECT_EQ(tabletest::walkNames(*table), h.walked);
+                ASSERT_TRUE(table->seek(h.sought));
+                EXPECT_TRUE(table->found());
+                if (h.changed != 0) {
+                    ASSERT_TRUE(table->goTo(h.changed) && table->putString(4, "ours"));
+                    EXPECT_TRUE(table->commit()) << table->status().toString();
+                }
+            }
+            if (h.appended != 0) {
+                ASSERT_TRUE(table->append() && table->putString(1, "mine") && table->commit())
+                    << table->status().toString();
+                EXPECT_EQ(table->recNo(), h.appended) << "over another program's record";
+            }
+        }
+        for (auto& program : programs) {
+            program->release();
+            program->wait();
+        }
+        if (h.walked.empty()) continue;
+        // Once they are through: every record keyed once, and an append after the last.
+        auto table = mine();
+        ASSERT_TRUE(table);
+        const std::uint32_t last = table->recCount();
+        ASSERT_TRUE(table->append() && table->putString(1, "last") && table->commit()) << table->status().toString();
+        EXPECT_EQ(table->recNo(), last + 1);
+        ASSERT_TRUE(table->close());
         expectIndexesAgree();
     }
 }

@@ -3,24 +3,40 @@
 // 1,000,000,000 + its number, the file from the byte after 1,000,000,000,
 // the header's byte 1,000,000,000 for an append, and an index's byte
 // 1,000,000,000), and it writes as such a program does: a record under its
-// lock, an append's record and count under the append lock with the new
-// record locked, then the keys, each index's pages first and then the
+// lock; an append's record (after the last whole record in the file, which
+// it counts by the file's size) and count under the append lock with the
+// new record locked, then the keys, each index's pages first and then the
 // header's first 12 bytes with the update counter raised, under the index's
-// lock. It leaves every other header byte as it finds it. The pages
-// themselves come from the engine's B-tree code.
+// lock, leaving every other byte of the index's header as it finds it. The
+// table's header it writes whole, all 32 bytes, from the copy it read at its
+// open, with its own count and today's date. The pages themselves come from
+// the engine's B-tree code.
 //
-//   xbase_other_program TABLE [-i INDEX]... COMMAND [ARGS]
-//     change RECNO FIELD VALUE [hold]  a field of a record (FIELD numbered from 1)
-//     delete RECNO                     marks a record deleted
-//     append FIELD=VALUE...            a record with these values
-//     flock [RECNO FIELD VALUE] [hold] the table's file lock, and a change under it
-//     rounds SEED COUNT TAG            COUNT random steps (see rounds())
+//   xbase_other_program TABLE [-i INDEX]... [-clipper] COMMAND [ARGS] [WORDS]
+//     change RECNO FIELD VALUE  a field of a record (FIELD numbered from 1)
+//     delete RECNO              marks a record deleted
+//     append FIELD=VALUE...     a record with these values
+//     flock [RECNO FIELD VALUE] the table's file lock, and a change under it
+//     rounds SEED COUNT TAG     COUNT random steps (see rounds())
 //     index OUT KEY [unique] [descending] [for CONDITION]
-//                                      builds the index file OUT (see buildIndex())
-// With `hold` it says "held" once it has the lock and waits for a line (or
-// the end) of its input before it goes on. It prints "ok" (an append: the
-// record's number) and exits 0; "locked" and 3 when another user holds the
-// lock it needs, as such a program tells its user; 1 on any other failure.
+//                               builds the index file OUT (see buildIndex())
+// -clipper: a Clipper-compatible header mode, which writes the table's count
+// only at the end (its commit or close), from its open copy and its own
+// appends: records past the header's count while it works.
+// Words anywhere after the command:
+//     hold     it says "held" once it has the locks (for an append: once its
+//              records and keys are in, before a Clipper mode's count) and
+//              waits for a line (or the end) of its input before it goes on
+//     flock    an append under the file lock, which holds every new record
+//     times:N  an append of N records with these values
+//     stop:AT  it dies (exits at once, its locks going with it) where a
+//              killed program would: "count" between an append's record and
+//              its count, "keys" before the first index's keys of an append
+//              or a change (the record written), "key2" before the second's
+//     hold:AT  it holds there, as with "hold", its locks held
+// It prints "ok" (an append: the last record's number) and exits 0; "locked"
+// and 3 when another user holds the lock it needs, as such a program tells
+// its user; 1 on any other failure.
 
 #include <fcntl.h>
 #include <strings.h>
@@ -54,6 +70,23 @@ namespace {
 
 constexpr std::int64_t kLocks = 1'000'000'000;
 constexpr int kLocked = 3;
+constexpr int kDied = 9;
+
+// Where the program dies, as "stop:AT" says, and where it holds, as
+// "hold:AT" says; empty: nowhere.
+std::string dieAt;
+std::string holdAt;
+
+void hold();
+
+void at(const char* point)
+{
+    if (holdAt == point) hold();
+    if (dieAt == point) {
+        std::fflush(stdout);
+        ::_exit(kDied);
+    }
+}
 
 [[noreturn]] void fail(const std::string& what)
 {
@@ -141,7 +174,8 @@ struct Index {
 
 class Table {
 public:
-    Table(const std::string& path, const std::vector<std::string>& indexes) : path_(path)
+    Table(const std::string& path, const std::vector<std::string>& indexes, bool clipper)
+        : path_(path), clipper_(clipper)
     {
         fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ < 0) fail("cannot open " + path);
@@ -152,6 +186,9 @@ public:
         auto header = DbfHeader::parse(bytes, static_cast<std::uint64_t>(st.st_size), path);
         check(header.status());
         header_ = *header;
+        // The header as read now, which every later write of it starts from.
+        copy_ = bytes.substr(0, kHeaderFixed);
+        counted_ = header_.recordCount;
         for (const std::string& p : indexes) {
             auto index = std::make_unique<Index>();
             index->path = p;
@@ -170,11 +207,29 @@ public:
         }
     }
 
+    // The records, as the family counts them in shared use: every whole record in the file.
     std::uint32_t count()
     {
-        char bytes[4];
-        if (::pread(fd_, bytes, 4, 4) != 4) fail("cannot read the count");
-        return getLittle32(bytes);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) fail("cannot stat");
+        return header_.wholeRecords(static_cast<std::uint64_t>(st.st_size));
+    }
+    // The header written whole from the copy read at the open, with `count` and today's date.
+    void writeHeader(std::uint32_t count)
+    {
+        std::string head = copy_;
+        std::memcpy(head.data() + 1, todayStamp().data(), 3);
+        putLittle32(head.data() + 4, count);
+        if (::pwrite(fd_, head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
+            fail("cannot write the header");
+        counted_ = count;
+    }
+    // A Clipper mode's count, at its commit or close: its own view, the count
+    // of its open and the records it appended since.
+    void commit()
+    {
+        if (clipper_ && appended_ > 0) writeHeader(counted_ + appended_);
+        appended_ = 0;
     }
     std::string read(std::uint32_t recno)
     {
@@ -214,7 +269,9 @@ public:
     // changes (`before` empty: a new record), each under its lock.
     void moveKeys(std::uint32_t recno, const std::string& before, const std::string& after)
     {
+        at("keys");
         for (auto& index : indexes_) {
+            if (&index != &indexes_.front()) at("key2");
             const std::string from = before.empty() ? std::string() : index->expression->evaluate(before);
             const std::string to = index->expression->evaluate(after);
             if (!before.empty() && from == to) continue;
@@ -232,12 +289,15 @@ public:
         }
     }
 
-    // An append as the family makes it; 0 when a file lock elsewhere keeps the new record.
-    std::uint32_t append(const std::string& record)
+    // An append as the family makes it; 0 when a file lock elsewhere keeps
+    // the new record. Under the program's own file lock (`locked`) no record
+    // lock is taken; with `keepLock` the record's lock stays, as while its
+    // user fills it in.
+    std::uint32_t append(const std::string& record, bool locked, bool keepLock)
     {
         lock(fd_, kLocks, 1, F_WRLCK, true);
         const std::uint32_t recno = count() + 1;
-        if (!lockRecord(recno)) {
+        if (!locked && !lockRecord(recno)) {
             unlock(fd_, kLocks, 1);
             return 0;
         }
@@ -246,13 +306,14 @@ public:
         if (::pwrite(fd_, tail.data(), tail.size(), static_cast<off_t>(header_.recordOffset(recno))) !=
             static_cast<ssize_t>(tail.size()))
             fail("cannot append");
-        char head[7];
-        std::memcpy(head, todayStamp().data(), 3);
-        putLittle32(head + 3, recno);
-        if (::pwrite(fd_, head, sizeof head, 1) != static_cast<ssize_t>(sizeof head)) fail("cannot write the count");
+        at("count");
+        if (clipper_)
+            ++appended_;
+        else
+            writeHeader(recno);
         unlock(fd_, kLocks, 1);
         moveKeys(recno, {}, record);
-        unlockRecord(recno);
+        if (!locked && !keepLock) unlockRecord(recno);
         return recno;
     }
 
@@ -261,8 +322,12 @@ public:
 
 private:
     std::string path_;
+    bool clipper_ = false;
     int fd_ = -1;
     DbfHeader header_;
+    std::string copy_;            // the header's 32 bytes as read at the open
+    std::uint32_t counted_ = 0;   // the count this program last read or wrote
+    std::uint32_t appended_ = 0;  // records appended since, in a Clipper mode
     std::vector<std::unique_ptr<Index>> indexes_;
 };
 
@@ -307,7 +372,7 @@ void rounds(Table& table, unsigned seed, int steps, const std::string& tag)
             std::string record = table.blank();
             table.put(record, 1, tag + "a" + std::to_string(step));
             table.put(record, 2, "0.00");
-            if (table.append(record) == 0)
+            if (table.append(record, false, false) == 0)
                 ++kept;
             else
                 ++appended;
@@ -427,22 +492,48 @@ void buildIndex(Table& table, const std::string& out, const std::string& key, bo
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2) fail("usage: xbase_other_program TABLE [-i INDEX]... COMMAND [ARGS]");
+    if (args.size() < 2) fail("usage: xbase_other_program TABLE [-i INDEX]... [-clipper] COMMAND [ARGS]");
     const std::string path = args[0];
     std::vector<std::string> indexes;
+    bool clipper = false;
     std::size_t at = 1;
-    while (at + 1 < args.size() && args[at] == "-i") {
-        indexes.push_back(args[at + 1]);
-        at += 2;
+    for (;;) {
+        if (at + 1 < args.size() && args[at] == "-i") {
+            indexes.push_back(args[at + 1]);
+            at += 2;
+        } else if (at < args.size() && args[at] == "-clipper") {
+            clipper = true;
+            ++at;
+        } else {
+            break;
+        }
     }
     if (at >= args.size()) fail("no command");
     const std::string command = args[at++];
+    // The words that may stand anywhere after the command; the rest in order.
+    bool holding = false, underFileLock = false;
+    int times = 1;
+    std::vector<std::string> rest;
+    for (std::size_t i = at; i < args.size(); ++i) {
+        const std::string& w = args[i];
+        if (w == "hold")
+            holding = true;
+        else if (w == "flock" && command != "flock")
+            underFileLock = true;
+        else if (w.rfind("times:", 0) == 0)
+            times = std::stoi(w.substr(6));
+        else if (w.rfind("stop:", 0) == 0)
+            dieAt = w.substr(5);
+        else if (w.rfind("hold:", 0) == 0)
+            holdAt = w.substr(5);
+        else
+            rest.push_back(w);
+    }
     const auto arg = [&](std::size_t i) -> const std::string& {
-        if (at + i >= args.size()) fail("too few arguments for " + command);
-        return args[at + i];
+        if (i >= rest.size()) fail("too few arguments for " + command);
+        return rest[i];
     };
-    const bool holding = !args.empty() && args.back() == "hold";
-    Table table(path, indexes);
+    Table table(path, indexes, clipper);
 
     if (command == "change" || command == "delete") {
         const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
@@ -460,18 +551,27 @@ int main(int argc, char** argv)
         std::printf("ok\n");
     } else if (command == "append") {
         std::string record = table.blank();
-        for (std::size_t i = at; i < args.size(); ++i) {
-            const std::size_t eq = args[i].find('=');
-            if (eq == std::string::npos) fail("not FIELD=VALUE: " + args[i]);
-            table.put(record, std::stoi(args[i].substr(0, eq)), args[i].substr(eq + 1));
+        for (const std::string& w : rest) {
+            const std::size_t eq = w.find('=');
+            if (eq == std::string::npos) fail("not FIELD=VALUE: " + w);
+            table.put(record, std::stoi(w.substr(0, eq)), w.substr(eq + 1));
         }
-        const std::uint32_t recno = table.append(record);
-        if (recno == 0) locked();
-        std::printf("%u\n", recno);
+        if (underFileLock && !table.lockFile()) locked();
+        std::vector<std::uint32_t> appended;
+        for (int i = 0; i < times; ++i) {
+            const std::uint32_t recno = table.append(record, underFileLock, holding);
+            if (recno == 0) locked();
+            appended.push_back(recno);
+        }
+        if (holding) hold();
+        table.commit();
+        for (const std::uint32_t recno : appended) table.unlockRecord(recno);
+        if (underFileLock) table.unlockFile();
+        std::printf("%u\n", appended.back());
     } else if (command == "flock") {
         if (!table.lockFile()) locked();
         if (holding) hold();
-        if (args.size() - at >= 3 && args[at] != "hold") {
+        if (rest.size() >= 3) {
             // A change under the file lock alone, as those programs make one.
             const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
             const std::string before = table.read(recno);
@@ -499,6 +599,7 @@ int main(int argc, char** argv)
         std::printf("ok\n");
     } else if (command == "rounds") {
         rounds(table, static_cast<unsigned>(std::stoul(arg(0))), std::stoi(arg(1)), arg(2));
+        table.commit();
     } else {
         fail("unknown command " + command);
     }
