@@ -188,9 +188,23 @@ void UniqueFd::reset()
     fd_ = -1;
 }
 
+std::string errorText(int err)
+{
+    // The two a user can mend without help are named in plain words.
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return std::string("the disk is full (") + std::strerror(err) + ")";
+    case EROFS:
+        return std::string("the file system is read-only (") + std::strerror(err) + ")";
+    default:
+        return std::strerror(err);
+    }
+}
+
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err)
 {
-    return Status::error(code, path, what + ": " + std::strerror(err));
+    return Status::error(code, path, what + ": " + errorText(err));
 }
 
 int openRegular(const std::string& path, int flags)

@@ -81,6 +81,8 @@ FileAccess& systemFiles();
 // faults of mapped reads until the next mapping.
 void guardMappedReads();
 
+// The operating system's reason for `err`, a full disk and a read-only file system named as such.
+std::string errorText(int err);
 Status osError(StatusCode code, const std::string& path, const std::string& what, int err);
 
 // Opens a regular file (see openRegular); `writable` asks for read and write.

@@ -224,7 +224,7 @@ Header writeTree(const KeyExpression& expression, const std::string& tag, const 
 
 Status ioError(const std::string& name, const std::string& what)
 {
-    return Status::error(StatusCode::IoError, name, what + ": " + std::strerror(errno));
+    return Status::error(StatusCode::IoError, name, what + ": " + errorText(errno));
 }
 
 std::string tagOf(const std::string& fileName)

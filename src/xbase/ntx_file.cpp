@@ -12,12 +12,6 @@
 
 namespace vldx::xbase::ntx {
 
-namespace {
-
-std::string errorText(int err) { return std::strerror(err); }
-
-}  // namespace
-
 File::~File()
 {
     if (fd_ >= 0) ::close(fd_);

@@ -160,7 +160,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
         // A record left half written keeps the keys of what the file holds,
         // so that the indexes agree with it and it can be entered again.
         std::optional<std::string> onDisk;
-        if (moved == moves.size() && table_.tornRecord() == recno)
+        if (moved == moves.size() && table_.marksTorn(recno))
             if (auto inFile = table_.recordOnDisk(recno)) onDisk = std::move(*inFile);
         undoMoves(recno, moves, moved, s, onDisk ? &*onDisk : nullptr);
     }
@@ -245,7 +245,7 @@ Status RecordUnit::withoutKeys(NtxIndex::Edit& edit, std::uint32_t recno)
     auto keys = edit.keysOf(recno);
     if (!keys) return keys.status();
     if (keys->empty()) return Status::ok();
-    return edit.corrupt("names record " + std::to_string(recno) + " under a key the record does not hold");
+    return edit.corrupt(keyNotHeld(recno));
 }
 
 Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t recno)

@@ -22,6 +22,14 @@ namespace vldx::xbase {
 
 class SharedFile;
 
+// The reasons an index is refused with, told as what is wrong and what the
+// user can do, since the files cannot tell which program or fault made it:
+// an index that names `records` ("record 9", "records 5 to 7") past the
+// table's `count` records, which a backup of the table may still hold.
+std::string namesPastTheTable(const std::string& records, std::uint32_t count);
+// An index whose entry of record `recno` is under a key the record does not hold.
+std::string keyNotHeld(std::uint32_t recno);
+
 class RecordUnit {
 public:
     // Who else may change the table's records while one changes, and so the

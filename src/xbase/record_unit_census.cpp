@@ -70,14 +70,10 @@ Status takeCensus(NtxIndex::Census& look, Census& census)
 
 Status disagreement(const NtxIndex& index, const Census& c)
 {
-    const std::string table = "the table's " + std::to_string(c.count) + " record" + (c.count == 1 ? "" : "s");
-    const std::string behind = "the table was changed by a program that does not keep this index";
-    std::string reason;
-    if (!c.beyond.empty())
-        reason =
-            "names " + recordsText(c.beyond) + ", past " + table + ": records were lost from the table, or " + behind;
-    else
-        reason = "names " + recordsText(c.twice) + " more than once";
+    // What is wrong, and what the user can do: which program or fault made
+    // it, the files cannot tell.
+    const std::string reason = !c.beyond.empty() ? namesPastTheTable(recordsText(c.beyond), c.count)
+                                                 : "names " + recordsText(c.twice) + " more than once";
     return Status::error(StatusCode::Corrupt, files::fileNameOf(index.path()), reason);
 }
 
@@ -86,6 +82,18 @@ Status disagreement(const NtxIndex& index, const Census& c)
 constexpr std::size_t kKeyedPerChange = 256;
 
 }  // namespace
+
+std::string namesPastTheTable(const std::string& records, std::uint32_t count)
+{
+    return "names " + records + ", but the table holds " +
+           (count == 0 ? "no records" : "only " + std::to_string(count)) +
+           ": if records are missing from the table, restore it from a backup before this index is rebuilt";
+}
+
+std::string keyNotHeld(std::uint32_t recno)
+{
+    return "gives record " + std::to_string(recno) + " a key the record does not hold";
+}
 
 Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair)
 {

@@ -81,7 +81,7 @@ Status SharedFile::load(int instanceFd)
     stamp_ = bytes.substr(1, 3);
     front.resize(kHeaderFixed, '\0');
     std::memcpy(head_, front.data(), kHeaderFixed);
-    tornMark_ = decodeTornMark(head_);
+    mark_ = readTornMark(*files_, path_);
     count_ = header_.wholeRecords(*size);
     knownSize_ = 0;
     if (Status s = refresh(); !s) return s;
@@ -127,24 +127,42 @@ void SharedFile::mapTo(std::uint64_t size)
     mapSize_ = length;
 }
 
-std::uint32_t SharedFile::tornMarkNow() const
+SharedFile::Torn SharedFile::tornRecord()
 {
-    if (!map_) return tornMark_;
-    char head[kTornEnd];
-    if (!readMappedAt(*files_, fd_.get(), map_, head + kTornOffset, kTornEnd - kTornOffset, kTornOffset, path_))
-        return tornMark_;
-    return decodeTornMark(head);
+    // A record held here is a new one, whatever a mark left from before says.
+    if (tornHere_ != 0) return {isPending(tornHere_) ? 0 : tornHere_};
+    // Another process may have marked a record since: the mark is read again.
+    mark_ = readTornMark(*files_, path_);
+    if (!mark_) return {};
+    const TornMark mark = *mark_;
+    if (!mark.check) return {mark.recno, mark.count != count_};
+    if (mark.recno >= 1 && mark.recno <= count_ && !isPending(mark.recno)) {
+        if (Status s = read(mark.recno, scratch_.data()); s && recordCheck(scratch_) == *mark.check)
+            return {mark.recno};
+    }
+    // Written whole since, or renumbered by another program's pack: the
+    // record that holds those bytes now, if any does.
+    const std::uint32_t now = findTorn(*mark.check);
+    if (now == 0 && writable_) {
+        removeTornMark(*files_, path_);
+        mark_.reset();
+    }
+    return {now};
 }
 
-bool SharedFile::tornMayBeRenumbered() const
+std::uint32_t SharedFile::findTorn(std::uint32_t check)
 {
-    // The count, the stamp and the mark as the header holds them now.
-    char head[kTornEnd];
-    std::memcpy(head, head_, sizeof head);
-    if (map_ &&
-        !readMappedAt(*files_, fd_.get(), map_, head + kCountOffset, kTornEnd - kCountOffset, kCountOffset, path_))
-        std::memcpy(head, head_, sizeof head);
-    return decodeTornMark(head) != 0 && getLittle16(head + kTornStamp) != stampOf(getLittle32(head + kCountOffset));
+    const std::size_t length = header_.recordLength;
+    const std::uint32_t perBlock = static_cast<std::uint32_t>(std::max<std::size_t>(1, (64 * 1024) / length));
+    std::string block(std::size_t{perBlock} * length, ' ');
+    for (std::uint32_t first = 1; first <= count_; first += perBlock) {
+        const std::uint32_t n = std::min(perBlock, count_ - first + 1);
+        if (!readRecords(first, n, block.data())) return 0;
+        for (std::uint32_t i = 0; i < n; ++i)
+            if (recordCheck(std::string_view(block.data() + std::size_t{i} * length, length)) == check)
+                return first + i;
+    }
+    return 0;
 }
 
 Status SharedFile::refresh()
@@ -155,11 +173,9 @@ Status SharedFile::refresh()
     if (!size) return size.status();
     if (*size == knownSize_) return Status::ok();
     lastSize_ = *size;
-    // The count and the marks, in one read.
-    if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, kTornEnd - kCountOffset, kCountOffset, path_); !s)
-        return s;
+    // The header's count, for a look at records lost from the end.
+    if (Status s = readAt(*files_, fd_.get(), head_ + kCountOffset, 4, kCountOffset, path_); !s) return s;
     header_.recordCount = getLittle32(head_ + kCountOffset);
-    tornMark_ = decodeTornMark(head_);
     // Every whole record is a record, whatever the header counts: programs
     // that count by the file's size take them up, and write the count later
     // or from an older copy of the header.
@@ -317,14 +333,16 @@ Status SharedFile::writeRecord(std::uint32_t recno, const std::string& bytes, co
     const std::uint64_t offset = header_.recordOffset(recno);
     const Status s = writeAt(*files_, fd_.get(), bytes.data(), bytes.size(), offset, path_);
     if (s) {
-        // Another process may have named the record since the header was
-        // last read here; the mapping shows the header as it is, at no cost.
-        tornMark_ = tornMarkNow();
-        if (recno == tornMark_ || recno == tornHere_) clearTorn(recno);
+        // A mark another process left since ends by itself: no record holds its bytes any more.
+        clearTorn(recno);
         return s;
     }
     // Put back what a write cut short may have left.
     if (writeAt(*files_, fd_.get(), before.data(), before.size(), offset, path_)) return s;
+    // A write that put nothing (a file system gone read-only) left the record whole.
+    if (readAt(*files_, fd_.get(), scratch_.data(), scratch_.size(), offset, path_) &&
+        std::memcmp(scratch_.data(), before.data(), scratch_.size()) == 0)
+        return s;
     return markTorn(recno, s);
 }
 
@@ -339,26 +357,17 @@ Status SharedFile::markTorn(std::uint32_t recno, const Status& failure)
 {
     std::string note = "; record " + std::to_string(recno) + " may be left half changed";
     // The mark holds one record: one named earlier keeps it, as this one is
-    // named to the user now. Another process may have named one since the
-    // header was last read here.
-    char mark[kTornEnd - kTornOffset];
-    const bool read = readAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_).isOk();
-    if (read) std::memcpy(head_ + kTornOffset, mark, sizeof mark);
-    tornMark_ = decodeTornMark(head_);
-    if (tornMark_ == 0 && read) {
-        putLittle32(mark, recno);
-        putLittle16(mark + (kTornCheck - kTornOffset), tornCheck(recno));
-        if (writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) {
-            std::memcpy(head_ + kTornOffset, mark, sizeof mark);
-            tornMark_ = recno;
-            // Then the count it names the record in: until it is written, or
-            // should it fail, the mark is taken as one of a table changed since.
-            writeStamp(stampOf(count_));
-        }
+    // named to the user now. Another process may have named one since.
+    mark_ = readTornMark(*files_, path_);
+    if (!mark_) {
+        TornMark mark{recno, std::nullopt, count_};
+        if (readAt(*files_, fd_.get(), scratch_.data(), scratch_.size(), header_.recordOffset(recno), path_))
+            mark.check = recordCheck(scratch_);
+        if (writeTornMark(*files_, path_, mark)) mark_ = mark;
     }
-    if (tornMark_ != recno) {
+    if (!mark_ || mark_->recno != recno) {
         tornHere_ = recno;
-        note += ", and the table file could not be marked so";
+        note += ", and the table could not be marked so";
     }
     return Status::error(failure.code(), failure.file(), failure.reason() + note);
 }
@@ -366,34 +375,20 @@ Status SharedFile::markTorn(std::uint32_t recno, const Status& failure)
 void SharedFile::clearTorn(std::uint32_t recno)
 {
     if (recno == tornHere_) tornHere_ = 0;
-    if (recno != tornMark_) return;
+    if (!mark_ || mark_->recno != recno) return;
     // Only the mark of this record: another process may have named another since.
-    // Should a write fail, the mark stays and names a record that is whole.
-    char mark[kTornEnd - kTornOffset];
-    if (!readAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) return;
-    std::memcpy(head_ + kTornOffset, mark, sizeof mark);
-    if (decodeTornMark(head_) == recno) {
-        std::memset(mark, 0, 4);
-        std::memset(mark + (kTornCheck - kTornOffset), 0, 2);
-        if (!writeAt(*files_, fd_.get(), mark, sizeof mark, kTornOffset, path_)) return;
-        std::memcpy(head_ + kTornOffset, mark, sizeof mark);
-        writeStamp(0);
+    // Should the removal fail, the mark stays, and no record holds its bytes.
+    mark_ = readTornMark(*files_, path_);
+    if (mark_ && mark_->recno == recno) {
+        removeTornMark(*files_, path_);
+        mark_.reset();
     }
-    tornMark_ = decodeTornMark(head_);
-}
-
-void SharedFile::writeStamp(std::uint16_t stamp)
-{
-    char bytes[2];
-    putLittle16(bytes, stamp);
-    if (writeAt(*files_, fd_.get(), bytes, sizeof bytes, kTornStamp, path_))
-        std::memcpy(head_ + kTornStamp, bytes, sizeof bytes);
 }
 
 void SharedFile::clearTornIn(std::uint32_t first, std::uint32_t last)
 {
-    for (const std::uint32_t recno : {tornHere_, tornMark_})
-        if (recno >= first && recno <= last) clearTorn(recno);
+    if (tornHere_ >= first && tornHere_ <= last) clearTorn(tornHere_);
+    if (mark_ && mark_->recno >= first && mark_->recno <= last) clearTorn(mark_->recno);
 }
 
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
@@ -462,17 +457,13 @@ Status SharedFile::writePending()
 Status SharedFile::writeCount(std::uint32_t count)
 {
     // The date and the count, as the family's programs write them; the bytes
-    // after them stay as the file has them. A record marked half written
-    // keeps its number through appends: its stamp follows the count.
+    // after them stay as the file has them.
     char head[kHeaderFixed];
     std::memcpy(head, head_, sizeof head);
     std::string today = todayStamp();
     std::memcpy(head + 1, today.data(), 3);
     putLittle32(head + kCountOffset, count);
-    const bool marked = decodeTornMark(head) != 0;
-    if (marked) putLittle16(head + kTornStamp, stampOf(count));
-    const std::size_t end = marked ? kTornStamp + 2 : kCountOffset + 4;
-    if (Status s = writeAt(*files_, fd_.get(), head + 1, end - 1, 1, path_); !s) return s;
+    if (Status s = writeAt(*files_, fd_.get(), head + 1, kCountOffset + 4 - 1, 1, path_); !s) return s;
     std::memcpy(head_, head, sizeof head);
     stamp_ = std::move(today);
     header_.recordCount = count;
@@ -493,7 +484,8 @@ Status SharedFile::zap()
     putLittle32(head + 3, 0);
     if (Status s = writeAt(*files_, fd_.get(), head, sizeof head, 1, path_); !s) return s;
     tornHere_ = 0;
-    if (tornMark_ != 0) clearTorn(tornMark_);
+    removeTornMark(*files_, path_);
+    mark_.reset();
     const char mark = kEndMark;
     if (Status s = writeAt(*files_, fd_.get(), &mark, 1, header_.headerLength, path_); !s) return s;
     mapTo(0);  // pages past the new end would fault

@@ -16,6 +16,7 @@
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
+#include "xbase/torn_mark.h"
 
 namespace vldx::xbase {
 
@@ -136,20 +137,23 @@ public:
     // Puts `before` back where record `recno` is held here, after its held records failed to reach the file.
     void restoreHeld(std::uint32_t recno, const std::string& before);
     // A record that a failed write left half old, half new, since its old
-    // bytes could not be written back either, until it is next written whole;
-    // 0 when none is known. The header names it for the next open, also one
-    // that another process named since (the mapping shows the header as it
-    // is). A record held here is a new one, whatever a mark left from before says.
-    std::uint32_t tornRecord() const
+    // bytes could not be written back either, until it is written whole; 0
+    // when none is known. The mark beside the table (see torn_mark.h) names
+    // it for every process, as a check of its bytes: the record that holds
+    // those bytes now, whatever its number, and none once no record does.
+    // With `renumbered`, the bytes could not be read when it was marked and
+    // the table has had records added or removed since: the mark names the
+    // number it had then.
+    struct Torn {
+        std::uint32_t recno = 0;
+        bool renumbered = false;
+    };
+    Torn tornRecord();
+    // This process named record `recno` half written at its last failed write.
+    bool marksTorn(std::uint32_t recno) const
     {
-        const std::uint32_t marked = tornMarkNow();
-        const std::uint32_t recno = marked != 0 ? marked : tornHere_;
-        return isPending(recno) ? 0 : recno;
+        return recno != 0 && (recno == tornHere_ || (mark_ && mark_->recno == recno));
     }
-    // The header's mark of that record is of a table whose count another
-    // program changed since (this engine's count writes keep it in step):
-    // records added or removed since may have given the record another number.
-    bool tornMayBeRenumbered() const;
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
     // Writes the header's date and record count, as the family's programs write them.
@@ -175,39 +179,18 @@ public:
 
 private:
     Status stampDate();
-    // Names a record left half written in the header, or else in this process
-    // only, and says so in `failure`.
+    // Names a record left half written beside the table, or else in this
+    // process only, and says so in `failure`.
     Status markTorn(std::uint32_t recno, const Status& failure);
+    // Record `recno` was written whole: a mark of it, as this process knows it, goes.
     void clearTorn(std::uint32_t recno);
-    // Header bytes 12-13, the count a mark of a record left half written names it in.
-    void writeStamp(std::uint16_t stamp);
     // Records first..last were written whole past the count: a mark naming one
     // of them (left by a record since taken off the end) no longer holds.
     void clearTornIn(std::uint32_t first, std::uint32_t last);
+    // Which record holds the bytes `check` tells of; 0 when none does.
+    std::uint32_t findTorn(std::uint32_t check);
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
-    // The half-written mark as the header holds it now, read through the
-    // mapping where there is one (no system call); else as last read.
-    std::uint32_t tornMarkNow() const;
-    // The mark of a record left half written: its number in 24-27 and a check
-    // of it in 30-31, around the two bytes that other programs give a meaning.
-    static constexpr std::size_t kTornOffset = 24;
-    static constexpr std::size_t kTornCheck = 30;
-    static constexpr std::size_t kTornEnd = 32;
-    static std::uint16_t tornCheck(std::uint32_t recno)
-    {
-        return static_cast<std::uint16_t>(recno ^ (recno >> 16) ^ 0x5754u);
-    }
-    // The record count when the mark was written, its low 16 bits, in bytes
-    // 12-13: a record renumbered since (another program packed the table) is
-    // not taken for the one marked.
-    static constexpr std::size_t kTornStamp = 12;
-    static std::uint16_t stampOf(std::uint32_t count) { return static_cast<std::uint16_t>(count); }
-    static std::uint32_t decodeTornMark(const char* head)
-    {
-        const std::uint32_t recno = getLittle32(head + kTornOffset);
-        return getLittle16(head + kTornCheck) == tornCheck(recno) ? recno : 0;
-    }
 
     std::string path_;
     FileAccess* files_ = &systemFiles();
@@ -228,8 +211,8 @@ private:
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
     char head_[kHeaderFixed] = {};              // the header's fixed part as last read or written
-    std::uint32_t tornMark_ = 0;                // the record the header names as half written
-    std::uint32_t tornHere_ = 0;                // one that this process could not name there
+    std::optional<TornMark> mark_;              // the mark beside the table as last read or written here
+    std::uint32_t tornHere_ = 0;                // a record this process could not mark there
     std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds
 };
 

@@ -118,17 +118,15 @@ Status Table::recordDamage() const
 {
     const Impl& m = *impl_;
     if (m.closed()) return Status::ok();
-    const std::uint32_t recno = m.file().tornRecord();
+    const auto [recno, renumbered] = m.file().tornRecord();
     if (recno == 0) return Status::ok();
-    if (m.file().tornMayBeRenumbered())
+    if (renumbered)
         return Status::error(StatusCode::Corrupt, m.path,
                              "a change of record " + std::to_string(recno) +
                                  " failed and its old contents could not be written back, and another program has "
                                  "added or removed records since, so that the record may now have another number. "
                                  "Check the table's records, or restore the table from a backup; writing record " +
                                  std::to_string(recno) + " again ends this warning");
-    // Another program may have taken the marked record off the end since.
-    if (recno > m.file().recordCount()) return Status::ok();
     return Status::error(StatusCode::Corrupt, m.path,
                          "record " + std::to_string(recno) +
                              " may be half old, half new: a change of it failed and its old contents could not be "

@@ -52,7 +52,8 @@ public:
     // Corrupt, naming the file and the record, while a record is known that a
     // failed change left half old, half new (its old bytes could not be put
     // back either); ok otherwise. The open does not refuse such a table, so
-    // that the record can be entered again, which ends this.
+    // that the record can be entered again, which ends this, as does any
+    // program's whole write of it.
     Status recordDamage() const;
 
     // Fields

@@ -14,6 +14,8 @@ Result<bool> Table::Impl::confirmEntry(NtxIndex& index, const Place& at)
     bool holds = false;
     bool changing = false;
     auto held = index.holdsLocked({at.key, at.recno}, [&] {
+        // Under the index's lock, which does not make a share's cache of the table fresh.
+        if (Status s = file().freshen(); !s) return s;
         if (Status s = file().refresh(); !s) return s;
         inTable = at.recno >= 1 && at.recno <= file().recordCount();
         if (!inTable) return Status::ok();
@@ -26,15 +28,10 @@ Result<bool> Table::Impl::confirmEntry(NtxIndex& index, const Place& at)
     // Moved by a change of this engine finished meanwhile, or being changed by another program.
     if (!*held || holds || changing) return *held && holds;
     const std::string name = files::fileNameOf(index.path());
-    const std::string behind = "the table was changed by a program that does not keep this index";
-    const std::uint32_t count = file().recordCount();
     if (!inTable)
         return Status::error(StatusCode::Corrupt, name,
-                             "names record " + std::to_string(at.recno) + ", past the table's " +
-                                 std::to_string(count) + " record" + (count == 1 ? "" : "s") +
-                                 ": records were lost from the table, or " + behind);
-    return Status::error(StatusCode::Corrupt, name,
-                         "gives record " + std::to_string(at.recno) + " a key the record does not hold: " + behind);
+                             namesPastTheTable("record " + std::to_string(at.recno), file().recordCount()));
+    return Status::error(StatusCode::Corrupt, name, keyNotHeld(at.recno));
 }
 
 }  // namespace vldx::xbase

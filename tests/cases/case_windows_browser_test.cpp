@@ -13,7 +13,9 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
+#include "support/script_changes.h"
 #include "tables/registry.h"
+#include "xbase/torn_mark.h"
 
 namespace vldx::cases {
 namespace {
@@ -181,25 +183,19 @@ TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
     const std::string main = *files::find(db.path() + "/" + tables::findTable("MAIN")->fileName);
     const std::string saved = main + ".saved";
     std::filesystem::copy_file(main, saved);
-    // The low half of the record count, bytes 4-5, which the mark names its record in.
-    std::string count(2, '\0');
-    std::ifstream(main, std::ios::binary).seekg(4).read(count.data(), 2);
     const struct {
         const char* what;
         std::vector<std::pair<std::streamoff, std::string>> writes;
+        bool marked;  // record 1 marked half written beside the table, as a failed undo leaves it
         QString told;
         bool view;
     } cases[] = {
         {"field descriptors overwritten",
          {{32, std::string(64, '\xFF')}},
+         false,
          QStringLiteral("could not be opened"),
          false},
-        // Record 1 in 24-27 with its check in 30-31 and the record count it
-        // was marked in at 12-13, as a failed undo leaves it.
-        {"record 1 marked half written",
-         {{24, std::string("\x01\x00\x00\x00", 4)}, {30, "\x55\x57"}, {12, count}},
-         QStringLiteral("record 1 may be half old, half new"),
-         true},
+        {"record 1 marked half written", {}, true, QStringLiteral("record 1 may be half old, half new"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +206,11 @@ TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
                 f.seekp(offset);
                 f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             }
+        }
+        if (c.marked) {
+            const vldx::testing::ScriptedTable table(main);
+            ASSERT_TRUE(xbase::writeTornMark(xbase::systemFiles(), main,
+                                             {1, xbase::recordCheck(table.record(1)), table.count()}));
         }
         dialogs_.clear();
         CaseBrowser* b = openBrowser();
@@ -222,6 +223,7 @@ TEST_F(CaseWindowsBrowserTest, OpeningTellsOfAnUnreadableOrHalfWrittenMain)
         shell_->closeAllChildren();
     }
     std::filesystem::copy_file(saved, main, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(xbase::tornMarkPath(main));
 }
 
 TEST_F(CaseWindowsBrowserTest, CommandsOpenTheCaseWindows)

@@ -261,6 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"a spreadsheet stopped writing at row 3",
                                 +[](testing::ScriptedTable& t) { t.cutAfter(3); }}));
 
+// Records lost from the end of Link.dbf, which Link.ntx still names: the
+// stop says to restore the table from a backup before the index is rebuilt,
+// since a rebuild would make the loss final.
+TEST_F(DamagedFiles, RecordsLostFromATableAreToldWithTheRestoreBeforeTheReindex)
+{
+    testing::ScriptedTable link(sandbox_.file("Link.dbf"));
+    link.cutAfter(3);
+    link.save();
+    const Told stop = generate(asIs);
+    const std::size_t restore = stop.text.find("restore it from a backup");
+    EXPECT_NE(restore, std::string::npos) << stop.text;
+    EXPECT_LT(restore, stop.text.find("Reindex All Files")) << stop.text;
+}
+
 // A link a script appended, or a blank record whose appender died before its
 // keys (the header written anew since), gets its keys at the next open, as a
 // rebuild gives them: the link case generates the deck it generated before.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 #include "xbase/ntx_index.h"
+#include "xbase/torn_mark.h"
 
 namespace vldx::xbase {
 namespace {
@@ -240,44 +242,76 @@ TEST(DamagedTable, ARecordPastTheCountIsKeptAndAppendedAfter)
     }
 }
 
-// A record left half written is named in header bytes 24-27 and 30-31, which
-// programs that change a table in place keep as they found them. After such a
-// program took records off the end, the mark names a record past the count,
-// which the records taken off may have renumbered: the warning says so. An
-// append that writes that record whole ends it.
-TEST(DamagedTable, AnAppendOverARecordNamedHalfWrittenEndsTheMark)
+// A record left half written is named by a mark beside the table, where no
+// header write of the DBFNTX family reaches. The mark keeps a check of the
+// record's bytes as they were left, so that it names the record that holds
+// them, whatever number another program's pack gave it since, and ends once
+// no record holds them: a whole write of it by any program, or records taken
+// off the end. A mark whose bytes could not be read names its record's
+// number, and says that it may have another one once the table has more or
+// fewer records.
+TEST(DamagedTable, AMarkBesideTheTableNamesTheRecordThatHoldsItsBytes)
 {
     Dir dir;
-    std::string bytes = validTable(dir);
-    bytes.resize(kHeader + 2 * kRecord);
-    bytes.push_back('\x1A');
-    putLittle32(bytes.data() + 4, 2);
-    putLittle32(bytes.data() + 24, 3);
-    bytes[30] = static_cast<char>(3 ^ 0x54);  // the mark's check: low and high half XOR 0x5754
-    bytes[31] = 0x57;
+    const std::string valid = validTable(dir);
     const std::string path = dir / "marked.dbf";
-    for (const bool shared : {true, false}) {
-        for (const bool filled : {true, false}) {  // or left blank, written by the append alone
-            SCOPED_TRACE(std::string(shared ? "shared" : "exclusive") + (filled ? ", filled" : ", blank"));
-            tabletest::writeBytes(path, bytes);
-            {
-                auto table = tabletest::openOrFail(path, {.shared = shared});
-                ASSERT_TRUE(table);
-                EXPECT_NE(table->recordDamage().reason().find("may now have another number"), std::string::npos)
-                    << "a mark past the count: " << table->recordDamage().toString();
-                if (filled)
-                    tabletest::appendNames(*table, {"new"});
-                else
-                    ASSERT_TRUE(table->append());
-                EXPECT_TRUE(table->recordDamage()) << table->recordDamage().toString();
-                ASSERT_TRUE(table->close());
-            }
-            auto again = tabletest::openOrFail(path);
-            ASSERT_TRUE(again);
-            EXPECT_EQ(again->recCount(), 3u);
-            EXPECT_TRUE(again->recordDamage()) << again->recordDamage().toString();
-            EXPECT_EQ(tabletest::readBytes(path).substr(24, 8), std::string(8, '\0'));
+    const auto record = [&](std::uint32_t recno) { return valid.substr(kHeader + (recno - 1) * kRecord, kRecord); };
+    const std::string two = record(2);
+    const struct {
+        const char* what;
+        TornMark mark;
+        std::function<void(std::string&)> change;
+        const char* told;  // in the warning; null: none, and the mark goes
+    } cases[] = {
+        {"as it was left", {2, recordCheck(two), 3}, [](std::string&) {}, "record 2 may be half old"},
+        {"its header written anew",
+         {2, recordCheck(two), 3},
+         [](std::string& b) { std::fill(b.begin() + 12, b.begin() + 32, '\0'); },
+         "record 2 may be half old"},
+        {"record 1 packed away",
+         {2, recordCheck(two), 3},
+         [](std::string& b) {
+             b.erase(kHeader, kRecord);
+             putLittle32(b.data() + 4, 2);
+         },
+         "record 1 may be half old"},
+        {"written whole by another program",
+         {2, recordCheck(two), 3},
+         [](std::string& b) { b[kHeader + kRecord + 1] = 'X'; },
+         nullptr},
+        {"taken off the end",
+         {3, recordCheck(record(3)), 3},
+         [](std::string& b) {
+             b.resize(kHeader + 2 * kRecord);
+             b.push_back('\x1A');
+             putLittle32(b.data() + 4, 2);
+         },
+         nullptr},
+        {"its bytes unread", {2, std::nullopt, 3}, [](std::string&) {}, "record 2 may be half old"},
+        {"its bytes unread, a record appended since",
+         {2, std::nullopt, 2},
+         [](std::string&) {},
+         "may now have another number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = valid;
+        c.change(bytes);
+        tabletest::writeBytes(path, bytes);
+        ASSERT_TRUE(writeTornMark(systemFiles(), path, c.mark));
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table);
+        const Status told = table->recordDamage();
+        if (!c.told) {
+            EXPECT_TRUE(told) << told.toString();
+            EXPECT_FALSE(std::filesystem::exists(tornMarkPath(path))) << "a mark that names no record stays";
+            continue;
         }
+        EXPECT_EQ(told.code(), StatusCode::Corrupt);
+        EXPECT_EQ(told.file(), path);
+        EXPECT_NE(told.reason().find(c.told), std::string::npos) << told.toString();
+        EXPECT_TRUE(tabletest::readBytes(path) == bytes) << "the table was written";
+        std::filesystem::remove(tornMarkPath(path));
     }
 }
 
@@ -288,18 +322,13 @@ TEST(DamagedTable, ARecordNamedHalfWrittenElsewhereAndWrittenWholeHereIsNotNamed
 {
     Dir dir;
     const std::string path = dir / "marked.dbf";
-    tabletest::writeBytes(path, validTable(dir));
+    const std::string valid = validTable(dir);
+    tabletest::writeBytes(path, valid);
     auto table = tabletest::openOrFail(path);
     ASSERT_TRUE(table);
     ASSERT_TRUE(table->goTo(2));
-    {
-        // Another process's double fault on record 2 names it in the header.
-        char mark[8] = {2, 0, 0, 0, 0, 0, 2 ^ 0x54, 0x57};
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        EXPECT_EQ(::pwrite(fd, mark, sizeof mark, 24), 8);
-        ::close(fd);
-    }
+    // Another process's double fault on record 2 names it beside the table.
+    ASSERT_TRUE(writeTornMark(systemFiles(), path, {2, recordCheck(valid.substr(kHeader + kRecord, kRecord)), 3}));
     {
         auto window = tabletest::openOrFail(path);
         ASSERT_TRUE(window);

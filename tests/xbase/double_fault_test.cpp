@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
 #include "xbase/table.h"
+#include "xbase/torn_mark.h"
 
 namespace vldx::xbase {
 namespace {
@@ -188,18 +190,23 @@ TEST_F(DoubleFault, AFirstCommitWhoseKeysFailedCanBeTriedAgain)
     }
 }
 
-// A record whose write failed or was cut short, and whose old bytes could
-// not be written back either, is named at every open until it is written
-// whole again; the mark lies in header bytes that other programs keep zero.
+// A record whose write was cut short, and whose old bytes could not be
+// written back either, is named at every open until it is written whole
+// again; the mark lies beside the table, where no other program writes. A
+// write that failed before any byte of it reached the file (a file system
+// gone read-only) left the record whole: nothing is named, and the failure
+// does not say otherwise.
 TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
 {
     constexpr std::size_t kRecordLength = 161;
-    constexpr std::size_t kMarkLength = 8;
     const struct {
         const char* name;
         std::size_t keep;  // of the record's failed write
-        bool unmarked;     // the header's write fails too: only this process knows
-    } faults[] = {{"failed", 0, false}, {"cut short", kRecordLength / 2, false}, {"failed, mark too", 0, true}};
+        bool unmarked;     // the mark's write fails too: only this process knows
+    } faults[] = {{"failed before a byte", 0, false},
+                  // Into the second field, so that either field's change is cut.
+                  {"cut short", 130, false},
+                  {"cut short, mark too", 130, true}};
     for (const auto& fault : faults) {
         for (const bool shared : {true, false}) {
             for (const int field : {1, 2}) {  // the key of one index moves, or none (values.ntx is not attached)
@@ -207,6 +214,7 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
                              std::to_string(field));
                 ready.restore();
                 const auto header = [&] { return testing::readBytes(dbf).substr(0, 32); };
+                const std::string headerBefore = header();
                 FaultyFiles files;
                 auto opened = Table::open(dbf, {.shared = shared, .readOnly = false, .files = &files});
                 ASSERT_TRUE(opened);
@@ -215,22 +223,32 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
                 int recordWrites = 0;
                 files.decide = [&](const FaultyFiles::Call& c) {
                     FaultyFiles::Fault f;
+                    if (fault.unmarked && c.path.ends_with(".torn")) f.error = EIO;
                     if (c.kind != FaultyFiles::Kind::Write || c.path != dbf) return f;
                     const bool record = c.size == kRecordLength && ++recordWrites <= 2;
-                    if (record || (fault.unmarked && c.size == kMarkLength)) f.error = EIO;
+                    if (record) f.error = EIO;
                     if (record && recordWrites == 1) f.keep = fault.keep;
                     return f;
                 };
                 const Status committed = t.commit();
                 ASSERT_EQ(recordWrites, 2) << committed.toString();
+                files.decide = nullptr;
+                EXPECT_EQ(header().substr(12), headerBefore.substr(12)) << "bytes other programs write";
+                if (fault.keep == 0) {
+                    EXPECT_EQ(committed.code(), StatusCode::IoError);
+                    EXPECT_EQ(committed.reason().find("half"), std::string::npos) << committed.toString();
+                    EXPECT_TRUE(t.recordDamage()) << t.recordDamage().toString();
+                    ASSERT_TRUE(t.close());
+                    EXPECT_EQ(disagreement(dbf, dir.file(""), kIndexes[0]), "");
+                    continue;
+                }
                 EXPECT_NE(committed.reason().find("record 12 may be left half changed"), std::string::npos)
                     << committed.toString();
-                files.decide = nullptr;
                 const Status here = t.recordDamage();
                 EXPECT_EQ(here.code(), StatusCode::Corrupt);
                 EXPECT_NE(here.reason().find("record 12 "), std::string::npos) << here.toString();
 
-                if (shared) {
+                if (shared && !fault.unmarked) {
                     auto again = Table::open(dbf);
                     ASSERT_TRUE(again);
                     EXPECT_EQ((*again)->recordDamage().toString(), here.toString()) << "another instance";
@@ -238,8 +256,6 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
                 ASSERT_TRUE(t.close());
                 // Its key as the file holds it, not as it was.
                 EXPECT_EQ(disagreement(dbf, dir.file(""), kIndexes[0]), "");
-                const std::string marked = header();
-                EXPECT_EQ(marked.substr(28, 2), std::string(2, '\0')) << "bytes other programs give a meaning";
                 EXPECT_EQ(testing::readDbf(dbf).records.size(), 40u);
 
                 auto next = Table::open(dbf, {.shared = !shared});
@@ -257,7 +273,7 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
                 ASSERT_TRUE(n.goTo(12) && n.putString(field, "WHOLE") && n.commit());
                 EXPECT_TRUE(n.recordDamage());
                 ASSERT_TRUE(n.close());
-                EXPECT_EQ(header().substr(12), std::string(20, '\0').replace(4, 8, marked.substr(16, 8)));
+                EXPECT_FALSE(std::filesystem::exists(tornMarkPath(dbf)));
                 auto last = Table::open(dbf);
                 ASSERT_TRUE(last);
                 EXPECT_TRUE((*last)->recordDamage());
@@ -266,17 +282,16 @@ TEST_F(DoubleFault, RecordLeftHalfWrittenIsNamedUntilWrittenWhole)
     }
 }
 
-// The mark of a record left half written, after the table changed: this
-// program's appends keep it naming the record; another program's pack or
-// append may have renumbered it, which the warning then says instead of
-// naming the record that now has that number; a spreadsheet's save erases
-// it, and with it any word of the record.
+// The mark of a record left half written, after the table changed: the
+// record that holds the bytes it was left with is named, whatever number
+// another program's pack or a spreadsheet's save gave it, never the record
+// that has its old number now.
 TEST_F(DoubleFault, AMarkNeverNamesARecordRenumberedSince)
 {
     struct Case {
         const char* what;
         std::function<void()> change;
-        const char* told;  // in the warning; null: none
+        const char* told;  // in the warning
     };
     const auto scripted = [&](const std::function<void(vldx::testing::ScriptedTable&)>& change) {
         return [this, change] {
@@ -293,10 +308,11 @@ TEST_F(DoubleFault, AMarkNeverNamesARecordRenumberedSince)
                          (*t)->commit());
          },
          "record 12 may be half old, half new"},
-        {"packed by another program", scripted([](auto& t) { t.remove(3); }), "may now have another number"},
+        {"packed by another program", scripted([](auto& t) { t.remove(3); }), "record 11 may be half old"},
         {"appended by another program", scripted([](auto& t) { t.append(" " + std::string(160, 'N')); }),
-         "may now have another number"},
-        {"saved by a spreadsheet", scripted([](auto& t) { t.zeroReserved(); }), nullptr},
+         "record 12 may be half old"},
+        {"saved by a spreadsheet with a row at the top",
+         scripted([](auto& t) { t.saveWithFirstRow(" " + std::string(160, 'T')); }), "record 13 may be half old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,7 +326,7 @@ TEST_F(DoubleFault, AMarkNeverNamesARecordRenumberedSince)
             int recordWrites = 0;
             files.decide = [&](const FaultyFiles::Call& call) {
                 const bool record = call.kind == FaultyFiles::Kind::Write && call.size == 161 && ++recordWrites <= 2;
-                return FaultyFiles::Fault{.error = record ? EIO : 0};
+                return FaultyFiles::Fault{.error = record ? EIO : 0, .keep = record && recordWrites == 1 ? 130u : 0u};
             };
             ASSERT_FALSE(t.commit());
             files.decide = nullptr;
@@ -320,12 +336,9 @@ TEST_F(DoubleFault, AMarkNeverNamesARecordRenumberedSince)
         auto opened = Table::open(dbf);
         ASSERT_TRUE(opened);
         const Status told = (*opened)->recordDamage();
-        if (!c.told) {
-            EXPECT_TRUE(told) << told.toString();
-            continue;
-        }
         EXPECT_EQ(told.code(), StatusCode::Corrupt);
         EXPECT_NE(told.reason().find(c.told), std::string::npos) << told.toString();
+        std::filesystem::remove(tornMarkPath(dbf));
     }
 }
 

@@ -113,7 +113,8 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
     const Case cases[] = {
         {"a script changed a key field", [](ScriptedTable& t) { t.put(1, 1, pad("RAIL-SOUTH", kName)); }, nullptr},
         {"a script deleted and packed a record", [](ScriptedTable& t) { t.remove(1); },
-         "names record 7, past the table's 6 records"},
+         "names record 7, but the table holds only 6: if records are missing from the table, restore it from a "
+         "backup"},
         // Record 8 gets its keys at the open; the others are met where they stand.
         {"a spreadsheet saved it with a row added at the top",
          [](ScriptedTable& t) { t.saveWithFirstRow(row("BRIDGE-LOW")); }, nullptr},
@@ -125,7 +126,7 @@ TEST_F(StaleIndex, EveryUseRefusesTheIndexOrAgreesWithTheTable)
          },
          nullptr},
         {"a spreadsheet stopped writing at row 4", [](ScriptedTable& t) { t.cutAfter(4); },
-         "names records 5 to 7, past the table's 4 records"},
+         "names records 5 to 7, but the table holds only 4"},
     };
     const testing::KeptFiles ready({dbf, ntx});
     for (const Case& c : cases) {
