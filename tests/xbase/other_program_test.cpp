@@ -259,9 +259,10 @@ TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
 
 // An append of ours cut short before any one of its writes, then the other
 // program's append (which goes after the last whole record, ours included
-// once written) or its change of a record's key, then our next open: every
-// record ends keyed once in each index.
-TEST_F(OtherProgramTest, ACutAppendThenItsAppendOrChangeEndKeyedAtOurNextOpen)
+// once written) or its change of a record's key, then our next open; or an
+// append of ours from an instance that had the indexes open since before the
+// cut, whose attach met nothing: every record ends keyed once in each index.
+TEST_F(OtherProgramTest, ACutAppendThenAnAppendOrChangeEndsWithEveryRecordKeyed)
 {
     const testing::KeptFiles ready({dbf, dir / "items.ntx", dir / "notes.ntx"});
     long writes = 0;
@@ -273,16 +274,25 @@ TEST_F(OtherProgramTest, ACutAppendThenItsAppendOrChangeEndKeyedAtOurNextOpen)
                     (*table)->commit());
         writes = counting.changes;
     }
-    const std::vector<std::string> afterwards[] = {{"append", "1=e", "4=e"}, {"change", "1", "1", "z"}};
+    const std::vector<std::string> afterwards[] = {{"append", "1=e", "4=e"}, {"change", "1", "1", "z"}, {}};
     for (long n = 1; n <= writes; ++n) {
         for (const auto& theirs : afterwards) {
-            SCOPED_TRACE("cut before write " + std::to_string(n) + " of " + std::to_string(writes) + ", then its " +
-                         theirs.front());
+            const bool ours = theirs.empty();
+            SCOPED_TRACE("cut before write " + std::to_string(n) + " of " + std::to_string(writes) + ", then " +
+                         (ours ? std::string("our open instance's append") : "its " + theirs.front()));
             ready.restore();
             for (const char* journal : {".items.ntx.undo", ".notes.ntx.undo"}) std::filesystem::remove(dir / journal);
+            std::unique_ptr<Table> open = ours ? mine() : nullptr;
             Peer cut("Script", {dbf, "stop:" + std::to_string(n), "open", "index:items.ntx", "index:notes.ntx",
                                 "append", "put:1=d", "put:4=d", "commit"});
             ASSERT_EQ(cut.wait(), vldx::testing::FaultyFiles::kStopped);
+            if (ours) {
+                ASSERT_TRUE(open->append() && open->putString(1, "e") && open->putString(4, "e") && open->commit())
+                    << open->status().toString();
+                // Looked at before any other open could key what the append left.
+                expectIndexesAgree();
+                continue;
+            }
             OtherProgram other(on(theirs));
             EXPECT_EQ(other.wait(), 0);
             ASSERT_TRUE(mine());
