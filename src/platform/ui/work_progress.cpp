@@ -47,6 +47,12 @@ bool WorkProgress::advance(std::uint64_t done, std::uint64_t total)
     }
     // Once up, the box lets the windows repaint and takes the Stop button.
     box_->setValue(total == 0 ? 0 : static_cast<int>(done * kSteps / total));
+    // setValue() runs the events of a modal box: a Stop or the window's end
+    // among them hid it, and it must not come back.
+    if (box_->wasCanceled() || scope_.windowEnded()) {
+        stopped_ = true;
+        return false;
+    }
     if (!box_->isVisible()) box_->show();
     if (!boxUp_) {
         boxUp_ = true;

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/ui/child_window.h"
 #include "platform/ui/shell_frame.h"
@@ -71,6 +74,36 @@ TEST_F(WorkProgressTest, StopAnswersTheNextReport)
     EXPECT_FALSE(progress.advance(2, 10));
     EXPECT_TRUE(progress.stopped());
     EXPECT_FALSE(progress.advance(3, 10)) << "stopped stays stopped";
+}
+
+// A Stop, or the end of the window the work is for, that comes while the box
+// brings itself up to date hides the box for good: it does not come back
+// for the moment until the work hears of the stop.
+TEST_F(WorkProgressTest, AStopWhileTheBoxUpdatesLeavesItDown)
+{
+    const struct {
+        const char* what;
+        std::function<void(QProgressDialog*, ChildWindow*)> stop;
+    } stops[] = {
+        {"Stop pressed", [](QProgressDialog* box, ChildWindow*) { box->cancel(); }},
+        {"the window ended", [](QProgressDialog*, ChildWindow* window) { window->endWindow(); }},
+    };
+    for (const auto& c : stops) {
+        SCOPED_TRACE(c.what);
+        auto* window = new ChildWindow;
+        frame_.addChild(window);
+        window->show();
+        WorkProgress progress(window, QStringLiteral("Reindex"),
+                              [](std::uint64_t, std::uint64_t) { return QString(); });
+        ASSERT_TRUE(progress.advance(1, 10));
+        QProgressDialog* shown = window->findChild<QProgressDialog*>(QStringLiteral("WORKPROGRESS"));
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->isVisible());
+        // Comes with the first events the box's update lets through.
+        QTimer::singleShot(0, shown, [&c, shown, window] { c.stop(shown, window); });
+        EXPECT_FALSE(progress.advance(10, 10));
+        EXPECT_FALSE(shown->isVisible());
+    }
 }
 
 }  // namespace
