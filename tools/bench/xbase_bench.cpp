@@ -1,7 +1,8 @@
 // Speed of the table engine on a table of the LINK layout:
 //   xbase_bench [records] [directory]
 // prints one "name seconds" line per figure (peak memory in megabytes), for
-// comparing two builds run alternately. Records default to 1,000,000; the
+// comparing two builds run alternately. It runs itself as the other users of
+// its concurrent figures ("--open TABLE", "--append TABLE"). Records default to 1,000,000; the
 // table and its index are written to a fresh folder under the directory
 // (default /tmp) and removed afterwards, unless XBASE_BENCH_KEEP is set.
 
@@ -13,12 +14,19 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/runtime/files.h"
 #include "xbase/table.h"
+
+extern char** environ;
 
 using namespace vldx::xbase;
 using vldx::Status;
@@ -128,10 +136,111 @@ private:
     std::vector<std::uint8_t> lengths_;
 };
 
+// Another program's change of the index: its counter raised, as such a
+// program writes it, so that nothing this engine kept in the header holds.
+void raiseCounter(const std::string& folder)
+{
+    const std::string ntxPath = vldx::files::find(folder + "/LINK.NTX").value_or(folder + "/LINK.NTX");
+    std::FILE* ntx = std::fopen(ntxPath.c_str(), "r+b");
+    unsigned char low = 0;
+    const bool raised = ntx && std::fseek(ntx, 2, SEEK_SET) == 0 && std::fread(&low, 1, 1, ntx) == 1 &&
+                        std::fseek(ntx, 2, SEEK_SET) == 0 && (low = static_cast<unsigned char>(low + 1), true) &&
+                        std::fwrite(&low, 1, 1, ntx) == 1;
+    if (ntx) std::fclose(ntx);
+    if (!raised) fail(Status::error(vldx::StatusCode::IoError, ntxPath, "cannot raise the counter"));
+}
+
+// The other users of the concurrent figures, each a process of its own: an
+// open as a window makes it, printing its seconds, or a user who has the
+// table open, says so, and at a line of its input appends, printing the
+// seconds of its append.
+int otherUser(const std::string& role, const std::string& path)
+{
+    auto t = Table::open(path);
+    if (!t) fail(t.status());
+    auto start = Clock::now();
+    check((*t)->attachIndex("LINK.NTX"));
+    if (role == "--append") {
+        check((*t)->setOrder(1));
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin)) return 1;
+        start = Clock::now();
+        check((*t)->append());
+        check((*t)->putString(1, "ZZZZZZZZZZZZ"));
+        check((*t)->commit());
+    }
+    std::printf("%.4f\n", secondsSince(start));
+    return (*t)->close() ? 0 : 1;
+}
+
+struct OtherUser {
+    pid_t pid = 0;
+    std::FILE* from = nullptr;
+    int to = -1;
+};
+
+OtherUser startUser(const char* role, const std::string& path)
+{
+    int out[2], in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) fail(Status::error(vldx::StatusCode::IoError, path, "cannot make a pipe"));
+    std::string self = "/proc/self/exe", r = role, table = path;
+    char* argv[] = {self.data(), r.data(), table.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    OtherUser user;
+    if (::posix_spawn(&user.pid, argv[0], &actions, nullptr, argv, environ) != 0)
+        fail(Status::error(vldx::StatusCode::IoError, path, "cannot start another user"));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(in[0]);
+    user.from = ::fdopen(out[0], "r");
+    user.to = in[1];
+    return user;
+}
+
+double finish(OtherUser& user, const std::string& path)
+{
+    double seconds = -1;
+    if (std::fscanf(user.from, "%lf", &seconds) != 1) seconds = -1;
+    std::fclose(user.from);
+    ::close(user.to);
+    int status = 0;
+    ::waitpid(user.pid, &status, 0);
+    if (seconds < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail(Status::error(vldx::StatusCode::IoError, path, "another user failed"));
+    return seconds;
+}
+
+// Another program changes the index while a user has the table open; then
+// `opens` users open it at once, and the first user appends a record while
+// they do. The slowest open's seconds and the append's.
+std::pair<double, double> concurrentUsers(const std::string& path, const std::string& folder, int opens)
+{
+    OtherUser appender = startUser("--append", path);
+    char ready[16];
+    if (!std::fgets(ready, sizeof ready, appender.from))
+        fail(Status::error(vldx::StatusCode::IoError, path, "another user failed"));
+    raiseCounter(folder);
+    std::vector<OtherUser> openers;
+    for (int i = 0; i < opens; ++i) openers.push_back(startUser("--open", path));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::write(appender.to, "go\n", 3) != 3) fail(Status::error(vldx::StatusCode::IoError, path, "cannot write"));
+    double slowest = 0;
+    for (OtherUser& user : openers) slowest = std::max(slowest, finish(user, path));
+    return {slowest, finish(appender, path)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && argv[1][0] == '-') return otherUser(argv[1], argv[2]);
     const std::uint32_t n = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
     const std::string base = argc > 2 ? argv[2] : "/tmp";
     if (n == 0) {
@@ -278,22 +387,15 @@ int main(int argc, char** argv)
     check(table.close());
     // Last, as the first change after it counts the index's entries anew: each
     // open walks the index until then.
-    {
-        // Another program's change of the index: its counter raised, as such a
-        // program writes it, so that nothing this engine kept in the header holds.
-        const std::string ntxPath = vldx::files::find(folder + "/LINK.NTX").value_or(folder + "/LINK.NTX");
-        std::FILE* ntx = std::fopen(ntxPath.c_str(), "r+b");
-        unsigned char low = 0;
-        const bool raised = ntx && std::fseek(ntx, 2, SEEK_SET) == 0 && std::fread(&low, 1, 1, ntx) == 1 &&
-                            std::fseek(ntx, 2, SEEK_SET) == 0 && (low = static_cast<unsigned char>(low + 1), true) &&
-                            std::fwrite(&low, 1, 1, ntx) == 1;
-        if (ntx) std::fclose(ntx);
-        if (!raised) fail(Status::error(vldx::StatusCode::IoError, ntxPath, "cannot raise the counter"));
-    }
+    raiseCounter(folder);
     constexpr int kForeignOpens = 5;
     start = Clock::now();
     openAndAttach(kForeignOpens);
     figure("open_attach_5_after_another_programs_change", secondsSince(start));
+    constexpr int kConcurrentOpens = 3;
+    const auto [slowest, append] = concurrentUsers(path, folder, kConcurrentOpens);
+    figure("open_attach_3_at_once_after_another_programs_change", slowest);
+    figure("append_beside_them", append);
     std::error_code ec;
     if (!std::getenv("XBASE_BENCH_KEEP")) std::filesystem::remove_all(folder, ec);
     return 0;
