@@ -308,6 +308,15 @@ int FileAccess::size(int fd, const std::string&, std::uint64_t* out)
     return 0;
 }
 
+int FileAccess::stamp(int fd, const std::string&, FileStamp* out)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return errno;
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; };
+    *out = {static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
+    return 0;
+}
+
 int FileAccess::sync(int fd, const std::string&) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int FileAccess::create(const std::string& path, UniqueFd* out)

@@ -38,6 +38,16 @@ private:
 // fail or cut short any one of them, or stop the process just before it; the
 // locks and sizes go through it too, so that a test can stand in for a
 // share's client. Each call gives 0 or an errno.
+// What tells one state of a file from another without reading it: any write
+// moves the modification and change times, which no program sets back
+// (the change time cannot be set at all).
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // ns
+    std::int64_t changed = 0;   // ns
+    bool operator==(const FileStamp&) const = default;
+};
+
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -64,6 +74,8 @@ public:
     // The file's size in *out. A share's client may answer from what it last
     // saw of the file until a lock is taken on it, as it does for reads.
     virtual int size(int fd, const std::string& path, std::uint64_t* out);
+    // The file's size and times in *out; a share's client answers as for size().
+    virtual int stamp(int fd, const std::string& path, FileStamp* out);
     virtual int sync(int fd, const std::string& path);
     // Opens `path` for writing, making it when missing.
     virtual int create(const std::string& path, UniqueFd* out);

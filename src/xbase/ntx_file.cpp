@@ -42,6 +42,13 @@ Status File::size(std::uint64_t& out) const
     return Status::ok();
 }
 
+Status File::stamp(FileStamp& out) const
+{
+    if (const int err = files_->stamp(fd_, path_, &out))
+        return Status::error(StatusCode::IoError, name_, "cannot stat: " + errorText(err));
+    return Status::ok();
+}
+
 Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const
 {
     if (const int err = files_->read(fd_, path_, out, size, offset, &got))

@@ -29,6 +29,7 @@ public:
     FileAccess& files() const { return *files_; }
 
     Status size(std::uint64_t& out) const;
+    Status stamp(FileStamp& out) const;
     Status readPage(std::uint32_t offset, PageBytes& out) const;
     // Up to `size` bytes from `offset`; fewer only at the end of the file.
     Status read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const;

@@ -10,6 +10,7 @@
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_builder.h"
 #include "xbase/ntx_census.h"
+#include "xbase/ntx_count_note.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_journal.h"
 #include "xbase/ntx_page_store.h"
@@ -261,6 +262,34 @@ struct NtxIndex::Impl {
         return entries;
     }
 
+    // The file as the store last read it; under the lock.
+    Result<ntx::IndexState> state()
+    {
+        FileStamp stamp;
+        if (Status s = file.stamp(stamp); !s) return s;
+        return ntx::IndexState{file.identity(), stamp, ntx::headerCheck(store.headerBytes())};
+    }
+    // The entries a walk here or in another process counted in the file as it is now.
+    std::optional<std::uint32_t> noted()
+    {
+        auto now = state();
+        if (!now) return std::nullopt;
+        return ntx::notedEntries(file.files(), file.path(), *now);
+    }
+    // Keeps what a walk counted for the next opens, here and elsewhere.
+    void note(std::uint32_t entries)
+    {
+        if (file.readOnly()) return;
+        if (auto now = state()) ntx::noteEntries(file.files(), file.path(), *now, entries);
+    }
+    // The entries as the change in progress leaves them, where the header
+    // keeps no count; under the exclusive lock.
+    Result<std::uint32_t> entriesNow()
+    {
+        if (auto before = noted()) return static_cast<std::uint32_t>(*before + store.entriesMoved());
+        return countAll();
+    }
+
     // The exclusive lock a Held index keeps on the file; under `mutex`.
     std::optional<ntx::FileLock> editLock;
 
@@ -271,7 +300,7 @@ struct NtxIndex::Impl {
         // An index whose header keeps no count of its entries gets one with a
         // change of its pages, so that later opens need not walk it.
         if (made && !store.header().entriesKnown && store.changesPages()) {
-            auto entries = countAll();
+            auto entries = entriesNow();
             if (entries)
                 store.setEntries(*entries);
             else
@@ -442,7 +471,7 @@ Result<std::uint32_t> NtxIndex::Edit::entries()
 {
     ntx::PageStore& store = index_.impl_->store;
     if (!store.header().entriesKnown) {
-        auto counted = index_.impl_->countAll();
+        auto counted = index_.impl_->entriesNow();
         if (!counted) return counted.status();
         store.setEntries(*counted);
     }
@@ -472,12 +501,12 @@ Result<std::vector<std::string>> NtxIndex::Edit::keysOf(std::uint32_t recno)
     return keys;
 }
 
-Status NtxIndex::census(const std::function<Status(Census&)>& look)
+Status NtxIndex::census(bool keep, const std::function<Status(Census&)>& look)
 {
     std::lock_guard guard(impl_->mutex);
     std::optional<ntx::FileLock> lock;
     if (Status s = impl_->lockAndRefresh(lock, false); !s) return s;
-    Census census(*this);
+    Census census(*this, keep);
     return look(census);
 }
 
@@ -487,8 +516,13 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
     const ntx::Header& header = impl.store.header();
     if (header.entriesKnown) return header.entries;
     if (!impl.counted || impl.counted->first != impl.store.generation()) {
-        auto entries = impl.countAll();
-        if (!entries) return entries.status();
+        std::optional<std::uint32_t> entries = impl.noted();
+        if (!entries) {
+            auto walked = impl.countAll();
+            if (!walked) return walked.status();
+            entries = *walked;
+            if (keep_) impl.note(*entries);
+        }
         impl.counted = {impl.store.generation(), *entries};
     }
     return impl.counted->second;
@@ -496,7 +530,17 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
 
 Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
 {
-    return ntx::visitEntries(index_.impl_->store, [&](std::uint32_t recno, std::string_view) { visit(recno); });
+    Impl& impl = *index_.impl_;
+    std::uint32_t entries = 0;
+    const Status s = ntx::visitEntries(impl.store, [&](std::uint32_t recno, std::string_view) {
+        ++entries;
+        visit(recno);
+    });
+    if (s && !impl.store.header().entriesKnown) {
+        impl.counted = {impl.store.generation(), entries};
+        if (keep_) impl.note(entries);
+    }
+    return s;
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)

@@ -156,18 +156,21 @@ public:
         // How many entries the index holds: the count this engine's changes
         // keep in the header, else (another program changed the index since,
         // or it was never one of ours) a walk of every page, done once per
-        // state of the file in this process and kept in the header by the next
-        // change of ours.
+        // state of the file, kept beside the index for the next opens (see
+        // ntx_count_note.h) and in the header by the next change of ours.
         Result<std::uint32_t> entryCount();
         // Every entry's record number, in no set order.
         Status visitRecords(const std::function<void(std::uint32_t recno)>& visit);
 
     private:
         friend class NtxIndex;
-        explicit Census(NtxIndex& index) : index_(index) {}
+        Census(NtxIndex& index, bool keep) : index_(index), keep_(keep) {}
         NtxIndex& index_;
+        bool keep_;
     };
-    Status census(const std::function<Status(Census&)>& look);
+    // With `keep`, what a walk counts is kept beside the index: a look for
+    // an open that may not write leaves nothing in the folder.
+    Status census(bool keep, const std::function<Status(Census&)>& look);
 
     // Under the shared lock, with the pages as the file holds them: whether
     // the index holds `entry`, and then what `look` finds while no change of

@@ -96,6 +96,7 @@ void PageStore::forgetChange()
     before_.clear();
     baseSize_.reset();
     added_ = 0;
+    entriesMoved_ = 0;
 }
 
 void PageStore::invalidate()

@@ -82,6 +82,8 @@ public:
     bool confirmUnchanged();
     bool missed() const { return missed_; }
     const Header& header() const { return header_; }
+    // The header page as last read from the file (or written to it).
+    const PageBytes& headerBytes() const { return headerBytes_; }
     // Raised by every refresh that dropped the cache and by every commit.
     std::uint64_t generation() const { return generation_; }
 
@@ -106,7 +108,10 @@ public:
     void countEntries(int delta)
     {
         if (header_.entriesKnown) header_.entries += static_cast<std::uint32_t>(delta);
+        entriesMoved_ += delta;
     }
+    // The entries the change in progress put in, less those it took out.
+    std::int64_t entriesMoved() const { return entriesMoved_; }
     // The change in progress writes pages.
     bool changesPages() const { return !pending_.empty(); }
     // The entries of the tree as counted by a walk of every page, kept in the header from this change on.
@@ -167,6 +172,7 @@ private:
     // is the one that change wrote: the file grows only by changes.
     std::optional<std::uint64_t> knownSize_;
     std::uint32_t added_ = 0;
+    std::int64_t entriesMoved_ = 0;
     // Kept open from one change to the next: making and removing a file for
     // every split would cost more than the rest of the change.
     UniqueFd journal_;

@@ -347,10 +347,10 @@ void RecordUnit::undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves
     }
 }
 
-Status RecordUnit::settle(NtxIndex& index, std::uint32_t owed)
+Status RecordUnit::settle(NtxIndex& index, std::uint32_t owed, bool keep)
 {
     if (Status s = change(index, 0, std::nullopt, std::nullopt, Part::Change); !s) return s;
-    return checkEntries(index, owed, true);
+    return checkEntries(index, owed, true, keep);
 }
 
 std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) const
@@ -484,7 +484,8 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint
     IndexSlot& slot = *it->second.slot;
     // Nothing is set right in an index open for reading, but one that names
     // records the table does not hold is told all the same.
-    const Status settled = slot.writable ? settle(*slot.index, owed) : checkEntries(*slot.index, owed, false);
+    const Status settled =
+        slot.writable ? settle(*slot.index, owed, !readOnly) : checkEntries(*slot.index, owed, false, !readOnly);
     if (!settled) {
         if (it->second.users == 0) forget(it);
         return settled;

@@ -182,7 +182,7 @@ private:
     void undoKeys(std::uint32_t recno, const std::vector<KeyMove>& moves, const std::string* record = nullptr);
     // Sets `index` right with the table: the record its mark names, then
     // the records it lacks (see checkEntries).
-    Status settle(NtxIndex& index, std::uint32_t owed);
+    Status settle(NtxIndex& index, std::uint32_t owed, bool keep);
     // Whether `index` holds one entry for each record of the table and no
     // other, but for records still owed their keys: by this process
     // (`owed`, the record an instance appended and has not written yet, and
@@ -190,7 +190,8 @@ private:
     // holds the record's lock (or the file's, or the append lock) until
     // they are in. With `repair` the records without keys that nobody owes
     // get them, as a rebuild gives them (rule 11); without, they are let be.
-    Status checkEntries(NtxIndex& index, std::uint32_t owed, bool repair);
+    // With `keep`, what a walk counts is kept for the next opens.
+    Status checkEntries(NtxIndex& index, std::uint32_t owed, bool repair, bool keep);
     // Gives each of `recnos` that still has no entry in `index` and that
     // nobody holds the key the table gives it, under the index's lock.
     Status keyRecords(NtxIndex& index, const std::vector<std::uint32_t>& recnos);

@@ -95,7 +95,7 @@ std::string keyNotHeld(std::uint32_t recno)
     return "gives record " + std::to_string(recno) + " a key the record does not hold";
 }
 
-Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair)
+Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair, bool keep)
 {
     // Records counted and not keyed yet: those this process owes (an
     // instance's record appended and not written yet, which holds its lock),
@@ -114,7 +114,7 @@ Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair
         bool agrees = false;
         census = Census{};
         unkeyed.clear();
-        const Status s = index.census([&](NtxIndex::Census& look) {
+        const Status s = index.census(keep, [&](NtxIndex::Census& look) {
             if (Status r = table_.refresh(); !r) return r;
             census.count = table_.recordCount();
             auto entries = look.entryCount();

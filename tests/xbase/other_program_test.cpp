@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "support/faulty_files.h"
 #include "support/peer.h"
 #include "table_test_support.h"
+#include "xbase/ntx_header.h"
 #include "xbase/ntx_tree_check.h"
 
 extern char** environ;
@@ -641,6 +643,96 @@ TEST_F(OtherProgramTest, ItsUniqueForAndDescendingIndexesAreRefusedAndLeftAlone)
         EXPECT_EQ(tabletest::readBytes(path), before);
         expectIndexesAgree();
     }
+}
+
+// Opens the table with one index, as a window does.
+VLDX_PEER(OpenWithIndex)(const PeerArgs& args, PeerIo&)
+{
+    auto table = Table::open(args.at(0));
+    return table && (*table)->attachIndex(args.at(1)) && (*table)->close() ? 0 : 1;
+}
+
+// What a walk of an index that another program changed last has counted
+// serves the next opens, in other processes too, until the index changes
+// again: changed with its counter raised, or with its counter come round to
+// where it was (65,536 changes), the next open walks anew; so does one that
+// finds the note damaged. Our next change keeps the count from the note.
+TEST(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
+{
+    tabletest::Dir dir;
+    const std::string dbf = dir / "items.dbf", ntx = dir / "items.ntx";
+    constexpr std::uint32_t kRecords = 2000;
+    {
+        ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
+        auto table = tabletest::openOrFail(dbf, {.shared = false});
+        ASSERT_TRUE(table);
+        for (std::uint32_t i = 1; i <= kRecords; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "n%05u", i);
+            ASSERT_TRUE(table->append() && table->putString(1, name));
+        }
+        ASSERT_TRUE(table->createIndex("items", "name") && table->close());
+    }
+    const auto other = [&](std::vector<std::string> command) {
+        command.insert(command.begin(), {dbf, "-i", ntx});
+        OtherProgram program(command);
+        EXPECT_EQ(program.wait(), 0);
+    };
+    // Whether an open here read most of the index's pages.
+    const auto walks = [&] {
+        vldx::testing::FaultyFiles files;
+        long reads = 0;
+        files.decide = [&](const vldx::testing::FaultyFiles::Call& call) {
+            if (call.kind == vldx::testing::FaultyFiles::Kind::Read && call.path.ends_with("items.ntx")) ++reads;
+            return vldx::testing::FaultyFiles::Fault{};
+        };
+        auto table = tabletest::openOrFail(dbf, {.files = &files});
+        EXPECT_TRUE(table && table->attachIndex("items.ntx") && table->close());
+        return reads > static_cast<long>(std::filesystem::file_size(ntx) / 1024 / 2);
+    };
+    const auto header = [&] { return tabletest::readBytes(ntx).substr(0, 1024); };
+
+    other({"change", "1", "1", "n00001x"});
+    // The index's time set far back, so that the next write moves it whatever
+    // the clock's tick.
+    const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ntx.c_str(), times, 0), 0);
+    {
+        Peer peer("OpenWithIndex", {dbf, "items.ntx"});
+        ASSERT_EQ(peer.wait(), 0);
+    }
+    EXPECT_FALSE(walks());
+    EXPECT_FALSE(walks());
+
+    const std::string before = header();
+    other({"change", "2", "1", "n00002x", "wrap"});
+    ASSERT_EQ(header(), before);
+    EXPECT_TRUE(walks());
+    EXPECT_FALSE(walks());
+
+    other({"change", "3", "1", "n00003x"});
+    EXPECT_TRUE(walks());
+    EXPECT_FALSE(walks());
+
+    tabletest::writeBytes(ntx.substr(0, ntx.size() - 9) + ".items.ntx.count", std::string(64, 'x'));
+    EXPECT_TRUE(walks());
+    EXPECT_FALSE(walks());
+
+    {
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table && table->attachIndex("items.ntx"));
+        ASSERT_TRUE(table->append() && table->putString(1, "n99999") && table->commit());
+        ASSERT_TRUE(table->close());
+    }
+    ntx::PageBytes page;
+    const std::string bytes = header();
+    std::copy(bytes.begin(), bytes.end(), page.begin());
+    ntx::Header decoded;
+    std::string reason;
+    ASSERT_TRUE(ntx::decodeHeader(page, decoded, reason)) << reason;
+    EXPECT_TRUE(decoded.entriesKnown);
+    EXPECT_EQ(decoded.entries, kRecords + 1);
+    testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
 }
 
 }  // namespace

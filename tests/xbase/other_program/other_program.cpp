@@ -34,6 +34,8 @@
 //              its count, "keys" before the first index's keys of an append
 //              or a change (the record written), "key2" before the second's
 //     hold:AT  it holds there, as with "hold", its locks held
+//     wrap     each index's counter written back where it was, as after
+//              65,536 changes (it wraps at 65,536)
 // It prints "ok" (an append: the last record's number) and exits 0; "locked"
 // and 3 when another user holds the lock it needs, as such a program tells
 // its user; 1 on any other failure.
@@ -76,6 +78,7 @@ constexpr int kDied = 9;
 // "hold:AT" says; empty: nowhere.
 std::string dieAt;
 std::string holdAt;
+bool wrapCounter = false;
 
 void hold();
 
@@ -149,10 +152,13 @@ public:
     int sync(int, const std::string&) override { return 0; }
 
     void aim(const std::string& index) { index_ = index; }
+    // The counter as the change found it; under the index's lock.
+    void found(std::uint16_t counter) { counter_ = counter; }
     // The header of the change, once its pages are out.
     void finish()
     {
         if (header_.empty()) return;
+        if (wrapCounter) ntx::put16(reinterpret_cast<unsigned char*>(header_.data()) + 2, counter_);
         if (FileAccess::write(fd_, index_, header_.data(), header_.size(), 0) != 0) fail("cannot write the header");
         header_.clear();
     }
@@ -161,6 +167,7 @@ private:
     std::string index_;
     std::string header_;
     int fd_ = -1;
+    std::uint16_t counter_ = 0;
 };
 
 struct Index {
@@ -277,6 +284,7 @@ public:
             if (!before.empty() && from == to) continue;
             lock(index->fd, kLocks, 1, F_WRLCK, true);
             check(index->store->refresh());
+            index->writes.found(index->store->header().updateCounter);
             if (!before.empty()) {
                 const Status s = ntx::removeItem(*index->store, {from, recno});
                 if (!s && s.code() != StatusCode::NotFound) fail(s.toString());
@@ -526,6 +534,8 @@ int main(int argc, char** argv)
             dieAt = w.substr(5);
         else if (w.rfind("hold:", 0) == 0)
             holdAt = w.substr(5);
+        else if (w == "wrap")
+            wrapCounter = true;
         else
             rest.push_back(w);
     }

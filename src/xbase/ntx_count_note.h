@@ -1,0 +1,40 @@
+#pragma once
+// The entries an index held when a walk counted them, kept beside the index
+// for the next opens of every process: after another program's change no
+// count of ours in the header holds, and without this each open would walk
+// the whole tree again. A note holds only for the state of the file it was
+// made for: the same file (device and inode), header page, size and times.
+// The header alone would not do, since another program's 16-bit counter
+// comes round after 65,536 changes; its writes also move the file's times.
+// No program of the DBFNTX family writes there, and a note that is not whole
+// is no note.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "xbase/file_io.h"
+#include "xbase/ntx_header.h"
+
+namespace vldx::xbase::ntx {
+
+struct IndexState {
+    std::pair<std::uint64_t, std::uint64_t> identity;
+    FileStamp stamp;
+    std::uint64_t headerCheck = 0;
+    bool operator==(const IndexState&) const = default;
+};
+
+// A check of the header page's bytes, for IndexState.
+std::uint64_t headerCheck(const PageBytes& header);
+// ".<name>.count" beside the index at `index`.
+std::string countNotePath(const std::string& index);
+// The entries noted for the index at `index` in state `now`; none when no
+// whole note was made for that state.
+std::optional<std::uint32_t> notedEntries(FileAccess& files, const std::string& index, const IndexState& now);
+// Notes `entries` for the index in `state`. A note is only a saving: one that
+// cannot be written is left out.
+void noteEntries(FileAccess& files, const std::string& index, const IndexState& state, std::uint32_t entries);
+
+}  // namespace vldx::xbase::ntx
