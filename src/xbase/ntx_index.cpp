@@ -510,6 +510,45 @@ Status NtxIndex::census(bool keep, const std::function<Status(Census&)>& look)
     return look(census);
 }
 
+Status NtxIndex::countAhead(bool keep)
+{
+    Impl& impl = *impl_;
+    std::lock_guard guard(impl.mutex);
+    const auto look = [&]() -> Result<std::optional<ntx::IndexState>> {
+        std::optional<ntx::FileLock> lock;
+        if (Status s = impl.lockAndRefresh(lock, false); !s) return s;
+        if (impl.store.header().entriesKnown || (impl.counted && impl.counted->first == impl.store.generation()))
+            return std::optional<ntx::IndexState>();
+        auto state = impl.state();
+        if (!state) return state.status();
+        if (auto noted = impl.noted()) {
+            impl.counted = {impl.store.generation(), *noted};
+            return std::optional<ntx::IndexState>();
+        }
+        return std::optional<ntx::IndexState>(*state);
+    };
+    auto before = look();
+    if (!before || !*before) return before ? Status::ok() : before.status();
+    // Pages read without the lock may be any writer's, half written even: a
+    // walk that fails, or a file that changed meanwhile, proves nothing.
+    std::uint32_t entries = 0;
+    {
+        ntx::PageStore ahead(impl.file);
+        if (!ahead.refresh() || ntx::headerCheck(ahead.headerBytes()) != (*before)->headerCheck) return Status::ok();
+        if (!ntx::visitEntries(ahead, [&](std::uint32_t, std::string_view) { ++entries; })) return Status::ok();
+    }
+    std::optional<ntx::FileLock> lock;
+    if (Status s = impl.lockAndRefresh(lock, false); !s) return s;
+    auto after = impl.state();
+    if (!after) return after.status();
+    // Every writer changes the header (ours their change count, the family
+    // its counter) and the file's times under the exclusive lock.
+    if (*after != **before) return Status::ok();
+    impl.counted = {impl.store.generation(), entries};
+    if (keep) impl.note(entries);
+    return Status::ok();
+}
+
 Result<std::uint32_t> NtxIndex::Census::entryCount()
 {
     Impl& impl = *index_.impl_;

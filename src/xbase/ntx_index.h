@@ -171,6 +171,11 @@ public:
     // With `keep`, what a walk counts is kept beside the index: a look for
     // an open that may not write leaves nothing in the folder.
     Status census(bool keep, const std::function<Status(Census&)>& look);
+    // Where the next census would have to walk the tree, walks it first
+    // without the lock, so that no writer waits for the walk, and keeps the
+    // count when the file, looked at under the lock before and after, is as
+    // it was. Anything else leaves the walk to the census.
+    Status countAhead(bool keep);
 
     // Under the shared lock, with the pages as the file holds them: whether
     // the index holds `entry`, and then what `look` finds while no change of

@@ -109,6 +109,7 @@ Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair
     // records the table does not hold names them every time.
     Census census;
     std::vector<std::uint32_t> unkeyed;
+    if (Status s = index.countAhead(keep); !s) return s;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (Status s = table_.refreshBetweenAppends(); !s) return s;
         bool agrees = false;

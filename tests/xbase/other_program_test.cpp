@@ -657,11 +657,11 @@ VLDX_PEER(OpenWithIndex)(const PeerArgs& args, PeerIo&)
 // again: changed with its counter raised, or with its counter come round to
 // where it was (65,536 changes), the next open walks anew; so does one that
 // finds the note damaged. Our next change keeps the count from the note.
-TEST(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
-{
-    tabletest::Dir dir;
-    const std::string dbf = dir / "items.dbf", ntx = dir / "items.ntx";
-    constexpr std::uint32_t kRecords = 2000;
+// A table of 2,000 records whose index another program changed last.
+class SharedWalk : public ::testing::Test {
+protected:
+    static constexpr std::uint32_t kRecords = 2000;
+    void SetUp() override
     {
         ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
         auto table = tabletest::openOrFail(dbf, {.shared = false});
@@ -672,12 +672,21 @@ TEST(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
             ASSERT_TRUE(table->append() && table->putString(1, name));
         }
         ASSERT_TRUE(table->createIndex("items", "name") && table->close());
+        other({"change", "1", "1", "n00001x"});
     }
-    const auto other = [&](std::vector<std::string> command) {
+    void other(std::vector<std::string> command) const
+    {
         command.insert(command.begin(), {dbf, "-i", ntx});
         OtherProgram program(command);
         EXPECT_EQ(program.wait(), 0);
-    };
+    }
+
+    tabletest::Dir dir;
+    const std::string dbf = dir / "items.dbf", ntx = dir / "items.ntx";
+};
+
+TEST_F(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
+{
     // Whether an open here read most of the index's pages.
     const auto walks = [&] {
         vldx::testing::FaultyFiles files;
@@ -692,7 +701,6 @@ TEST(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
     };
     const auto header = [&] { return tabletest::readBytes(ntx).substr(0, 1024); };
 
-    other({"change", "1", "1", "n00001x"});
     // The index's time set far back, so that the next write moves it whatever
     // the clock's tick.
     const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
@@ -732,6 +740,44 @@ TEST(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
     ASSERT_TRUE(ntx::decodeHeader(page, decoded, reason)) << reason;
     EXPECT_TRUE(decoded.entriesKnown);
     EXPECT_EQ(decoded.entries, kRecords + 1);
+    testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
+}
+
+// The walk reads the pages without the index's lock, so that a writer need
+// not wait for it: another program's append goes in half way through, and
+// what the walk saw of a file that changed under it counts for nothing.
+TEST_F(SharedWalk, LetsAWriterInAndCountsNothingOfAFileThatChangedUnderIt)
+{
+    const int probe = ::open(ntx.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    vldx::testing::FaultyFiles files;
+    long reads = 0;
+    bool writerWentIn = false;
+    files.decide = [&](const vldx::testing::FaultyFiles::Call& call) {
+        if (call.kind != vldx::testing::FaultyFiles::Kind::Read || !call.path.ends_with("items.ntx") || ++reads != 10)
+            return vldx::testing::FaultyFiles::Fault{};
+        // The family's byte of the index, as that program takes it.
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 1'000'000'000;
+        fl.l_len = 1;
+        if (::fcntl(probe, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK) {
+            other({"append", "1=n99999"});
+            writerWentIn = true;
+        }
+        return vldx::testing::FaultyFiles::Fault{};
+    };
+    {
+        auto table = tabletest::openOrFail(dbf, {.files = &files});
+        ASSERT_TRUE(table && table->attachIndex("items.ntx")) << (table ? table->status().toString() : "");
+        ASSERT_TRUE(table->setOrder(1) && table->seek("n99999"));
+        EXPECT_TRUE(table->found());
+        EXPECT_EQ(table->recCount(), kRecords + 1);
+        ASSERT_TRUE(table->close());
+    }
+    ::close(probe);
+    EXPECT_TRUE(writerWentIn);
     testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
 }
 
