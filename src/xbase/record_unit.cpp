@@ -15,7 +15,7 @@
 //            them to the file: when the batch is full, before a key goes into
 //            an index, and at close, by the table's shared state that owns
 //            the unit and the file.
-//   OWING    A shared user appended a record without keys (unkeyed_): it is
+//   OWING    A shared user appended a record without keys (state_.record): it is
 //            a record, and its keys come at its first write; with
 //            Hold::Record its lock is held until then. Should this process
 //            die first, the record is one without keys and without a lock,
@@ -69,18 +69,30 @@ Status changedSince(const SharedFile& table, std::uint32_t recno)
 #ifndef NDEBUG
 void RecordUnit::checkState() const
 {
-    const bool holding = table_.holdsRecords();
-    const bool owing = unkeyed_ != 0;
-    // HOLDING is an exclusive open's, OWING a shared one's.
-    assert(!(holding && owing));
-    if (holding) {
-        assert(table_.writable());
-        assert(!table_.locksRecords());
-        assert(table_.firstHeld() >= 1 && table_.firstHeld() <= table_.recordCount());
+    // The rules cited are docs/record-unit.md's.
+    switch (state_.phase) {
+    case Phase::Clean:
+        assert(!table_.holdsRecords() && state_.record == 0 && !state_.locked);
+        break;
+    case Phase::Holding:
+        // An exclusive open's batch past the count the file holds (rule 7):
+        // nobody else has the table, so no record's lock is taken.
+        assert(table_.writable() && table_.holdsRecords() && !table_.locksRecords() && !state_.locked);
+        assert(state_.record == table_.firstHeld() && state_.record <= table_.recordCount());
+        break;
+    case Phase::Owing:
+        // A shared user's record, counted before its keys (rules 2, 7): never
+        // held past the count, and its lock held until its first write, as
+        // the family's appenders hold theirs, unless the append went under
+        // the file lock (rule 7) or that write failed, which leaves it to the
+        // next writer that meets it (rule 11).
+        assert(table_.writable() && !table_.holdsRecords() && state_.record != 0);
+        assert(!state_.locked || table_.locksRecord(state_.record));
+        break;
     }
-    // Only an index of a table that can be written is set right or changed.
+    // Only an index of a table that can be written is set right or changed (rules 10, 11, 14).
     for (const IndexSlot& slot : indexes_) assert(table_.writable() || !slot.writable);
-    // Every change locks every attached index, in one order.
+    // Every change locks every attached index, in one order (rule 7).
     assert(order_.size() == indexes_.size());
     for (const auto& [path, use] : paths_) {
         assert(use.users >= 0);
@@ -101,18 +113,25 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // of the file fresh. Held records are a sole user's alone (HOLDING).
     const bool shared = hold != Hold::Sole;
     assert(!shared || !table_.holdsRecords());
+    // A record owed its keys since its append keeps its lock until this
+    // write, which takes it as its own and lets it go however it ends.
+    const bool owing = recno == owedRecord();
     struct RecordHold {
-        SharedFile* table = nullptr;
+        RecordUnit* unit = nullptr;
         std::uint32_t recno = 0;
+        bool owing = false;
         ~RecordHold()
         {
-            if (table) table->unlockRecord(recno);
+            if (!unit) return;
+            unit->table_.unlockRecord(recno);
+            if (owing) unit->state_.locked = false;
         }
     } held;
     if (shared && hold == Hold::Record) {
         if (Status s = table_.lockRecord(recno); !s) return s;
-        held.table = &table_;
+        held.unit = this;
         held.recno = recno;
+        held.owing = owing;
     }
     // What the change moves from and to: the copy as it was read and as it
     // is now, or onto the file's record, the file's record and the merge.
@@ -137,7 +156,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     }
     // A record an instance of this process appended without keys may still
     // have none when another instance changes it before its appender's first write.
-    const bool firstKeys = newKeys || recno == unkeyed_;
+    const bool firstKeys = newKeys || owing;
     std::vector<KeyMove> moves;
     for (const IndexSlot* slot : order_) {
         const KeyExpression& expr = slot->index->expression();
@@ -147,7 +166,11 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
             moves.push_back(
                 {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
-    if (moves.empty()) return writeRecord(recno, *to, *from);
+    if (moves.empty()) {
+        const Status s = writeRecord(recno, *to, *from);
+        if (s && owing) state_ = {};
+        return s;
+    }
     // Keys first, record last, every index held until the record is written:
     // a process that dies before leaves marks that make the indexes agree
     // with the old record again.
@@ -166,7 +189,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     }
     // An appended record whose blank keys could not go back in either gets
     // its keys at its next change (the table instance owes them) or from the next append.
-    if (s && firstKeys && recno == unkeyed_) unkeyed_ = 0;
+    if (s && owing) state_ = {};
     return s;
 }
 
@@ -260,7 +283,8 @@ Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expressi
     if (*entries >= count) return Status::ok();
     const std::uint32_t lacking = count - *entries;
     std::uint32_t owed = table_.recordsLockedHere(count) - (table_.locksRecord(recno) ? 1 : 0);
-    if (unkeyed_ != 0 && unkeyed_ != recno && unkeyed_ <= count && !table_.locksRecord(unkeyed_)) ++owed;
+    const std::uint32_t unkeyed = owedRecord();
+    if (unkeyed != 0 && unkeyed != recno && unkeyed <= count && !table_.locksRecord(unkeyed)) ++owed;
     if (owed >= lacking || owed + table_.recordsLockedElsewhere(count) >= lacking) return Status::ok();
     std::vector<bool> named(std::size_t{count} + 1, false);
     if (Status s = edit.visitRecords([&](std::uint32_t r) {
@@ -269,7 +293,7 @@ Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expressi
         !s)
         return s;
     for (std::uint32_t r = 1; r <= count; ++r) {
-        if (named[r] || r == unkeyed_ || table_.locksRecord(r) || table_.heldElsewhere(r)) continue;
+        if (named[r] || r == unkeyed || table_.locksRecord(r) || table_.heldElsewhere(r)) continue;
         auto key = keyInFile(expression, r);
         if (!key) return key.status();
         if (*key)
@@ -364,7 +388,15 @@ std::vector<RecordUnit::KeyMove> RecordUnit::keysOf(const std::string& bytes) co
 Status RecordUnit::writeHeld()
 {
     const Transition transition(*this);
-    return table_.writePending();
+    const Status s = table_.writePending();
+    heldOrClean();
+    return s;
+}
+
+void RecordUnit::heldOrClean()
+{
+    if (state_.phase == Phase::Owing) return;
+    state_ = table_.holdsRecords() ? State{Phase::Holding, table_.firstHeld(), false} : State{};
 }
 
 Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
@@ -388,7 +420,7 @@ Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold ho
         if (withKeys) table_.unlockRecord(*recno);
         return recno;
     }
-    unkeyed_ = *recno;
+    state_ = {Phase::Owing, *recno, hold == Hold::Record};
     if (!withKeys) return recno;
     // The record is a record: should its keys fail, it is one without keys,
     // which the next writer that meets it keys (rule 11); they are not taken
@@ -397,8 +429,9 @@ Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold ho
     const Status s = moveKeys(*recno, keysOf(bytes), indexes);
     indexes.release();
     table_.unlockRecord(*recno);
+    state_.locked = false;
     if (!s) return s;
-    unkeyed_ = 0;
+    state_ = {};
     return recno;
 }
 
@@ -414,6 +447,7 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
         if (Status s = writeHeld(); !s) return s;
     }
     const std::uint32_t recno = table_.hold(bytes);
+    heldOrClean();
     if (keyed) {
         const std::vector<KeyMove> moves = keysOf(bytes);
         HeldIndexes indexes;
@@ -424,6 +458,7 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
         if (!s) {
             undoMoves(recno, moves, moved, s);
             table_.dropLastHeld();
+            heldOrClean();
             return s;
         }
     }
@@ -433,7 +468,9 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
 Status RecordUnit::zap()
 {
     const Transition transition(*this);
-    if (Status s = table_.zap(); !s) return s;
+    const Status zapped = table_.zap();
+    heldOrClean();
+    if (!zapped) return zapped;
     const std::vector<FieldInfo>& fields = table_.header().fields;
     for (IndexSlot& slot : indexes_) {
         const std::string path = slot.index->path();

@@ -238,8 +238,24 @@ private:
     // The slots by device and inode, in which order every change locks them:
     // every process sees the same order whatever path it reached each file by.
     std::vector<IndexSlot*> order_;
-    // OWING: the record an instance of this process appended last without keys, while none came yet.
-    std::uint32_t unkeyed_ = 0;
+    // The unit's state between calls, kept here alone (record_unit.cpp's
+    // head tells each state and the calls that move between them).
+    enum class Phase { Clean, Holding, Owing };
+    struct State {
+        Phase phase = Phase::Clean;
+        // HOLDING: the first record held; OWING: the record an instance of
+        // this process appended last without keys, while none came yet.
+        std::uint32_t record = 0;
+        // OWING: the record's lock is held until its first write, as the
+        // family's appenders hold theirs.
+        bool locked = false;
+    };
+    State state_;
+    // The record this process owes keys; 0: none.
+    std::uint32_t owedRecord() const { return state_.phase == Phase::Owing ? state_.record : 0; }
+    // HOLDING while the table file holds records of a sole user's, else CLEAN;
+    // OWING stays.
+    void heldOrClean();
 };
 
 }  // namespace vldx::xbase

@@ -101,7 +101,7 @@ Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair
     // instance's record appended and not written yet, which holds its lock),
     // and any that a writer elsewhere holds while it gives the keys.
     const auto owes = [&](std::uint32_t recno) {
-        return recno == owed || recno == unkeyed_ || table_.locksRecord(recno) || table_.heldElsewhere(recno);
+        return recno == owed || recno == owedRecord() || table_.locksRecord(recno) || table_.heldElsewhere(recno);
     };
     // Writers put a record in the file before its keys, so that under the
     // index's lock every record keyed is counted; a cache of the table not
