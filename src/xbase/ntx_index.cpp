@@ -416,6 +416,13 @@ NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mute
         return;
     }
     impl.hint = {};
+    // A walk of the pages as they still are outweighs the count the header
+    // keeps, which another tool may have left over pages it emptied: the
+    // change counts from the walk's, and writes it.
+    const ntx::Header& header = impl.store.header();
+    if (header.entriesKnown && impl.counted && impl.counted->first == impl.store.generation() &&
+        impl.counted->second != header.entries)
+        impl.store.setEntries(impl.counted->second);
 }
 
 NtxIndex::Held::~Held()
@@ -575,10 +582,10 @@ Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t rec
         ++entries;
         visit(recno);
     });
-    if (s && !impl.store.header().entriesKnown) {
-        impl.counted = {impl.store.generation(), entries};
-        if (keep_) impl.note(entries);
-    }
+    if (!s) return s;
+    // Also where the header keeps a count: the walk decides (see Held).
+    impl.counted = {impl.store.generation(), entries};
+    if (!impl.store.header().entriesKnown && keep_) impl.note(entries);
     return s;
 }
 

@@ -279,6 +279,37 @@ TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
     }
 }
 
+// Another tool emptied the table and the index's pages and kept the index's
+// header, the count of entries our last change wrote there included: the
+// walk that finds the pages as empty as the table decides, and the index is
+// used, not refused over the count it kept; nor does that count, taken on,
+// keep an append of ours from keying a record a script added meanwhile.
+TEST_F(StaleIndex, AWalkThatAgreesWithTheTableOutweighsTheCountTheHeaderKept)
+{
+    ScriptedTable emptied(dbf);
+    emptied.cutAfter(0);
+    emptied.save();
+    // The root, which holds every entry of so few, emptied in place.
+    std::string bytes = testing::readBytes(ntx);
+    std::size_t root = 0;
+    for (int i = 3; i >= 0; --i) root = root << 8 | static_cast<unsigned char>(bytes[4 + static_cast<std::size_t>(i)]);
+    bytes[root] = bytes[root + 1] = '\0';
+    testing::writeBytes(ntx, bytes);
+
+    auto opened = Table::open(dbf);
+    ASSERT_TRUE(opened);
+    Table& t = **opened;
+    ASSERT_TRUE(t.attachIndex("links.ntx")) << t.status().toString();
+    ASSERT_TRUE(t.setOrder(1) && t.goTop());
+    EXPECT_TRUE(t.eof());
+    ScriptedTable scripted(dbf);
+    scripted.append(row("AIR-CARGO"));
+    scripted.save();
+    ASSERT_TRUE(t.append() && t.putString(1, "BRIDGE-LOW") && t.commit()) << t.status().toString();
+    ASSERT_TRUE(t.close());
+    testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
+}
+
 // Another DBFNTX program writes a record first and its keys after, holding
 // the record's lock (byte 1,000,000,000 + record number) in between: a move
 // meets the record under its old key then, which is passed over, not taken
