@@ -282,12 +282,62 @@ struct NtxIndex::Impl {
         if (file.readOnly()) return;
         if (auto now = state()) ntx::noteEntries(file.files(), file.path(), *now, entries);
     }
+    // The count of the last walk without the lock, with the file as it was then.
+    std::optional<std::pair<ntx::IndexState, std::uint32_t>> walked;
+    // The entries a walk counted in the file as it is now, here or elsewhere; under the lock.
+    std::optional<std::uint32_t> walkedNow()
+    {
+        if (walked) {
+            auto now = state();
+            if (now && *now == walked->first) return walked->second;
+        }
+        return noted();
+    }
     // The entries as the change in progress leaves them, where the header
     // keeps no count; under the exclusive lock.
     Result<std::uint32_t> entriesNow()
     {
-        if (auto before = noted()) return static_cast<std::uint32_t>(*before + store.entriesMoved());
+        if (auto before = walkedNow()) return static_cast<std::uint32_t>(*before + store.entriesMoved());
         return countAll();
+    }
+
+    // See NtxIndex::countAhead; under `mutex`, without the file's lock.
+    Status countAhead(bool keep)
+    {
+        const auto look = [&]() -> Result<std::optional<ntx::IndexState>> {
+            std::optional<ntx::FileLock> lock;
+            if (Status s = lockAndRefresh(lock, false); !s) return s;
+            if (store.header().entriesKnown) return std::optional<ntx::IndexState>();
+            auto now = state();
+            if (!now) return now.status();
+            if (auto found = walkedNow()) {
+                counted = {store.generation(), *found};
+                return std::optional<ntx::IndexState>();
+            }
+            return std::optional<ntx::IndexState>(*now);
+        };
+        auto before = look();
+        if (!before || !*before) return before ? Status::ok() : before.status();
+        // Pages read without the lock may be any writer's, half written even: a
+        // walk that fails, or a file that changed meanwhile, proves nothing.
+        std::uint32_t entries = 0;
+        {
+            ntx::PageStore ahead(file);
+            if (!ahead.refresh() || ntx::headerCheck(ahead.headerBytes()) != (*before)->headerCheck)
+                return Status::ok();
+            if (!ntx::visitEntries(ahead, [&](std::uint32_t, std::string_view) { ++entries; })) return Status::ok();
+        }
+        std::optional<ntx::FileLock> lock;
+        if (Status s = lockAndRefresh(lock, false); !s) return s;
+        auto after = state();
+        if (!after) return after.status();
+        // Every writer changes the header (ours their change count, the family
+        // its counter) and the file's times under the exclusive lock.
+        if (*after != **before) return Status::ok();
+        counted = {store.generation(), entries};
+        walked = {*after, entries};
+        if (keep) note(entries);
+        return Status::ok();
     }
 
     // The exclusive lock a Held index keeps on the file; under `mutex`.
@@ -410,6 +460,14 @@ NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mute
         status_ = Status::error(StatusCode::ReadOnly, impl.file.name(), "opened read-only");
     else
         status_ = impl.lockAndRefresh(impl.editLock, true);
+    // A count that only a walk can give (the header's count void after
+    // another program's change) is taken without the lock, before the change
+    // begins, so that no other user waits for the walk.
+    if (status_ && !impl.store.header().entriesKnown && !impl.walkedNow()) {
+        impl.editLock.reset();
+        status_ = impl.countAhead(true);
+        if (status_) status_ = impl.lockAndRefresh(impl.editLock, true);
+    }
     if (!status_) {
         impl.editLock.reset();
         guard_.unlock();
@@ -519,41 +577,8 @@ Status NtxIndex::census(bool keep, const std::function<Status(Census&)>& look)
 
 Status NtxIndex::countAhead(bool keep)
 {
-    Impl& impl = *impl_;
-    std::lock_guard guard(impl.mutex);
-    const auto look = [&]() -> Result<std::optional<ntx::IndexState>> {
-        std::optional<ntx::FileLock> lock;
-        if (Status s = impl.lockAndRefresh(lock, false); !s) return s;
-        if (impl.store.header().entriesKnown || (impl.counted && impl.counted->first == impl.store.generation()))
-            return std::optional<ntx::IndexState>();
-        auto state = impl.state();
-        if (!state) return state.status();
-        if (auto noted = impl.noted()) {
-            impl.counted = {impl.store.generation(), *noted};
-            return std::optional<ntx::IndexState>();
-        }
-        return std::optional<ntx::IndexState>(*state);
-    };
-    auto before = look();
-    if (!before || !*before) return before ? Status::ok() : before.status();
-    // Pages read without the lock may be any writer's, half written even: a
-    // walk that fails, or a file that changed meanwhile, proves nothing.
-    std::uint32_t entries = 0;
-    {
-        ntx::PageStore ahead(impl.file);
-        if (!ahead.refresh() || ntx::headerCheck(ahead.headerBytes()) != (*before)->headerCheck) return Status::ok();
-        if (!ntx::visitEntries(ahead, [&](std::uint32_t, std::string_view) { ++entries; })) return Status::ok();
-    }
-    std::optional<ntx::FileLock> lock;
-    if (Status s = impl.lockAndRefresh(lock, false); !s) return s;
-    auto after = impl.state();
-    if (!after) return after.status();
-    // Every writer changes the header (ours their change count, the family
-    // its counter) and the file's times under the exclusive lock.
-    if (*after != **before) return Status::ok();
-    impl.counted = {impl.store.generation(), entries};
-    if (keep) impl.note(entries);
-    return Status::ok();
+    std::lock_guard guard(impl_->mutex);
+    return impl_->countAhead(keep);
 }
 
 Result<std::uint32_t> NtxIndex::Census::entryCount()
@@ -562,11 +587,12 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
     const ntx::Header& header = impl.store.header();
     if (header.entriesKnown) return header.entries;
     if (!impl.counted || impl.counted->first != impl.store.generation()) {
-        std::optional<std::uint32_t> entries = impl.noted();
+        std::optional<std::uint32_t> entries = impl.walkedNow();
         if (!entries) {
-            auto walked = impl.countAll();
-            if (!walked) return walked.status();
-            entries = *walked;
+            auto counted = impl.countAll();
+            if (!counted) return counted.status();
+            entries = *counted;
+            if (auto now = impl.state()) impl.walked = {*now, *entries};
             if (keep_) impl.note(*entries);
         }
         impl.counted = {impl.store.generation(), *entries};

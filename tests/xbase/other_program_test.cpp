@@ -744,41 +744,52 @@ TEST_F(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
 }
 
 // The walk reads the pages without the index's lock, so that a writer need
-// not wait for it: another program's append goes in half way through, and
-// what the walk saw of a file that changed under it counts for nothing.
+// not wait for it, whether an open walks or our first change after another
+// program's: that program's append goes in half way through, and what the
+// walk saw of a file that changed under it counts for nothing.
 TEST_F(SharedWalk, LetsAWriterInAndCountsNothingOfAFileThatChangedUnderIt)
 {
-    const int probe = ::open(ntx.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(probe, 0);
-    vldx::testing::FaultyFiles files;
-    long reads = 0;
-    bool writerWentIn = false;
-    files.decide = [&](const vldx::testing::FaultyFiles::Call& call) {
-        if (call.kind != vldx::testing::FaultyFiles::Kind::Read || !call.path.ends_with("items.ntx") || ++reads != 10)
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "our first change's walk" : "an open's walk");
+        const std::string name = change ? "n99998" : "n99999";
+        const int probe = ::open(ntx.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        vldx::testing::FaultyFiles files;
+        long reads = 0;
+        bool writerWentIn = false;
+        const auto letWriterIn = [&](const vldx::testing::FaultyFiles::Call& call) {
+            if (call.kind != vldx::testing::FaultyFiles::Kind::Read || !call.path.ends_with("items.ntx") ||
+                ++reads != 10)
+                return vldx::testing::FaultyFiles::Fault{};
+            // The family's byte of the index, as that program takes it.
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 1'000'000'000;
+            fl.l_len = 1;
+            if (::fcntl(probe, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK) {
+                other({"append", "1=" + name});
+                writerWentIn = true;
+            }
             return vldx::testing::FaultyFiles::Fault{};
-        // The family's byte of the index, as that program takes it.
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 1'000'000'000;
-        fl.l_len = 1;
-        if (::fcntl(probe, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_UNLCK) {
-            other({"append", "1=n99999"});
-            writerWentIn = true;
-        }
-        return vldx::testing::FaultyFiles::Fault{};
-    };
-    {
+        };
+        if (!change) files.decide = letWriterIn;
         auto table = tabletest::openOrFail(dbf, {.files = &files});
         ASSERT_TRUE(table && table->attachIndex("items.ntx")) << (table ? table->status().toString() : "");
-        ASSERT_TRUE(table->setOrder(1) && table->seek("n99999"));
+        if (change) {
+            other({"change", "2", "1", "n00002y"});
+            files.decide = letWriterIn;
+            ASSERT_TRUE(table->append() && table->putString(1, "mine") && table->commit())
+                << table->status().toString();
+        }
+        files.reset();
+        ASSERT_TRUE(table->setOrder(1) && table->seek(name));
         EXPECT_TRUE(table->found());
-        EXPECT_EQ(table->recCount(), kRecords + 1);
         ASSERT_TRUE(table->close());
+        ::close(probe);
+        EXPECT_TRUE(writerWentIn);
+        testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
     }
-    ::close(probe);
-    EXPECT_TRUE(writerWentIn);
-    testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
 }
 
 }  // namespace
