@@ -310,7 +310,14 @@ struct NtxIndex::Impl {
             if (store.header().entriesKnown) return std::optional<ntx::IndexState>();
             auto now = state();
             if (!now) return now.status();
-            if (auto found = walkedNow()) {
+            // A walk of this process's, made for a change that kept it here
+            // alone, is kept for the others now.
+            if (walked && *now == walked->first) {
+                counted = {store.generation(), walked->second};
+                if (keep && !noted()) note(walked->second);
+                return std::optional<ntx::IndexState>();
+            }
+            if (auto found = noted()) {
                 counted = {store.generation(), *found};
                 return std::optional<ntx::IndexState>();
             }
@@ -462,10 +469,12 @@ NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mute
         status_ = impl.lockAndRefresh(impl.editLock, true);
     // A count that only a walk can give (the header's count void after
     // another program's change) is taken without the lock, before the change
-    // begins, so that no other user waits for the walk.
+    // begins, so that no other user waits for the walk. Kept here alone: an
+    // instance that may not write the folder changes an index too, setting
+    // it right at its attach.
     if (status_ && !impl.store.header().entriesKnown && !impl.walkedNow()) {
         impl.editLock.reset();
-        status_ = impl.countAhead(true);
+        status_ = impl.countAhead(false);
         if (status_) status_ = impl.lockAndRefresh(impl.editLock, true);
     }
     if (!status_) {
