@@ -44,7 +44,12 @@ constexpr std::size_t kLastPageEnd = kOffLastPage + kLastPageSign.size() + 12;
 // After a sign, the number of entries in the tree.
 constexpr std::size_t kOffEntries = kLastPageEnd;
 constexpr std::array<unsigned char, 4> kEntriesSign = {'N', 'T', 'X', 'E'};
-static_assert(kOffEntries + kEntriesSign.size() + 4 <= kOffChangeCount);
+// After a sign, the checks of the last change's page per part, as written and as they were.
+constexpr std::size_t kOffParts = kOffEntries + kEntriesSign.size() + 4;
+constexpr std::array<unsigned char, 4> kPartsSign = {'N', 'T', 'X', 'C'};
+constexpr std::size_t kPartsEnd = kOffParts + kPartsSign.size() + 2 * 2 * kPageParts;
+static_assert(kPartsEnd <= kOffChangeCount);
+static_assert(kPageSize % kPageParts == 0);
 
 std::string textAt(const PageBytes& page, std::size_t offset, std::size_t size)
 {
@@ -119,6 +124,14 @@ bool decodeHeader(const PageBytes& page, Header& out, std::string& reason)
         h.lastPage = get32(at);
         h.lastPageNew = get32(at + 4);
         h.lastPageOld = get32(at + 8);
+        if (std::equal(kPartsSign.begin(), kPartsSign.end(), &page[kOffParts])) {
+            const unsigned char* parts = &page[kOffParts + kPartsSign.size()];
+            h.lastPartsKnown = true;
+            for (std::size_t i = 0; i < kPageParts; ++i) {
+                h.lastPartsNew[i] = get16(parts + 2 * i);
+                h.lastPartsOld[i] = get16(parts + 2 * (kPageParts + i));
+            }
+        }
     }
 
     if ((h.signature & ~kForBit) != kSignature) {
@@ -202,6 +215,16 @@ void patchHeader(PageBytes& page, const Header& h)
     } else {
         std::fill_n(&page[kOffLastPage], kLastPageEnd - kOffLastPage, 0);
     }
+    if (h.lastPage != 0 && h.lastPartsKnown) {
+        std::copy(kPartsSign.begin(), kPartsSign.end(), &page[kOffParts]);
+        unsigned char* parts = &page[kOffParts + kPartsSign.size()];
+        for (std::size_t i = 0; i < kPageParts; ++i) {
+            put16(parts + 2 * i, h.lastPartsNew[i]);
+            put16(parts + 2 * (kPageParts + i), h.lastPartsOld[i]);
+        }
+    } else {
+        std::fill_n(&page[kOffParts], kPartsEnd - kOffParts, 0);
+    }
     put32(&page[kOffChangeCount], static_cast<std::uint32_t>(h.changeCount));
     put32(&page[kOffChangeCount + 4], static_cast<std::uint32_t>(h.changeCount >> 32));
     if (h.changing)
@@ -226,6 +249,30 @@ std::uint32_t pageCheck(const PageBytes& page)
     std::uint32_t h = 2166136261u;
     for (const unsigned char c : page) h = (h ^ c) * 16777619u;
     return h;
+}
+
+PartChecks partChecks(const PageBytes& page)
+{
+    constexpr std::size_t size = kPageSize / kPageParts;
+    PartChecks checks{};
+    for (std::size_t i = 0; i < kPageParts; ++i) {
+        std::uint32_t h = 2166136261u;
+        for (std::size_t at = i * size; at < (i + 1) * size; ++at) h = (h ^ page[at]) * 16777619u;
+        checks[i] = static_cast<std::uint16_t>(h ^ (h >> 16));
+    }
+    return checks;
+}
+
+bool mayBeCutShort(const PageBytes& page, const Header& header)
+{
+    // A part's bytes as written or as they were always give its check, so a
+    // write cut anywhere, or one whose sectors reached the disk in any order,
+    // is never taken for another program's change.
+    const PartChecks now = partChecks(page);
+    std::size_t neither = 0;
+    for (std::size_t i = 0; i < kPageParts; ++i)
+        if (now[i] != header.lastPartsNew[i] && now[i] != header.lastPartsOld[i]) ++neither;
+    return neither <= 1;
 }
 
 PageBytes encodeHeader(const Header& h)

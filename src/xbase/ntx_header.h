@@ -22,6 +22,9 @@ inline constexpr std::size_t kTagBytes = 12;
 
 using PageBytes = std::array<unsigned char, kPageSize>;
 
+inline constexpr std::size_t kPageParts = 16;
+using PartChecks = std::array<std::uint16_t, kPageParts>;
+
 struct Header {
     std::uint16_t signature = kSignature;
     std::uint16_t updateCounter = 0;
@@ -72,6 +75,13 @@ struct Header {
     std::uint32_t lastPage = 0;
     std::uint32_t lastPageNew = 0;
     std::uint32_t lastPageOld = 0;
+    // The same checks per part of the page: a write cut short leaves each part
+    // new or old but for at most the one it was cut in, which tells it from
+    // another program's change of the page once that program's counter has
+    // come round to ours. Unknown in files written before they were kept.
+    bool lastPartsKnown = false;
+    PartChecks lastPartsNew{};
+    PartChecks lastPartsOld{};
 
     bool sameUnit(const Header& other) const
     {
@@ -98,6 +108,11 @@ std::string otherKind(const Header& header);
 PageBytes encodeHeader(const Header& header);
 // A check of a page's bytes, for telling a page written whole from one cut short.
 std::uint32_t pageCheck(const PageBytes& page);
+// Checks of each of the page's kPageParts equal parts.
+PartChecks partChecks(const PageBytes& page);
+// Whether `page` may be the page the header's last change wrote, cut short:
+// every part as written or as it was, but for at most one. REQUIRES: lastPartsKnown.
+bool mayBeCutShort(const PageBytes& page, const Header& header);
 // Writes the fields a change moves (counters, root, free list, change mark) into a header
 // page read from disk, keeping every other byte another program may have put there.
 void patchHeader(PageBytes& page, const Header& header);

@@ -146,6 +146,9 @@ Status PageStore::refresh()
         header_.lastPage = disk_.lastPage;
         header_.lastPageNew = disk_.lastPageNew;
         header_.lastPageOld = disk_.lastPageOld;
+        header_.lastPartsKnown = disk_.lastPartsKnown;
+        header_.lastPartsNew = disk_.lastPartsNew;
+        header_.lastPartsOld = disk_.lastPartsOld;
         return Status::ok();
     }
     Header fresh;
@@ -182,6 +185,14 @@ Status PageStore::checkLastPage(Header& header)
     // The change never reached its page: the entries it counted are not there.
     if (check == header.lastPageOld) {
         header.entriesKnown = false;
+        return Status::ok();
+    }
+    // Another program changed the page, and its 16-bit counter came round to
+    // the one we wrote: none of our marks hold, as after any change of its.
+    if (header.lastPartsKnown && !mayBeCutShort(bytes, header)) {
+        header.changedElsewhere = true;
+        header.entriesKnown = false;
+        header.lastPage = 0;
         return Status::ok();
     }
     return corrupt("page " + std::to_string(header.lastPage) +
@@ -318,6 +329,7 @@ Status PageStore::commit()
     header_.changeCount = disk_.changeCount + 1;
     header_.changing = false;
     header_.lastPage = 0;
+    header_.lastPartsKnown = false;
     PageBytes bytes = headerBytes_;
 
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
@@ -333,6 +345,9 @@ Status PageStore::commit()
         header_.lastPage = offset;
         header_.lastPageNew = pageCheck(page);
         header_.lastPageOld = before != before_.end() ? pageCheck(before->second) : header_.lastPageNew;
+        header_.lastPartsKnown = true;
+        header_.lastPartsNew = partChecks(page);
+        header_.lastPartsOld = before != before_.end() ? partChecks(before->second) : header_.lastPartsNew;
         if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
         if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return putBack(s);
     } else {

@@ -527,6 +527,39 @@ TEST(TornPage, AWriteCutShortThenNoMoreNeverPassesAnOpenWrong)
     EXPECT_GT(refused, 0) << "no page was left half written";
 }
 
+// Whatever part of a page of ours reached the disk, cut anywhere or in
+// sectors out of order, it is never taken for another program's change of
+// the page; a page changed in two parts besides is.
+TEST(TornPage, OurPageInPartsIsNeverTakenForAnotherProgramsChange)
+{
+    ntx::PageBytes before, after;
+    for (std::size_t i = 0; i < ntx::kPageSize; ++i) {
+        before[i] = static_cast<unsigned char>(i * 7);
+        after[i] = static_cast<unsigned char>(i * 13 + 1);
+    }
+    ntx::Header header;
+    header.lastPartsKnown = true;
+    header.lastPartsNew = ntx::partChecks(after);
+    header.lastPartsOld = ntx::partChecks(before);
+    const auto mix = [&](std::size_t from, std::size_t to) {  // new bytes in [from, to)
+        ntx::PageBytes page = before;
+        std::copy(after.begin() + static_cast<std::ptrdiff_t>(from), after.begin() + static_cast<std::ptrdiff_t>(to),
+                  page.begin() + static_cast<std::ptrdiff_t>(from));
+        return page;
+    };
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{64}, std::size_t{200}, std::size_t{511}, std::size_t{512},
+                                  std::size_t{800}, std::size_t{1023}}) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        EXPECT_TRUE(ntx::mayBeCutShort(mix(0, cut), header));
+        EXPECT_TRUE(ntx::mayBeCutShort(mix(cut, ntx::kPageSize), header));
+    }
+    ntx::PageBytes changed = after;
+    changed[3] ^= 1;
+    EXPECT_TRUE(ntx::mayBeCutShort(changed, header));
+    changed[700] ^= 1;
+    EXPECT_FALSE(ntx::mayBeCutShort(changed, header));
+}
+
 // A record whose first keys failed on a full disk, and their undo too, gets
 // them at the next append of the same process.
 TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)

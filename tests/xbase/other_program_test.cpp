@@ -582,6 +582,32 @@ TEST(OtherProgramIndexes, AreBuiltAsTheFamilyBuildsThem)
     }
 }
 
+// Our last change wrote one page in place; the other program then changed
+// that page so often that its counter came round to the one we wrote. The
+// page is neither as we wrote it nor as it was, but it is no write of ours cut
+// short: our opens, seeks, changes and appends go on and the index stays whole.
+TEST_F(OtherProgramTest, ItsCounterComingRoundLeavesTheIndexOurs)
+{
+    {
+        auto table = mine();
+        ASSERT_TRUE(table && table->goTo(2) && table->putString(1, "bb") && table->commit());
+    }
+    const std::string before = tabletest::readBytes(dir / "items.ntx").substr(0, 12);
+    OtherProgram program(on({"change", "1", "1", "zz", "wrap"}));
+    ASSERT_EQ(program.wait(), 0);
+    ASSERT_EQ(tabletest::readBytes(dir / "items.ntx").substr(0, 12), before);
+
+    auto table = mine();
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->setOrder(1) && table->seek("zz"));
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 1u);
+    ASSERT_TRUE(table->goTo(3) && table->putString(1, "aa") && table->commit());
+    ASSERT_TRUE(table->append() && table->putString(1, "cc") && table->commit());
+    ASSERT_TRUE(table->close());
+    expectIndexesAgree();
+}
+
 // Each kind of index the family has besides ours, built by a fresh process of
 // the other program on our table with a key twice: our open refuses it for
 // what it is, before anything counts its entries, our other orders go on, and
