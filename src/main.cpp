@@ -6,6 +6,7 @@
 #include "cases/windows/register_case_windows.h"
 #include "platform/ui/desktop_session.h"
 #include "shell/app.h"
+#include "shell/application.h"
 #include "shell/window_classes.h"
 #include "windows/data_windows.h"
 
@@ -16,10 +17,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
-    std::unique_ptr<QApplication> application;
+    std::unique_ptr<vldx::shell::Application> application;
     {
         const vldx::ui::DesktopSessionWatch watch;
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<vldx::shell::Application>(argc, argv);
     }
     QApplication::setApplicationName(QStringLiteral("Vorlandex2"));
     // Window classes are known before the shell builds its menus, which

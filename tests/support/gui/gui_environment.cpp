@@ -1,6 +1,14 @@
-// One QApplication for the whole test program, created before any test runs.
+// One QApplication for the whole test program, created before any test runs;
+// the program's own where the test program links the shell.
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#ifdef VLDX_SHELL_APPLICATION
+#include "shell/application.h"
+using TestApplication = vldx::shell::Application;
+#else
+using TestApplication = QApplication;
+#endif
 
 namespace {
 
@@ -11,7 +19,7 @@ public:
         static int argc = 1;
         static char name[] = "vldx_tests";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+        if (!QApplication::instance()) app_ = new TestApplication(argc, argv);
     }
     void TearDown() override
     {
