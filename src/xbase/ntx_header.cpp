@@ -263,7 +263,7 @@ PartChecks partChecks(const PageBytes& page)
     return checks;
 }
 
-bool mayBeCutShort(const PageBytes& page, const Header& header)
+bool mayBeCutShort(const PageBytes& page, const PartChecks& written, const PartChecks& was)
 {
     // A part's bytes as written or as they were always give its check, so a
     // write cut anywhere, or one whose sectors reached the disk in any order,
@@ -271,8 +271,13 @@ bool mayBeCutShort(const PageBytes& page, const Header& header)
     const PartChecks now = partChecks(page);
     std::size_t neither = 0;
     for (std::size_t i = 0; i < kPageParts; ++i)
-        if (now[i] != header.lastPartsNew[i] && now[i] != header.lastPartsOld[i]) ++neither;
+        if (now[i] != written[i] && now[i] != was[i]) ++neither;
     return neither <= 1;
+}
+
+bool mayBeCutShort(const PageBytes& page, const Header& header)
+{
+    return mayBeCutShort(page, header.lastPartsNew, header.lastPartsOld);
 }
 
 PageBytes encodeHeader(const Header& h)

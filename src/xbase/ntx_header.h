@@ -110,8 +110,10 @@ PageBytes encodeHeader(const Header& header);
 std::uint32_t pageCheck(const PageBytes& page);
 // Checks of each of the page's kPageParts equal parts.
 PartChecks partChecks(const PageBytes& page);
-// Whether `page` may be the page the header's last change wrote, cut short:
-// every part as written or as it was, but for at most one. REQUIRES: lastPartsKnown.
+// Whether `page` may be a page of ours as `written` or as it `was`, or its
+// write cut short: every part as written or as it was, but for at most one.
+bool mayBeCutShort(const PageBytes& page, const PartChecks& written, const PartChecks& was);
+// The same for the page the header's last change wrote. REQUIRES: lastPartsKnown.
 bool mayBeCutShort(const PageBytes& page, const Header& header);
 // Writes the fields a change moves (counters, root, free list, change mark) into a header
 // page read from disk, keeping every other byte another program may have put there.

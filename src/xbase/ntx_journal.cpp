@@ -1,5 +1,6 @@
 #include "xbase/ntx_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,7 +16,10 @@ namespace vldx::xbase::ntx {
 
 namespace {
 
-constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '2'};
+constexpr char kMagic[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '3'};
+// Without what the change leaves, as journals were before it was kept.
+constexpr char kMagicBefore[8] = {'N', 'T', 'X', 'U', 'N', 'D', 'O', '2'};
+constexpr std::size_t kWrittenItem = 4 + 2 * kPageParts;
 
 // Tells a whole journal from one cut short or overwritten in part; eight
 // bytes a step, as a journal never leaves the machine that wrote it.
@@ -53,6 +57,43 @@ const unsigned char* bytesAt(const std::string& s, std::size_t at)
     return reinterpret_cast<const unsigned char*>(s.data() + at);
 }
 
+// A prefix of one and the rest of the other: what a write of `a` over `b`
+// cut anywhere leaves, or of `b` over `a`.
+bool eitherCut(const unsigned char* now, const unsigned char* a, const unsigned char* b, std::size_t size)
+{
+    const auto cutOf = [&](const unsigned char* first, const unsigned char* rest) {
+        std::size_t i = 0;
+        while (i < size && now[i] == first[i]) ++i;
+        return std::equal(now + i, now + size, rest + i);
+    };
+    return cutOf(a, b) || cutOf(b, a);
+}
+
+// Whether every page of the journal's change, and the header's root and free
+// list, is as before the change, as the change leaves it, or as a write of
+// ours cut short leaves it. Anything else is another program's change made
+// since, which a 16-bit counter come round to ours hides from the header.
+Result<bool> isOursAlone(File& file, const PageBytes& header, const Journal& journal, std::uint64_t size)
+{
+    unsigned char after[8];
+    put32(after, journal.root);
+    put32(after + 4, journal.freeList);
+    // Bytes 4-11: the root and the free list, as the marked header keeps them from before.
+    if (!eitherCut(&header[4], after, &journal.header[4], sizeof after)) return false;
+    const PageBytes none{};
+    for (const auto& [offset, written] : journal.written) {
+        if (offset >= size) continue;  // an added page never reached
+        const auto was = std::find_if(journal.pages.begin(), journal.pages.end(),
+                                      [offset = offset](const auto& p) { return p.first == offset; });
+        // What lies past the end of a file is read as zeros, as is an added page's "before".
+        PageBytes page{};
+        std::size_t got = 0;
+        if (Status s = file.read(offset, page.data(), page.size(), got); !s) return s;
+        if (!mayBeCutShort(page, written, partChecks(was != journal.pages.end() ? was->second : none))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string journalPath(const std::string& indexPath)
@@ -63,7 +104,7 @@ std::string journalPath(const std::string& indexPath)
 
 Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, const Journal& journal)
 {
-    std::string out(kMagic, sizeof kMagic);
+    std::string out(journal.afterKnown ? kMagic : kMagicBefore, sizeof kMagic);
     append64(out, journal.fileSize);
     append64(out, journal.endSize);
     append32(out, static_cast<std::uint32_t>(journal.pages.size()));
@@ -71,6 +112,19 @@ Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, co
     for (const auto& [offset, bytes] : journal.pages) {
         append32(out, offset);
         out.append(reinterpret_cast<const char*>(bytes.data()), kPageSize);
+    }
+    if (journal.afterKnown) {
+        append32(out, journal.root);
+        append32(out, journal.freeList);
+        append32(out, static_cast<std::uint32_t>(journal.written.size()));
+        for (const auto& [offset, checks] : journal.written) {
+            append32(out, offset);
+            for (const std::uint16_t check : checks) {
+                unsigned char b[2];
+                put16(b, check);
+                out.append(reinterpret_cast<const char*>(b), 2);
+            }
+        }
     }
     append64(out, checksum(out));
 
@@ -99,23 +153,42 @@ Result<Journal> readJournal(FileAccess& files, const std::string& path)
     const auto damaged = [&] { return Status::error(StatusCode::Corrupt, name, "journal cut short or damaged"); };
     constexpr std::size_t kLead = sizeof kMagic + 8 + 8 + 4;
     if (*size < kLead + kPageSize + 8) return damaged();
-    std::string in(kLead, '\0');
-    if (Status s = readAt(files, fd->get(), in.data(), kLead, 0, name); !s) return s;
-    if (std::memcmp(in.data(), kMagic, sizeof kMagic) != 0) return damaged();
+    // Small enough to read whole: one change's pages.
+    std::string in(*size, '\0');
+    if (Status s = readAt(files, fd->get(), in.data(), in.size(), 0, name); !s) return s;
+    const bool afterKnown = std::memcmp(in.data(), kMagic, sizeof kMagic) == 0;
+    if (!afterKnown && std::memcmp(in.data(), kMagicBefore, sizeof kMagicBefore) != 0) return damaged();
     const std::uint32_t count = get32(bytesAt(in, sizeof kMagic + 16));
-    const std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize) + 8;
-    if (*size < length) return damaged();
-    in.resize(length);
-    if (Status s = readAt(files, fd->get(), in.data() + kLead, length - kLead, kLead, name); !s) return s;
+    std::uint64_t length = kLead + kPageSize + std::uint64_t{count} * (4 + kPageSize);
+    std::uint32_t written = 0;
+    if (afterKnown) {
+        if (in.size() < length + 12) return damaged();
+        written = get32(bytesAt(in, length + 8));
+        length += 12 + std::uint64_t{written} * kWrittenItem;
+    }
+    length += 8;
+    if (in.size() < length) return damaged();
     if (get64(bytesAt(in, length - 8)) != checksum(std::string_view(in).substr(0, length - 8))) return damaged();
     Journal j;
     j.fileSize = get64(bytesAt(in, sizeof kMagic));
     j.endSize = get64(bytesAt(in, sizeof kMagic + 8));
     std::memcpy(j.header.data(), in.data() + kLead, kPageSize);
-    for (std::size_t i = 0, at = kLead + kPageSize; i < count; ++i, at += 4 + kPageSize) {
+    std::size_t at = kLead + kPageSize;
+    for (std::size_t i = 0; i < count; ++i, at += 4 + kPageSize) {
         PageBytes page;
         std::memcpy(page.data(), in.data() + at + 4, kPageSize);
         j.pages.emplace_back(get32(bytesAt(in, at)), page);
+    }
+    if (afterKnown) {
+        j.afterKnown = true;
+        j.root = get32(bytesAt(in, at));
+        j.freeList = get32(bytesAt(in, at + 4));
+        at += 12;
+        for (std::size_t i = 0; i < written; ++i, at += kWrittenItem) {
+            PartChecks checks{};
+            for (std::size_t p = 0; p < kPageParts; ++p) checks[p] = get16(bytesAt(in, at + 4 + 2 * p));
+            j.written.emplace_back(get32(bytesAt(in, at)), checks);
+        }
     }
     return j;
 }
@@ -144,10 +217,12 @@ Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
     };
     // Its bytes 0-11 over our mark: that program read the header while our
     // change was under way, or after one was cut short; which, none can tell.
-    if (now.changedElsewhere)
+    const auto changedElsewhere = [&] {
         return Status::error(StatusCode::Corrupt, file.name(),
                              "another program changed this index while it bore the mark of a change made here; the "
                              "index must be rebuilt");
+    };
+    if (now.changedElsewhere) return changedElsewhere();
     const std::string path = journalPath(file.path());
     auto journal = readJournal(files, path);
     Header before;
@@ -159,6 +234,11 @@ Status undoInterruptedChange(FileAccess& files, const std::string& indexPath)
     std::uint64_t size = 0;
     if (Status s = file.size(size); !s) return s;
     if (size > journal->endSize) return rebuild("the file grew past that change's pages since");
+    if (journal->afterKnown) {
+        auto ours = isOursAlone(file, bytes, *journal, size);
+        if (!ours) return ours.status();
+        if (!*ours) return changedElsewhere();
+    }
     for (const auto& [offset, page] : journal->pages) {
         if (offset == 0 || offset % kPageSize != 0 || offset >= journal->fileSize)
             return Status::error(StatusCode::Corrupt, files::fileNameOf(path),

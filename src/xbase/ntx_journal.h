@@ -22,6 +22,15 @@ struct Journal {
     std::uint64_t fileSize = 0;
     std::uint64_t endSize = 0;  // after the change, pages added included
     std::vector<std::pair<std::uint32_t, PageBytes>> pages;
+    // What the change leaves: its root and free list, and checks per part of
+    // every page it writes, those it adds included. A page that is neither
+    // as it was nor as written but for the part a write was cut in is
+    // another program's, changed so often since that its counter came round
+    // to ours. Unknown in journals written before they were kept.
+    bool afterKnown = false;
+    std::uint32_t root = 0;
+    std::uint32_t freeList = 0;
+    std::vector<std::pair<std::uint32_t, PartChecks>> written;
 };
 
 // ".<index file name>.undo" beside the index.

@@ -358,6 +358,12 @@ Status PageStore::commit()
         journal.fileSize = *size;
         journal.endSize = added_ ? roundUp(*size) + std::uint64_t{added_} * kPageSize : *size;
         journal.pages.assign(before_.begin(), before_.end());
+        journal.afterKnown = true;
+        journal.root = header_.root;
+        journal.freeList = header_.freeList;
+        for (const auto& [offset, page] : pending_) journal.written.emplace_back(offset, partChecks(page));
+        for (const auto& [offset, page] : before_)
+            if (!pending_.count(offset)) journal.written.emplace_back(offset, partChecks(page));
         if (Status s = writeJournal(file_.files(), journal_, journalPath(file_.path()), journal); !s) return s;
         Header marked = disk_;
         marked.updateCounter = header_.updateCounter;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "support/peer.h"
 #include "table_test_support.h"
 #include "xbase/ntx_header.h"
+#include "xbase/ntx_journal.h"
 #include "xbase/ntx_tree_check.h"
 
 extern char** environ;
@@ -606,6 +608,146 @@ TEST_F(OtherProgramTest, ItsCounterComingRoundLeavesTheIndexOurs)
     ASSERT_TRUE(table->append() && table->putString(1, "cc") && table->commit());
     ASSERT_TRUE(table->close());
     expectIndexesAgree();
+}
+
+// Our change of several pages stopped with the mark in the header. The next
+// open plays its journal back while every page it names, and the header's
+// root and free list, are as before the change, as after it, or as a write
+// of ours cut short leaves them; once the other program changed them so
+// often that its counter came round to ours, it refuses the index, naming
+// it, and writes nothing. A journal from before its checks were kept is
+// played as it always was.
+TEST_F(OtherProgramTest, OurJournalIsPlayedBackOnlyOverPagesNoOtherProgramChanged)
+{
+    {
+        auto table = mine();
+        for (int i = 10; i < 90; ++i)
+            ASSERT_TRUE(table->append() && table->putString(1, "n" + std::to_string(i)) && table->putString(4, "x") &&
+                        table->commit());
+    }
+    const std::string ntx = dir / "items.ntx", journal = dir / ".items.ntx.undo";
+    const auto bearsMark = [&] { return tabletest::readBytes(ntx).substr(1016, 7) == "NTXUNDO"; };
+    // The folder before each write while the index bears the mark: before its
+    // first page, ..., before the header that takes the mark away.
+    std::vector<testing::FolderState> marked;
+    std::string header;  // that last header
+    {
+        vldx::testing::FaultyFiles files;
+        files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            if (c.change != 0 && bearsMark())
+                marked.emplace_back(dir.path());
+            else if (c.change != 0 && !marked.empty() && header.empty())
+                header = tabletest::readBytes(ntx).substr(0, ntx::kPageSize);
+            return vldx::testing::FaultyFiles::Fault{};
+        };
+        auto table = Table::open(dbf, {.files = &files});
+        ASSERT_TRUE(table && (*table)->attachIndex("items.ntx") && (*table)->attachIndex("notes.ntx"));
+        // From the first leaf to the last.
+        ASSERT_TRUE((*table)->goTo(1) && (*table)->putString(1, "zz") && (*table)->commit());
+        files.decide = nullptr;
+    }
+    ASSERT_GE(marked.size(), 2u);
+    ASSERT_FALSE(header.empty());
+
+    const auto allWritten = [&] { marked.back().restore(); };
+    const auto readJournal = [&] {
+        FileAccess files;
+        auto j = ntx::readJournal(files, journal);
+        EXPECT_TRUE(j && j->afterKnown);
+        return j ? *j : ntx::Journal{};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+        bool played;
+    };
+    const Case cases[] = {
+        {"no page written yet", [&] { marked.front().restore(); }, true},
+        {"every page written", allWritten, true},
+        {"a page's write cut in one of its parts",
+         [&] {
+             allWritten();
+             const ntx::Journal j = readJournal();
+             std::string bytes = tabletest::readBytes(ntx);
+             for (const auto& [offset, old] : j.pages) {
+                 const std::string now = bytes.substr(offset, ntx::kPageSize);
+                 std::size_t at = 0;
+                 while (at < now.size() && static_cast<unsigned char>(now[at]) == old[at]) ++at;
+                 if (at == now.size()) continue;
+                 // New up to the middle of the part where it first differs, old from there on.
+                 const std::size_t cut = at / 64 * 64 + 32;
+                 std::copy(old.begin() + static_cast<std::ptrdiff_t>(cut), old.end(),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(offset + cut));
+                 tabletest::writeBytes(ntx, bytes);
+                 return;
+             }
+             ADD_FAILURE() << "no page changed";
+         },
+         true},
+        {"the header's last write cut after its first sector",
+         [&] {
+             allWritten();
+             std::string bytes = tabletest::readBytes(ntx);
+             bytes.replace(0, 512, header.substr(0, 512));
+             tabletest::writeBytes(ntx, bytes);
+         },
+         true},
+        {"a journal from before its checks were kept",
+         [&] {
+             allWritten();
+             ntx::Journal j = readJournal();
+             j.afterKnown = false;
+             FileAccess files;
+             UniqueFd fd;
+             ASSERT_TRUE(ntx::writeJournal(files, fd, journal, j));
+         },
+         true},
+        {"the other program's key change, its counter come round to ours",
+         [&] {
+             allWritten();
+             OtherProgram program(on({"change", "2", "1", "zy", "wrap"}));
+             ASSERT_EQ(program.wait(), 0);
+         },
+         false},
+        {"another root, its counter come round to ours",
+         [&] {
+             allWritten();
+             const ntx::Journal j = readJournal();
+             std::string bytes = tabletest::readBytes(ntx);
+             unsigned char root[4];
+             ntx::put32(root, j.pages.back().first);
+             ASSERT_NE(ntx::get32(root), ntx::get32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4));
+             ASSERT_NE(ntx::get32(root), j.root);
+             bytes.replace(4, 4, reinterpret_cast<const char*>(root), 4);
+             tabletest::writeBytes(ntx, bytes);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        ASSERT_TRUE(bearsMark());
+        const std::vector<std::string> before = {tabletest::readBytes(dbf), tabletest::readBytes(ntx),
+                                                 tabletest::readBytes(journal)};
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table);
+        const Status attached = table->attachIndex("items.ntx");
+        if (c.played) {
+            ASSERT_TRUE(attached) << attached.toString();
+            ASSERT_TRUE(table->attachIndex("notes.ntx"));
+            EXPECT_EQ(name(*table, 1), "a");
+            ASSERT_TRUE(table->close());
+            expectIndexesAgree();
+            continue;
+        }
+        EXPECT_EQ(attached.code(), StatusCode::Corrupt);
+        EXPECT_EQ(attached.file(), "items.ntx");
+        EXPECT_NE(attached.reason().find("another program changed this index"), std::string::npos)
+            << attached.toString();
+        table.reset();
+        EXPECT_TRUE((std::vector<std::string>{tabletest::readBytes(dbf), tabletest::readBytes(ntx),
+                                              tabletest::readBytes(journal)}) == before);
+    }
 }
 
 // Each kind of index the family has besides ours, built by a fresh process of

@@ -131,9 +131,23 @@ void hold()
 
 // Writes through the engine's page code in the family's order: the pages as
 // they come, the header held back and then written as its first 12 bytes
-// alone; no journal.
+// alone; no journal. Like the family, it reads past our change mark.
 class FamilyWrites : public FileAccess {
 public:
+    int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
+             std::size_t* got) override
+    {
+        const int err = FileAccess::read(fd, path, out, size, offset, got);
+        if (err == 0 && path == index_) hideMark(static_cast<unsigned char*>(out), *got, offset);
+        return err;
+    }
+    int readMapped(int fd, const std::string& path, const char* map, void* out, std::size_t size, std::uint64_t offset,
+                   std::size_t* got) override
+    {
+        const int err = FileAccess::readMapped(fd, path, map, out, size, offset, got);
+        if (err == 0 && path == index_) hideMark(static_cast<unsigned char*>(out), *got, offset);
+        return err;
+    }
     int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
     {
         if (path == index_ && offset == 0) {
@@ -164,6 +178,14 @@ public:
     }
 
 private:
+    // Bytes 1016-1023 of the header, where the engine marks a change under way.
+    static void hideMark(unsigned char* bytes, std::size_t got, std::uint64_t offset)
+    {
+        constexpr std::uint64_t kMark = 1016, kMarkEnd = 1024;
+        for (std::uint64_t at = std::max(offset, kMark); at < std::min(offset + got, kMarkEnd); ++at)
+            bytes[at - offset] = 0;
+    }
+
     std::string index_;
     std::string header_;
     int fd_ = -1;
