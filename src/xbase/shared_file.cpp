@@ -297,6 +297,10 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
                 unlockRecord(recno);
                 return s;
             }
+            // A user of ours with the file locked holds it for longer than
+            // anyone waits: told at once, at no cost to an append that goes in.
+            if (heldByOther(fd_.get(), LockByte::File, LockMode::Write))
+                return Status::error(StatusCode::InUse, path_, "the file is locked by another user");
         }
         if (!wait)
             wait.emplace(kLockPatience);

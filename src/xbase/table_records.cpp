@@ -12,9 +12,6 @@ Status Table::append()
     Impl& m = *impl_;
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
-    // An exclusive open has no one else to lock the file.
-    if (m.options.shared && !m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
-        return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
     const std::string blank(m.header().recordLength, ' ');
     auto recno = m.unit().append(blank, m.hold(), false);
     if (!recno) return m.note(recno.status());
