@@ -349,6 +349,11 @@ struct NtxIndex::Impl {
 
     // The exclusive lock a Held index keeps on the file; under `mutex`.
     std::optional<ntx::FileLock> editLock;
+    // The store's generation after this process's last written change, and
+    // after the last one whose record then reached the table. Every header
+    // another writer leaves raises the generation at the next refresh.
+    std::optional<std::uint64_t> committedAt;
+    std::optional<std::uint64_t> finishedAt;
 
     // Writes a change made under the exclusive lock as one change of the
     // index, or forgets it when `made` failed.
@@ -363,8 +368,11 @@ struct NtxIndex::Impl {
             else
                 made = entries.status();
         }
+        const std::uint64_t before = store.generation();
         if (made) made = store.commit();
         if (!made) store.invalidate();
+        // Only a change that wrote the header wrote its mark.
+        committedAt = made && store.generation() != before ? std::optional(store.generation()) : std::nullopt;
         return made;
     }
 
@@ -514,6 +522,19 @@ const std::string* NtxIndex::Edit::markedKey() const
 }
 
 bool NtxIndex::Edit::changedElsewhere() const { return index_.impl_->store.header().changedElsewhere; }
+
+bool NtxIndex::Edit::markFinishedHere() const
+{
+    const Impl& impl = *index_.impl_;
+    return impl.finishedAt && *impl.finishedAt == impl.store.generation() && !impl.store.header().changedElsewhere;
+}
+
+void NtxIndex::Held::finished()
+{
+    Impl& impl = *index_->impl_;
+    if (guard_.owns_lock() && impl.committedAt && *impl.committedAt == impl.store.generation())
+        impl.finishedAt = impl.committedAt;
+}
 
 Result<bool> NtxIndex::Edit::holds(const NtxEntry& entry)
 {

@@ -76,6 +76,10 @@ public:
         const std::string* markedKey() const;
         // Another program changed the index since our last header write.
         bool changedElsewhere() const;
+        // The header still holds the mark of this process's last change,
+        // whose record reached the table (see Held::finished): it agrees
+        // with the table without a look at it.
+        bool markFinishedHere() const;
         // Whether the index holds `entry`.
         Result<bool> holds(const NtxEntry& entry);
         // NotFound when the index holds no such entry.
@@ -123,6 +127,9 @@ public:
             return commitWith([](void* c, Edit& e) { return (*static_cast<C*>(c))(e); },
                               const_cast<void*>(static_cast<const void*>(&change)));
         }
+
+        // The record of the change just committed reached the table.
+        void finished();
 
     private:
         friend class NtxIndex;

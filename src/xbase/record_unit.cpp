@@ -178,6 +178,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     Status s = moveKeys(recno, moves, indexes);
     const std::size_t moved = indexes.size();
     if (s) s = writeRecord(recno, *to, *from);  // the commit point
+    if (s) indexes.finished();
     indexes.release();
     if (!s) {
         // A record left half written keeps the keys of what the file holds,
@@ -238,7 +239,9 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
         // Read before mark() changes them.
         const std::uint32_t marked = edit.markedRecord();
         const std::string* left = edit.markedKey();
-        if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
+        if (marked != 0 && edit.markFinishedHere()) {
+            // This process's own change, finished: the record holds the marked key.
+        } else if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
             if (Status s = agreeWithTable(edit, expression, marked, left); !s) return s;
         } else if (marked != 0 && marked == recno && left && from != *left && target != *left) {
             // This record's own change left half done: its key goes with the one being replaced.

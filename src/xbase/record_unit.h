@@ -154,6 +154,10 @@ private:
         ~HeldIndexes() { release(); }
         void add(NtxIndex::Held held) { held_.push_back(std::move(held)); }
         std::size_t size() const { return held_.size(); }
+        void finished()
+        {
+            for (NtxIndex::Held& held : held_) held.finished();
+        }
         void release()
         {
             while (!held_.empty()) held_.pop_back();
