@@ -482,6 +482,7 @@ Status RecordUnit::zap()
         auto rebuilt = NtxIndex::open(path, fields, false, table_.files());
         if (!rebuilt) return rebuilt.status();
         slot.index = *rebuilt;
+        ++attachments_;
     }
     reorder();  // a file built anew is another file
     return Status::ok();
@@ -496,6 +497,7 @@ NtxIndex* RecordUnit::index(const std::string& path) const
 Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint32_t owed)
 {
     const Transition transition(*this);
+    ++attachments_;
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         // Opened for writing whenever the table can be written, since the slot
@@ -544,6 +546,7 @@ void RecordUnit::detachIndex(const std::string& path)
 void RecordUnit::forget(std::map<std::string, PathUse>::iterator path)
 {
     IndexSlot* slot = path->second.slot;
+    ++attachments_;
     paths_.erase(path);
     for (const auto& [other, use] : paths_)
         if (use.slot == slot) return;
@@ -556,6 +559,7 @@ void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex>
     const Transition transition(*this);
     // Built here, so opened for writing: a slot made now is set right at each
     // attach, and taken in a change in the order every other process takes it.
+    ++attachments_;
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         indexes_.push_back(IndexSlot{});

@@ -87,6 +87,8 @@ public:
     // Index files shared by every instance that attached them, by path; null
     // when not attached. Valid until the index is replaced or detached.
     NtxIndex* index(const std::string& path) const;
+    // Raised whenever what index() gives may change, so that a caller may keep its answer until then.
+    std::uint64_t attachments() const { return attachments_; }
     // Every attach sets the index right with the table first (see settle()).
     // A file already attached by another path (a symlinked folder, another
     // spelling) is shared, not opened twice: each copy would move every key
@@ -239,6 +241,7 @@ private:
     SharedFile& table_;
     std::list<IndexSlot> indexes_;
     std::map<std::string, PathUse> paths_;
+    std::uint64_t attachments_ = 0;
     // The slots by device and inode, in which order every change locks them:
     // every process sees the same order whatever path it reached each file by.
     std::vector<IndexSlot*> order_;

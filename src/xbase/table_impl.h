@@ -69,8 +69,23 @@ struct Table::Impl {
     // the index is replaced or detached.
     NtxIndex* currentIndex() const
     {
-        return order > 0 ? unit().index(orders[static_cast<std::size_t>(order) - 1]) : nullptr;
+        if (order <= 0) return nullptr;
+        // Asked at every step of a walk: the look-up by path is kept until an attachment changes.
+        const RecordUnit& u = unit();
+        if (lookedUp.unit != &u || lookedUp.attachments != u.attachments() || lookedUp.order != order ||
+            lookedUp.orders != orders.size())
+            lookedUp = {&u, u.attachments(), order, orders.size(),
+                        u.index(orders[static_cast<std::size_t>(order) - 1])};
+        return lookedUp.index;
     }
+    struct LookedUp {
+        const RecordUnit* unit = nullptr;
+        std::uint64_t attachments = 0;
+        int order = 0;
+        std::size_t orders = 0;
+        NtxIndex* index = nullptr;
+    };
+    mutable LookedUp lookedUp;
 
     // Call before changing the buffer: keeps what the file holds for the keys.
     void touch()
