@@ -7,12 +7,12 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/temp_dir.h"
 #include "support/peer.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
@@ -64,8 +64,7 @@ protected:
 // no wait at all misses it.
 TEST(UserAction, AKeyWaitsForLocksTheLimitInAllHoweverManyCallsItMakes)
 {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "user_action";
-    std::filesystem::create_directories(dir);
+    const vldx::testing::TempDir dir;
     const std::string first = dir / "first.ntx";
     const std::string second = dir / "second.ntx";
     for (const std::string& name : {first, second}) UniqueFd(::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
