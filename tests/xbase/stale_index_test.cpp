@@ -221,6 +221,20 @@ TEST_F(StaleIndex, ARefusedKeyChangeLeavesTheIndexAsItFoundIt)
 TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
 {
     const testing::KeptFiles ready({dbf, ntx});
+    // A full disk refuses the append's key writes.
+    const auto cutBeforeItsKeys = [&] {
+        FaultyFiles files;
+        auto opened = Table::open(dbf, {.files = &files});
+        ASSERT_TRUE(opened);
+        Table& t = **opened;
+        ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
+        files.decide = [&](const FaultyFiles::Call& c) {
+            const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
+            return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
+        };
+        ASSERT_FALSE(t.commit());
+        (void)t.close();
+    };
     const struct {
         const char* what;
         std::function<void()> make;
@@ -231,33 +245,10 @@ TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
              t.append(row("BRIDGE-LOW"));
              t.save();
          }},
-        {"an append cut before its keys",
-         [&] {
-             FaultyFiles files;
-             auto opened = Table::open(dbf, {.files = &files});
-             ASSERT_TRUE(opened);
-             Table& t = **opened;
-             ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
-             files.decide = [&](const FaultyFiles::Call& c) {
-                 const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
-                 return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
-             };
-             ASSERT_FALSE(t.commit());
-             (void)t.close();
-         }},
+        {"an append cut before its keys", cutBeforeItsKeys},
         {"an append cut before its keys, then the header written anew",
          [&] {
-             FaultyFiles files;
-             auto opened = Table::open(dbf, {.files = &files});
-             ASSERT_TRUE(opened);
-             Table& t = **opened;
-             ASSERT_TRUE(t.attachIndex("links.ntx") && t.append() && t.putString(1, "BRIDGE-LOW"));
-             files.decide = [&](const FaultyFiles::Call& c) {
-                 const bool full = c.kind != FaultyFiles::Kind::Read && c.path.ends_with(".ntx");
-                 return FaultyFiles::Fault{.error = full ? ENOSPC : 0};
-             };
-             ASSERT_FALSE(t.commit());
-             (void)t.close();
+             cutBeforeItsKeys();
              ScriptedTable rewritten(dbf);
              rewritten.zeroReserved();
              rewritten.save();
