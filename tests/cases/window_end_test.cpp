@@ -17,19 +17,9 @@ using store::testing::kLinkCase;
 using vldx::testing::cancelDuringBox;
 using vldx::testing::endDuringBox;
 using vldx::testing::EndedDuringBox;
+using vldx::testing::expectEndedWithItsBox;
 
-class WindowEndTest : public testing::CaseWindowsFixture {
-protected:
-    static void expectEndedWithItsBox(const EndedDuringBox& ended, const QPointer<ui::ChildWindow>& window,
-                                      const QString& box)
-    {
-        EXPECT_EQ(ended.box, box);
-        EXPECT_TRUE(ended.windowEnded);
-        EXPECT_FALSE(ended.boxLeftUp) << "the box stayed after its window ended";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(window, nullptr) << "the ended window was kept";
-    }
-};
+class WindowEndTest : public testing::CaseWindowsFixture {};
 
 // Save's check, Save's overwrite question and Generate's check.
 TEST_F(WindowEndTest, ACaseWindowEndedDuringABoxOfSaveOrGenerateWritesNothing)

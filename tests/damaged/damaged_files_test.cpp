@@ -15,13 +15,13 @@
 
 #include "cases/generator/generate_deck.h"
 #include "cases/store/case_load.h"
-#include "platform/runtime/current_directory.h"
 #include "platform/runtime/search_path.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "shell_start.h"
 #include "support/deadline.h"
 #include "support/example_sandbox.h"
 #include "support/script_changes.h"
@@ -70,20 +70,7 @@ public:
     // database directory is the damaged copy; it must reach the shell.
     Told startUp()
     {
-        const std::string pathTable = sandbox_.program() + "PATH.DBF";
-        EXPECT_TRUE(xbase::Table::create(pathTable, tables::findTable("WHATPATH")->layout()));
-        {
-            tables::ServerOptions options;
-            options.file = pathTable;
-            auto settings = vldx::testing::serverOf("WHATPATH", options);
-            EXPECT_TRUE(settings->append());
-            EXPECT_TRUE(settings->putString("DBFPATH", sandbox_.database()));
-            EXPECT_TRUE(settings->close());
-        }
-        const std::string before = currentdir::get();
-        currentdir::change(sandbox_.program());
-        shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::ReadSettings);
-        currentdir::change(before);
+        shell_ = vldx::testing::startShellIn(sandbox_);
         EXPECT_TRUE(shell::caseLists().pasquillSetNames.empty() || shell::caseLists().normalSetNames.empty())
             << "the list that could not be read is empty";
         return onlyBox();

@@ -25,7 +25,6 @@
 #include "cases/windows/case_form_window.h"
 #include "cases/windows/name_picker.h"
 #include "cases/windows/register_case_windows.h"
-#include "platform/runtime/current_directory.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/scripted_dialogs.h"
@@ -33,6 +32,7 @@
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
+#include "shell_start.h"
 #include "support/example_sandbox.h"
 #include "support/script_changes.h"
 #include "support/table_servers.h"
@@ -141,20 +141,7 @@ public:
     // database directory is the sandbox; false when a set-name list is empty.
     bool startUp()
     {
-        const std::string pathTable = sandbox_.program() + "PATH.DBF";
-        EXPECT_TRUE(xbase::Table::create(pathTable, tables::findTable("WHATPATH")->layout()));
-        {
-            tables::ServerOptions options;
-            options.file = pathTable;
-            auto settings = testing::serverOf("WHATPATH", options);
-            EXPECT_TRUE(settings->append());
-            EXPECT_TRUE(settings->putString("DBFPATH", sandbox_.database()));
-            EXPECT_TRUE(settings->close());
-        }
-        const std::string before = currentdir::get();
-        currentdir::change(sandbox_.program());
-        shell_ = std::make_unique<shell::VldxShellWindow>(shell::VldxShellWindow::Startup::ReadSettings);
-        currentdir::change(before);
+        shell_ = vldx::testing::startShellIn(sandbox_);
         return !shell::caseLists().pasquillSetNames.empty() && !shell::caseLists().normalSetNames.empty();
     }
 

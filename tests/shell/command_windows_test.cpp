@@ -22,25 +22,13 @@
 namespace vldx::shell {
 namespace {
 
-class CommandWindowsTest : public vldx::testing::ShellFixture {
+class CommandWindowsTest : public vldx::testing::ShellWindowFixture {
 protected:
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        runStartupSettings(nullptr);
-        vldx::process::setLauncher(&launcher_);
-        shell_ = std::make_unique<VldxShellWindow>(VldxShellWindow::Startup::SkipSettings);
+        ShellWindowFixture::SetUp();
         dialogs_.clear();
     }
-    void TearDown() override
-    {
-        shell_.reset();
-        vldx::process::setLauncher(nullptr);
-        ShellFixture::TearDown();
-    }
-
-    vldx::process::RecordingLauncher launcher_;
-    std::unique_ptr<VldxShellWindow> shell_;
 };
 
 TEST_F(CommandWindowsTest, ReindexAsksFirstAndNoOpensNothing)

@@ -9,15 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/process.h"
+#include "platform/runtime/recording_launcher.h"
 #include "platform/runtime/search_path.h"
 #include "platform/ui/scripted_dialogs.h"
 #include "shell/run_globals.h"
+#include "shell/startup_settings.h"
+#include "shell/vldx_shell_window.h"
 #include "support/status_check.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -124,6 +129,28 @@ protected:
     std::string program_;
     std::string previousDir_;
     vldx::ui::ScriptedDialogs dialogs_;
+};
+
+// The shell window over that program directory, its start-up settings read,
+// and outside programs recorded instead of started.
+class ShellWindowFixture : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        vldx::shell::runStartupSettings(nullptr);
+        vldx::process::setLauncher(&launcher_);
+        shell_ = std::make_unique<vldx::shell::VldxShellWindow>(vldx::shell::VldxShellWindow::Startup::SkipSettings);
+    }
+    void TearDown() override
+    {
+        shell_.reset();
+        vldx::process::setLauncher(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    vldx::process::RecordingLauncher launcher_;
+    std::unique_ptr<vldx::shell::VldxShellWindow> shell_;
 };
 
 }  // namespace vldx::testing

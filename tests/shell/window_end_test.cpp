@@ -21,36 +21,9 @@ namespace {
 
 using vldx::testing::cancelDuringBox;
 using vldx::testing::EndedDuringBox;
+using vldx::testing::expectEndedWithItsBox;
 
-class WindowEndTest : public vldx::testing::ShellFixture {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        runStartupSettings(nullptr);
-        vldx::process::setLauncher(&launcher_);
-        shell_ = std::make_unique<VldxShellWindow>(VldxShellWindow::Startup::SkipSettings);
-    }
-    void TearDown() override
-    {
-        shell_.reset();
-        vldx::process::setLauncher(nullptr);
-        ShellFixture::TearDown();
-    }
-
-    static void expectEndedWithItsBox(const EndedDuringBox& ended, const QPointer<ui::ChildWindow>& window,
-                                      const QString& box)
-    {
-        EXPECT_EQ(ended.box, box);
-        EXPECT_TRUE(ended.windowEnded);
-        EXPECT_FALSE(ended.boxLeftUp) << "the box stayed after its window ended";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(window, nullptr) << "the ended window was kept";
-    }
-
-    vldx::process::RecordingLauncher launcher_;
-    std::unique_ptr<VldxShellWindow> shell_;
-};
+using WindowEndTest = vldx::testing::ShellWindowFixture;
 
 TEST_F(WindowEndTest, TheDispersionWindowEndedDuringTheChecksBoxOfCalculateStartsNothing)
 {

@@ -19,15 +19,11 @@ using vldx::testing::EndedDuringBox;
 
 class WindowEndTest : public WindowsFixture {
 protected:
-    // The box came and went with its window, which is then deleted.
-    void expectEndedWithItsBox(const EndedDuringBox& ended, QPointer<ui::ChildWindow> window, const QString& box)
+    // The shared check, and the shell lists the window no more.
+    void expectEndedWithItsBox(const EndedDuringBox& ended, const QPointer<ui::ChildWindow>& window, const QString& box)
     {
-        EXPECT_EQ(ended.box, box);
-        EXPECT_TRUE(ended.windowEnded);
-        EXPECT_FALSE(ended.boxLeftUp) << "the box stayed after its window ended";
         EXPECT_FALSE(registered(window));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_EQ(window, nullptr) << "the ended window was kept";
+        vldx::testing::expectEndedWithItsBox(ended, window, box);
     }
 
     // The edit of the LINK window bound to `field`.

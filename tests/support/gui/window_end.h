@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
 #include "platform/ui/child_window.h"
 #include "platform/ui/user_dialogs.h"
@@ -80,6 +81,17 @@ inline EndedDuringBox cancelDuringBox(ui::ChildWindow* window, QAbstractButton* 
 {
     return endDuringBox(
         window, [cancel] { pressThroughAccessibility(cancel); }, start);
+}
+
+// The box came and went with its window, which is then deleted.
+inline void expectEndedWithItsBox(const EndedDuringBox& ended, const QPointer<ui::ChildWindow>& window,
+                                  const QString& box)
+{
+    EXPECT_EQ(ended.box, box);
+    EXPECT_TRUE(ended.windowEnded);
+    EXPECT_FALSE(ended.boxLeftUp) << "the box stayed after its window ended";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window, nullptr) << "the ended window was kept";
 }
 
 }  // namespace vldx::testing
