@@ -86,13 +86,7 @@ bool RecordEditWindow::writeRecord()
 {
     // Nothing changed writes nothing, so no write is refused: a record
     // deleted meanwhile is looked for here instead.
-    if (!dataForm_->isModified() && server_->isOpen() && !server_->eof()) {
-        if (const Status read = server_->skip(0); !read) {
-            reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."),
-                               read);
-            return false;
-        }
-    }
+    if (!dataForm_->isModified() && server_->isOpen() && !server_->eof() && !readAgain()) return false;
     // Found deleted by an earlier refusal: what is saved into it would reach no view.
     if (server_->isOpen() && !server_->eof() && server_->isDeleted()) {
         reportDeleted();
@@ -109,15 +103,19 @@ bool RecordEditWindow::writeRecord()
     return false;
 }
 
+bool RecordEditWindow::readAgain()
+{
+    const Status read = server_->skip(0);
+    if (!read)
+        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
+    return read.isOk();
+}
+
 void RecordEditWindow::answerChangedRecord(const Status& refusal)
 {
     // Read again, the record is what the file holds now: what a further OK
     // checks the user's changed fields against.
-    const Status read = server_->skip(0);
-    if (!read) {
-        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
-        return;
-    }
+    if (!readAgain()) return;
     if (server_->isDeleted()) {
         reportDeleted();
         return;
@@ -167,10 +165,7 @@ void RecordEditWindow::receiveBroadcastMessage(const QString& symbol)
 void RecordEditWindow::showStored()
 {
     if (isEnded() || !server_->isOpen()) return;
-    if (const Status read = server_->skip(0); !read) {
-        reportTableFailure(this, *d_, QStringLiteral("The record could not be read again from the table %1."), read);
-        return;
-    }
+    if (!readAgain()) return;
     // A deleted record is stored no more.
     if (server_->isDeleted()) {
         endWindow();

@@ -60,6 +60,9 @@ private:
     // Writes the edits; false, after a box naming the table, when the write
     // failed or was refused.
     bool writeRecord();
+    // Reads the record again as the file holds it; false, after a box naming
+    // the table, when it cannot.
+    bool readAgain();
     // After a write refused because another user or window changed or deleted
     // the record since it was shown: reads it again and says so. The edits
     // keep the user's values whatever the answer, and the next write stores
