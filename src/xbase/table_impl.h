@@ -123,7 +123,7 @@ struct Table::Impl {
     std::optional<Place> leafStep(NtxIndex& index, const Place& from, bool forward);
     // Where in the leaf copy that step goes, when it can be taken there.
     std::optional<std::size_t> leafNeighbour(NtxIndex& index, const Place& from, bool forward);
-    // The leaf copy's position moved to `to`; the record a scan reaches later is asked for.
+    // The leaf copy's position moved to `to`; the records a scan reaches later are asked for.
     void leafMoved(std::size_t to, bool forward);
     // An index-order step from the current record within the leaf copy, done in
     // place, the common step of a scan: the status when it stands on a visible
@@ -140,8 +140,8 @@ struct Table::Impl {
     // lock while it changes it; Corrupt, naming the index, when the index is
     // behind its table.
     Result<bool> confirmEntry(NtxIndex& index, const Place& at);
-    // Asks the page cache for the records a scan reaches next in the leaf copy.
-    void prefetchAhead(bool forward) const;
+    // Asks the page cache for the records `from` to `to` - 1 entries away in the leaf copy.
+    void prefetchAhead(bool forward, std::size_t from, std::size_t to) const;
     // A step through the index landed on `entry`, its leaf copied: the records after it are asked for.
     Result<std::optional<Place>> landed(Result<std::optional<NtxEntry>> entry, bool forward);
     // From `start` on in direction `forward`, the first place whose record is

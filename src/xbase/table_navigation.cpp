@@ -19,15 +19,17 @@ Result<std::optional<Place>> fromEntry(Result<std::optional<NtxEntry>> entry)
     return fromEntry(std::move(*entry));
 }
 
-// Records a scan asks for before it reaches them, so that their reads overlap.
-constexpr std::size_t kPrefetchDistance = 16;
+// Records a scan asks for before it reaches them, a batch at a time: the
+// lookups of a batch's pages then overlap, where one asked for at each step
+// would hold up that step until its page was found.
+constexpr std::size_t kPrefetchBatch = 16;
 
 }  // namespace
 
-void Table::Impl::prefetchAhead(bool forward) const
+void Table::Impl::prefetchAhead(bool forward, std::size_t from, std::size_t to) const
 {
     const std::size_t n = leaf.size();
-    for (std::size_t d = 1; d <= kPrefetchDistance; ++d) {
+    for (std::size_t d = from; d < to; ++d) {
         if (forward ? leaf.at + d >= n : leaf.at < d) break;
         file().prefetch(leaf.recnos[forward ? leaf.at + d : leaf.at - d]);
     }
@@ -44,9 +46,8 @@ std::optional<std::size_t> Table::Impl::leafNeighbour(NtxIndex& index, const Pla
 void Table::Impl::leafMoved(std::size_t to, bool forward)
 {
     leaf.at = to;
-    // The nearer records were asked for by earlier steps; only the farthest is new.
-    const std::size_t ahead = forward ? leaf.at + kPrefetchDistance : leaf.at - kPrefetchDistance;
-    if (forward ? ahead < leaf.size() : leaf.at >= kPrefetchDistance) file().prefetch(leaf.recnos[ahead]);
+    // As a batch begins, the one after it is asked for; the landing asked for the first two.
+    if (to % kPrefetchBatch == 0) prefetchAhead(forward, kPrefetchBatch, 2 * kPrefetchBatch);
 }
 
 std::optional<Place> Table::Impl::leafStep(NtxIndex& index, const Place& from, bool forward)
@@ -81,7 +82,7 @@ std::optional<Status> Table::Impl::scanStep(bool forward)
 
 Result<std::optional<Place>> Table::Impl::landed(Result<std::optional<NtxEntry>> entry, bool forward)
 {
-    if (entry && *entry) prefetchAhead(forward);
+    if (entry && *entry) prefetchAhead(forward, 1, 2 * kPrefetchBatch);
     return fromEntry(std::move(entry));
 }
 
