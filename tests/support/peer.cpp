@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -77,28 +78,30 @@ Peer::Peer(const std::string& name, const PeerArgs& args)
         return;
     }
     for (int* fd : {&fromPeer[0], &fromPeer[1], &toPeer[0], &toPeer[1]}) *fd = above(*fd);
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        self[length] = '\0';
-        std::vector<std::string> words{self};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables{std::string(kPeerVariable) + "=" + name};
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, kPeerVariable, std::strlen(kPeerVariable)) != 0) variables.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& v : variables) envp.push_back(v.data());
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fromPeer[1], kToTest);
-        posix_spawn_file_actions_adddup2(&actions, toPeer[0], kFromTest);
-        if (::posix_spawn(&pid_, self, &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
+    // The running image itself rather than the file it was started from: a
+    // build beside the tests may have replaced that file since, and a peer
+    // must be this very program.
+    const char* self = "/proc/self/exe";
+    std::vector<std::string> words{program_invocation_name};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables{std::string(kPeerVariable) + "=" + name};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, kPeerVariable, std::strlen(kPeerVariable)) != 0) variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fromPeer[1], kToTest);
+    posix_spawn_file_actions_adddup2(&actions, toPeer[0], kFromTest);
+    if (const int err = ::posix_spawn(&pid_, self, &actions, nullptr, argv.data(), envp.data()); err != 0) {
+        pid_ = -1;
+        std::fprintf(stderr, "cannot start peer %s: %s\n", name.c_str(), std::strerror(err));
     }
+    posix_spawn_file_actions_destroy(&actions);
     ::close(fromPeer[1]);
     ::close(toPeer[0]);
     in_ = fromPeer[0];
