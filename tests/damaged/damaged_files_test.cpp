@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -96,7 +97,8 @@ public:
     }
 
     // The example link case, as its window loads it, changed by `adjust`, generated.
-    static Told generate(const std::function<void(cases::CaseState&)>& adjust)
+    // The example link case as MAIN holds it now.
+    static std::optional<cases::CaseState> linkCase()
     {
         auto main = vldx::testing::serverOf("MAIN");
         std::uint32_t recno = 0;
@@ -108,10 +110,16 @@ public:
         auto loaded = cases::store::loadCase(*main, recno);
         EXPECT_TRUE(loaded) << loaded.status().toString();
         EXPECT_TRUE(main->close());
-        if (!loaded) return {};
-        cases::CaseState state = *loaded;
-        adjust(state);
-        const cases::generator::DeckResult deck = cases::generator::generateDeck(state);
+        if (!loaded) return std::nullopt;
+        return std::move(*loaded);
+    }
+
+    static Told generate(const std::function<void(cases::CaseState&)>& adjust)
+    {
+        std::optional<cases::CaseState> state = linkCase();
+        if (!state) return {};
+        adjust(*state);
+        const cases::generator::DeckResult deck = cases::generator::generateDeck(*state);
         EXPECT_TRUE(deck.stopped) << "a deck built on what could not be read";
         if (!deck.stopped) return {};
         return {deck.stop()->title, deck.stop()->text};
@@ -268,16 +276,9 @@ TEST_F(DamagedFiles, RecordsLostFromATableAreToldWithTheRestoreBeforeTheReindex)
 TEST_F(DamagedFiles, ALinkAppendedWithoutKeysIsKeyedAndTheDeckStaysTheSame)
 {
     const auto deck = [] {
-        auto main = vldx::testing::serverOf("MAIN");
-        std::uint32_t recno = 0;
-        EXPECT_TRUE(main->walk([&] {
-            if (main->getString("TITLE").rfind(kLinkCase, 0) == 0) recno = main->recNo();
-            return recno == 0;
-        }));
-        auto loaded = cases::store::loadCase(*main, recno);
-        EXPECT_TRUE(loaded && main->close());
-        if (!loaded) return std::vector<std::string>();
-        const cases::generator::DeckResult result = cases::generator::generateDeck(*loaded);
+        const std::optional<cases::CaseState> state = linkCase();
+        if (!state) return std::vector<std::string>();
+        const cases::generator::DeckResult result = cases::generator::generateDeck(*state);
         EXPECT_FALSE(result.stopped) << (result.stop() ? result.stop()->text : "");
         return result.lines;
     };
@@ -337,15 +338,9 @@ TEST_F(DamagedFiles, AFifoUnderATablesNameIsRefusedAtOnce)
 TEST_F(DamagedFiles, TheUndamagedCopyGeneratesEveryVariant)
 {
     for (const auto& adjust : {asIs, withCountry, withPasquillData}) {
-        auto main = vldx::testing::serverOf("MAIN");
-        std::uint32_t recno = 0;
-        ASSERT_TRUE(main->walk([&] {
-            if (main->getString("TITLE").rfind(kLinkCase, 0) == 0) recno = main->recNo();
-            return recno == 0;
-        }));
-        auto loaded = cases::store::loadCase(*main, recno);
-        ASSERT_TRUE(loaded) << loaded.status().toString();
-        cases::CaseState state = *loaded;
+        std::optional<cases::CaseState> loaded = linkCase();
+        ASSERT_TRUE(loaded);
+        cases::CaseState state = std::move(*loaded);
         adjust(state);
         const cases::generator::DeckResult deck = cases::generator::generateDeck(state);
         EXPECT_FALSE(deck.stopped) << (deck.stopped ? deck.stop()->text : std::string());
