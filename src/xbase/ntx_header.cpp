@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "xbase/byte_check.h"
+
 namespace vldx::xbase::ntx {
 
 namespace {
@@ -243,21 +245,14 @@ void patchHeader(PageBytes& page, const Header& h)
     }
 }
 
-std::uint32_t pageCheck(const PageBytes& page)
-{
-    // FNV-1a: a write cut short leaves a mix of two pages, which any change of a byte tells.
-    std::uint32_t h = 2166136261u;
-    for (const unsigned char c : page) h = (h ^ c) * 16777619u;
-    return h;
-}
+std::uint32_t pageCheck(const PageBytes& page) { return byteCheck(page.data(), page.size()); }
 
 PartChecks partChecks(const PageBytes& page)
 {
     constexpr std::size_t size = kPageSize / kPageParts;
     PartChecks checks{};
     for (std::size_t i = 0; i < kPageParts; ++i) {
-        std::uint32_t h = 2166136261u;
-        for (std::size_t at = i * size; at < (i + 1) * size; ++at) h = (h ^ page[at]) * 16777619u;
+        const std::uint32_t h = byteCheck(page.data() + i * size, size);
         checks[i] = static_cast<std::uint16_t>(h ^ (h >> 16));
     }
     return checks;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/runtime/files.h"
+#include "xbase/byte_check.h"
 #include "xbase/dbf_header.h"
 
 namespace vldx::xbase {
@@ -14,13 +15,6 @@ constexpr std::array<char, 8> kMagic = {'V', 'L', 'D', 'X', 'T', 'O', 'R', 'N'};
 constexpr std::size_t kBody = kMagic.size() + 4 + 1 + 4 + 4;
 constexpr std::size_t kSize = kBody + 4;
 
-std::uint32_t fnv(const char* bytes, std::size_t size)
-{
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-    return h;
-}
-
 }  // namespace
 
 std::string tornMarkPath(const std::string& table)
@@ -29,7 +23,7 @@ std::string tornMarkPath(const std::string& table)
     return table.substr(0, table.size() - name.size()) + "." + name + ".torn";
 }
 
-std::uint32_t recordCheck(std::string_view record) { return fnv(record.data(), record.size()); }
+std::uint32_t recordCheck(std::string_view record) { return byteCheck(record.data(), record.size()); }
 
 std::optional<TornMark> readTornMark(FileAccess& files, const std::string& table)
 {
@@ -39,7 +33,7 @@ std::optional<TornMark> readTornMark(FileAccess& files, const std::string& table
     std::size_t got = 0;
     if (files.read(fd->get(), tornMarkPath(table), bytes, sizeof bytes, 0, &got) != 0 || got != kSize)
         return std::nullopt;
-    if (std::memcmp(bytes, kMagic.data(), kMagic.size()) != 0 || getLittle32(bytes + kBody) != fnv(bytes, kBody))
+    if (std::memcmp(bytes, kMagic.data(), kMagic.size()) != 0 || getLittle32(bytes + kBody) != byteCheck(bytes, kBody))
         return std::nullopt;
     const char* at = bytes + kMagic.size();
     TornMark mark;
@@ -59,7 +53,7 @@ Status writeTornMark(FileAccess& files, const std::string& table, const TornMark
     at[4] = mark.check ? 1 : 0;
     putLittle32(at + 5, mark.check.value_or(0));
     putLittle32(at + 9, mark.count);
-    putLittle32(bytes + kBody, fnv(bytes, kBody));
+    putLittle32(bytes + kBody, byteCheck(bytes, kBody));
     UniqueFd fd;
     if (const int err = files.create(path, &fd)) return osError(StatusCode::IoError, path, "cannot write", err);
     return writeAt(files, fd.get(), bytes, sizeof bytes, 0, path);

@@ -1,0 +1,19 @@
+#pragma once
+// A check of a run of bytes that any change of a byte in it changes: a write
+// cut short, or bytes of two versions mixed, give another one.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vldx::xbase {
+
+// FNV-1a, 32 bits. Stored in files: never to be changed.
+inline std::uint32_t byteCheck(const void* bytes, std::size_t size)
+{
+    const auto* at = static_cast<const unsigned char*>(bytes);
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ at[i]) * 16777619u;
+    return h;
+}
+
+}  // namespace vldx::xbase
