@@ -8,8 +8,10 @@
 
 namespace vldx::xbase::ntx {
 
-Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno, std::string_view key)>& visit)
+Result<std::uint32_t> visitEntries(PageStore& store,
+                                   const std::function<void(std::uint32_t recno, std::string_view key)>& visit)
 {
+    std::uint32_t entries = 0;
     std::unordered_set<std::uint32_t> met;
     std::vector<std::pair<std::uint32_t, std::size_t>> pending{{store.header().root, 1}};
     while (!pending.empty()) {
@@ -23,10 +25,11 @@ Status visitEntries(PageStore& store, const std::function<void(std::uint32_t rec
         if (!page) return page.status();
         const PageImage& p = **page;
         for (std::size_t i = 0; i < p.size(); ++i) visit(p.recno(i), p.key(i));
+        entries += static_cast<std::uint32_t>(p.size());
         if (!p.leaf())
             for (std::size_t i = 0; i <= p.size(); ++i) pending.emplace_back(p.child(i), depth + 1);
     }
-    return Status::ok();
+    return entries;
 }
 
 }  // namespace vldx::xbase::ntx

@@ -12,8 +12,10 @@
 
 namespace vldx::xbase::ntx {
 
-// Gives `visit` the record number and key of every entry, in no set order.
-// A page met twice, or a tree deeper than kMaxDepth, is damage, not entries.
-Status visitEntries(PageStore& store, const std::function<void(std::uint32_t recno, std::string_view key)>& visit);
+// Gives `visit` the record number and key of every entry, in no set order,
+// and says how many there were. A page met twice, or a tree deeper than
+// kMaxDepth, is damage, not entries.
+Result<std::uint32_t> visitEntries(PageStore& store,
+                                   const std::function<void(std::uint32_t recno, std::string_view key)>& visit);
 
 }  // namespace vldx::xbase::ntx

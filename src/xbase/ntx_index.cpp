@@ -257,9 +257,7 @@ struct NtxIndex::Impl {
     std::optional<std::pair<std::uint64_t, std::uint32_t>> counted;
     Result<std::uint32_t> countAll()
     {
-        std::uint32_t entries = 0;
-        if (Status s = ntx::visitEntries(store, [&](std::uint32_t, std::string_view) { ++entries; }); !s) return s;
-        return entries;
+        return ntx::visitEntries(store, [](std::uint32_t, std::string_view) {});
     }
 
     // The file as the store last read it; under the lock.
@@ -332,7 +330,9 @@ struct NtxIndex::Impl {
             ntx::PageStore ahead(file);
             if (!ahead.refresh() || ntx::headerCheck(ahead.headerBytes()) != (*before)->headerCheck)
                 return Status::ok();
-            if (!ntx::visitEntries(ahead, [&](std::uint32_t, std::string_view) { ++entries; })) return Status::ok();
+            auto walk = ntx::visitEntries(ahead, [](std::uint32_t, std::string_view) {});
+            if (!walk) return Status::ok();
+            entries = *walk;
         }
         std::optional<ntx::FileLock> lock;
         if (Status s = lockAndRefresh(lock, false); !s) return s;
@@ -575,24 +575,21 @@ Result<std::uint32_t> NtxIndex::Edit::entries()
 
 Status NtxIndex::Edit::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
 {
-    std::uint32_t entries = 0;
     ntx::PageStore& store = index_.impl_->store;
-    const Status s = ntx::visitEntries(store, [&](std::uint32_t recno, std::string_view) {
-        ++entries;
-        visit(recno);
-    });
+    auto entries = ntx::visitEntries(store, [&](std::uint32_t recno, std::string_view) { visit(recno); });
+    if (!entries) return entries.status();
     // The walk decides, whatever count the header kept.
-    if (s) store.setEntries(entries);
-    return s;
+    store.setEntries(*entries);
+    return Status::ok();
 }
 
 Result<std::vector<std::string>> NtxIndex::Edit::keysOf(std::uint32_t recno)
 {
     std::vector<std::string> keys;
-    const Status s = ntx::visitEntries(index_.impl_->store, [&](std::uint32_t r, std::string_view key) {
+    auto walk = ntx::visitEntries(index_.impl_->store, [&](std::uint32_t r, std::string_view key) {
         if (r == recno) keys.emplace_back(key);
     });
-    if (!s) return s;
+    if (!walk) return walk.status();
     return keys;
 }
 
@@ -633,16 +630,12 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
 Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t recno)>& visit)
 {
     Impl& impl = *index_.impl_;
-    std::uint32_t entries = 0;
-    const Status s = ntx::visitEntries(impl.store, [&](std::uint32_t recno, std::string_view) {
-        ++entries;
-        visit(recno);
-    });
-    if (!s) return s;
+    auto entries = ntx::visitEntries(impl.store, [&](std::uint32_t recno, std::string_view) { visit(recno); });
+    if (!entries) return entries.status();
     // Also where the header keeps a count: the walk decides (see Held).
-    impl.counted = {impl.store.generation(), entries};
-    if (!impl.store.header().entriesKnown && keep_) impl.note(entries);
-    return s;
+    impl.counted = {impl.store.generation(), *entries};
+    if (!impl.store.header().entriesKnown && keep_) impl.note(*entries);
+    return Status::ok();
 }
 
 Result<std::optional<NtxEntry>> NtxIndex::first(NtxLeaf* leaf)
