@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,14 +33,14 @@ using vldx::testing::Peer;
 using vldx::testing::PeerArgs;
 using vldx::testing::PeerIo;
 
-// A client's cache of the files it reads: pages of each file as it last read
-// them, dropped when it takes a lock on the file.
+// A client's cache of the files it reads: pages and size of each file as it
+// last read them, dropped when it takes a lock on the file.
 class ClientCache : public FileAccess {
 public:
     int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
              std::size_t* got) override
     {
-        auto& pages = pagesOf(fd);
+        auto& pages = fileOf(fd).pages;
         auto* to = static_cast<char*>(out);
         *got = 0;
         while (*got < size) {
@@ -70,7 +71,9 @@ public:
     {
         if (const int err = FileAccess::write(fd, path, in, size, offset)) return err;
         // The client's own writes are in its cache.
-        auto& pages = pagesOf(fd);
+        File& file = fileOf(fd);
+        if (file.size) file.size = std::max(*file.size, offset + size);
+        auto& pages = file.pages;
         const auto* from = static_cast<const char*>(in);
         for (std::size_t done = 0; done < size;) {
             const std::uint64_t at = offset + done;
@@ -87,26 +90,40 @@ public:
     }
     int truncate(int fd, const std::string& path, std::uint64_t size) override
     {
-        pagesOf(fd).clear();
+        fileOf(fd) = {};
         return FileAccess::truncate(fd, path, size);
+    }
+    int size(int fd, const std::string& path, std::uint64_t* out) override
+    {
+        File& file = fileOf(fd);
+        if (!file.size) {
+            if (const int err = FileAccess::size(fd, path, out)) return err;
+            file.size = *out;
+        }
+        *out = *file.size;
+        return 0;
     }
     int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
              std::chrono::milliseconds patience) override
     {
         const int err = FileAccess::lock(fd, path, start, length, mode, patience);
-        if (err == 0) pagesOf(fd).clear();
+        if (err == 0) fileOf(fd) = {};
         return err;
     }
 
 private:
     static constexpr std::uint64_t kPage = 4096;
-    std::map<std::uint64_t, std::string>& pagesOf(int fd)
+    struct File {
+        std::map<std::uint64_t, std::string> pages;
+        std::optional<std::uint64_t> size;
+    };
+    File& fileOf(int fd)
     {
         struct stat st {};
         ::fstat(fd, &st);
         return files_[{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}];
     }
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::map<std::uint64_t, std::string>> files_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, File> files_;
 };
 
 // TABLE STEPS TAG SEED: through a client cache, adds 1 to the QTY of one of
