@@ -104,40 +104,34 @@ Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair
         return recno == owed || recno == owedRecord() || table_.locksRecord(recno) || table_.heldElsewhere(recno);
     };
     // Writers put a record in the file before its keys, so that under the
-    // index's lock every record keyed is counted; a cache of the table not
-    // yet fresh is met again at a second try, while an index that names
-    // records the table does not hold names them every time.
+    // index's lock every record keyed is counted, once a share's cache of the
+    // table is made fresh there: the index's lock does not.
     Census census;
     std::vector<std::uint32_t> unkeyed;
     if (Status s = index.countAhead(keep); !s) return s;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (Status s = table_.refreshBetweenAppends(); !s) return s;
-        bool agrees = false;
-        census = Census{};
-        unkeyed.clear();
-        const Status s = index.census(keep, [&](NtxIndex::Census& look) {
-            if (Status r = table_.refresh(); !r) return r;
-            census.count = table_.recordCount();
-            auto entries = look.entryCount();
-            if (!entries) return entries.status();
-            if (*entries == census.count) {
-                agrees = true;
-                return Status::ok();
-            }
-            // Which records lack an entry or have more than one: a walk, only
-            // where the counts differ, and the walk decides, whatever count
-            // the header kept.
-            if (Status r = takeCensus(look, census); !r) return r;
-            if (!census.beyond.empty() || !census.twice.empty()) return Status::ok();
-            for (const std::uint32_t r : census.missing)
-                if (!owes(r)) unkeyed.push_back(r);
+    bool agrees = false;
+    const Status s = index.census(keep, [&](NtxIndex::Census& look) {
+        if (Status r = table_.freshen(); !r) return r;
+        if (Status r = table_.refresh(); !r) return r;
+        census.count = table_.recordCount();
+        auto entries = look.entryCount();
+        if (!entries) return entries.status();
+        if (*entries == census.count) {
             agrees = true;
             return Status::ok();
-        });
-        if (!s) return s;
-        if (agrees) break;
-        if (attempt == 1) return disagreement(index, census);
-    }
+        }
+        // Which records lack an entry or have more than one: a walk, only
+        // where the counts differ, and the walk decides, whatever count the
+        // header kept.
+        if (Status r = takeCensus(look, census); !r) return r;
+        if (!census.beyond.empty() || !census.twice.empty()) return Status::ok();
+        for (const std::uint32_t r : census.missing)
+            if (!owes(r)) unkeyed.push_back(r);
+        agrees = true;
+        return Status::ok();
+    });
+    if (!s) return s;
+    if (!agrees) return disagreement(index, census);
     if (unkeyed.empty() || !repair) return Status::ok();
     return keyRecords(index, unkeyed);
 }

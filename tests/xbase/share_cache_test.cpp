@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ using vldx::testing::PeerIo;
 // last read them, dropped when it takes a lock on the file.
 class ClientCache : public FileAccess {
 public:
+    // What other machines do just before this client's next lock is granted.
+    std::function<void(const std::string& path)> beforeLock;
+
     int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
              std::size_t* got) override
     {
@@ -106,6 +110,7 @@ public:
     int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
              std::chrono::milliseconds patience) override
     {
+        if (beforeLock) beforeLock(path);
         const int err = FileAccess::lock(fd, path, start, length, mode, patience);
         if (err == 0) fileOf(fd) = {};
         return err;
@@ -219,6 +224,38 @@ TEST(ShareCache, ClientsWithCachesMadeFreshAtLocksLoseNothing)
         SCOPED_TRACE(index);
         testing::expectEveryRecordOnceUnderItsKey(dbf, dir / index);
     }
+}
+
+// The count of an index against its table, made under the index's lock,
+// meets records that another machine appended and keyed since this client
+// last locked the table.
+TEST(ShareCache, AnIndexKeyedByAnotherMachineSinceTheTablesLastLockIsCountedWhole)
+{
+    tabletest::Dir dir;
+    const std::string dbf = dir / "items.dbf";
+    ASSERT_TRUE(Table::create(dbf, tabletest::smallLayout()));
+    {
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+        tabletest::appendNames(*table, {"a", "b", "c"});
+    }
+    ClientCache cache;
+    auto opened = Table::open(dbf, {.files = &cache});
+    ASSERT_TRUE(opened) << opened.status().toString();
+    int appended = 0;
+    cache.beforeLock = [&](const std::string& path) {
+        if (!path.ends_with(".ntx")) return;
+        ++appended;
+        Peer other("Script", PeerArgs{dbf, "open", "index:items.ntx", "append",
+                                      "put:1=other" + std::to_string(appended), "commit", "close"});
+        EXPECT_EQ(other.wait(), 0);
+    };
+    const Status attached = (*opened)->attachIndex("items.ntx");
+    cache.beforeLock = nullptr;
+    ASSERT_TRUE(attached) << attached.toString();
+    opened->reset();
+    EXPECT_EQ(testing::readDbf(dbf).records.size(), 3u + appended);
+    testing::expectEveryRecordOnceUnderItsKey(dbf, dir / "items.ntx");
 }
 
 }  // namespace
