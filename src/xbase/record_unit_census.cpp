@@ -104,15 +104,13 @@ Status RecordUnit::checkEntries(NtxIndex& index, std::uint32_t owed, bool repair
         return recno == owed || recno == owedRecord() || table_.locksRecord(recno) || table_.heldElsewhere(recno);
     };
     // Writers put a record in the file before its keys, so that under the
-    // index's lock every record keyed is counted, once a share's cache of the
-    // table is made fresh there: the index's lock does not.
+    // index's lock every record keyed is counted.
     Census census;
     std::vector<std::uint32_t> unkeyed;
     if (Status s = index.countAhead(keep); !s) return s;
     bool agrees = false;
     const Status s = index.census(keep, [&](NtxIndex::Census& look) {
-        if (Status r = table_.freshen(); !r) return r;
-        if (Status r = table_.refresh(); !r) return r;
+        if (Status r = table_.refreshUnderOtherLock(); !r) return r;
         census.count = table_.recordCount();
         auto entries = look.entryCount();
         if (!entries) return entries.status();

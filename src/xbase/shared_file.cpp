@@ -270,6 +270,12 @@ Status SharedFile::freshen()
     return err == 0 ? Status::ok() : lockStatus(path_, err);
 }
 
+Status SharedFile::refreshUnderOtherLock()
+{
+    if (Status s = freshen(); !s) return s;
+    return refresh();
+}
+
 Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lockIt)
 {
     std::optional<LockWait> wait;  // from the first try that a file lock elsewhere turned away

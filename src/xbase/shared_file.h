@@ -102,6 +102,9 @@ public:
     // Makes a share's cache of the file fresh, for a read of records under
     // another file's lock: takes again a lock this process holds anyway.
     Status freshen();
+    // refresh() under another file's lock, after freshen(): that lock does
+    // not make a share's cache of this file fresh.
+    Status refreshUnderOtherLock();
     // Another process holds record `recno`'s lock (the one other xBase
     // programs take): it is changing the record, or appended it and its keys
     // are yet to come.

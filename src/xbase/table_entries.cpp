@@ -14,9 +14,7 @@ Result<bool> Table::Impl::confirmEntry(NtxIndex& index, const Place& at)
     bool holds = false;
     bool changing = false;
     auto held = index.holdsLocked({at.key, at.recno}, [&] {
-        // Under the index's lock, which does not make a share's cache of the table fresh.
-        if (Status s = file().freshen(); !s) return s;
-        if (Status s = file().refresh(); !s) return s;
+        if (Status s = file().refreshUnderOtherLock(); !s) return s;
         inTable = at.recno >= 1 && at.recno <= file().recordCount();
         if (!inTable) return Status::ok();
         if (Status s = load(at.recno); !s) return s;
