@@ -168,14 +168,14 @@ std::optional<QString> pictureReason(const QString& field, const FieldShape& sha
         .arg(checked.size());
 }
 
-// Where an edit from `before` to `after` put text in, and what: the text
-// between what the two share at their start and at their end.
+// Where an edit from `before` to `after` put text in, and what.
 struct Change {
     qsizetype at = 0;
     QString added;
 };
 
-Change changeOf(const QString& before, const QString& after)
+// The text between what the two share at their start and at their end.
+Change sharedEdgesChange(const QString& before, const QString& after)
 {
     qsizetype head = 0;
     while (head < before.size() && head < after.size() && before.at(head) == after.at(head)) ++head;
@@ -184,6 +184,21 @@ Change changeOf(const QString& before, const QString& after)
            before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
         ++tail;
     return {head, after.mid(head, after.size() - head - tail)};
+}
+
+// A key or a paste replaces the selection, or goes in at the cursor: the text
+// put in is read from there, since what the texts share at their edges may
+// belong to it ("200" pasted over "200" shares all of it). A change of
+// another kind (a deletion, an undo) is read from the shared edges.
+Change changeOf(const QString& before, const QString& after, qsizetype from, qsizetype replaced)
+{
+    const qsizetype rest = before.size() - from - replaced;
+    const qsizetype added = after.size() - rest - from;
+    const QStringView was(before);
+    const QStringView is(after);
+    if (from < 0 || rest < 0 || added < 0 || is.left(from) != was.left(from) || is.right(rest) != was.right(rest))
+        return sharedEdgesChange(before, after);
+    return {from, after.mid(from, added)};
 }
 
 bool isBreak(QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
@@ -261,6 +276,14 @@ FieldValidator::FieldValidator(const FieldShape& shape, const Picture& picture, 
     : QValidator(edit), field_(field), shape_(shape), picture_(picture), previous_(edit->text())
 {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { previous_ = text; });
+    // Qt tells of a move of the caret after validating the change that moved it.
+    const auto keepCaret = [this, edit] {
+        insertAt_ = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        replacing_ = edit->selectionLength();
+    };
+    keepCaret();
+    connect(edit, &QLineEdit::cursorPositionChanged, this, keepCaret);
+    connect(edit, &QLineEdit::selectionChanged, this, keepCaret);
     // Text the program sets leaves the edit unmodified: only the user's keys
     // and pastes are answered.
     connect(edit, &QLineEdit::inputRejected, this, [this, edit] {
@@ -288,7 +311,7 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     refusal_.reset();
     input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
-    Change change = changeOf(previous_, input);
+    Change change = changeOf(previous_, input, insertAt_, replacing_);
     // Only what the user puts in: a value the program shows stays as stored.
     if (edit()->isModified()) {
         const QString kept = withoutEdgeBreaks(change.added);

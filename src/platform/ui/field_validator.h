@@ -80,6 +80,8 @@ private:
     Picture picture_;
     Check further_;
     QString previous_;                        // the edit's text before the change being validated
+    qsizetype insertAt_ = 0;                  // where a key or paste goes in then,
+    qsizetype replacing_ = 0;                 // over so many selected characters
     mutable std::optional<QString> refusal_;  // why the last validate() refused
     QString notice_;                          // the refusal the queued box gives
     bool noticeQueued_ = false;               // keys refused in a row give one box

@@ -305,6 +305,63 @@ TEST(FieldValidatorTest, PastedTabsAndLineBreaksGoAtEitherEndOnly)
     EXPECT_EQ(edit.text(), QStringLiteral("70\t"));
 }
 
+// The tabs and line breaks a paste loses are those at the ends of the pasted
+// text itself, wherever it goes and whatever the field holds: pasted over a
+// value that shares its first or last character, a break inside it is still
+// refused, never dropped to join two values.
+TEST(FieldValidatorTest, PastedBreaksAreReadFromThePastedTextAlone)
+{
+    const FieldShape text10{false, 10, 0};
+    const FieldShape percent{true, 4, 0};
+    constexpr int kOverAll = -1;  // the whole value selected
+    const struct {
+        const char* what;
+        FieldShape shape;
+        const char* picture;
+        const char* held;
+        int at;  // the cursor, or kOverAll
+        const char* pasted;
+        const char* shown;
+        const char* box;  // "" for none
+    } cases[] = {
+        {"a line break inside, the value's end alike", text10, "!!!!!!!!!!", "200", kOverAll, "7\n200", "200",
+         "The field F cannot hold a line break."},
+        {"a tab inside, the value's start alike", text10, "!!!!!!!!!!", "15", kOverAll, "1\t2", "15",
+         "The field F cannot hold a tab."},
+        {"a tab inside a number, its end alike", percent, "", "12", kOverAll, "3\t2", "12",
+         "The field F cannot hold a tab."},
+        {"a tab inside, pasted amid its like", text10, "", "12", 1, "2\t1", "12", "The field F cannot hold a tab."},
+        {"a line break inside, pasted before its like", text10, "", "2", 0, "1\r\n2", "2",
+         "The field F cannot hold a line break."},
+        {"the same value with a line break", text10, "!!!!!!!!!!", "200", kOverAll, "200\n", "200", ""},
+        {"the same value after a tab", percent, "", "15", kOverAll, "\t15", "15", ""},
+        {"a cell pasted before its like", text10, "", "2", 0, "2\r\n", "22", ""},
+        {"a cell pasted after its like", percent, "999", "1", 1, "\t1\n", "11", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        QLineEdit edit;
+        limitToField(&edit, c.shape, QString::fromLatin1(c.picture), QStringLiteral("F"));
+        edit.setText(QString::fromLatin1(c.held));
+        if (c.at == kOverAll)
+            edit.selectAll();
+        else
+            edit.setCursorPosition(c.at);
+        pasteKeys(&edit, QString::fromLatin1(c.pasted));
+        QApplication::processEvents();
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        if (!*c.box) {
+            EXPECT_TRUE(dialogs.boxes().empty());
+            continue;
+        }
+        EXPECT_EQ(dialogs.boxes().size(), 1u);
+        if (!dialogs.boxes().empty()) {
+            EXPECT_EQ(dialogs.boxes()[0].text, QString::fromLatin1(c.box));
+        }
+    }
+}
+
 // The check reads a number as the field stores it, without the white space
 // around it, and its message quotes exactly what it read.
 TEST(FieldValidatorTest, ACheckAndItsMessageReadTheSameText)
