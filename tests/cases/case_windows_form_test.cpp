@@ -49,8 +49,12 @@ TEST_F(CaseWindowsFormTest, ControlsInTheWindowsOwnOrder)
     EXPECT_EQ(editOrder.mid(0, 3), (QStringList{"FORMCOMBOBOX", "CTITLE", "PARAMBUTTON"}));
     EXPECT_EQ(tabOrder(created).mid(0, 3), (QStringList{"CTITLE", "FORMCOMBOBOX", "PARAMBUTTON"}));
     EXPECT_EQ(editOrder.last(), QStringLiteral("CANCELBUTTON"));
-    // Fixed texts and group boxes take no focus: 64 controls less 17 of them.
-    EXPECT_EQ(editOrder.size(), 47);
+    // Fixed texts and group boxes take no focus: 64 controls less 17 of them;
+    // and Tab stops once in each of the three radio groups, at its pressed
+    // button, not at the other five.
+    EXPECT_EQ(editOrder.size(), 42);
+    for (const char* pressed : {"LINKRADIOBUTTON", "IANA3RADIOBUTTON", "IPSQB2RADIOBUTTON"})
+        EXPECT_TRUE(editOrder.contains(QLatin1String(pressed))) << pressed;
 
     struct Caption {
         const char* name;

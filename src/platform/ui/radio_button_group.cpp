@@ -10,7 +10,9 @@ RadioButtonGroup::RadioButtonGroup(QGroupBox* frame) : QObject(frame), frame_(fr
 {
     buttons_->setExclusive(true);
     connect(buttons_, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
-        if (checked) emit valueChanged(value());
+        if (!checked) return;
+        keepTabStop();
+        emit valueChanged(value());
     });
 }
 
@@ -18,6 +20,18 @@ void RadioButtonGroup::addButton(QRadioButton* button, const QString& value)
 {
     buttons_->addButton(button);
     values_.emplace_back(button, value);
+    keepTabStop();
+}
+
+void RadioButtonGroup::keepTabStop()
+{
+    QAbstractButton* stop = buttons_->checkedButton();
+    if (!stop && !values_.empty()) stop = values_.front().first;
+    for (const auto& entry : values_) {
+        QRadioButton* button = entry.first;
+        const int policy = button->focusPolicy();
+        button->setFocusPolicy(Qt::FocusPolicy(button == stop ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+    }
 }
 
 QString RadioButtonGroup::value() const
@@ -44,6 +58,7 @@ void RadioButtonGroup::setValue(const QString& value)
     buttons_->setExclusive(false);
     for (const auto& entry : values_) entry.first->setChecked(false);
     buttons_->setExclusive(true);
+    keepTabStop();
 }
 
 }  // namespace vldx::ui

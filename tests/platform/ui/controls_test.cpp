@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/form_builder.h"
@@ -131,6 +133,42 @@ TEST(ControlsTest, RadioButtonsOfAGroupReleaseEachOtherAndGiveTheirValue)
     EXPECT_EQ(group->value(), QStringLiteral("2"));
     group->setValue("9");
     EXPECT_EQ(group->value(), QString());
+}
+
+// Tab enters a group at its pressed button, from either side and whoever
+// pressed it, so that a Space there leaves the value as it is.
+TEST(ControlsTest, TabEntersARadioGroupAtItsPressedButton)
+{
+    QWidget form;
+    FormBuilder builder(&form);
+    QLineEdit* before = builder.singleLineEdit("CTITLE", {6, 6, 100, 12});
+    RadioButtonGroup* group = builder.radioButtonGroup("PASQUILLRADIOBUTTONGROUP", "Pasquill:", {6, 20, 100, 60});
+    const char* const values[] = {"0", "1", "2"};
+    std::vector<QRadioButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        buttons.push_back(
+            builder.radioButton(QStringLiteral("IPSQB%1RADIOBUTTON").arg(i), "Button", {12, 30 + 14 * i, 80, 11}));
+        group->addButton(buttons.back(), values[i]);
+    }
+    QPushButton* after = builder.pushButton("OKBUTTON", "OK", {6, 90, 40, 13}, false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    const auto enter = [&](QWidget* from, Qt::KeyboardModifiers modifiers) {
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab, modifiers);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(enter(before, Qt::NoModifier), buttons[0]);  // none pressed: the first
+    group->setValue("1");
+    EXPECT_EQ(enter(before, Qt::NoModifier), buttons[1]);
+    QTest::keyClick(buttons[1], Qt::Key_Space);
+    EXPECT_EQ(group->value(), QStringLiteral("1"));
+    buttons[2]->click();
+    EXPECT_EQ(enter(after, Qt::ShiftModifier), buttons[2]);
+    group->setValue("0");
+    EXPECT_EQ(enter(before, Qt::NoModifier), buttons[0]);
+    EXPECT_EQ(enter(after, Qt::ShiftModifier), buttons[0]);
 }
 
 }  // namespace
