@@ -958,6 +958,22 @@ TEST_F(FamilyTablesTest, TheRecordAsSavedNowShowsWhatIsStoredUntilItIsDeleted)
     });
 }
 
+// Every edit window opens with the focus in its first edit, also where its
+// buttons come first in the Tab order: on OK, Enter would save unchanged.
+TEST_F(FamilyTablesTest, EditWindowOpensWithTheFocusInItsFirstEdit)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    forEachTable([&](const TableCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(window->form().edits.empty());
+        EXPECT_EQ(QApplication::focusWidget(), window->form().edits.front().edit);
+    });
+}
+
 // A new-record window opens with the focus in an empty field that may be
 // required: a menu that opens, another window clicked or another program
 // taking the focus checks nothing.

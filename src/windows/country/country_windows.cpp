@@ -108,7 +108,7 @@ std::vector<FormControl> labels(int firstId)
     return out;
 }
 
-// The edit window's template begins with its buttons, so Tab starts on them.
+// The edit window's template begins with its buttons: Tab reaches them first.
 std::vector<FormControl> editWindowControls()
 {
     std::vector<FormControl> out{okButtonControl(100, {46, 116, 54, 14}), cancelButtonControl(101, {113, 116, 53, 14})};

@@ -64,6 +64,7 @@ void RecordEditWindow::setup(std::uint32_t recno)
     dataForm_->showRecord();
     setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                    ToolBar::On);
+    focusFirstEdit();
 }
 
 void RecordEditWindow::changeNoted() { setBroadcastPending(d_->editWindowClass(), true); }

@@ -36,6 +36,11 @@ RecordFormWindow::~RecordFormWindow() = default;
 
 bool RecordFormWindow::checkEdits() { return dataForm_->checkAll(); }
 
+void RecordFormWindow::focusFirstEdit()
+{
+    if (!built_.edits.empty()) built_.edits.front().edit->setFocus();
+}
+
 void RecordFormWindow::closeEvent(QCloseEvent* event)
 {
     // Leaving the window checks nothing: the focus that leaves an edit while

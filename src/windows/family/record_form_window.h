@@ -42,6 +42,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Every edit's check, up to the first that fails.
     bool checkEdits();
+    // The window opens with the focus in its first edit, wherever its
+    // template puts the buttons: Enter there saves nothing by itself.
+    void focusFirstEdit();
 
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;

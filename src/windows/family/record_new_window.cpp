@@ -88,8 +88,10 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
 void RecordNewWindow::focusFirst()
 {
     QLineEdit* target = d_->newWindowFocus.empty() ? nullptr : built_.edit(d_->newWindowFocus);
-    if (!target && !built_.edits.empty()) target = built_.edits.front().edit;
-    if (target) target->setFocus();
+    if (target)
+        target->setFocus();
+    else
+        focusFirstEdit();
 }
 
 void RecordNewWindow::okButton()
