@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::bridge {
@@ -31,6 +32,15 @@ std::string_view reindexAdvice(const Status& status)
     return {};
 }
 
+// "<file>: <reason>". A record changed since it was read may have been
+// changed in this user's other window as well as by another user, and the
+// table's name is all the user needs of its path.
+std::string statusText(const Status& status)
+{
+    if (status.code() != StatusCode::Changed) return status.toString();
+    return files::fileNameOf(status.file()) + ": changed since it was read, by another window or user";
+}
+
 }  // namespace
 
 std::string databaseErrorText(const Status& status, std::string_view lead, std::string_view tail, ErrorLayout layout,
@@ -40,8 +50,8 @@ std::string databaseErrorText(const Status& status, std::string_view lead, std::
     // first failure that calls for it.
     const std::string_view firstAdvice = reindexAdvice(status);
     const std::string_view secondAdvice = reindexAdvice(second.status);
-    const std::string said = status.toString();
-    const std::string secondSaid = second.status.failed() ? std::string(second.lead) + second.status.toString() : "";
+    const std::string said = statusText(status);
+    const std::string secondSaid = second.status.failed() ? std::string(second.lead) + statusText(second.status) : "";
     // A line's `lead` and `tail` enclose the status in one sentence.
     const bool line = layout == ErrorLayout::Line;
     const std::string sentence = line ? std::string(lead) + said + std::string(tail) : said;

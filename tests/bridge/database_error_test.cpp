@@ -43,6 +43,10 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
          "The table X is not known."},
         {"box: a reason without a file", Status::error(StatusCode::InUse, "", "held elsewhere"), "Lead", "",
          ErrorLayout::Box, "Lead\nheld elsewhere"},
+        // The user's other window may have changed it: no blame, and no path.
+        {"a record changed since it was read",
+         Status::error(StatusCode::Changed, "/data/Link.dbf", "record 5 was changed by another user since it was read"),
+         "Lead", "", ErrorLayout::Box, "Lead\nLink.dbf: changed since it was read, by another window or user"},
     };
     for (const auto& c : cases) EXPECT_EQ(databaseErrorText(c.status, c.lead, c.tail, c.layout), c.text) << c.what;
 

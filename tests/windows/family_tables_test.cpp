@@ -14,6 +14,7 @@
 #include <set>
 
 #include "field_lists.h"
+#include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "platform/ui/table_text.h"
@@ -813,6 +814,9 @@ TEST_F(FamilyTablesTest, TwoEditWindowsOnOneRecordLoseNothingWhicheverTheAnswer)
             EXPECT_EQ(box.type, ui::YesNoQuestionBox);
             EXPECT_TRUE(box.text.contains(QStringLiteral("changed by another user or window"))) << u8(box.text);
             EXPECT_TRUE(box.text.contains(QString::fromLatin1(c.serverClass))) << u8(box.text);
+            EXPECT_TRUE(box.text.contains(QStringLiteral("\n%1: changed since it was read, by another window or user")
+                                              .arg(QString::fromStdString(files::fileNameOf(mine->server().path())))))
+                << u8(box.text);
             EXPECT_TRUE(box.text.contains(QStringLiteral("Either way your values stay here, and OK then saves only "
                                                          "the fields you changed onto the record as it is now")))
                 << u8(box.text);
