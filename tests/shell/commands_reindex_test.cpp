@@ -255,7 +255,7 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
     const std::vector<ReindexFailure>& failures = outcome.failures;
     ASSERT_EQ(failures.size(), 2u);
     EXPECT_EQ(failures[0].name, "RESP.DBF");
-    EXPECT_EQ(failures[1].name, "Param.ntx");
+    EXPECT_EQ(failures[1].name, "PARAM.NTX");  // as the folder names it
     for (const ReindexStep& step : reindexSteps()) {
         if (step.baseName != "Resp" && step.baseName != "Param") {
             EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
@@ -266,7 +266,7 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
     EXPECT_EQ(report->title, "Reindex");
     EXPECT_EQ(report->kind, BoxKind::Warning);
     EXPECT_EQ(report->text.rfind("These files were not reindexed:\r\nRESP.DBF: ", 0), 0u);
-    EXPECT_NE(report->text.find("\r\nParam.ntx: "), std::string::npos);
+    EXPECT_NE(report->text.find("\r\nPARAM.NTX: "), std::string::npos);
 }
 
 TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
@@ -286,6 +286,22 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
     EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
+}
+
+// The box names each index as its folder does, whatever the letter case of
+// the base name the rebuild writes it under: Main.ntx, not MAIN.ntx.
+TEST(ReindexReport, NamesTheIndexFilesAsTheFolderDoes)
+{
+    vldx::testing::ExampleSandbox db;  // with the example's own index files
+    vldx::testing::ProgressSink sink;
+    sink.stopAt = 1;
+    const ReindexOutcome outcome = reindexAll({{}, &sink});
+    std::vector<std::string> onDisk;
+    for (const ReindexStep& step : reindexSteps())
+        onDisk.push_back(files::fileNameOf(*files::findInDir(db.path(), std::string(step.baseName) + ".ntx")));
+    EXPECT_EQ(outcome.notRebuilt, onDisk);
+    const std::string text = reindexReport(outcome)->text;
+    EXPECT_NE(text.find("\r\nMain.ntx\r\nMainlink.ntx\r\nMainnorm.ntx\r\nMainpack.ntx"), std::string::npos) << text;
 }
 
 TEST(ReindexSteps, RebuildEveryTableOfTheDatabaseOnOneOpen)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/runtime/files.h"
+#include "platform/runtime/search_path.h"
 #include "shell/package_title.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -64,7 +66,14 @@ namespace {
 
 using Steps = std::vector<ReindexStep>;
 
-std::string indexFileOf(const ReindexStep& step) { return std::string(step.baseName) + ".ntx"; }
+// The index file as its folder names it ("Main.ntx" for the base name MAIN),
+// beside its table on the table search path, where the build writes it.
+std::string indexFileOf(const ReindexStep& step)
+{
+    const std::string name = std::string(step.baseName) + ".ntx";
+    const auto table = searchpath::locate(step.tableFile);
+    return table ? files::fileNameOf(files::pathForCreate(files::directoryOf(*table), name)) : name;
+}
 
 // Builds the steps [first, last) of one table on one open of its server; the
 // first failure ends that table's builds, since the next ones would meet it
