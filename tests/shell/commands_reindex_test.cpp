@@ -149,7 +149,7 @@ TEST_F(ReindexTest, AStopLeavesEachIndexRebuiltOrAsItWas)
         ASSERT_TRUE(report.has_value());
         EXPECT_EQ(report->title, "Reindex");
         std::string listed;
-        for (const std::string& name : outcome.notRebuilt) listed += "\r\n" + name;
+        for (const std::string& name : outcome.notRebuilt) listed += "\n" + name;
         EXPECT_EQ(report->text, "Stopped: " + std::to_string(outcome.rebuilt) +
                                     " of the 20 indexes were rebuilt. These are as they were before:" + listed);
     }
@@ -166,7 +166,7 @@ TEST_F(ReindexTest, AStopAfterARestoreKeepsTheMarkAndSaysSo)
     const ReindexOutcome outcome = reindexAll({{}, &sink}, {}, &*mark);
     EXPECT_TRUE(outcome.stopped && outcome.staleLeft);
     const std::string text = reindexReport(outcome)->text;
-    EXPECT_TRUE(text.ends_with("\r\n\r\nThe indexes not rebuilt may not fit the tables restored from the backup: "
+    EXPECT_TRUE(text.ends_with("\n\nThe indexes not rebuilt may not fit the tables restored from the backup: "
                                "run Reindex All Files (menu: System) before you work with them. The next start of "
                                "the program rebuilds them too."))
         << text;
@@ -214,8 +214,8 @@ TEST_F(ReindexTest, IndexesOfKindsAnotherProgramKeepsAreReplacedAndSaidSo)
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(*report, (Message{"Reindex",
                                 "These indexes were of kinds another program keeps and are now this program's own, "
-                                "with an entry for every record in ascending order:\r\nSevfrc2.ntx: descending\r\n"
-                                "Link.ntx: UNIQUE\r\nAratmz.ntx: FOR nm == \"1 \"",
+                                "with an entry for every record in ascending order:\nSevfrc2.ntx: descending\n"
+                                "Link.ntx: UNIQUE\nAratmz.ntx: FOR nm == \"1 \"",
                                 BoxKind::Information}));
     for (const auto& kind : kinds) {
         EXPECT_EQ(db_.read(files::fileNameOf(kind.index)), own[kind.index]) << kind.index;
@@ -265,8 +265,8 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->title, "Reindex");
     EXPECT_EQ(report->kind, BoxKind::Warning);
-    EXPECT_EQ(report->text.rfind("These files were not reindexed:\r\nRESP.DBF: ", 0), 0u);
-    EXPECT_NE(report->text.find("\r\nPARAM.NTX: "), std::string::npos);
+    EXPECT_EQ(report->text.rfind("These files were not reindexed:\nRESP.DBF: ", 0), 0u);
+    EXPECT_NE(report->text.find("\nPARAM.NTX: "), std::string::npos);
 }
 
 TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
@@ -285,11 +285,12 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
     EXPECT_EQ(db_.read("Sevfrc.ntx"), oldIndex);
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
-    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\r\nSEVFRC.DBF: in use");
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSEVFRC.DBF: in use");
 }
 
 // The box names each index as its folder does, whatever the letter case of
-// the base name the rebuild writes it under: Main.ntx, not MAIN.ntx.
+// the base name the rebuild writes it under (Main.ntx, not MAIN.ntx), and
+// breaks its lines as every box of ours does.
 TEST(ReindexReport, NamesTheIndexFilesAsTheFolderDoes)
 {
     vldx::testing::ExampleSandbox db;  // with the example's own index files
@@ -301,7 +302,8 @@ TEST(ReindexReport, NamesTheIndexFilesAsTheFolderDoes)
         onDisk.push_back(files::fileNameOf(*files::findInDir(db.path(), std::string(step.baseName) + ".ntx")));
     EXPECT_EQ(outcome.notRebuilt, onDisk);
     const std::string text = reindexReport(outcome)->text;
-    EXPECT_NE(text.find("\r\nMain.ntx\r\nMainlink.ntx\r\nMainnorm.ntx\r\nMainpack.ntx"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nMain.ntx\nMainlink.ntx\nMainnorm.ntx\nMainpack.ntx"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
 }
 
 TEST(ReindexSteps, RebuildEveryTableOfTheDatabaseOnOneOpen)

@@ -177,18 +177,18 @@ std::optional<Message> reindexReport(const ReindexOutcome& outcome)
         std::string text = "Stopped: " + std::to_string(outcome.rebuilt) + " of the " +
                            std::to_string(reindexSteps().size()) +
                            " indexes were rebuilt. These are as they were before:";
-        for (const std::string& name : outcome.notRebuilt) text += "\r\n" + name;
+        for (const std::string& name : outcome.notRebuilt) text += "\n" + name;
         parts.push_back(std::move(text));
     }
     if (!outcome.failures.empty()) {
         std::string text = "These files were not reindexed:";
-        for (const ReindexFailure& failure : outcome.failures) text += "\r\n" + failure.name + ": " + failure.reason;
+        for (const ReindexFailure& failure : outcome.failures) text += "\n" + failure.name + ": " + failure.reason;
         parts.push_back(std::move(text));
     }
     if (!outcome.replaced.empty()) {
         std::string text = "These indexes were of kinds another program keeps and are now this program's own, "
                            "with an entry for every record in ascending order:";
-        for (const ReindexReplacement& index : outcome.replaced) text += "\r\n" + index.name + ": " + index.kind;
+        for (const ReindexReplacement& index : outcome.replaced) text += "\n" + index.name + ": " + index.kind;
         parts.push_back(std::move(text));
     }
     if (outcome.staleLeft)
@@ -197,7 +197,7 @@ std::optional<Message> reindexReport(const ReindexOutcome& outcome)
                            "them too.");
     if (parts.empty()) return std::nullopt;
     std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : "\r\n\r\n") + part;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "\n\n") + part;
     return Message{"Reindex", std::move(text), outcome.complete() ? BoxKind::Information : BoxKind::Warning};
 }
 
