@@ -14,11 +14,23 @@
 #include "tables/directories.h"
 
 namespace vldx::shell {
-namespace {
 
-QString megabytes(std::uint64_t bytes) { return QString::number(bytes / 1048576.0, 'f', 1); }
-
-}  // namespace
+QString backupSizes(std::uint64_t done, std::uint64_t total)
+{
+    constexpr double kKilobyte = 1024.0;
+    constexpr double kMegabyte = 1048576.0;
+    // Both in the unit of the whole, so that each reads as a share of it.
+    const auto inUnit = [&](double unit, const char* name) {
+        return QStringLiteral("%1 of %2 %3")
+            .arg(static_cast<double>(done) / unit, 0, 'f', 1)
+            .arg(static_cast<double>(total) / unit, 0, 'f', 1)
+            .arg(QLatin1String(name));
+    };
+    // A unit from where the whole reads as 1.0 of it, never as 1024.0 of the one below.
+    if (static_cast<double>(total) >= 1000 * kKilobyte) return inUnit(kMegabyte, "MB");
+    if (total >= 1000) return inUnit(kKilobyte, "KB");
+    return QStringLiteral("%1 of %2 bytes").arg(done).arg(total);
+}
 
 BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
 {
@@ -55,7 +67,7 @@ void BackupWindow::okButton()
     std::optional<Message> failure;
     {
         ui::WorkProgress progress(this, windowTitle(), [](std::uint64_t done, std::uint64_t total) {
-            return QStringLiteral("Writing the backup: %1 of %2 MB").arg(megabytes(done), megabytes(total));
+            return QStringLiteral("Writing the backup: %1").arg(backupSizes(done, total));
         });
         // The last text tells of success or of the stop.
         failure = makeBackup(
@@ -83,7 +95,7 @@ void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
     RestoreOutcome outcome;
     {
         ui::WorkProgress progress(&shell, QStringLiteral("Restore"), [](std::uint64_t done, std::uint64_t total) {
-            return QStringLiteral("Reading the backup: %1 of %2 MB").arg(megabytes(done), megabytes(total));
+            return QStringLiteral("Reading the backup: %1").arg(backupSizes(done, total));
         });
         outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), tableHolders,
                                 defaultRestoreSystem(), &progress);

@@ -5,6 +5,8 @@
 // "Re&Store Backup" (restoreBackupCommand) extracts a chosen archive into the
 // database directory and then has every index rebuilt.
 
+#include <QString>
+#include <cstdint>
 #include <string>
 
 #include "platform/ui/child_window.h"
@@ -32,6 +34,11 @@ public:
     QPushButton* occCancelButton;
     QLabel* odcInfoMess;
 };
+
+// How much of a backup is written or read: "1.5 of 12.0 MB", a backup under
+// a megabyte in KB and one under a kilobyte in bytes, so that a small one
+// never reads "0.0 of 0.0".
+QString backupSizes(std::uint64_t done, std::uint64_t total);
 
 // `tableHolders`: windows of the shell's registry that hold tables now.
 void restoreBackupCommand(VldxShellWindow& shell, int tableHolders);

@@ -198,6 +198,25 @@ TEST_F(CommandWindowsTest, LoadingDispersionResultsWaitsForItsLoaderAndHandsItTh
     setDispersionResultLoader({});
 }
 
+// How far a backup has come reads in the unit of its whole size: a small
+// backup never shows "0.0 of 0.0 MB".
+TEST(BackupSizes, ReadInTheUnitOfTheWhole)
+{
+    const struct {
+        std::uint64_t done;
+        std::uint64_t total;
+        const char* text;
+    } cases[] = {
+        {0, 0, "0 of 0 bytes"},
+        {300, 900, "300 of 900 bytes"},
+        {20 * 1024, 46 * 1024 + 512, "20.0 of 46.5 KB"},
+        {999, 999, "999 of 999 bytes"},
+        {524288, 1048575, "0.5 of 1.0 MB"},
+        {1048576, 3 * 1048576 + 104858, "1.0 of 3.1 MB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(backupSizes(c.done, c.total), QString::fromLatin1(c.text)) << c.text;
+}
+
 TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReindex)
 {
     for (const auto* table : vldx::tables::allTables())
