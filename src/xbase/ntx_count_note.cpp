@@ -8,10 +8,10 @@
 namespace vldx::xbase::ntx {
 namespace {
 
-constexpr std::array<char, 8> kMagic = {'V', 'L', 'D', 'X', 'C', 'N', 'T', '1'};
-// Magic; device, inode, size, modified, changed, header check (8 bytes
-// each); entries; then a check of all that.
-constexpr std::size_t kBody = kMagic.size() + 6 * 8 + 4;
+constexpr std::array<char, 8> kMagic = {'V', 'L', 'D', 'X', 'C', 'N', 'T', '2'};
+// Magic; inode, size, modified, changed, header check (8 bytes each);
+// entries; then a check of all that.
+constexpr std::size_t kBody = kMagic.size() + 5 * 8 + 4;
 constexpr std::size_t kSize = kBody + 4;
 
 std::uint64_t fnv64(const unsigned char* bytes, std::size_t size)
@@ -31,8 +31,7 @@ std::array<unsigned char, kSize> encode(const IndexState& state, std::uint32_t e
     std::array<unsigned char, kSize> bytes{};
     std::memcpy(bytes.data(), kMagic.data(), kMagic.size());
     unsigned char* at = bytes.data() + kMagic.size();
-    for (const std::uint64_t v : {state.identity.first, state.identity.second, state.stamp.size,
-                                  static_cast<std::uint64_t>(state.stamp.modified),
+    for (const std::uint64_t v : {state.inode, state.stamp.size, static_cast<std::uint64_t>(state.stamp.modified),
                                   static_cast<std::uint64_t>(state.stamp.changed), state.headerCheck}) {
         put64(at, v);
         at += 8;

@@ -3,16 +3,16 @@
 // for the next opens of every process: after another program's change no
 // count of ours in the header holds, and without this each open would walk
 // the whole tree again. A note holds only for the state of the file it was
-// made for: the same file (device and inode), header page, size and times.
-// The header alone would not do, since another program's 16-bit counter
-// comes round after 65,536 changes; its writes also move the file's times.
-// No program of the DBFNTX family writes there, and a note that is not whole
-// is no note.
+// made for: the same file (its inode, which a share's server gives every
+// client alike; the device number is each client's own), header page, size
+// and times. The header alone would not do, since another program's 16-bit
+// counter comes round after 65,536 changes; its writes also move the file's
+// times. No program of the DBFNTX family writes there, and a note that is
+// not whole is no note.
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
@@ -20,7 +20,7 @@
 namespace vldx::xbase::ntx {
 
 struct IndexState {
-    std::pair<std::uint64_t, std::uint64_t> identity;
+    std::uint64_t inode = 0;
     FileStamp stamp;
     std::uint64_t headerCheck = 0;
     bool operator==(const IndexState&) const = default;

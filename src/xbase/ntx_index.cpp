@@ -265,7 +265,7 @@ struct NtxIndex::Impl {
     {
         FileStamp stamp;
         if (Status s = file.stamp(stamp); !s) return s;
-        return ntx::IndexState{file.identity(), stamp, ntx::headerCheck(store.headerBytes())};
+        return ntx::IndexState{file.identity().second, stamp, ntx::headerCheck(store.headerBytes())};
     }
     // The entries a walk here or in another process counted in the file as it is now.
     std::optional<std::uint32_t> noted()
