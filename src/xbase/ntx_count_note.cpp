@@ -45,6 +45,13 @@ std::array<unsigned char, kSize> encode(const IndexState& state, std::uint32_t e
 
 std::uint64_t headerCheck(const PageBytes& header) { return fnv64(header.data(), header.size()); }
 
+std::optional<IndexState> indexState(std::uint64_t inode, const FileStamp& stamp, const PageBytes& header)
+{
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    if (stamp.modified % kSecond == 0 && stamp.changed % kSecond == 0) return std::nullopt;
+    return IndexState{inode, stamp, headerCheck(header)};
+}
+
 std::string countNotePath(const std::string& index)
 {
     const std::string name = files::fileNameOf(index);

@@ -260,47 +260,58 @@ struct NtxIndex::Impl {
         return ntx::visitEntries(store, [](std::uint32_t, std::string_view) {});
     }
 
-    // The file as the store last read it; under the lock.
-    Result<ntx::IndexState> state()
+    // The file as the store last read it, none where its times cannot tell
+    // one change from the next (see ntx::indexState); under the lock.
+    Result<std::optional<ntx::IndexState>> state()
     {
         FileStamp stamp;
         if (Status s = file.stamp(stamp); !s) return s;
-        return ntx::IndexState{file.identity().second, stamp, ntx::headerCheck(store.headerBytes())};
+        return ntx::indexState(file.identity().second, stamp, store.headerBytes());
     }
     // The entries a walk here or in another process counted in the file as it is now.
     std::optional<std::uint32_t> noted()
     {
         auto now = state();
-        if (!now) return std::nullopt;
-        return ntx::notedEntries(file.files(), file.path(), *now);
+        if (!now || !*now) return std::nullopt;
+        return ntx::notedEntries(file.files(), file.path(), **now);
     }
     // Keeps what a walk counted for the next opens, here and elsewhere.
     void note(std::uint32_t entries)
     {
         if (file.readOnly()) return;
-        if (auto now = state()) ntx::noteEntries(file.files(), file.path(), *now, entries);
+        if (auto now = state(); now && *now) ntx::noteEntries(file.files(), file.path(), **now, entries);
     }
     // The count of the last walk without the lock, with the file as it was then.
     std::optional<std::pair<ntx::IndexState, std::uint32_t>> walked;
+    // The entries this process's last walk counted, where the file is as it
+    // was then; under the lock.
+    std::optional<std::uint32_t> walkedHere()
+    {
+        if (!walked) return std::nullopt;
+        auto now = state();
+        if (now && *now == walked->first) return walked->second;
+        return std::nullopt;
+    }
     // The entries a walk counted in the file as it is now, here or elsewhere; under the lock.
     std::optional<std::uint32_t> walkedNow()
     {
-        if (walked) {
-            auto now = state();
-            if (now && *now == walked->first) return walked->second;
-        }
+        if (auto here = walkedHere()) return here;
         return noted();
     }
     // The entries as the change in progress leaves them, where the header
-    // keeps no count; under the exclusive lock.
+    // keeps no count; under the exclusive lock. The header's count is
+    // trusted from then on, so it comes from a walk of this process's own,
+    // never from a note: a note some process left beside the index, wrong
+    // for any reason, would else outlast itself in the header.
     Result<std::uint32_t> entriesNow()
     {
-        if (auto before = walkedNow()) return static_cast<std::uint32_t>(*before + store.entriesMoved());
+        if (auto before = walkedHere()) return static_cast<std::uint32_t>(*before + store.entriesMoved());
         return countAll();
     }
 
-    // See NtxIndex::countAhead; under `mutex`, without the file's lock.
-    Status countAhead(bool keep)
+    // See NtxIndex::countAhead; under `mutex`, without the file's lock. With
+    // `fromNote`, a note's count will do; else only a walk of this process's.
+    Status countAhead(bool keep, bool fromNote)
     {
         const auto look = [&]() -> Result<std::optional<ntx::IndexState>> {
             std::optional<ntx::FileLock> lock;
@@ -315,11 +326,13 @@ struct NtxIndex::Impl {
                 if (keep && !noted()) note(walked->second);
                 return std::optional<ntx::IndexState>();
             }
-            if (auto found = noted()) {
+            if (auto found = fromNote ? noted() : std::nullopt) {
                 counted = {store.generation(), *found};
                 return std::optional<ntx::IndexState>();
             }
-            return std::optional<ntx::IndexState>(*now);
+            // Where the times cannot tell whether the file changed under the
+            // walk, none is made here: the walk is left to one under the lock.
+            return *now;
         };
         auto before = look();
         if (!before || !*before) return before ? Status::ok() : before.status();
@@ -342,7 +355,7 @@ struct NtxIndex::Impl {
         // its counter) and the file's times under the exclusive lock.
         if (*after != **before) return Status::ok();
         counted = {store.generation(), entries};
-        walked = {*after, entries};
+        walked = {**after, entries};
         if (keep) note(entries);
         return Status::ok();
     }
@@ -466,9 +479,9 @@ Status NtxIndex::replace(const NtxEntry& from, const NtxEntry& to)
     });
 }
 
-NtxIndex::Held NtxIndex::beginEdit() { return Held(*this); }
+NtxIndex::Held NtxIndex::beginEdit(bool movesEntries) { return Held(*this, movesEntries); }
 
-NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mutex)
+NtxIndex::Held::Held(NtxIndex& index, bool movesEntries) : index_(&index), guard_(index.impl_->mutex)
 {
     Impl& impl = *index.impl_;
     if (impl.file.readOnly())
@@ -479,10 +492,12 @@ NtxIndex::Held::Held(NtxIndex& index) : index_(&index), guard_(index.impl_->mute
     // another program's change) is taken without the lock, before the change
     // begins, so that no other user waits for the walk. Kept here alone: an
     // instance that may not write the folder changes an index too, setting
-    // it right at its attach.
-    if (status_ && !impl.store.header().entriesKnown && !impl.walkedNow()) {
+    // it right at its attach. Only a walk of this process's goes into the
+    // header (see entriesNow): a change that finds another's count alone and
+    // moves an entry after all walks under the lock.
+    if (status_ && !impl.store.header().entriesKnown && !impl.walkedHere() && (movesEntries || !impl.walkedNow())) {
         impl.editLock.reset();
-        status_ = impl.countAhead(false);
+        status_ = impl.countAhead(false, false);
         if (status_) status_ = impl.lockAndRefresh(impl.editLock, true);
     }
     if (!status_) {
@@ -605,7 +620,7 @@ Status NtxIndex::census(bool keep, const std::function<Status(Census&)>& look)
 Status NtxIndex::countAhead(bool keep)
 {
     std::lock_guard guard(impl_->mutex);
-    return impl_->countAhead(keep);
+    return impl_->countAhead(keep, true);
 }
 
 Result<std::uint32_t> NtxIndex::Census::entryCount()
@@ -619,7 +634,7 @@ Result<std::uint32_t> NtxIndex::Census::entryCount()
             auto counted = impl.countAll();
             if (!counted) return counted.status();
             entries = *counted;
-            if (auto now = impl.state()) impl.walked = {*now, *entries};
+            if (auto now = impl.state(); now && *now) impl.walked = {**now, *entries};
             if (keep_) impl.note(*entries);
         }
         impl.counted = {impl.store.generation(), *entries};

@@ -133,13 +133,17 @@ public:
 
     private:
         friend class NtxIndex;
-        explicit Held(NtxIndex& index);
+        Held(NtxIndex& index, bool movesEntries);
         Status commitWith(Status (*change)(void*, Edit&), void* context);
         NtxIndex* index_;
         std::unique_lock<std::mutex> guard_;
         Status status_;
     };
-    Held beginEdit();
+    // `movesEntries` false for a change that most likely moves no entry (one
+    // that only sets the record mark right): where the header keeps no count
+    // and another process's walk counted the file as it is, it does not walk
+    // the tree ahead for a count of its own.
+    Held beginEdit(bool movesEntries = true);
     // One change alone: the index held, `change` committed, the index let go.
     template <class Change>
     Status edit(Change&& change)
@@ -164,7 +168,7 @@ public:
         // keep in the header, else (another program changed the index since,
         // or it was never one of ours) a walk of every page, done once per
         // state of the file, kept beside the index for the next opens (see
-        // ntx_count_note.h) and in the header by the next change of ours.
+        // ntx_count_note.h). The next change of ours counts for itself.
         Result<std::uint32_t> entryCount();
         // Every entry's record number, in no set order.
         Status visitRecords(const std::function<void(std::uint32_t recno)>& visit);

@@ -219,7 +219,8 @@ Result<std::optional<std::string>> RecordUnit::keyInFile(const KeyExpression& ex
 Status RecordUnit::change(NtxIndex& index, std::uint32_t recno, const std::optional<std::string>& from,
                           const std::optional<std::string>& to, Part part)
 {
-    NtxIndex::Held held = index.beginEdit();
+    // A change about no record only sets the mark right.
+    NtxIndex::Held held = index.beginEdit(recno != 0);
     return change(held, recno, from, to, part);
 }
 

@@ -824,7 +824,8 @@ VLDX_PEER(OpenWithIndex)(const PeerArgs& args, PeerIo&)
 // serves the next opens, in other processes too, until the index changes
 // again: changed with its counter raised, or with its counter come round to
 // where it was (65,536 changes), the next open walks anew; so does one that
-// finds the note damaged. Our next change keeps the count from the note.
+// finds the note damaged. Our next change counts for itself, and keeps its
+// count in the header.
 // A table of 2,000 records whose index another program changed last.
 class SharedWalk : public ::testing::Test {
 protected:
@@ -909,6 +910,63 @@ TEST_F(SharedWalk, ServesTheNextOpensUntilTheIndexChanges)
     EXPECT_TRUE(decoded.entriesKnown);
     EXPECT_EQ(decoded.entries, kRecords + 1);
     testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
+}
+
+// A file system whose times go by ticks of 2 s, as FAT's and exFAT's do, with
+// one time for a change and a modification (FAT keeps no change time).
+class CoarseTimes : public FileAccess {
+public:
+    int stamp(int fd, const std::string& path, FileStamp* out) override
+    {
+        const int err = FileAccess::stamp(fd, path, out);
+        constexpr std::int64_t kTick = 2'000'000'000;
+        out->modified -= out->modified % kTick;
+        out->changed = out->modified;
+        return err;
+    }
+};
+
+// Where the times go by whole ticks, another program's change within the
+// tick of the index's last state leaves its size, times and header as they
+// were: killed between its two page writes, it leaves the index without a
+// record's entry, which neither our next open nor the count our next change
+// writes into the header may hide behind what a walk counted before.
+TEST_F(SharedWalk, HidesNoChangeWithinOneTickOfCoarseTimes)
+{
+    CoarseTimes coarse;
+    // Each look at the index's times falls within the tick of one second.
+    const auto intoTheTick = [&] {
+        const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, ntx.c_str(), times, 0), 0);
+    };
+    intoTheTick();
+    {
+        auto table = tabletest::openOrFail(dbf, {.files = &coarse});
+        ASSERT_TRUE(table && table->attachIndex("items.ntx") && table->close());
+    }
+    // Record 5 moves from the first leaf to a later one: the first leaf is
+    // written, the other is not.
+    const std::string before = tabletest::readBytes(ntx);
+    {
+        OtherProgram cut({dbf, "-i", ntx, "change", "5", "1", "n01500x", "stop:page2"});
+        EXPECT_NE(cut.wait(), 0) << "lived on past its first page";
+    }
+    const std::string after = tabletest::readBytes(ntx);
+    ASSERT_EQ(after.size(), before.size());
+    ASSERT_EQ(after.substr(0, 1024), before.substr(0, 1024));
+    ASSERT_NE(after, before);
+    intoTheTick();
+    {
+        auto table = tabletest::openOrFail(dbf, {.files = &coarse});
+        ASSERT_TRUE(table && table->attachIndex("items.ntx")) << (table ? table->status().toString() : "");
+        ASSERT_TRUE(table->append() && table->putString(1, "n99999") && table->commit()) << table->status().toString();
+        ASSERT_TRUE(table->close());
+    }
+    testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
+    const testing::RawEntries raw = testing::rawEntries(ntx);
+    ASSERT_EQ(raw.problem, "");
+    EXPECT_TRUE(raw.header.entriesKnown);
+    EXPECT_EQ(raw.header.entries, raw.entries.size());
 }
 
 // The walk reads the pages without the index's lock, so that a writer need

@@ -32,7 +32,8 @@
 //     stop:AT  it dies (exits at once, its locks going with it) where a
 //              killed program would: "count" between an append's record and
 //              its count, "keys" before the first index's keys of an append
-//              or a change (the record written), "key2" before the second's
+//              or a change (the record written), "key2" before the second's,
+//              "page2" between the first two page writes of an index change
 //     hold:AT  it holds there, as with "hold", its locks held
 //     wrap     each index's counter written back where it was, as after
 //              65,536 changes (it wraps at 65,536)
@@ -155,6 +156,7 @@ public:
             header_.assign(static_cast<const char*>(in), 12);
             return 0;
         }
+        if (path == index_ && ++pages_ == 2) at("page2");
         return FileAccess::write(fd, path, in, size, offset);
     }
     int create(const std::string&, UniqueFd* out) override
@@ -171,6 +173,7 @@ public:
     // The header of the change, once its pages are out.
     void finish()
     {
+        pages_ = 0;
         if (header_.empty()) return;
         if (wrapCounter) ntx::put16(reinterpret_cast<unsigned char*>(header_.data()) + 2, counter_);
         if (FileAccess::write(fd_, index_, header_.data(), header_.size(), 0) != 0) fail("cannot write the header");
@@ -190,6 +193,7 @@ private:
     std::string header_;
     int fd_ = -1;
     std::uint16_t counter_ = 0;
+    int pages_ = 0;  // written by the change under way
 };
 
 struct Index {
