@@ -19,35 +19,19 @@ namespace {
 // A copy from a mapping that meets a page the system cannot bring in jumps
 // back to its start instead of ending the process. Only a fault within the
 // copy's source is the copy's: any other SIGBUS, also one during a copy, goes
-// on to the actions SIGBUS had before ours, as the system would deliver it.
+// on to the action SIGBUS had before ours, as the system would deliver it.
 struct MappedCopy {
     sigjmp_buf jump;
     std::uintptr_t from = 0, to = 0;
 };
 thread_local MappedCopy* mappedCopy = nullptr;
 
-// The actions SIGBUS had before ours: the one in place when ours was
-// installed, then each that replaced ours later and that ours was put back
-// over. A fault not of a copy goes to the last, and from each that hands it
-// back to ours on to the one before.
-constexpr int kMostEarlier = 4;
-struct sigaction earlierActions[kMostEarlier];
-std::atomic<int> earlierCount{0};
+// The action SIGBUS had when ours was installed, the only one ours hands
+// faults on to: ours is installed once, so that no handler is ever both
+// before and after it, and no fault goes round between them.
+struct sigaction earlier {};
+std::once_flag installing;
 std::atomic<bool> installed{false};
-std::mutex installing;
-
-// How far down that line a fault went, in the copy of its details that is
-// handed on: in their last bytes, which the system leaves zero, so that a
-// handler that hands it back to ours sends it on down, never round again.
-constexpr std::uint32_t kHandedOn = 0x42555321;
-constexpr std::size_t kHandedAt = sizeof(siginfo_t) - 2 * sizeof(std::uint32_t);
-
-int handedDepth(const siginfo_t* info)
-{
-    std::uint32_t mark[2];
-    std::memcpy(mark, reinterpret_cast<const char*>(info) + kHandedAt, sizeof mark);
-    return mark[0] == kHandedOn ? static_cast<int>(mark[1]) : 0;
-}
 
 // The signal's default action: for a fault, the end of the process.
 void endAsTheSystemWould(int sig)
@@ -70,10 +54,10 @@ bool isOurs(const struct sigaction& action)
     return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == onBusError;
 }
 
-// Delivers the fault to `action` as the system would have.
-void handOn(int index, int sig, siginfo_t* info, void* context)
+// Delivers the fault to the earlier action as the system would have.
+void handOn(int sig, siginfo_t* info, void* context)
 {
-    const struct sigaction action = earlierActions[index];
+    const struct sigaction action = earlier;
     const bool sentByAProcess = info->si_code <= 0;
     if ((action.sa_flags & SA_SIGINFO) == 0 && (action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)) {
         // The system ignores no fault of the hardware, whatever the action says.
@@ -82,21 +66,17 @@ void handOn(int index, int sig, siginfo_t* info, void* context)
         return;
     }
     if (action.sa_flags & SA_RESETHAND) {
-        earlierActions[index].sa_flags = 0;
-        earlierActions[index].sa_handler = SIG_DFL;
+        earlier.sa_flags = 0;
+        earlier.sa_handler = SIG_DFL;
     }
     sigset_t blocked = action.sa_mask;
     if ((action.sa_flags & SA_NODEFER) == 0) sigaddset(&blocked, sig);
     sigset_t before;
     ::pthread_sigmask(SIG_BLOCK, &blocked, &before);
-    if (action.sa_flags & SA_SIGINFO) {
-        siginfo_t handed = *info;
-        const std::uint32_t mark[2] = {kHandedOn, static_cast<std::uint32_t>(handedDepth(info) + 1)};
-        std::memcpy(reinterpret_cast<char*>(&handed) + kHandedAt, mark, sizeof mark);
-        action.sa_sigaction(sig, &handed, context);
-    } else {
+    if (action.sa_flags & SA_SIGINFO)
+        action.sa_sigaction(sig, info, context);
+    else
         action.sa_handler(sig);
-    }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -110,18 +90,14 @@ void onBusError(int sig, siginfo_t* info, void* context)
         ::pthread_sigmask(SIG_SETMASK, &static_cast<const ucontext_t*>(context)->uc_sigmask, nullptr);
         siglongjmp(mappedCopy->jump, 1);
     }
-    const int depth = handedDepth(info);
-    const int count = earlierCount.load(std::memory_order_acquire);
-    if (depth < count)
-        handOn(count - 1 - depth, sig, info, context);
-    else
-        endAsTheSystemWould(sig);
+    handOn(sig, info, context);
 }
 
-// False when a page of the copy could not be brought in.
+// False when a page of the copy could not be brought in, or when no guard
+// could be put in place for it.
 bool copyMapped(void* out, const char* from, std::size_t size)
 {
-    if (!installed.load(std::memory_order_acquire)) guardMappedReads();
+    if (!installed.load(std::memory_order_acquire) && !guardMappedReads()) return false;
     MappedCopy copy;
     if (sigsetjmp(copy.jump, 0) != 0) {
         mappedCopy = nullptr;
@@ -139,31 +115,24 @@ bool copyMapped(void* out, const char* from, std::size_t size)
 
 }  // namespace
 
-void guardMappedReads()
+bool guardMappedReads()
 {
-    const std::lock_guard lock(installing);
+    std::call_once(installing, [] {
+        struct sigaction ours {};
+        ours.sa_sigaction = onBusError;
+        // Known before ours is in place, so that no fault meets ours without it.
+        if (::sigaction(SIGBUS, nullptr, &earlier) != 0) return;
+        // Not blocked while it runs, so that the jump out leaves it unblocked
+        // without a system call to save and restore the mask at every copy.
+        ours.sa_flags = SA_SIGINFO | SA_NODEFER | (earlier.sa_flags & SA_ONSTACK);
+        sigemptyset(&ours.sa_mask);
+        struct sigaction was {};
+        if (::sigaction(SIGBUS, &ours, &was) != 0) return;
+        earlier = was;
+        installed.store(true, std::memory_order_release);
+    });
     struct sigaction current {};
-    if (::sigaction(SIGBUS, nullptr, &current) != 0 || isOurs(current)) return;
-    // Put back over a handler that replaced ours, and that hands on to it; a
-    // few at most, lest two that do the same take turns without end.
-    const int count = earlierCount.load(std::memory_order_relaxed);
-    if (count == kMostEarlier) return;
-    struct sigaction ours {};
-    ours.sa_sigaction = onBusError;
-    // Not blocked while it runs, so that the jump out leaves it unblocked
-    // without a system call to save and restore the mask at every copy.
-    ours.sa_flags = SA_SIGINFO | SA_NODEFER | (current.sa_flags & SA_ONSTACK);
-    sigemptyset(&ours.sa_mask);
-    // Known before ours is in place, so that no fault meets ours without it.
-    earlierActions[count] = current;
-    earlierCount.store(count + 1, std::memory_order_release);
-    struct sigaction was {};
-    if (::sigaction(SIGBUS, &ours, &was) != 0) {
-        earlierCount.store(count, std::memory_order_release);
-        return;
-    }
-    earlierActions[count] = was;
-    installed.store(true, std::memory_order_release);
+    return ::sigaction(SIGBUS, nullptr, &current) == 0 && isOurs(current);
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept

@@ -85,13 +85,20 @@ public:
 // The operating system's, for opens whose options name none.
 FileAccess& systemFiles();
 
-// Puts in place the handler that turns a mapped read's SIGBUS into a read
-// error, once; later, puts it back over a handler installed since that
-// replaced it (which then gets every SIGBUS that is not a mapped read's).
-// Called as a mapping is made: a look costs a system call, too many for
-// every read, so a handler that replaces ours between two mappings has the
-// faults of mapped reads until the next mapping.
-void guardMappedReads();
+// Puts in place, at its first call, the handler that turns a mapped read's
+// SIGBUS into a read error and hands every other SIGBUS on to the action
+// SIGBUS had then: a handler, or the system's own, which for a fault of the
+// hardware ends the process (also where it says to ignore the signal).
+// Called as a file is mapped, so that it goes in at the engine's first use,
+// over whatever the program set up at its start; it is never put back over
+// a handler installed after it, which may hand our faults on to ours or
+// put ours back to give way. Gives whether ours is in place now: a mapping
+// is made only while it is, lest its faults go to a handler that ends the
+// process with them. A look costs a system call, too many for every read,
+// so a handler that replaces ours after a file was mapped has that
+// mapping's faults (another program cutting the file short under it) until
+// the file is mapped again.
+bool guardMappedReads();
 
 // The operating system's reason for `err`, a full disk and a read-only file system named as such.
 std::string errorText(int err);

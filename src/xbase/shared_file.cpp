@@ -120,11 +120,13 @@ void SharedFile::mapTo(std::uint64_t size)
     // the count takes in are read through it, and the file holds those, so
     // no page past its end is touched.
     const std::uint64_t length = size + size / 4 + (1u << 20);
-    guardMappedReads();
-    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_.get(), 0);
-    if (at == MAP_FAILED) return;  // reads fall back to pread
-    map_ = static_cast<const char*>(at);
+    // Without a mapping, reads within `length` go through read calls, with
+    // no try again until the file grows past it.
     mapSize_ = length;
+    if (!guardMappedReads()) return;
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_.get(), 0);
+    if (at == MAP_FAILED) return;
+    map_ = static_cast<const char*>(at);
 }
 
 SharedFile::Torn SharedFile::tornRecord()
@@ -195,7 +197,8 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
     if (end > mapSize_ && lastSize_ >= end) mapTo(lastSize_);
-    if (end <= mapSize_) return readMappedAt(*files_, fd_.get(), map_, out, header_.recordLength, offset, path_);
+    if (map_ && end <= mapSize_)
+        return readMappedAt(*files_, fd_.get(), map_, out, header_.recordLength, offset, path_);
     return readAt(*files_, fd_.get(), out, header_.recordLength, offset, path_);
 }
 

@@ -56,7 +56,7 @@ public:
     {
         if (recno < 1 || recno > count_) return;
         const std::uint64_t offset = header_.recordOffset(recno);
-        if (offset + header_.recordLength > mapSize_) return;
+        if (!map_ || offset + header_.recordLength > mapSize_) return;
         // Every cache line the record touches, the last one included.
         constexpr std::uintptr_t kLine = 64;
         const char* at = map_ + offset;
@@ -205,7 +205,8 @@ private:
     std::uint64_t knownSize_ = 0;  // size at the last look that read the header; 0 when none
     std::uint64_t lastSize_ = 0;   // size at the last look
     // Reads go through a read-only mapping where it reaches: a record in index
-    // order is then a copy, not a system call on a random offset.
+    // order is then a copy, not a system call on a random offset. None where
+    // it could not be made: reads up to mapSize_ then go through read calls.
     const char* map_ = nullptr;
     std::uint64_t mapSize_ = 0;
     std::string stamp_;  // the date bytes last written

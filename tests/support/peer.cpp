@@ -162,6 +162,12 @@ int Peer::wait()
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+int Peer::endingSignal()
+{
+    wait();
+    return WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+}
+
 int runPeerIfAsked(int argc, char** argv)
 {
     const char* name = std::getenv(kPeerVariable);

@@ -61,6 +61,8 @@ public:
     bool finished();
     // Its exit code; -1 when a signal ended it.
     int wait();
+    // The signal that ended it; 0 when it exited.
+    int endingSignal();
 
 private:
     pid_t pid_ = -1;

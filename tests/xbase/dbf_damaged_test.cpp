@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -476,9 +477,10 @@ bool failsPastACut(Table* table)
 // In this order: another library's handler; the engine's mapped reads, one
 // past a cut; that library's fault; a read past a cut; then a handler that
 // replaced the engine's and hands on: a read past a cut through it, a new
-// mapping (which puts the engine's back), a read past a cut, each library's
-// fault; then one that replaced it and hands on nothing: a new mapping, a
-// read past a cut, its fault. Exits with 0, or the step that went wrong.
+// mapping (made while that handler is in place), a read past a cut, each
+// library's fault; then one that replaced it and hands on nothing: a new
+// mapping, a read past a cut, which must never reach it, and its fault.
+// Exits with 0, or the step that went wrong.
 VLDX_PEER(ForeignBusErrors)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
 {
     const std::string& dir = args.at(0);
@@ -507,6 +509,94 @@ TEST(DamagedTable, AnotherLibrarysBusErrorsStayItsOwnAndOursOurs)
     Dir dir;
     vldx::testing::Peer peer("ForeignBusErrors", {dir.path()});
     EXPECT_EQ(peer.wait(), 0) << "the step that failed; -1: the process died";
+}
+
+// A handler installed after the engine's that gives way as many do: to a
+// fault it does not know it puts back the handler it found and returns, so
+// that the fault comes again, to that one. It ends the process with kLooped
+// should the faults it gives way to never end.
+class GivingWay {
+public:
+    static constexpr int kLooped = 70;
+    static bool install()
+    {
+        struct sigaction action {};
+        action.sa_sigaction = onFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &found) == 0;
+    }
+
+private:
+    static void onFault(int, siginfo_t*, void*)
+    {
+        givenWay = givenWay + 1;
+        if (givenWay > 1000) ::_exit(kLooped);
+        ::sigaction(SIGBUS, &found, nullptr);
+    }
+    static inline struct sigaction found {};
+    static inline volatile sig_atomic_t givenWay = 0;
+};
+
+// A fault of no one's: a page of a file of the process's own, cut off.
+void faultOnACutPage(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::ftruncate(fd, 4096) != 0) return;
+    void* at = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED || ::ftruncate(fd, 0) != 0) return;
+    (void)*static_cast<const volatile char*>(at);
+}
+
+// ARGS: a folder and the action SIGBUS has at the start ("default",
+// "ignore" or "handler": another library's, which recovers from its own
+// faults). The engine maps a table, then a handler that gives way goes in:
+// a table mapped after it, and the one mapped before, each read past a cut;
+// then, a handler that gives way in place again, a fault of no one's, which
+// must reach the action of the start. Exits with 0 once the library's
+// handler recovered from it, or the step that went wrong; the other actions
+// end the process with SIGBUS.
+VLDX_PEER(LaterHandlerGivesWay)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const std::string& dir = args.at(0);
+    const std::string& start = args.at(1);
+    if (start == "handler") {
+        if (!OtherLibrary<4>::install(dir + "/earlier.bin")) return 1;
+    } else {
+        ::signal(SIGBUS, start == "ignore" ? SIG_IGN : SIG_DFL);
+    }
+    auto first = mappedTable(dir, "first.dbf");
+    if (!first || !GivingWay::install()) return 2;
+    if (!failsPastACut(mappedTable(dir, "second.dbf").get())) return 3;
+    if (!failsPastACut(first.get())) return 4;
+    if (!GivingWay::install()) return 5;
+    if (start == "handler") return OtherLibrary<4>::faultAndRecover() ? 0 : 6;
+    faultOnACutPage(dir + "/nobody.bin");
+    return 7;
+}
+
+// A handler installed after the engine's that, on a fault it does not know,
+// puts back the one it found and returns: the engine's faults still end in
+// a failure naming the file, and any other fault reaches the action SIGBUS
+// had before the engine's, the system's own (which ends the process, also
+// where it says to ignore a fault of the hardware) or a handler, never going
+// round between the two handlers.
+TEST(DamagedTable, AHandlerThatGivesWayLeavesEachBusErrorToItsOwner)
+{
+    struct Case {
+        const char* start;
+        int exit;    // -1: ended by a signal
+        int signal;  // that signal
+    };
+    for (const Case& c : {Case{"default", -1, SIGBUS}, Case{"ignore", -1, SIGBUS}, Case{"handler", 0, 0}}) {
+        SCOPED_TRACE(c.start);
+        Dir dir;
+        vldx::testing::Peer peer("LaterHandlerGivesWay", {dir.path(), c.start});
+        EXPECT_EQ(peer.wait(), c.exit) << "the step that failed; " << GivingWay::kLooped << ": the fault went round";
+        EXPECT_EQ(peer.endingSignal(), c.signal);
+    }
 }
 
 TEST(DamagedTable, MissingFileAndDirectoryReportNotFound)
