@@ -169,7 +169,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     if (moves.empty()) {
         const Status s = writeRecord(recno, *to, *from);
         if (s && owing) state_ = {};
-        return s;
+        return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
     }
     // Keys first, record last, every index held until the record is written:
     // a process that dies before leaves marks that make the indexes agree
@@ -191,7 +191,8 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // An appended record whose blank keys could not go back in either gets
     // its keys at its next change (the table instance owes them) or from the next append.
     if (s && owing) state_ = {};
-    return s;
+    // The record appended blank for this write is given up with it, still under its lock.
+    return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
 }
 
 Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)
@@ -430,8 +431,10 @@ Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold ho
     // which the next writer that meets it keys (rule 11); they are not taken
     // out again, since another writer may have given them meanwhile.
     HeldIndexes indexes;
-    const Status s = moveKeys(*recno, keysOf(bytes), indexes);
+    Status s = moveKeys(*recno, keysOf(bytes), indexes);
     indexes.release();
+    // Refused, the record is given up under its lock: the deletion flag moves no key.
+    if (!s) s = table_.leaveDeleted(*recno, bytes, s);
     table_.unlockRecord(*recno);
     state_.locked = false;
     if (!s) return s;

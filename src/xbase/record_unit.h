@@ -52,10 +52,12 @@ public:
     // the record has no keys yet and gets them (`before` is the blank record);
     // so does a record appended without keys that another user writes first.
     // A failure leaves the file's record and the keys as before it, as far as
-    // writes still succeed. Unless `hold` is Sole a `before` that is no
-    // longer what the file holds (another user changed the record since it was
-    // read) is refused with Changed, nothing written; with Record the record's
-    // lock is held meanwhile, and one held since its append goes.
+    // writes still succeed, but for a first write with `newKeys`: the record
+    // appended for it is left marked deleted (SharedFile::leaveDeleted).
+    // Unless `hold` is Sole a `before` that is no longer what the file holds
+    // (another user changed the record since it was read) is refused with
+    // Changed, nothing written; with Record the record's lock is held
+    // meanwhile, and one held since its append goes.
     //
     // With `onto`, the change goes onto the record as the file holds it at
     // the write (read under the record's lock): the bytes of `onto->own` come
@@ -75,7 +77,8 @@ public:
     // without, at a later write(..., newKeys), and with Record the record's
     // lock is held until then, as other xBase programs hold it. Should this
     // process die before the keys are in, the next writer that meets the
-    // record gives them.
+    // record gives them; should they be refused, the record is left marked
+    // deleted, and the failure says so.
     // A sole user's records are held and written in batches: by writeHeld(),
     // when the batch is full, before any index change and at the end.
     Result<std::uint32_t> append(const std::string& bytes, Hold hold, bool withKeys = true);

@@ -303,6 +303,8 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
                 Status s = writeAppended(recno, bytes);
                 if (s) s = writeCount(recno);
                 if (s) return recno;
+                // Every program of the family counts a whole record, whatever the header says.
+                s = leaveDeleted(recno, bytes, s);
                 unlockRecord(recno);
                 return s;
             }
@@ -429,6 +431,24 @@ Status SharedFile::writeAppended(std::uint32_t recno, const std::string& bytes)
         return s;
     clearTornIn(recno, recno);
     return Status::ok();
+}
+
+Status SharedFile::leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure)
+{
+    // Another user's change since is theirs to keep, and a record half written keeps its mark (rule 8).
+    if (failure.code() == StatusCode::Changed || added.empty() || added[0] == kDeletedFlag || marksTorn(recno))
+        return failure;
+    if (isPending(recno)) {
+        const std::size_t at = std::size_t{recno - pendingFirst_} * header_.recordLength;
+        if (pending_.compare(at, added.size(), added) != 0) return failure;
+        pending_[at] = kDeletedFlag;
+    } else {
+        if (!readFromFile(recno, scratch_.data()) || scratch_ != added) return failure;
+        if (!writeAt(*files_, fd_.get(), &kDeletedFlag, 1, header_.recordOffset(recno), path_)) return failure;
+    }
+    return Status::error(failure.code(), failure.file(),
+                         failure.reason() + "; record " + std::to_string(recno) +
+                             ", added for it, is left marked deleted");
 }
 
 // Enough records to make one write worth it, few enough to stay small.

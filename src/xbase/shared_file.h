@@ -159,6 +159,14 @@ public:
     }
     // Writes record `recno`, the one past the last, with the end mark after it; the count is not changed.
     Status writeAppended(std::uint32_t recno, const std::string& bytes);
+    // An append, or the first write of a record appended blank, refused with
+    // `failure` after record `recno` went into the file: where the file (or
+    // the records held here) still holds `added` for it, the record is marked
+    // deleted, its deletion flag alone, which moves no key, so that no record
+    // the user was told is not there stays among the others. Gives `failure`,
+    // saying so where it marked it. REQUIRES: the caller holds the record's
+    // lock, the file lock or an exclusive open.
+    Status leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure);
     // Writes the header's date and record count, as the family's programs write them.
     Status writeCount(std::uint32_t count);
 

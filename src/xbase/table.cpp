@@ -302,8 +302,10 @@ Status Table::Impl::flush(RecordUnit::Onto* onto)
             return s;
         }
         // The change is given up, not left for a later write: the file holds
-        // the record as before it.
+        // the record as before it, an appended one marked deleted where its
+        // first write left it so.
         record = before;
+        if (newKeys) showDeletion();
         return s;
     }
     if (onto) record = std::move(onto->written);
@@ -312,6 +314,13 @@ Status Table::Impl::flush(RecordUnit::Onto* onto)
     if (newKeys) keysOwed = 0;
     if (order > 0) place.key = currentKey();
     return Status::ok();
+}
+
+void Table::Impl::showDeletion()
+{
+    std::string now(record.size(), ' ');
+    if (place.recno > file().recordCount() || !file().read(place.recno, now.data())) return;
+    if (now.compare(1, std::string::npos, record, 1, std::string::npos) == 0) record[0] = now[0];
 }
 
 Status Table::Impl::load(std::uint32_t recno)

@@ -96,6 +96,9 @@ struct Table::Impl {
     // Writes the buffer back when it changed; with `onto`, onto the file's
     // record (see RecordUnit::write), the buffer then holding what was written.
     Status flush(RecordUnit::Onto* onto = nullptr);
+    // The buffer, given up for what the file holds, takes the file's deletion
+    // flag where the rest is alike: a refused first write marks its appended record deleted.
+    void showDeletion();
     // Reads record `recno` into the buffer; beyond the file it reads blank.
     Status load(std::uint32_t recno);
     // The buffer's record is one that moves and seeks may stop on.

@@ -295,6 +295,25 @@ protected:
 class RecordUnit : public UnitTable, public ::testing::WithParamInterface<bool> {
 protected:
     OpenOptions options() const { return {.shared = GetParam(), .readOnly = false, .files = &faults}; }
+    // After a refused commit: the table file as it was before it (`before`,
+    // read after an append `appended`), but for the record appended, which
+    // its refusal `why` says it left marked deleted, or else leaves blank;
+    // an exclusive open holds that record until the close, which writes it.
+    void expectFileAfterRefusal(const std::string& before, bool appended, const Status& why) const
+    {
+        const bool leftDeleted = why.reason().find("is left marked deleted") != std::string::npos;
+        EXPECT_TRUE(appended || !leftDeleted) << why.toString();
+        const std::string blank(161, ' ');
+        if (!appended) {
+            EXPECT_EQ(testing::readBytes(dbf), before);
+        } else if (!GetParam()) {
+            EXPECT_EQ(testing::readDbf(dbf).records.back(), leftDeleted ? "*" + blank.substr(1) : blank);
+        } else {
+            std::string expected = before;
+            if (leftDeleted) expected[expected.size() - 1 - blank.size()] = '*';  // the last record's flag
+            EXPECT_EQ(testing::readBytes(dbf), expected);
+        }
+    }
 };
 
 TEST_P(RecordUnit, StoppedBeforeAnyWriteLeavesTableAndIndexesAgreeing)
@@ -367,14 +386,14 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
             EXPECT_EQ(committed.code(), StatusCode::IoError);
             EXPECT_NE(committed.reason().find(std::strerror(ENOSPC)), std::string::npos) << committed.toString();
             EXPECT_EQ(t.getString(1) + t.getString(2), before);
-            EXPECT_EQ(t.isDeleted(), deletedBefore);
+            // A record appended blank is given up with its first write, where a write still can.
+            const bool leftDeleted = committed.reason().find("is left marked deleted") != std::string::npos;
+            if (c.what == 'a' && !failFromThere) {
+                EXPECT_TRUE(leftDeleted) << committed.toString();
+            }
+            EXPECT_EQ(t.isDeleted(), deletedBefore || leftDeleted);
             ASSERT_TRUE(t.close());
-            std::string fileAfter = testing::readBytes(dbf);
-            // An exclusive open holds its appended record until the close, which writes it blank.
-            if (!GetParam() && c.what == 'a')
-                EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
-            else
-                EXPECT_EQ(fileAfter, fileBefore);
+            expectFileAfterRefusal(fileBefore, c.what == 'a', committed);
             EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
         }
     }
@@ -417,17 +436,16 @@ TEST_P(RecordUnit, AnIndexThatCannotBeLockedLeavesFilesAndRecordAsBefore)
             ASSERT_TRUE(t.putString(1, c.k) && t.putString(2, c.v));
 
             locks.refused = index;
-            EXPECT_EQ(t.commit().code(), StatusCode::InUse);
+            const Status committed = t.commit();
+            EXPECT_EQ(committed.code(), StatusCode::InUse);
             locks.refused.clear();
             EXPECT_EQ(t.getString(1) + t.getString(2), before);
             if (c.what == 'b') {
                 EXPECT_EQ(filesDisagree(dbf, dir.file("")), "");
             }
+            EXPECT_EQ(t.isDeleted(), c.what == 'a');
             ASSERT_TRUE(t.close());
-            if (!GetParam() && c.what == 'a')
-                EXPECT_EQ(testing::readDbf(dbf).records.back(), std::string(161, ' '));
-            else
-                EXPECT_EQ(testing::readBytes(dbf), fileBefore);
+            expectFileAfterRefusal(fileBefore, c.what == 'a', committed);
             EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
         }
     }

@@ -855,5 +855,82 @@ TEST_F(Sharing, ProcessesAppendingOnAFullDiskLeaveNoRecordWithoutKeys)
     }
 }
 
+// Ends every wait for a lock soon, as a user's action gives up at the patience.
+class ShortWaits : public FileAccess {
+public:
+    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        return FileAccess::lock(fd, path, start, length, mode, std::min(patience, std::chrono::milliseconds(50)));
+    }
+};
+
+// An append refused because another process holds the index's lock past the
+// patience leaves no blank record among the user's: the record added for it
+// is marked deleted, under its own lock, the refusal says so, and once the
+// lock goes every record, that one too, is under its key.
+TEST_F(Sharing, ARefusedAppendUnderAHeldIndexLockLeavesItsRecordMarkedDeleted)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    const std::string lines = dir / "lines.txt";
+    tabletest::writeBytes(lines, "d\n");
+    struct Case {
+        const char* what;
+        bool shared;
+        bool imported;  // a line imported, its keys at once; else appended blank, keys at its first write
+    };
+    const std::vector<Case> cases = {
+        {"an append refused at its first write", true, false},
+        {"the same in an exclusive open", false, false},
+        {"a line imported", true, true},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir / ("case" + std::to_string(i));
+        std::filesystem::create_directory(folder);
+        for (const char* name : {"items.dbf", "items.ntx"}) std::filesystem::copy_file(dir / name, folder + "/" + name);
+        const std::string dbf = folder + "/items.dbf";
+        const std::string go = folder + "/go";
+        Peer holder("Script", {dbf, "await:" + go, "lockrange:items.ntx:" + std::to_string(family::kIndex) + ":1",
+                               "say:h", "wait"});
+        ShortWaits files;
+        {
+            auto table = tabletest::openOrFail(dbf, {.shared = c.shared, .readOnly = false, .files = &files});
+            ASSERT_TRUE(table && table->attachIndex("items.ntx"));
+            tabletest::writeBytes(go, "");
+            ASSERT_EQ(holder.readByte(), 'h');
+            Status refused;
+            if (c.imported) {
+                refused = table->importLines(lines);
+            } else {
+                ASSERT_TRUE(table->append() && table->putString(1, "d"));
+                refused = table->commit();
+                EXPECT_TRUE(table->isDeleted());
+            }
+            EXPECT_EQ(refused.code(), StatusCode::InUse);
+            EXPECT_NE(refused.reason().find("record 4, added for it, is left marked deleted"), std::string::npos)
+                << refused.toString();
+            ASSERT_TRUE(table->close());
+        }
+        holder.closeInput();
+        EXPECT_EQ(holder.wait(), 0);
+        const testing::DbfFile file = testing::readDbf(dbf);
+        ASSERT_EQ(file.records.size(), 4U);
+        EXPECT_EQ(file.stated, 4U);
+        for (std::uint32_t r = 1; r <= 3; ++r) EXPECT_FALSE(file.deleted(r)) << "record " << r;
+        EXPECT_TRUE(file.deleted(4));
+        EXPECT_EQ(file.records[3].substr(1, 1), c.imported ? "d" : " ");
+        {
+            auto table = tabletest::openOrFail(dbf);
+            ASSERT_TRUE(table && table->attachIndex("items.ntx"));
+        }
+        testing::expectEveryRecordOnceUnderItsKey(dbf, folder + "/items.ntx");
+    }
+}
+
 }  // namespace
 }  // namespace vldx::xbase

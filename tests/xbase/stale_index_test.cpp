@@ -259,7 +259,8 @@ TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
         ready.restore();
         c.make();
         ASSERT_EQ(testing::readDbf(dbf).records.size(), kNames.size() + 1) << "the append was taken back";
-        auto opened = Table::open(dbf);
+        // A refused append leaves its record marked deleted, a record all the same.
+        auto opened = Table::open(dbf, {.hideDeleted = false});
         ASSERT_TRUE(opened);
         Table& t = **opened;
         ASSERT_TRUE(t.attachIndex("links.ntx")) << t.status().toString();

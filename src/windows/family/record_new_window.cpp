@@ -118,7 +118,8 @@ void RecordNewWindow::okButton()
 
 // Appends a record holding the edits' values, each stored as its edit shows
 // it. When any step fails the record is taken back again, so that no blank
-// or half-filled record stays.
+// or half-filled record stays; a refused first write has left it marked
+// deleted already, and says so.
 bool RecordNewWindow::appendRecord()
 {
     Status st = server_->append();
@@ -127,7 +128,7 @@ bool RecordNewWindow::appendRecord()
     if (st.isOk()) st = server_->commit();
     if (st.isOk()) return true;
     Status undone;
-    if (appended && !server_->eof()) {
+    if (appended && !server_->eof() && !server_->isDeleted()) {
         undone = server_->deleteRecord();
         if (undone) undone = server_->commit();
     }
