@@ -507,6 +507,18 @@ Status SharedFile::writeCount(std::uint32_t count)
     return Status::ok();
 }
 
+Status SharedFile::countEveryRecord()
+{
+    const ByteLock appends(*this, family::kAppend);
+    if (Status s = appends.status(); !s) return s;
+    if (Status s = refresh(); !s) return s;
+    // Their commits rewrite the count in place, which the size does not tell.
+    char stated[4];
+    if (Status s = readAt(*files_, fd_.get(), stated, sizeof stated, kCountOffset, path_); !s) return s;
+    if (getLittle32(stated) >= count_) return Status::ok();
+    return writeCount(count_);
+}
+
 Status SharedFile::zap()
 {
     if (!writable_) return Status::error(StatusCode::ReadOnly, path_, "the file cannot be written");

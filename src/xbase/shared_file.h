@@ -169,6 +169,11 @@ public:
     Status leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure);
     // Writes the header's date and record count, as the family's programs write them.
     Status writeCount(std::uint32_t count);
+    // refresh() under the family's append lock, and the header's count, read
+    // afresh, raised to the whole records the file holds where it is below
+    // them (a Clipper-compatible program's records past it), so that every
+    // program that counts by the header sees them all.
+    Status countEveryRecord();
 
     // A sole user's appended records are held here and written in batches.
     bool holdsRecords() const { return !pending_.empty(); }

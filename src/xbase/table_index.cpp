@@ -69,7 +69,9 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
         ~Readmit() { file.readmitOtherProcesses(); }
     } readmit{m.file()};
 
-    if (Status s = m.file().refresh(); !s) return m.note(s);
+    // The records built from are every record the file holds, and the header
+    // counts them all from now on, as after an append.
+    if (Status s = m.file().countEveryRecord(); !s) return m.note(s);
     const Status built = [&] {
         const std::uint32_t count = m.file().recordCount();
         ntx::EntryRows rows(expression->keySize());

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "ntx_test_support.h"
 #include "platform/runtime/search_path.h"
 #include "support/progress_sink.h"
 #include "support/user_locale.h"
 #include "table_test_support.h"
+#include "xbase/dbf_header.h"
+#include "xbase/file_io.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::xbase {
 namespace {
@@ -66,6 +70,58 @@ TEST_F(TableIndex, CreateIndexBuildsBesideTheTableWithProgressOfReadsThenWrites)
 
     EXPECT_EQ(table->createIndex("bad", "NAME+").code(), StatusCode::InvalidArgument);
     EXPECT_EQ(table->setOrder(2).code(), StatusCode::InvalidArgument);
+}
+
+// The table file's writes to its header count, each told with whether the
+// family's append lock was held then.
+class CountWrites : public FileAccess {
+public:
+    std::vector<bool> underAppendLock;
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        if (path.ends_with(".dbf") && offset < kCountOffset + 4 && offset + size > kCountOffset)
+            underAppendLock.push_back(appendLocks_ > 0);
+        return FileAccess::write(fd, path, in, size, offset);
+    }
+    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        const int err = FileAccess::lock(fd, path, start, length, mode, patience);
+        if (err == 0 && mode == LockMode::Write && start == family::kAppend) ++appendLocks_;
+        return err;
+    }
+    void unlock(int fd, const std::string& path, std::int64_t start, std::int64_t length) override
+    {
+        if (start == family::kAppend) --appendLocks_;
+        FileAccess::unlock(fd, path, start, length);
+    }
+
+private:
+    int appendLocks_ = 0;
+};
+
+// A header that counts fewer records than the file holds whole (a program in
+// a Clipper-compatible mode left them past it) counts every record the build
+// indexed once it is built, written under the family's append lock as an
+// append writes it: a program that counts by the header then loses none.
+TEST_F(TableIndex, ABuildCountsEveryRecordInTheHeader)
+{
+    ASSERT_TRUE(table->close());
+    table.reset();
+    std::string bytes = tabletest::readBytes(path);
+    putLittle32(bytes.data() + kCountOffset, 4);
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        tabletest::writeBytes(path, bytes);
+        CountWrites files;
+        {
+            auto t = tabletest::openOrFail(path, {.shared = shared, .readOnly = false, .files = &files});
+            ASSERT_TRUE(t && t->createIndex("items", "name")) << t->status().toString();
+            EXPECT_EQ(t->recCount(), 6U);
+        }
+        EXPECT_EQ(testing::readDbf(path).stated, 6U);
+        EXPECT_EQ(files.underAppendLock, std::vector<bool>{true});
+    }
 }
 
 // A build stopped while it reads the records or while it writes the pages
