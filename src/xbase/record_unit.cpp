@@ -113,40 +113,17 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // of the file fresh. Held records are a sole user's alone (HOLDING).
     const bool shared = hold != Hold::Sole;
     assert(!shared || !table_.holdsRecords());
-    // A record owed its keys since its append keeps its lock until this
-    // write, which takes it as its own and lets it go however it ends.
     const bool owing = recno == owedRecord();
-    struct RecordHold {
-        RecordUnit* unit = nullptr;
-        std::uint32_t recno = 0;
-        bool owing = false;
-        ~RecordHold()
-        {
-            if (!unit) return;
-            unit->table_.unlockRecord(recno);
-            if (owing) unit->state_.locked = false;
-        }
-    } held;
-    if (shared && hold == Hold::Record) {
-        if (Status s = table_.lockRecord(recno); !s) return s;
-        held.unit = this;
-        held.recno = recno;
-        held.owing = owing;
-    }
+    RecordLock locked(*this, recno, owing);
+    if (hold == Hold::Record)
+        if (Status s = locked.take(); !s) return s;
     // What the change moves from and to: the copy as it was read and as it
     // is now, or onto the file's record, the file's record and the merge.
     const std::string* from = &before;
     const std::string* to = &after;
     std::string now;
     if (onto && shared) {
-        now.assign(before.size(), ' ');
-        if (Status s = table_.read(recno, now.data()); !s) return s;
-        onto->written = now;
-        for (const auto& [offset, length] : onto->own) {
-            if (now.compare(offset, length, before, offset, length) != 0) return changedSince(table_, recno);
-            onto->written.replace(offset, length, after, offset, length);
-        }
-        if (now[0] != before[0]) return changedSince(table_, recno);
+        if (Status s = mergeOnto(recno, after, before, *onto, now); !s) return s;
         from = &now;
         to = &onto->written;
     } else if (shared) {
@@ -156,28 +133,70 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     }
     // A record an instance of this process appended without keys may still
     // have none when another instance changes it before its appender's first write.
-    const bool firstKeys = newKeys || owing;
+    const Status s = changeRecord(recno, *to, *from, movesOf(*from, *to, newKeys || owing));
+    // An appended record whose blank keys could not go back in either gets
+    // its keys at its next change (the table instance owes them) or from the next append.
+    if (s && owing) state_ = {};
+    // The record appended blank for this write is given up with it, still under its lock.
+    return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
+}
+
+RecordUnit::RecordLock::~RecordLock()
+{
+    if (!taken_) return;
+    unit_.table_.unlockRecord(recno_);
+    if (owing_) unit_.state_.locked = false;
+}
+
+Status RecordUnit::RecordLock::take()
+{
+    // A record owed its keys since its append keeps its lock until this
+    // write, which takes it as its own and lets it go however it ends.
+    if (Status s = unit_.table_.lockRecord(recno_); !s) return s;
+    taken_ = true;
+    return Status::ok();
+}
+
+Status RecordUnit::mergeOnto(std::uint32_t recno, const std::string& after, const std::string& before, Onto& onto,
+                             std::string& now)
+{
+    now.assign(before.size(), ' ');
+    if (Status s = table_.read(recno, now.data()); !s) return s;
+    onto.written = now;
+    for (const auto& [offset, length] : onto.own) {
+        if (now.compare(offset, length, before, offset, length) != 0) return changedSince(table_, recno);
+        onto.written.replace(offset, length, after, offset, length);
+    }
+    if (now[0] != before[0]) return changedSince(table_, recno);
+    return Status::ok();
+}
+
+std::vector<RecordUnit::KeyMove> RecordUnit::movesOf(const std::string& from, const std::string& to,
+                                                     bool firstKeys) const
+{
     std::vector<KeyMove> moves;
     for (const IndexSlot* slot : order_) {
         const KeyExpression& expr = slot->index->expression();
-        std::string oldKey = expr.evaluate(*from);
-        std::string newKey = expr.evaluate(*to);
+        std::string oldKey = expr.evaluate(from);
+        std::string newKey = expr.evaluate(to);
         if (oldKey != newKey || firstKeys)
             moves.push_back(
                 {slot->index.get(), std::move(oldKey), std::move(newKey), firstKeys ? Part::FirstKeys : Part::Change});
     }
-    if (moves.empty()) {
-        const Status s = writeRecord(recno, *to, *from);
-        if (s && owing) state_ = {};
-        return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
-    }
+    return moves;
+}
+
+Status RecordUnit::changeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before,
+                                const std::vector<KeyMove>& moves)
+{
+    if (moves.empty()) return writeRecord(recno, bytes, before);
     // Keys first, record last, every index held until the record is written:
     // a process that dies before leaves marks that make the indexes agree
     // with the old record again.
     HeldIndexes indexes;
     Status s = moveKeys(recno, moves, indexes);
     const std::size_t moved = indexes.size();
-    if (s) s = writeRecord(recno, *to, *from);  // the commit point
+    if (s) s = writeRecord(recno, bytes, before);  // the commit point
     if (s) indexes.finished();
     indexes.release();
     if (!s) {
@@ -188,11 +207,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
             if (auto inFile = table_.recordOnDisk(recno)) onDisk = std::move(*inFile);
         undoMoves(recno, moves, moved, s, onDisk ? &*onDisk : nullptr);
     }
-    // An appended record whose blank keys could not go back in either gets
-    // its keys at its next change (the table instance owes them) or from the next append.
-    if (s && owing) state_ = {};
-    // The record appended blank for this write is given up with it, still under its lock.
-    return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
+    return s;
 }
 
 Status RecordUnit::writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before)

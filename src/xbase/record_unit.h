@@ -149,6 +149,36 @@ private:
     // The record's bytes into the table file over `before`, which a failure
     // puts back; a record held there brings the held ones to the file.
     Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
+    // The record's lock for one write, let go however the write ends; a
+    // record owed its keys since its append is no longer locked after it.
+    class RecordLock {
+    public:
+        RecordLock(RecordUnit& unit, std::uint32_t recno, bool owing) : unit_(unit), recno_(recno), owing_(owing) {}
+        ~RecordLock();
+        RecordLock(const RecordLock&) = delete;
+        RecordLock& operator=(const RecordLock&) = delete;
+        Status take();
+
+    private:
+        RecordUnit& unit_;
+        std::uint32_t recno_;
+        bool owing_;
+        bool taken_ = false;
+    };
+    // A change onto the file's record (see Onto): `now` gets the record as
+    // the file holds it, under its lock, and `onto.written` the merge;
+    // Changed, nothing written, where `before` no longer is what the file
+    // holds in `onto.own` or in the deletion flag.
+    Status mergeOnto(std::uint32_t recno, const std::string& after, const std::string& before, Onto& onto,
+                     std::string& now);
+    // Each index's move for a change from `from` to `to`: only the keys it
+    // changes, or with `firstKeys` every index's, the record having none yet.
+    std::vector<KeyMove> movesOf(const std::string& from, const std::string& to, bool firstKeys) const;
+    // CHANGING, then UNDOING should it fail: `moves` made, then `bytes`
+    // written over `before`, the commit point; a failure puts the moves made
+    // back (to the keys of a record left half written).
+    Status changeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before,
+                        const std::vector<KeyMove>& moves);
     // CHANGING: the indexes of a record change, each held from its move
     // until the record is written, and let go in the reverse order.
     class HeldIndexes {
