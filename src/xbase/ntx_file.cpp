@@ -90,11 +90,18 @@ Status File::lock(bool exclusive, bool wait)
     const LockMode mode = exclusive && !readOnly_ ? LockMode::Write : LockMode::Read;
     const int err =
         files_->lock(fd_, path_, 0, kIndexLockLength, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
-    if (err == 0) return Status::ok();
+    if (err == 0) {
+        ++locks_;
+        return Status::ok();
+    }
     if (err == EAGAIN) return Status::error(StatusCode::InUse, name_, "locked by another user");
     return Status::error(StatusCode::IoError, name_, "cannot lock: " + errorText(err));
 }
 
-void File::unlock() { files_->unlock(fd_, path_, 0, kIndexLockLength); }
+void File::unlock()
+{
+    files_->unlock(fd_, path_, 0, kIndexLockLength);
+    --locks_;
+}
 
 }  // namespace vldx::xbase::ntx

@@ -44,6 +44,8 @@ public:
     // drops it. Without `wait`, InUse at once when another holder has it.
     Status lock(bool exclusive, bool wait = true);
     void unlock();
+    // Some lock() of this file is not let go yet.
+    bool locked() const { return locks_ > 0; }
 
 private:
     int fd_ = -1;
@@ -52,6 +54,7 @@ private:
     std::string path_;
     std::string name_;
     std::pair<std::uint64_t, std::uint64_t> identity_;
+    int locks_ = 0;  // taken and not let go
 };
 
 // Holds a File's lock for one scope.

@@ -716,6 +716,8 @@ Result<double> NtxIndex::fractionOf(const NtxEntry& entry)
     return fraction;
 }
 
+bool NtxIndex::locked() const { return impl_->file.locked(); }
+
 bool NtxIndex::isCurrent(const NtxLeaf& leaf)
 {
     std::lock_guard guard(impl_->mutex);

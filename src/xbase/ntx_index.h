@@ -204,6 +204,8 @@ public:
     // True when `leaf` was taken from this index and no change to it, by this
     // process or (as seen within a scan's trust interval) another, came since.
     bool isCurrent(const NtxLeaf& leaf);
+    // This process holds the file's lock, shared or exclusive, now.
+    bool locked() const;
 
 private:
     struct Impl;

@@ -67,7 +67,7 @@ Status changedSince(const SharedFile& table, std::uint32_t recno)
 }  // namespace
 
 #ifndef NDEBUG
-void RecordUnit::checkState() const
+void RecordUnit::checkState(bool between) const
 {
     // The rules cited are docs/record-unit.md's.
     switch (state_.phase) {
@@ -90,8 +90,13 @@ void RecordUnit::checkState() const
         assert(!state_.locked || table_.locksRecord(state_.record));
         break;
     }
-    // Only an index of a table that can be written is set right or changed (rules 10, 11, 14).
-    for (const IndexSlot& slot : indexes_) assert(table_.writable() || !slot.writable);
+    // Only an index of a table that can be written is set right or changed
+    // (rules 10, 11, 14); between calls no index is locked, so that no other
+    // process waits for this one (rules 1, 7).
+    for (const IndexSlot& slot : indexes_) {
+        assert(table_.writable() || !slot.writable);
+        assert(!between || !slot.index->locked());
+    }
     // Every change locks every attached index, in one order (rule 7).
     assert(order_.size() == indexes_.size());
     for (const auto& [path, use] : paths_) {

@@ -241,23 +241,27 @@ private:
     void reorder();
 
     // Asserts what holds in the unit's state (see the head of
-    // record_unit.cpp); nothing in a build without asserts.
+    // record_unit.cpp), and `between` calls that no index is locked;
+    // nothing in a build without asserts.
 #ifdef NDEBUG
-    void checkState() const {}
+    void checkState(bool) const {}
 #else
-    void checkState() const;
+    void checkState(bool between) const;
 #endif
-    // Checks the state as a transition begins and as it ends, however it ends.
+    // Checks the state as a transition begins and as it ends, however it
+    // ends; the outermost, between calls, also that no index is locked (a
+    // transition within one, such as writeHeld() in a change, may hold some).
     class Transition {
     public:
-        explicit Transition(const RecordUnit& unit) : unit_(unit) { unit_.checkState(); }
-        ~Transition() { unit_.checkState(); }
+        explicit Transition(const RecordUnit& unit) : unit_(unit) { unit_.checkState(unit_.transitions_++ == 0); }
+        ~Transition() { unit_.checkState(--unit_.transitions_ == 0); }
         Transition(const Transition&) = delete;
         Transition& operator=(const Transition&) = delete;
 
     private:
         const RecordUnit& unit_;
     };
+    mutable int transitions_ = 0;  // under way, nested
 
     // One per index file, whatever paths reach it.
     struct IndexSlot {
