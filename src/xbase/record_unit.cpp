@@ -106,8 +106,27 @@ void RecordUnit::checkState(bool between) const
 }
 #endif
 
-Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
+std::uint32_t RecordUnit::unwritten(Instance by) const
+{
+    const auto owed = owed_.find(by);
+    return owed != owed_.end() && owed->second.unwritten ? owed->second.record : 0;
+}
+
+Status RecordUnit::write(std::uint32_t recno, const std::string& after, const std::string& before, Instance by,
                          Hold hold, Onto* onto)
+{
+    const auto owed = owed_.find(by);
+    const bool newKeys = owed != owed_.end() && owed->second.record == recno;
+    const Status s = writeChange(recno, after, before, newKeys, hold, onto);
+    // A first write that failed, and with it perhaps the blank keys, leaves
+    // the record's first keys to the instance's next write.
+    if (newKeys && s) owed_.erase(owed);
+    if (newKeys && !s) owed->second.unwritten = false;
+    return s;
+}
+
+Status RecordUnit::writeChange(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
+                               Hold hold, Onto* onto)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
     const Transition transition(*this);
@@ -140,7 +159,7 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     // have none when another instance changes it before its appender's first write.
     const Status s = changeRecord(recno, *to, *from, movesOf(*from, *to, newKeys || owing));
     // An appended record whose blank keys could not go back in either gets
-    // its keys at its next change (the table instance owes them) or from the next append.
+    // its keys at its next change (its instance owes them, owed_) or from the next append.
     if (s && owing) state_ = {};
     // The record appended blank for this write is given up with it, still under its lock.
     return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
@@ -424,15 +443,17 @@ void RecordUnit::heldOrClean()
     state_ = table_.holdsRecords() ? State{Phase::Holding, table_.firstHeld(), false} : State{};
 }
 
-Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys)
+Result<std::uint32_t> RecordUnit::append(const std::string& bytes, Hold hold, bool withKeys, Instance by)
 {
     if (!table_.writable()) return Status::error(StatusCode::ReadOnly, table_.path(), "the file cannot be written");
     const Transition transition(*this);
     // The one place that picks the protocol: an exclusive open's appends are
     // held and written in batches, every other one goes by the shared locks.
-    if (hold == Hold::Sole) return appendHeld(bytes, withKeys);
-    assert(!table_.holdsRecords());
-    return appendShared(bytes, hold, withKeys);
+    assert(hold == Hold::Sole || !table_.holdsRecords());
+    auto recno = hold == Hold::Sole ? appendHeld(bytes, withKeys) : appendShared(bytes, hold, withKeys);
+    // Its keys come with its appender's first write, an unchanged one included.
+    if (recno && !withKeys && by) owed_[by] = {*recno, true};
+    return recno;
 }
 
 Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold hold, bool withKeys)
@@ -495,6 +516,7 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
 Status RecordUnit::zap()
 {
     const Transition transition(*this);
+    owed_.clear();  // the records go
     const Status zapped = table_.zap();
     heldOrClean();
     if (!zapped) return zapped;
@@ -518,9 +540,11 @@ NtxIndex* RecordUnit::index(const std::string& path) const
     return it == paths_.end() ? nullptr : it->second.slot->index.get();
 }
 
-Status RecordUnit::attachIndex(const std::string& path, bool readOnly, std::uint32_t owed)
+Status RecordUnit::attachIndex(const std::string& path, bool readOnly, Instance by)
 {
     const Transition transition(*this);
+    const auto owing = owed_.find(by);
+    const std::uint32_t owed = owing == owed_.end() ? 0 : owing->second.record;
     ++attachments_;
     auto it = paths_.find(path);
     if (it == paths_.end()) {

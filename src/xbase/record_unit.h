@@ -46,14 +46,26 @@ public:
     RecordUnit(const RecordUnit&) = delete;
     RecordUnit& operator=(const RecordUnit&) = delete;
 
+    // A table instance of this process, which appends, writes and attaches:
+    // a record it appended without keys it owes them until its first write
+    // that succeeds. An opaque key; none (nullptr) owes nothing.
+    using Instance = const void*;
+    // The record `by` appended without keys and has not written yet (0:
+    // none): its first write comes when `by` moves, changed or not.
+    std::uint32_t unwritten(Instance by) const;
+    // `by` goes: it owes nothing any more, and the record it owed is one
+    // without keys, which the next writer that meets it keys.
+    void forget(Instance by) { owed_.erase(by); }
+
     // Writes a changed record and moves its keys in every attached index, as
     // one change: the keys first, the record last, so that after a process
-    // died at any write the next open finds all of it or none. With `newKeys`
-    // the record has no keys yet and gets them (`before` is the blank record);
+    // died at any write the next open finds all of it or none. A record `by`
+    // owes keys has none yet and gets them (`before` is the blank record);
     // so does a record appended without keys that another user writes first.
     // A failure leaves the file's record and the keys as before it, as far as
-    // writes still succeed, but for a first write with `newKeys`: the record
-    // appended for it is left marked deleted (SharedFile::leaveDeleted).
+    // writes still succeed, but for that first write: the record appended
+    // for it is left marked deleted (SharedFile::leaveDeleted), and `by`
+    // still owes its keys.
     // Unless `hold` is Sole a `before` that is no longer what the file holds
     // (another user changed the record since it was read) is refused with
     // Changed, nothing written; with Record the record's lock is held
@@ -69,19 +81,19 @@ public:
         std::vector<std::pair<std::size_t, std::size_t>> own;  // offset and length of each
         std::string written;
     };
-    Status write(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys, Hold hold,
+    Status write(std::uint32_t recno, const std::string& after, const std::string& before, Instance by, Hold hold,
                  Onto* onto = nullptr);
     // Adds `bytes` after the last whole record in the file (looked at again
     // under the family's append lock unless `hold` is Sole) and gives its
     // number. With `withKeys` its keys come at once, under the record's lock;
-    // without, at a later write(..., newKeys), and with Record the record's
+    // without, `by` owes them until its first write, and with Record the record's
     // lock is held until then, as other xBase programs hold it. Should this
     // process die before the keys are in, the next writer that meets the
     // record gives them; should they be refused, the record is left marked
     // deleted, and the failure says so.
     // A sole user's records are held and written in batches: by writeHeld(),
     // when the batch is full, before any index change and at the end.
-    Result<std::uint32_t> append(const std::string& bytes, Hold hold, bool withKeys = true);
+    Result<std::uint32_t> append(const std::string& bytes, Hold hold, bool withKeys = true, Instance by = nullptr);
     // Writes the records a sole user holds, then the count.
     Status writeHeld();
     // Removes every record and empties every attached index. REQUIRES: sole user.
@@ -98,9 +110,9 @@ public:
     // and wait for the other's lock. It stays while any path has users.
     // The index must then hold one entry per record of the table, as far as
     // the count of its entries tells: else it is refused (Corrupt) as one that
-    // another program left behind its table. Record `owed` (0: none) is one
-    // the attaching instance appended and still owes its keys.
-    Status attachIndex(const std::string& path, bool readOnly, std::uint32_t owed = 0);
+    // another program left behind its table. The record `by` owes its keys,
+    // if any, is left to it.
+    Status attachIndex(const std::string& path, bool readOnly, Instance by = nullptr);
     void detachIndex(const std::string& path);
     // Puts a rebuilt index, open for writing, in place; instances see it at their next move.
     void replaceIndex(const std::string& path, std::shared_ptr<NtxIndex> index);
@@ -146,6 +158,9 @@ private:
                           const std::string* left);
     // The key `expression` gives the record as the table file holds it; none when it holds no such record.
     Result<std::optional<std::string>> keyInFile(const KeyExpression& expression, std::uint32_t recno);
+    // write() once whether the record's first keys come is known.
+    Status writeChange(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
+                       Hold hold, Onto* onto);
     // The record's bytes into the table file over `before`, which a failure
     // puts back; a record held there brings the held ones to the file.
     Status writeRecord(std::uint32_t recno, const std::string& bytes, const std::string& before);
@@ -295,6 +310,14 @@ private:
         bool locked = false;
     };
     State state_;
+    // OWING as each instance sees it: the record it appended without keys,
+    // while its first write is to come (`unwritten`) or after that write
+    // failed; either way its next write gives the record its first keys.
+    struct Owed {
+        std::uint32_t record = 0;
+        bool unwritten = false;
+    };
+    std::map<Instance, Owed> owed_;
     // The record this process owes keys; 0: none.
     std::uint32_t owedRecord() const { return state_.phase == Phase::Owing ? state_.record : 0; }
     // HOLDING while the table file holds records of a sole user's, else CLEAN;

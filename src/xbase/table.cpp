@@ -249,6 +249,7 @@ Status Table::close()
     const Status held = m.unit().writeHeld();
     if (s) s = held;
     for (const std::string& index : m.orders) m.unit().detachIndex(index);
+    m.unit().forget(&m);
     m.orders.clear();
     m.order = 0;
     m.shared.reset();
@@ -286,15 +287,14 @@ Status Table::Impl::checkWritable() const
 
 Status Table::Impl::flush(RecordUnit::Onto* onto)
 {
-    if ((!dirty && !keysPending) || closed()) return Status::ok();
+    if (closed()) return Status::ok();
+    // An appended record gets its index keys when it is first written back
+    // (RecordUnit owes them), so that the blank record's keys are never
+    // inserted only to be moved.
+    if (!dirty && unit().unwritten(this) == 0) return Status::ok();
     if (!dirty) before = record;  // an appended record left blank
-    const bool newKeys = keysPending || place.recno == keysOwed;
-    if (Status s = unit().write(place.recno, record, before, newKeys, hold(), onto); !s) {
-        // An appended record's blank keys may not have gone in either: its
-        // next change gives it its first keys.
-        if (keysPending) keysOwed = place.recno;
+    if (Status s = unit().write(place.recno, record, before, this, hold(), onto); !s) {
         dirty = false;
-        keysPending = false;
         if (s.code() == StatusCode::Changed) {
             // Nothing was written; the user's values stay for another try
             // after a re-read, and until then a commit says so again.
@@ -305,13 +305,11 @@ Status Table::Impl::flush(RecordUnit::Onto* onto)
         // the record as before it, an appended one marked deleted where its
         // first write left it so.
         record = before;
-        if (newKeys) showDeletion();
+        showDeletion();
         return s;
     }
     if (onto) record = std::move(onto->written);
     dirty = false;
-    keysPending = false;
-    if (newKeys) keysOwed = 0;
     if (order > 0) place.key = currentKey();
     return Status::ok();
 }

@@ -31,12 +31,6 @@ struct Table::Impl {
     std::string record;  // the current record, deletion flag first
     std::string before;  // while dirty: the record as last read or written, for moving index keys
     bool dirty = false;
-    // An appended record gets its index keys when it is first written back, so
-    // that the blank record's keys are never inserted only to be moved.
-    bool keysPending = false;
-    // An appended record whose first write failed, and with it perhaps its
-    // blank keys: its next write gives it its keys too (0: none).
-    std::uint32_t keysOwed = 0;
     // A change refused because another user changed the record first; the
     // buffer keeps the refused values until the record is read again.
     Status refused;
@@ -97,7 +91,8 @@ struct Table::Impl {
     // record (see RecordUnit::write), the buffer then holding what was written.
     Status flush(RecordUnit::Onto* onto = nullptr);
     // The buffer, given up for what the file holds, takes the file's deletion
-    // flag where the rest is alike: a refused first write marks its appended record deleted.
+    // flag where the rest is alike: a refused first write marks its appended
+    // record deleted.
     void showDeletion();
     // Reads record `recno` into the buffer; beyond the file it reads blank.
     Status load(std::uint32_t recno);

@@ -43,8 +43,7 @@ Status Table::attachIndex(const std::string& path)
     for (const std::string& attached : m.orders)
         if (attached == *found) return m.note(Status::ok());
     // A record this instance appended has no keys until it is first written.
-    const std::uint32_t owed = m.keysPending ? m.place.recno : m.keysOwed;
-    if (Status s = m.unit().attachIndex(*found, m.options.readOnly, owed); !s) return m.note(s);
+    if (Status s = m.unit().attachIndex(*found, m.options.readOnly, &m); !s) return m.note(s);
     m.orders.push_back(*found);
     return m.note(Status::ok());
 }

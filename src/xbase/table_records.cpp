@@ -13,12 +13,11 @@ Status Table::append()
     if (Status s = m.checkWritable(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
     const std::string blank(m.header().recordLength, ' ');
-    auto recno = m.unit().append(blank, m.hold(), false);
+    auto recno = m.unit().append(blank, m.hold(), false, &m);
     if (!recno) return m.note(recno.status());
     m.record = blank;
     m.dirty = false;
     m.refused = Status::ok();
-    m.keysPending = true;
     m.standOn(Place{*recno, m.currentKey()});
     m.found = false;
     return m.note(Status::ok());
@@ -70,8 +69,6 @@ Status Table::zap()
     if (m.options.shared)
         return m.note(Status::error(StatusCode::InUse, m.path, "emptying a table needs an exclusive open"));
     m.dirty = false;  // the pending change goes with the records
-    m.keysPending = false;
-    m.keysOwed = 0;
     if (Status s = m.unit().zap(); !s) return m.note(s);
     m.standAtEnd();
     m.bof = true;
