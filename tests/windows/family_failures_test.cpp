@@ -1,6 +1,9 @@
 // Writes that the table refuses: the window reports them naming the table,
 // stays open with the user's values, announces nothing and writes nothing.
 
+#include <cerrno>
+
+#include "platform/runtime/text.h"
 #include "support/faulty_files.h"
 #include "support/table_servers.h"
 #include "tables/run_settings.h"
@@ -63,6 +66,32 @@ TEST_F(WriteFailures, ARefusedAppendKeepsTheNewWindowOpen)
     EXPECT_EQ(window->form().edit("CACCNAME")->text(), QStringLiteral("EXAMPLE"));
     holder_.reset();
     EXPECT_EQ(records(), before);
+}
+
+// The index refuses the new record's keys (a full disk under it): the
+// record appended for it is left marked deleted, which the one box says,
+// and no take-back is tried, which would meet the same refusal again.
+TEST_F(WriteFailures, ARefusedFirstWriteLeavesTheNewRecordMarkedDeleted)
+{
+    browser_->copyButton();
+    RecordNewWindow* window = lastWindow<RecordNewWindow>();
+    const auto before = records();
+    files_.decide = [](const vldx::testing::FaultyFiles::Call& c) {
+        const std::string name = text::upper1252(c.path);
+        const bool index = c.kind == vldx::testing::FaultyFiles::Kind::Write && name.ends_with("ARATMZ.NTX");
+        return vldx::testing::FaultyFiles::Fault{.error = index ? ENOSPC : 0};
+    };
+    window->okButton();
+    files_.reset();
+    expectReported();
+    const QString text = dialogs_.boxes()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("is left marked deleted"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("taken back"))) << text.toStdString();
+    EXPECT_TRUE(registered(window));
+    const auto after = records();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.back().substr(0, 1), "*");
+    EXPECT_EQ(after.back().find_first_not_of("*|"), std::string::npos) << after.back();
 }
 
 TEST_F(WriteFailures, AFailedWriteKeepsTheEditWindowOpen)
