@@ -595,6 +595,33 @@ TEST_F(UnitTable, AppendAfterAFailedFirstCommitKeysTheRecordLeftBlank)
     EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
 }
 
+// An append whose count cannot be written after its record was (a disk gone
+// bad between the two writes): the record is one to every program that
+// counts the file's size, so it is left marked deleted, which the refusal
+// says; the count stays, and the table and its indexes agree.
+TEST_F(UnitTable, AnAppendWhoseCountFailsLeavesItsRecordMarkedDeleted)
+{
+    const testing::DbfFile before = testing::readDbf(dbf);
+    {
+        auto table = Table::open(dbf, {.files = &faults});
+        ASSERT_TRUE(table);
+        Table& t = **table;
+        ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+        faults.failChange(2, false, 0, EIO);  // the record is the first write, the count the second
+        const Status appended = t.append();
+        faults.reset();
+        EXPECT_EQ(appended.code(), StatusCode::IoError);
+        const std::string said =
+            "record " + std::to_string(before.records.size() + 1) + ", added for it, is left marked deleted";
+        EXPECT_NE(appended.reason().find(said), std::string::npos) << appended.toString();
+    }
+    const testing::DbfFile after = testing::readDbf(dbf);
+    ASSERT_EQ(after.records.size(), before.records.size() + 1);
+    EXPECT_EQ(after.stated, before.stated);
+    EXPECT_EQ(after.records.back(), "*" + std::string(after.records.back().size() - 1, ' '));
+    EXPECT_EQ(unitProblem(dbf, dir.file(""), true), "");
+}
+
 // Another process gives a record appended here its blank keys (at its own
 // append); a change this process makes in between does not hide them from
 // the commit that fills the record.
