@@ -5,6 +5,18 @@
 // its concurrent figures ("--open TABLE", "--append TABLE"). Records default to 1,000,000; the
 // table and its index are written to a fresh folder under the directory
 // (default /tmp) and removed afterwards, unless XBASE_BENCH_KEEP is set.
+//
+//   xbase_bench --writers OTHER_PROGRAM [--main MAIN_BENCH] [--rounds R] [--processes N,...]
+//               [records] [directory]
+// measures several writers on one table instead: 1, 4 and 8 processes (or N,...), each
+// making 2,000 committed operations (indexed appends, then key changes of
+// random records) once all have the table open, side by side and in turn:
+// this engine's ("--writer WORK TABLE SEED"), the test helper that acts as a
+// DBFNTX program (OTHER_PROGRAM, its "bench" command), and another build of
+// this benchmark (MAIN_BENCH, say today's main). Each run prints one line:
+// the work, the processes, whose, the total operations per second over the
+// slowest process's span and the worst single operation in milliseconds;
+// then the medians of the rounds and their ratios.
 
 #include <algorithm>
 #include <chrono>
@@ -236,11 +248,243 @@ std::pair<double, double> concurrentUsers(const std::string& path, const std::st
     return {slowest, finish(appender, path)};
 }
 
+void fillTable(Table& table, const Names& names, std::uint32_t n, Filler& filler)
+{
+    for (std::uint32_t i = 0; i < n; ++i) {
+        check(table.append());
+        filler.fill(table, names[i]);
+    }
+    check(table.commit());
+}
+
+// Several writers on one table. Each writer, a process of its own, opens the
+// table shared, says "ready", and at a line of its input makes its
+// operations, then prints its span and its worst operation in seconds.
+constexpr int kWriterOperations = 2000;
+
+// One operation, tried again when another user changed the record between
+// the look and the commit (rare: the records are drawn from a million).
+template <typename Operation>
+void untilCommitted(Operation operation)
+{
+    for (;;) {
+        const Status s = operation();
+        if (s) return;
+        if (s.code() != vldx::StatusCode::Changed) fail(s);
+    }
+}
+
+int writer(const std::string& work, const std::string& path, unsigned seed)
+{
+    auto t = Table::open(path);
+    if (!t) fail(t.status());
+    Table& table = **t;
+    check(table.attachIndex("LINK.NTX"));
+    check(table.setOrder(1));
+    std::mt19937_64 rng(seed);
+    Filler filler(rng);
+    const std::uint32_t records = table.recCount();
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> recnos;
+    for (int i = 0; i < kWriterOperations; ++i) {
+        keys.push_back(randomText(rng, kNameLength));
+        recnos.push_back(static_cast<std::uint32_t>(rng() % records) + 1);
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+    const auto start = Clock::now();
+    double worst = 0;
+    for (int i = 0; i < kWriterOperations; ++i) {
+        const auto began = Clock::now();
+        if (work == "append") {
+            untilCommitted([&] {
+                if (Status s = table.append(); !s) return s;
+                filler.fill(table, keys[i]);
+                return table.commit();
+            });
+        } else {
+            untilCommitted([&] {
+                if (Status s = table.goTo(recnos[i]); !s) return s;
+                if (Status s = table.putString(1, keys[i]); !s) return s;
+                return table.commit();
+            });
+        }
+        worst = std::max(worst, secondsSince(began));
+    }
+    std::printf("%.6f %.6f\n", secondsSince(start), worst);
+    std::fflush(stdout);
+    return table.close() ? 0 : 1;
+}
+
+OtherUser spawnWith(std::vector<std::string> args, const std::string& path)
+{
+    int out[2], in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) fail(Status::error(vldx::StatusCode::IoError, path, "cannot make a pipe"));
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    OtherUser user;
+    if (::posix_spawn(&user.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        fail(Status::error(vldx::StatusCode::IoError, path, "cannot start " + args[0]));
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(in[0]);
+    user.from = ::fdopen(out[0], "r");
+    user.to = in[1];
+    return user;
+}
+
+struct WritersRun {
+    double perSecond = 0;
+    double worstMs = 0;
+};
+
+// N writers of one kind at once: started, all ready, then all told to go.
+WritersRun runWriters(const std::vector<std::string>& command, const std::string& path, int n)
+{
+    // Each writer of each run draws its own keys and records.
+    static unsigned seed = 1000;
+    std::vector<OtherUser> users;
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::string> args = command;
+        args.push_back(std::to_string(++seed));
+        users.push_back(spawnWith(args, path));
+    }
+    for (OtherUser& user : users) {
+        char ready[16];
+        if (!std::fgets(ready, sizeof ready, user.from) || std::string_view(ready) != "ready\n")
+            fail(Status::error(vldx::StatusCode::IoError, path, command[0] + " did not start"));
+    }
+    for (OtherUser& user : users)
+        if (::write(user.to, "go\n", 3) != 3) fail(Status::error(vldx::StatusCode::IoError, path, "cannot write"));
+    double slowest = 0, worst = 0;
+    for (OtherUser& user : users) {
+        double span = -1, op = -1;
+        if (std::fscanf(user.from, "%lf %lf", &span, &op) != 2) span = -1;
+        std::fclose(user.from);
+        ::close(user.to);
+        int status = 0;
+        ::waitpid(user.pid, &status, 0);
+        if (span < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            fail(Status::error(vldx::StatusCode::IoError, path, command[0] + " failed"));
+        slowest = std::max(slowest, span);
+        worst = std::max(worst, op);
+    }
+    return {n * kWriterOperations / slowest, worst * 1000};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+int severalWriters(const std::string& other, const std::string& main, int rounds, const std::vector<int>& counts,
+                   std::uint32_t n, const std::string& folder)
+{
+    const std::string path = folder + "/LINK.DBF";
+    std::mt19937_64 rng(20260101);
+    check(Table::create(path, kLinkLayout));
+    {
+        const Names names(rng, n);
+        Filler filler(rng);
+        auto opened = Table::open(path, {.shared = false, .readOnly = false});
+        if (!opened) fail(opened.status());
+        fillTable(**opened, names, n, filler);
+        check((*opened)->createIndex("LINK", "linkname"));
+        check((*opened)->close());
+    }
+    const std::string ntx = vldx::files::find(folder + "/LINK.NTX").value_or(folder + "/LINK.NTX");
+    struct Kind {
+        std::string name;
+        std::vector<std::string> (*command)(const std::string& work, const std::string& program,
+                                            const std::string& path, const std::string& ntx);
+        std::string program;
+    };
+    const auto engine = [](const std::string& work, const std::string& program, const std::string& table,
+                           const std::string&) {
+        return std::vector<std::string>{program, "--writer", work, table};
+    };
+    const auto family = [](const std::string& work, const std::string& program, const std::string& table,
+                           const std::string& index) {
+        return std::vector<std::string>{program, table, "-i", index, "bench", work, std::to_string(kWriterOperations)};
+    };
+    std::vector<Kind> kinds = {{"ours", engine, "/proc/self/exe"}, {"family", family, other}};
+    if (!main.empty()) kinds.push_back({"main", engine, main});
+    std::printf("writers: work processes whose ops/s worst_ms\n");
+    for (const char* work : {"append", "change"}) {
+        for (const int processes : counts) {
+            std::vector<std::vector<WritersRun>> runs(kinds.size());
+            for (int round = 0; round < rounds; ++round) {
+                // Each round in another order, so that none always follows the same.
+                for (std::size_t i = 0; i < kinds.size(); ++i) {
+                    const std::size_t k = (i + static_cast<std::size_t>(round)) % kinds.size();
+                    const WritersRun run =
+                        runWriters(kinds[k].command(work, kinds[k].program, path, ntx), path, processes);
+                    std::printf("run %s %d %s %.0f %.1f\n", work, processes, kinds[k].name.c_str(), run.perSecond,
+                                run.worstMs);
+                    std::fflush(stdout);
+                    runs[k].push_back(run);
+                }
+            }
+            std::vector<double> rate(kinds.size()), worst(kinds.size());
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                std::vector<double> r, w;
+                for (const WritersRun& run : runs[k]) {
+                    r.push_back(run.perSecond);
+                    w.push_back(run.worstMs);
+                }
+                rate[k] = median(r);
+                worst[k] = median(w);
+                std::printf("median %s %d %s %.0f %.1f\n", work, processes, kinds[k].name.c_str(), rate[k], worst[k]);
+            }
+            std::printf("ratio %s %d ours/family %.2f", work, processes, rate[0] / rate[1]);
+            if (kinds.size() > 2) std::printf(" ours/main %.2f", rate[0] / rate[2]);
+            std::printf("\n");
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && argv[1][0] == '-') return otherUser(argv[1], argv[2]);
+    if (argc == 5 && std::string_view(argv[1]) == "--writer")
+        return writer(argv[2], argv[3], static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10)));
+    std::string other, mainBench;
+    int rounds = 3;
+    std::vector<int> counts = {1, 4, 8};
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--writers" && i + 1 < argc)
+            other = argv[++i];
+        else if (a == "--main" && i + 1 < argc)
+            mainBench = argv[++i];
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--processes" && i + 1 < argc) {
+            counts.clear();
+            for (char* p = argv[++i]; *p != '\0';) {
+                counts.push_back(std::max(1, static_cast<int>(std::strtol(p, &p, 10))));
+                if (*p == ',') ++p;
+            }
+        } else
+            rest.push_back(argv[i]);
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     const std::uint32_t n = argc > 1 ? static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000;
     const std::string base = argc > 2 ? argv[2] : "/tmp";
     if (n == 0) {
@@ -252,9 +496,15 @@ int main(int argc, char** argv)
         std::perror("xbase_bench: mkdtemp");
         return 1;
     }
+    std::printf("records %u\n", n);
+    if (!other.empty()) {
+        const int result = severalWriters(other, mainBench, rounds, counts, n, folder);
+        std::error_code ec;
+        if (!std::getenv("XBASE_BENCH_KEEP")) std::filesystem::remove_all(folder, ec);
+        return result;
+    }
     const std::string path = folder + "/LINK.DBF";
     std::mt19937_64 rng(20260101);
-    std::printf("records %u\n", n);
 
     check(Table::create(path, kLinkLayout));
     const Names names(rng, n);
@@ -265,11 +515,7 @@ int main(int argc, char** argv)
         if (!opened) fail(opened.status());
         Table& table = **opened;
         auto start = Clock::now();
-        for (std::uint32_t i = 0; i < n; ++i) {
-            check(table.append());
-            filler.fill(table, names[i]);
-        }
-        check(table.commit());
+        fillTable(table, names, n, filler);
         figure("append", secondsSince(start));
 
         // The yardstick: the same keys as std::string, sorted by std::sort.

@@ -18,6 +18,7 @@
 //     append FIELD=VALUE...     a record with these values
 //     flock [RECNO FIELD VALUE] the table's file lock, and a change under it
 //     rounds SEED COUNT TAG     COUNT random steps (see rounds())
+//     bench WORK COUNT SEED     COUNT appends or key changes for a benchmark (see bench())
 //     index OUT KEY [unique] [descending] [for CONDITION]
 //                               builds the index file OUT (see buildIndex())
 // -clipper: a Clipper-compatible header mode, which writes the table's count
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -426,6 +428,49 @@ void rounds(Table& table, unsigned seed, int steps, const std::string& tag)
     std::printf("added %ld appended %ld kept %ld\n", added, appended, kept);
 }
 
+// A benchmark's writer, as the family's programs write (APPEND BLANK or
+// RLOCK, REPLACE, COMMIT, UNLOCK; a refused RLOCK tried again every
+// millisecond): it says "ready", and at a line of its input makes COUNT
+// appends ("append") or key changes of random records ("change"), then
+// prints its span and its worst operation in seconds.
+void bench(Table& table, const std::string& work, int count, unsigned seed)
+{
+    using Clock = std::chrono::steady_clock;
+    std::mt19937 rng(seed);
+    const auto name = [&] {
+        std::string text(12, ' ');
+        for (char& c : text) c = static_cast<char>('A' + rng() % 26);
+        return text;
+    };
+    const std::uint32_t records = table.count();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) fail("no start");
+    const auto start = Clock::now();
+    double worst = 0;
+    for (int i = 0; i < count; ++i) {
+        const auto began = Clock::now();
+        if (work == "append") {
+            std::string record = table.blank();
+            table.put(record, 1, name());
+            for (int f = 2; f <= static_cast<int>(table.header().fields.size()); ++f) table.put(record, f, name());
+            while (table.append(record, false, false) == 0) ::usleep(1000);
+        } else {
+            const std::uint32_t recno = 1 + rng() % records;
+            while (!table.lockRecord(recno)) ::usleep(1000);
+            const std::string before = table.read(recno);
+            std::string after = before;
+            table.put(after, 1, name());
+            table.write(recno, after);
+            table.moveKeys(recno, before, after);
+            table.unlockRecord(recno);
+        }
+        worst = std::max(worst, std::chrono::duration<double>(Clock::now() - began).count());
+    }
+    std::printf("%.6f %.6f\n", std::chrono::duration<double>(Clock::now() - start).count(), worst);
+}
+
 // A FOR condition of the form `field == "text"`: the field's stored bytes
 // are the text exactly, as the family compares with ==.
 struct Condition {
@@ -633,6 +678,9 @@ int main(int argc, char** argv)
         }
         buildIndex(table, arg(0), arg(1), unique, descending, parseCondition(table, condition));
         std::printf("ok\n");
+    } else if (command == "bench") {
+        bench(table, arg(0), std::stoi(arg(1)), static_cast<unsigned>(std::stoul(arg(2))));
+        table.commit();
     } else if (command == "rounds") {
         rounds(table, static_cast<unsigned>(std::stoul(arg(0))), std::stoi(arg(1)), arg(2));
         table.commit();
