@@ -257,17 +257,14 @@ int FileAccess::truncate(int fd, const std::string&, std::uint64_t size)
     return ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
 }
 
-int FileAccess::lock(int fd, const std::string&, std::int64_t start, std::int64_t length, LockMode mode,
+int FileAccess::lock(int fd, const std::string&, const LockSpan& lock, LockMode mode,
                      std::chrono::milliseconds patience)
 {
     int err = 0;
-    return lockRange(fd, start, length, mode, patience, &err) ? 0 : err;
+    return lockRange(fd, lock, mode, patience, &err) ? 0 : err;
 }
 
-void FileAccess::unlock(int fd, const std::string&, std::int64_t start, std::int64_t length)
-{
-    unlockRange(fd, start, length);
-}
+void FileAccess::unlock(int fd, const std::string&, const LockSpan& lock) { unlockRange(fd, lock); }
 
 int FileAccess::size(int fd, const std::string&, std::uint64_t* out)
 {

@@ -63,14 +63,14 @@ public:
     // All `size` bytes or an errno; a failed write may have put some of them.
     virtual int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset);
     virtual int truncate(int fd, const std::string& path, std::uint64_t size);
-    // A lock on `length` bytes from `start`, as lockRange() takes it: 0, or
-    // EAGAIN when another holder kept it for `patience`, or another errno. A
-    // share's client makes its cache of a file fresh when a lock is taken on
-    // the file, which is why every lock that goes before a read comes here.
-    virtual int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+    // `lock`, as lockRange() takes it: 0, or EAGAIN when another holder kept
+    // it for `patience`, or another errno. A share's client makes its cache
+    // of a file fresh when a lock is taken on the file, which is why every
+    // lock that goes before a read comes here.
+    virtual int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
                      std::chrono::milliseconds patience);
-    // Lets go of a lock that lock() took on those bytes.
-    virtual void unlock(int fd, const std::string& path, std::int64_t start, std::int64_t length);
+    // Lets go of a lock that lock() took.
+    virtual void unlock(int fd, const std::string& path, const LockSpan& lock);
     // The file's size in *out. A share's client may answer from what it last
     // saw of the file until a lock is taken on it, as it does for reads.
     virtual int size(int fd, const std::string& path, std::uint64_t* out);

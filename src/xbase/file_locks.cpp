@@ -26,9 +26,9 @@ struct flock rangeOf(std::int64_t start, std::int64_t length, short type)
 short typeOf(LockMode mode) { return mode == LockMode::Read ? F_RDLCK : F_WRLCK; }
 
 // One try: 0, EAGAIN while another description holds a conflicting lock, or errno.
-int tryRange(int fd, std::int64_t start, std::int64_t length, LockMode mode)
+int tryRange(int fd, const LockSpan& lock, LockMode mode)
 {
-    struct flock fl = rangeOf(start, length, typeOf(mode));
+    struct flock fl = rangeOf(lock.start, lock.length, typeOf(mode));
     for (;;) {
         if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
         if (errno == EINTR) continue;
@@ -36,24 +36,11 @@ int tryRange(int fd, std::int64_t start, std::int64_t length, LockMode mode)
     }
 }
 
-constexpr std::int64_t kNone = -1;
-
-// The turnstile beside a range of ours; kNone for the others.
-std::int64_t turnstileOf(std::int64_t start, std::int64_t length)
+// The lock's range with its turnstile, which lies just before or just after it.
+LockSpan withTurnstile(const LockSpan& lock)
 {
-    if (start == 0 && length == kIndexLockLength) return turnstile::kIndex;
-    if (start == family::kAppend && length == 1) return turnstile::kAppend;
-    return kNone;
-}
-
-// The range with its turnstile, which lies just before or just after it.
-struct Span {
-    std::int64_t start, length;
-};
-Span withTurnstile(std::int64_t start, std::int64_t length, std::int64_t turnstile)
-{
-    if (turnstile == kNone) return {start, length};
-    return {std::min(start, turnstile), length + 1};
+    if (lock.turnstile == Turnstile::None) return lock;
+    return {std::min(lock.start, lock.turnstileByte()), lock.length + 1, Turnstile::None};
 }
 
 // The slots in which takes lock the turnstile with the range: alike in all
@@ -113,18 +100,18 @@ LockWait::~LockWait()
     if (waits.inAction) waits.left = std::max(Clock::duration{}, waits.left - (Clock::now() - start_));
 }
 
-bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
-               int* err)
+bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::milliseconds patience, int* err)
 {
     const Clock::time_point now = Clock::now();
     if (!mayWait()) patience = std::chrono::milliseconds::zero();
     // A single try queues for nothing, and a stopped waiter cannot refuse it.
-    const std::int64_t turnstile = patience.count() > 0 ? turnstileOf(start, length) : kNone;
-    const Span full = withTurnstile(start, length, turnstile);
+    const bool fair = patience.count() > 0 && lock.turnstile != Turnstile::None;
+    const LockSpan range{lock.start, lock.length, Turnstile::None};
+    const LockSpan full = withTurnstile(lock);
+    const LockSpan turnstile = byteLock(lock.turnstileByte());
     // The range, with the turnstile in its slots: a waiter that holds it then keeps the take out.
     const auto take = [&](Clock::time_point at) {
-        return turnstile != kNone && turnstileSlot(at) ? tryRange(fd, full.start, full.length, mode)
-                                                       : tryRange(fd, start, length, mode);
+        return tryRange(fd, fair && turnstileSlot(at) ? full : range, mode);
     };
     int why = take(now);
     if (why == 0) return true;
@@ -135,42 +122,42 @@ bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, s
         auto pause = std::chrono::microseconds(200);
         for (;;) {
             // The turnstile in the waiter's own mode: a writer's keeps readers out too.
-            if (turnstile != kNone && !queued) {
-                why = tryRange(fd, turnstile, 1, mode);
+            if (fair && !queued) {
+                why = tryRange(fd, turnstile, mode);
                 if (why != 0 && why != EAGAIN) break;
                 queued = why == 0;
             }
-            why = queued ? tryRange(fd, full.start, full.length, mode) : take(Clock::now());
+            why = queued ? tryRange(fd, full, mode) : take(Clock::now());
             if (why == 0) return true;
             if (why != EAGAIN || wait.over()) break;
             std::this_thread::sleep_for(pause);
             // A queued waiter must look within each slot; others need not look as often.
-            pause = std::min(pause * 2, std::chrono::microseconds(turnstile != kNone ? 1'000 : 50'000));
+            pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
         }
     }
-    if (queued) unlockRange(fd, turnstile, 1);
+    if (queued) unlockRange(fd, turnstile);
     if (err) *err = why;
     return false;
 }
 
-void unlockRange(int fd, std::int64_t start, std::int64_t length)
+void unlockRange(int fd, const LockSpan& lock)
 {
-    const Span full = withTurnstile(start, length, turnstileOf(start, length));
+    const LockSpan full = withTurnstile(lock);
     struct flock fl = rangeOf(full.start, full.length, F_UNLCK);
     ::fcntl(fd, F_OFD_SETLK, &fl);
 }
 
 bool tryLock(int fd, LockByte byte, LockMode mode, int* err)
 {
-    return lockRange(fd, static_cast<std::int64_t>(byte), 1, mode, std::chrono::milliseconds(0), err);
+    return lockRange(fd, byteLock(static_cast<std::int64_t>(byte)), mode, std::chrono::milliseconds(0), err);
 }
 
 bool waitLock(int fd, LockByte byte, LockMode mode, int* err)
 {
-    return lockRange(fd, static_cast<std::int64_t>(byte), 1, mode, kLockPatience, err);
+    return lockRange(fd, byteLock(static_cast<std::int64_t>(byte)), mode, kLockPatience, err);
 }
 
-void unlock(int fd, LockByte byte) { unlockRange(fd, static_cast<std::int64_t>(byte), 1); }
+void unlock(int fd, LockByte byte) { unlockRange(fd, byteLock(static_cast<std::int64_t>(byte))); }
 
 bool heldByOther(int fd, LockByte byte, LockMode mode)
 {

@@ -34,10 +34,6 @@ inline constexpr std::int64_t kFileLength = kBase;
 inline constexpr std::int64_t kIndex = kBase;
 }  // namespace family
 
-// An index's lock of ours: its header page up to the family's byte as one
-// range (nothing locks the bytes between), so that one call takes both.
-inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
-
 // Turnstiles make our processes' waits fair. On Linux an unlock wakes the
 // waiters but hands the lock to none of them, so a holder that wants it
 // again at once gets it first, time after time. A turnstile is a byte just
@@ -51,13 +47,34 @@ inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 // call more. The locks that have one, the index's and the family's append
 // lock, are the ones a holder takes again at once (appends and index
 // changes in a row); the DBFNTX family's programs lock neither turnstile.
-namespace turnstile {
-// An index: the byte past the family's, after the range of ours.
-inline constexpr std::int64_t kIndex = kIndexLockLength;
-// A table's appends: the byte before the family's append byte.
-inline constexpr std::int64_t kAppend = family::kAppend - 1;
-}  // namespace turnstile
+enum class Turnstile { None, Before, After };
 inline constexpr std::chrono::microseconds kTurnSlot{4'000};
+
+// One lock: `length` bytes from `start`, and where it has one, on which side
+// its turnstile lies.
+struct LockSpan {
+    std::int64_t start = 0;
+    std::int64_t length = 1;
+    Turnstile turnstile = Turnstile::None;
+
+    constexpr std::int64_t turnstileByte() const
+    {
+        return turnstile == Turnstile::Before ? start - 1 : turnstile == Turnstile::After ? start + length : -1;
+    }
+};
+
+// A lock on one byte, without a turnstile.
+constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::None}; }
+
+// An index's lock of ours: its header page up to the family's byte as one
+// range (nothing locks the bytes between), so that one call takes both; its
+// turnstile is the byte after.
+inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
+inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After};
+// The family's append lock, with its turnstile on the byte before.
+inline constexpr LockSpan kAppendLock{family::kAppend, 1, Turnstile::Before};
+// The family's file lock.
+inline constexpr LockSpan kFileLock{family::kFileStart, family::kFileLength, Turnstile::None};
 
 enum class LockMode { Read, Write };
 
@@ -98,16 +115,15 @@ private:
     bool outermost_;
 };
 
-// Takes a lock on `length` bytes from `start`, trying again while another
-// description holds a conflicting one, for a LockWait of `patience` (zero:
-// one try; one try too once the action under way used up its time), in turn
-// with our other processes where the range has a turnstile. false with *err
-// = EAGAIN when another holder kept it that long, or errno on any other
-// failure (a descriptor that cannot carry that kind of lock).
-bool lockRange(int fd, std::int64_t start, std::int64_t length, LockMode mode, std::chrono::milliseconds patience,
-               int* err = nullptr);
-// Lets go of the range, and of its turnstile where this description holds it.
-void unlockRange(int fd, std::int64_t start, std::int64_t length);
+// Takes `lock`, trying again while another description holds a conflicting
+// one, for a LockWait of `patience` (zero: one try; one try too once the
+// action under way used up its time), in turn with our other processes
+// where the lock has a turnstile. false with *err = EAGAIN when another
+// holder kept it that long, or errno on any other failure (a descriptor
+// that cannot carry that kind of lock).
+bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::milliseconds patience, int* err = nullptr);
+// Lets go of the lock, and of its turnstile where this description holds it.
+void unlockRange(int fd, const LockSpan& lock);
 
 // false when another description holds a conflicting lock (or the descriptor
 // cannot carry that kind of lock); *err gets errno then.

@@ -88,8 +88,7 @@ Status File::lock(bool exclusive, bool wait)
 {
     // A read-only descriptor cannot hold a write lock; it never writes either.
     const LockMode mode = exclusive && !readOnly_ ? LockMode::Write : LockMode::Read;
-    const int err =
-        files_->lock(fd_, path_, 0, kIndexLockLength, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
+    const int err = files_->lock(fd_, path_, kIndexLock, mode, wait ? kLockPatience : std::chrono::milliseconds(0));
     if (err == 0) {
         ++locks_;
         return Status::ok();
@@ -100,7 +99,7 @@ Status File::lock(bool exclusive, bool wait)
 
 void File::unlock()
 {
-    files_->unlock(fd_, path_, 0, kIndexLockLength);
+    files_->unlock(fd_, path_, kIndexLock);
     --locks_;
 }
 

@@ -35,14 +35,14 @@ Status lockStatus(const std::string& path, int err)
 
 }  // namespace
 
-SharedFile::ByteLock::ByteLock(const SharedFile& file, std::int64_t byte, LockMode mode) : file_(file), byte_(byte)
+SharedFile::ByteLock::ByteLock(const SharedFile& file, const LockSpan& lock, LockMode mode) : file_(file), lock_(lock)
 {
-    err_ = file.files_->lock(file.fd_.get(), file.path_, byte, 1, mode, kLockPatience);
+    err_ = file.files_->lock(file.fd_.get(), file.path_, lock, mode, kLockPatience);
 }
 
 SharedFile::ByteLock::~ByteLock()
 {
-    if (err_ == 0) file_.files_->unlock(file_.fd_.get(), file_.path_, byte_, 1);
+    if (err_ == 0) file_.files_->unlock(file_.fd_.get(), file_.path_, lock_);
 }
 
 Status SharedFile::ByteLock::status() const { return err_ == 0 ? Status::ok() : lockStatus(file_.path_, err_); }
@@ -57,8 +57,8 @@ Status SharedFile::load(int instanceFd)
     if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
     fd_ = UniqueFd(fd);
     // Waits while another process rebuilds an index of this table.
-    if (const int err =
-            files_->lock(fd, path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Read, kLockPatience))
+    if (const int err = files_->lock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)), LockMode::Read,
+                                     kLockPatience))
         return lockStatus(path_, err);
 
     auto size = fileSize(*files_, fd, path_);
@@ -236,7 +236,8 @@ Status SharedFile::stampDate()
 Status SharedFile::lockRecord(std::uint32_t recno)
 {
     if (std::find(lockedRecords_.begin(), lockedRecords_.end(), recno) != lockedRecords_.end()) return Status::ok();
-    if (const int err = files_->lock(fd_.get(), path_, family::recordByte(recno), 1, LockMode::Write, kLockPatience))
+    if (const int err =
+            files_->lock(fd_.get(), path_, byteLock(family::recordByte(recno)), LockMode::Write, kLockPatience))
         return lockStatus(path_, err);
     lockedRecords_.push_back(recno);
     return Status::ok();
@@ -246,7 +247,7 @@ void SharedFile::unlockRecord(std::uint32_t recno)
 {
     const auto it = std::find(lockedRecords_.begin(), lockedRecords_.end(), recno);
     if (it == lockedRecords_.end()) return;
-    files_->unlock(fd_.get(), path_, family::recordByte(recno), 1);
+    files_->unlock(fd_.get(), path_, byteLock(family::recordByte(recno)));
     lockedRecords_.erase(it);
 }
 
@@ -261,15 +262,15 @@ Status SharedFile::checkUnchanged(std::uint32_t recno, const std::string& before
 
 Status SharedFile::refreshBetweenAppends()
 {
-    const ByteLock appends(*this, family::kAppend, LockMode::Read);
+    const ByteLock appends(*this, kAppendLock, LockMode::Read);
     if (Status s = appends.status(); !s) return s;
     return refresh();
 }
 
 Status SharedFile::freshen()
 {
-    const int err = files_->lock(fd_.get(), path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Read,
-                                 std::chrono::milliseconds(0));
+    const int err = files_->lock(fd_.get(), path_, byteLock(static_cast<std::int64_t>(LockByte::Process)),
+                                 LockMode::Read, std::chrono::milliseconds(0));
     return err == 0 ? Status::ok() : lockStatus(path_, err);
 }
 
@@ -284,7 +285,7 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
     std::optional<LockWait> wait;  // from the first try that a file lock elsewhere turned away
     for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(50))) {
         {
-            const ByteLock appends(*this, family::kAppend);
+            const ByteLock appends(*this, kAppendLock);
             if (Status s = appends.status(); !s) return s;
             // Another process may have appended: the size tells, since appends
             // only ever grow the file and everything else needs an exclusive open.
@@ -296,7 +297,7 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
             const std::uint32_t recno = count_ + 1;
             if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
             // Only a file lock holds the byte of a record not yet in the file.
-            if (!lockIt || files_->lock(fd_.get(), path_, family::recordByte(recno), 1, LockMode::Write,
+            if (!lockIt || files_->lock(fd_.get(), path_, byteLock(family::recordByte(recno)), LockMode::Write,
                                         std::chrono::milliseconds(0)) == 0) {
                 if (lockIt) lockedRecords_.push_back(recno);
                 // The record, a record from its write on, then the count.
@@ -509,7 +510,7 @@ Status SharedFile::writeCount(std::uint32_t count)
 
 Status SharedFile::countEveryRecord()
 {
-    const ByteLock appends(*this, family::kAppend);
+    const ByteLock appends(*this, kAppendLock);
     if (Status s = appends.status(); !s) return s;
     if (Status s = refresh(); !s) return s;
     // Their commits rewrite the count in place, which the size does not tell.
@@ -545,8 +546,8 @@ Status SharedFile::zap()
 
 Status SharedFile::excludeOtherProcesses()
 {
-    const int err = files_->lock(fd_.get(), path_, static_cast<std::int64_t>(LockByte::Process), 1, LockMode::Write,
-                                 std::chrono::milliseconds(0));
+    const int err = files_->lock(fd_.get(), path_, byteLock(static_cast<std::int64_t>(LockByte::Process)),
+                                 LockMode::Write, std::chrono::milliseconds(0));
     if (err == 0) return Status::ok();
     if (err == EAGAIN || err == EACCES)
         return Status::error(StatusCode::InUse, path_, "the table is open in another program");

@@ -69,10 +69,10 @@ public:
     }
     // Removes every record. REQUIRES: sole user.
     Status zap();
-    // One lock byte of the file held for one scope, waited for up to the usual patience.
+    // One lock of the file held for one scope, waited for up to the usual patience.
     class ByteLock {
     public:
-        ByteLock(const SharedFile& file, std::int64_t byte, LockMode mode = LockMode::Write);
+        ByteLock(const SharedFile& file, const LockSpan& lock, LockMode mode = LockMode::Write);
         ~ByteLock();
         ByteLock(const ByteLock&) = delete;
         ByteLock& operator=(const ByteLock&) = delete;
@@ -80,7 +80,7 @@ public:
 
     private:
         const SharedFile& file_;
-        std::int64_t byte_;
+        LockSpan lock_;
         int err_ = 0;
     };
     // Record `recno`'s lock, the one other xBase programs take for it, held

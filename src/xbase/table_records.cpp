@@ -85,16 +85,15 @@ Status Table::lockFile()
     // Ours, and the range other xBase programs lock, which holds every
     // record's lock: a user that changes or appends a record waits for it.
     FileAccess& files = m.file().files();
-    const auto ours = static_cast<std::int64_t>(LockByte::File);
-    int err = files.lock(m.fd.get(), m.path, ours, 1, LockMode::Write, std::chrono::milliseconds(0));
+    const LockSpan ours = byteLock(static_cast<std::int64_t>(LockByte::File));
+    int err = files.lock(m.fd.get(), m.path, ours, LockMode::Write, std::chrono::milliseconds(0));
     if (err == 0) {
-        err = files.lock(m.fd.get(), m.path, family::kFileStart, family::kFileLength, LockMode::Write,
-                         std::chrono::milliseconds(0));
+        err = files.lock(m.fd.get(), m.path, kFileLock, LockMode::Write, std::chrono::milliseconds(0));
         if (err == 0) {
             m.fileLocked = true;
             return m.note(Status::ok());
         }
-        files.unlock(m.fd.get(), m.path, ours, 1);
+        files.unlock(m.fd.get(), m.path, ours);
     }
     if (err == EAGAIN || err == EACCES)
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));

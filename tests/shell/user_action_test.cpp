@@ -27,7 +27,7 @@ bool lockIndex(int fd, std::chrono::milliseconds patience)
 {
     // As each table call does: one action of its own, within the user's.
     const ActionWaits call;
-    return lockRange(fd, 0, kIndexLockLength, LockMode::Write, patience);
+    return lockRange(fd, kIndexLock, LockMode::Write, patience);
 }
 
 // Holds FILE's index lock and stops, as a program someone stopped does.
@@ -46,8 +46,8 @@ VLDX_PEER(LetAWaiterIn)(const PeerArgs& args, vldx::testing::PeerIo& io)
     const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
     if (!lockIndex(fd.get(), std::chrono::milliseconds(0))) return 1;
     io.sendByte('r');
-    while (!rangeHeldByOther(fd.get(), turnstile::kIndex, 1, LockMode::Write)) ::usleep(100);
-    unlockRange(fd.get(), 0, kIndexLockLength);
+    while (!rangeHeldByOther(fd.get(), kIndexLock.turnstileByte(), 1, LockMode::Write)) ::usleep(100);
+    unlockRange(fd.get(), kIndexLock);
     return 0;
 }
 

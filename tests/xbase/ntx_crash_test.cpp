@@ -404,11 +404,11 @@ TEST_P(RecordUnit, FailedWriteOfACommitLeavesFilesAndRecordAsBefore)
 class IndexLockRefused : public FileAccess {
 public:
     std::string refused;
-    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
              std::chrono::milliseconds patience) override
     {
         if (mode == LockMode::Write && !refused.empty() && files::fileNameOf(path) == refused) return EAGAIN;
-        return FileAccess::lock(fd, path, start, length, mode, patience);
+        return FileAccess::lock(fd, path, lock, mode, patience);
     }
 };
 

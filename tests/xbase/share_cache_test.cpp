@@ -107,11 +107,11 @@ public:
         *out = *file.size;
         return 0;
     }
-    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
              std::chrono::milliseconds patience) override
     {
         if (beforeLock) beforeLock(path);
-        const int err = FileAccess::lock(fd, path, start, length, mode, patience);
+        const int err = FileAccess::lock(fd, path, lock, mode, patience);
         if (err == 0) fileOf(fd) = {};
         return err;
     }

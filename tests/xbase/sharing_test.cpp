@@ -423,10 +423,10 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
 VLDX_PEER(YieldToAWaiter)(const PeerArgs& args, vldx::testing::PeerIo& io)
 {
     const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
-    if (!lockRange(fd.get(), 0, kIndexLockLength, LockMode::Write, std::chrono::milliseconds(0))) return 1;
+    if (!lockRange(fd.get(), kIndexLock, LockMode::Write, std::chrono::milliseconds(0))) return 1;
     io.sendByte('r');
-    while (!rangeHeldByOther(fd.get(), turnstile::kIndex, 1, LockMode::Write)) ::usleep(100);
-    unlockRange(fd.get(), 0, kIndexLockLength);
+    while (!rangeHeldByOther(fd.get(), kIndexLock.turnstileByte(), 1, LockMode::Write)) ::usleep(100);
+    unlockRange(fd.get(), kIndexLock);
     return 0;
 }
 
@@ -448,14 +448,14 @@ TEST_F(Sharing, AnActionThatWaitedItsTimeForOneLockWaitsNoMoreForAnother)
     {
         const ActionWaits action;
         int err = 0;
-        EXPECT_FALSE(lockRange(mine.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience, &err));
+        EXPECT_FALSE(lockRange(mine.get(), kIndexLock, LockMode::Write, kLockPatience, &err));
         EXPECT_EQ(err, EAGAIN);
-        EXPECT_FALSE(lockRange(other.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience, &err));
+        EXPECT_FALSE(lockRange(other.get(), kIndexLock, LockMode::Write, kLockPatience, &err));
         EXPECT_EQ(err, EAGAIN);
     }
     // The next action waits, and gets it.
     const ActionWaits next;
-    EXPECT_TRUE(lockRange(other.get(), 0, kIndexLockLength, LockMode::Write, kLockPatience));
+    EXPECT_TRUE(lockRange(other.get(), kIndexLock, LockMode::Write, kLockPatience));
     EXPECT_EQ(yielding.wait(), 0);
 }
 
@@ -506,7 +506,8 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
     for (const Case& c : cases) {
         holds.emplace_back(::open(c.held.c_str(), O_RDWR | O_CLOEXEC));
         ASSERT_GE(holds.back().get(), 0);
-        ASSERT_TRUE(lockRange(holds.back().get(), family::kIndex, 1, LockMode::Write, std::chrono::milliseconds(0)));
+        ASSERT_TRUE(
+            lockRange(holds.back().get(), byteLock(family::kIndex), LockMode::Write, std::chrono::milliseconds(0)));
     }
     // The waits run side by side, so that the test takes one wait's time.
     tabletest::writeBytes(go, "");
@@ -517,22 +518,21 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
     }
 }
 
-// Another process of ours that takes a lock on FILE's bytes START:LENGTH
+// Another process of ours that takes FILE's LOCK (index or append) in MODE
 // (r or w) through the engine's own call, holds it 2 ms, and takes it again
 // at once, until the file STOP exists; says 'r' once it holds it.
 VLDX_PEER(HoldAgainAndAgain)(const PeerArgs& args, vldx::testing::PeerIo& io)
 {
     const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
-    const std::int64_t start = std::stoll(args.at(1));
-    const std::int64_t length = std::stoll(args.at(2));
-    const LockMode mode = args.at(3) == "w" ? LockMode::Write : LockMode::Read;
+    const LockSpan lock = args.at(1) == "index" ? kIndexLock : kAppendLock;
+    const LockMode mode = args.at(2) == "w" ? LockMode::Write : LockMode::Read;
     for (bool said = false, stop = false; !stop;) {
-        if (!lockRange(fd.get(), start, length, mode, kLockPatience)) continue;
+        if (!lockRange(fd.get(), lock, mode, kLockPatience)) continue;
         if (!said) io.sendByte('r');
         said = true;
-        stop = std::filesystem::exists(args.at(4));
+        stop = std::filesystem::exists(args.at(3));
         ::usleep(2000);
-        unlockRange(fd.get(), start, length);
+        unlockRange(fd.get(), lock);
     }
     return 0;
 }
@@ -575,8 +575,8 @@ TEST_F(Sharing, AWaiterGetsTheLockOfAHolderThatTakesItAgainAtOnce)
         if (s) s = table->putString(1, "waiter");
         return s ? table->commit() : s;
     };
-    const auto holds = [&](const std::string& file, std::int64_t start, std::int64_t length, const char* mode) {
-        return PeerArgs{file, std::to_string(start), std::to_string(length), mode, stop};
+    const auto holds = [&](const std::string& file, const char* lock, const char* mode) {
+        return PeerArgs{file, lock, mode, stop};
     };
     const struct Case {
         const char* what;
@@ -584,16 +584,15 @@ TEST_F(Sharing, AWaiterGetsTheLockOfAHolderThatTakesItAgainAtOnce)
         PeerArgs args;
         std::function<Status()> wait;
     } cases[] = {
-        {"an open of an index that another process keeps changing", "HoldAgainAndAgain",
-         holds(ntx, 0, kIndexLockLength, "w"), [&] { return NtxIndex::open(ntx, fields, true).status(); }},
-        {"a change of an index that another process keeps changing", "HoldAgainAndAgain",
-         holds(ntx, 0, kIndexLockLength, "w"), insert},
-        {"a change of an index that another process keeps reading", "HoldAgainAndAgain",
-         holds(ntx, 0, kIndexLockLength, "r"), insert},
-        {"an append while another process keeps appending", "HoldAgainAndAgain", holds(path, family::kAppend, 1, "w"),
+        {"an open of an index that another process keeps changing", "HoldAgainAndAgain", holds(ntx, "index", "w"),
+         [&] { return NtxIndex::open(ntx, fields, true).status(); }},
+        {"a change of an index that another process keeps changing", "HoldAgainAndAgain", holds(ntx, "index", "w"),
+         insert},
+        {"a change of an index that another process keeps reading", "HoldAgainAndAgain", holds(ntx, "index", "r"),
+         insert},
+        {"an append while another process keeps appending", "HoldAgainAndAgain", holds(path, "append", "w"), append},
+        {"an append while another process keeps looking at the count", "HoldAgainAndAgain", holds(path, "append", "r"),
          append},
-        {"an append while another process keeps looking at the count", "HoldAgainAndAgain",
-         holds(path, family::kAppend, 1, "r"), append},
         {"an append while another process appends record after record", "AppendUntil", {path, stop}, append},
     };
     for (const Case& c : cases) {
@@ -858,10 +857,10 @@ TEST_F(Sharing, ProcessesAppendingOnAFullDiskLeaveNoRecordWithoutKeys)
 // Ends every wait for a lock soon, as a user's action gives up at the patience.
 class ShortWaits : public FileAccess {
 public:
-    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
              std::chrono::milliseconds patience) override
     {
-        return FileAccess::lock(fd, path, start, length, mode, std::min(patience, std::chrono::milliseconds(50)));
+        return FileAccess::lock(fd, path, lock, mode, std::min(patience, std::chrono::milliseconds(50)));
     }
 };
 

@@ -83,17 +83,17 @@ public:
             underAppendLock.push_back(appendLocks_ > 0);
         return FileAccess::write(fd, path, in, size, offset);
     }
-    int lock(int fd, const std::string& path, std::int64_t start, std::int64_t length, LockMode mode,
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
              std::chrono::milliseconds patience) override
     {
-        const int err = FileAccess::lock(fd, path, start, length, mode, patience);
-        if (err == 0 && mode == LockMode::Write && start == family::kAppend) ++appendLocks_;
+        const int err = FileAccess::lock(fd, path, lock, mode, patience);
+        if (err == 0 && mode == LockMode::Write && lock.start == family::kAppend) ++appendLocks_;
         return err;
     }
-    void unlock(int fd, const std::string& path, std::int64_t start, std::int64_t length) override
+    void unlock(int fd, const std::string& path, const LockSpan& lock) override
     {
-        if (start == family::kAppend) --appendLocks_;
-        FileAccess::unlock(fd, path, start, length);
+        if (lock.start == family::kAppend) --appendLocks_;
+        FileAccess::unlock(fd, path, lock);
     }
 
 private:

@@ -96,8 +96,8 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
         const std::size_t third = arg.find(':', second + 1);
         const std::string file = std::filesystem::path(s.path).parent_path() / arg.substr(0, second);
         const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);  // held until the end
-        if (fd < 0 || !lockRange(fd, std::stoll(arg.substr(second + 1, third - second - 1)),
-                                 std::stoll(arg.substr(third + 1)), LockMode::Write, std::chrono::milliseconds(0)))
+        const LockSpan lock{std::stoll(arg.substr(second + 1, third - second - 1)), std::stoll(arg.substr(third + 1))};
+        if (fd < 0 || !lockRange(fd, lock, LockMode::Write, std::chrono::milliseconds(0)))
             return Status::error(StatusCode::InUse, file, "cannot lock");
         return Status::ok();
     }
