@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -265,6 +266,16 @@ int FileAccess::lock(int fd, const std::string&, const LockSpan& lock, LockMode 
 }
 
 void FileAccess::unlock(int fd, const std::string&, const LockSpan& lock) { unlockRange(fd, lock); }
+
+int FileAccess::flock(int fd, const std::string&, Flock mode)
+{
+    const int operation = mode == Flock::Unlock ? LOCK_UN : (mode == Flock::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+    for (;;) {
+        if (::flock(fd, operation) == 0) return 0;
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? EAGAIN : errno;
+    }
+}
 
 int FileAccess::size(int fd, const std::string&, std::uint64_t* out)
 {

@@ -48,6 +48,9 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// A flock() of a whole file: shared, exclusive, or let go.
+enum class Flock { Shared, Exclusive, Unlock };
+
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -71,6 +74,11 @@ public:
                      std::chrono::milliseconds patience);
     // Lets go of a lock that lock() took.
     virtual void unlock(int fd, const std::string& path, const LockSpan& lock);
+    // A flock() through the description, never waiting: 0, EAGAIN while
+    // another description holds one that keeps it out, or another errno. Some
+    // shares' clients make it a byte-range lock over the whole file instead,
+    // which a test stands in for here (see ShareMarks).
+    virtual int flock(int fd, const std::string& path, Flock mode);
     // The file's size in *out. A share's client may answer from what it last
     // saw of the file until a lock is taken on it, as it does for reads.
     virtual int size(int fd, const std::string& path, std::uint64_t* out);

@@ -9,6 +9,7 @@
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
 #include "xbase/ntx_header.h"
+#include "xbase/share_marks.h"
 
 namespace vldx::xbase::ntx {
 
@@ -20,6 +21,10 @@ public:
     File& operator=(const File&) = delete;
 
     Status open(const std::string& path, bool readOnly, FileAccess& files);
+    // Marks the open for other programs (see ShareMarks): InUse when one holds
+    // a mark that keeps it out.
+    Status mark(bool exclusive) { return marks_.take(*files_, fd_, path_, name_, exclusive); }
+    ShareMarks& marks() { return marks_; }
     const std::string& path() const { return path_; }
     // The name used in statuses: the file's own name, not its directory.
     const std::string& name() const { return name_; }
@@ -55,6 +60,7 @@ private:
     std::string name_;
     std::pair<std::uint64_t, std::uint64_t> identity_;
     int locks_ = 0;  // taken and not let go
+    ShareMarks marks_;
 };
 
 // Holds a File's lock for one scope.

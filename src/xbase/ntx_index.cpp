@@ -424,6 +424,7 @@ Result<std::shared_ptr<NtxIndex>> NtxIndex::open(const std::string& path, const 
     if (!found) return Status::error(StatusCode::NotFound, files::fileNameOf(path), "no such index file");
     auto impl = std::make_unique<Impl>();
     if (Status s = impl->file.open(*found, readOnly, files); !s) return s;
+    if (Status s = impl->file.mark(false); !s) return s;
     {
         std::optional<ntx::FileLock> lock;
         if (Status s = impl->lockAndRefresh(lock, false); !s) return s;
@@ -454,6 +455,7 @@ Status NtxIndex::build(const std::string& path, std::string_view keyExpression, 
 
 const std::string& NtxIndex::path() const { return impl_->file.path(); }
 std::pair<std::uint64_t, std::uint64_t> NtxIndex::identity() const { return impl_->file.identity(); }
+ShareMarks& NtxIndex::marks() { return impl_->file.marks(); }
 const KeyExpression& NtxIndex::expression() const { return impl_->expression; }
 std::size_t NtxIndex::keySize() const { return impl_->expression.keySize(); }
 

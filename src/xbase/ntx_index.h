@@ -19,6 +19,7 @@
 #include "xbase/file_io.h"
 #include "xbase/key_expression.h"
 #include "xbase/ntx_entry.h"
+#include "xbase/share_marks.h"
 
 namespace vldx::xbase {
 
@@ -44,7 +45,8 @@ struct NtxLeaf {
 class NtxIndex {
 public:
     // Reads and checks the header; the key expression must parse against the
-    // table's fields and give the header's key size.
+    // table's fields and give the header's key size. The open is marked for
+    // other programs as a shared one (see ShareMarks).
     static Result<std::shared_ptr<NtxIndex>> open(const std::string& path, const std::vector<FieldInfo>& fields,
                                                   bool readOnly, FileAccess& files = systemFiles());
     // Writes a complete index of `entries` (any order) to `path`, through a
@@ -57,6 +59,8 @@ public:
     const std::string& path() const;
     // Device and inode of the file: orders indexes alike whatever path each process reached them by.
     std::pair<std::uint64_t, std::uint64_t> identity() const;
+    // This process's marks of its open of the file for other programs.
+    ShareMarks& marks();
     const KeyExpression& expression() const;
     std::size_t keySize() const;
 

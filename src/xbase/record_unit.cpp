@@ -516,6 +516,13 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
 Status RecordUnit::zap()
 {
     const Transition transition(*this);
+    // The table's open is exclusive; another program may have an index open all the same.
+    for (auto slot = indexes_.begin(); slot != indexes_.end(); ++slot) {
+        if (Status s = slot->index->marks().makeExclusive(); !s) {
+            for (auto raised = indexes_.begin(); raised != slot; ++raised) raised->index->marks().makeShared();
+            return s;
+        }
+    }
     owed_.clear();  // the records go
     const Status zapped = table_.zap();
     heldOrClean();

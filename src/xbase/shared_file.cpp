@@ -49,13 +49,16 @@ Status SharedFile::ByteLock::status() const { return err_ == 0 ? Status::ok() : 
 
 SharedFile::~SharedFile() { mapTo(0); }
 
-Status SharedFile::load(int instanceFd)
+Status SharedFile::load(int instanceFd, bool exclusive)
 {
     int fd = reopen(instanceFd, path_, O_RDWR);
     writable_ = fd >= 0;
     if (fd < 0) fd = reopen(instanceFd, path_, O_RDONLY);
     if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
     fd_ = UniqueFd(fd);
+    // On the process's own description, which every instance shares: a
+    // rebuild by one of them makes it exclusive for a while.
+    if (Status s = marks_.take(*files_, fd, path_, path_, exclusive); !s) return s;
     // Waits while another process rebuilds an index of this table.
     if (const int err = files_->lock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)), LockMode::Read,
                                      kLockPatience))
@@ -549,8 +552,7 @@ Status SharedFile::excludeOtherProcesses()
     const int err = files_->lock(fd_.get(), path_, byteLock(static_cast<std::int64_t>(LockByte::Process)),
                                  LockMode::Write, std::chrono::milliseconds(0));
     if (err == 0) return Status::ok();
-    if (err == EAGAIN || err == EACCES)
-        return Status::error(StatusCode::InUse, path_, "the table is open in another program");
+    if (err == EAGAIN || err == EACCES) return Status::error(StatusCode::InUse, path_, "in use by another program");
     return osError(StatusCode::IoError, path_, "cannot lock", err);
 }
 

@@ -16,6 +16,7 @@
 #include "xbase/dbf_header.h"
 #include "xbase/file_io.h"
 #include "xbase/file_locks.h"
+#include "xbase/share_marks.h"
 #include "xbase/torn_mark.h"
 
 namespace vldx::xbase {
@@ -24,8 +25,10 @@ class SharedFile {
 public:
     // The file at `path`, its reads and changes going through `files`; load() opens it.
     SharedFile(std::string path, FileAccess& files) : path_(std::move(path)), files_(&files) {}
-    // Opens again for the process the file that `instanceFd` has open, and reads its header.
-    Status load(int instanceFd);
+    // Opens again for the process the file that `instanceFd` has open, marks
+    // the process's open of it for other programs, exclusive for an exclusive
+    // open, and reads its header.
+    Status load(int instanceFd, bool exclusive);
     ~SharedFile();
     SharedFile(const SharedFile&) = delete;
     SharedFile& operator=(const SharedFile&) = delete;
@@ -35,6 +38,8 @@ public:
     void moved(const std::string& path) { path_ = path; }
     const DbfHeader& header() const { return header_; }
     bool writable() const { return writable_; }
+    // The process's marks of its open for other programs.
+    ShareMarks& marks() { return marks_; }
     // The way to the table's files, its indexes and their journals included.
     FileAccess& files() const { return *files_; }
     // The records as last seen: every whole record in the file, whatever the
@@ -212,6 +217,7 @@ private:
     FileAccess* files_ = &systemFiles();
     UniqueFd fd_;
     bool writable_ = false;
+    ShareMarks marks_;
     DbfHeader header_;
     std::string scratch_;  // one record, for the look at a record before it changes
     std::uint32_t count_ = 0;

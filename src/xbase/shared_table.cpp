@@ -18,7 +18,8 @@ std::map<FileKey, std::weak_ptr<SharedTable>>& registry()
 
 }  // namespace
 
-Result<std::shared_ptr<SharedTable>> SharedTable::acquire(const std::string& path, int instanceFd, FileAccess& files)
+Result<std::shared_ptr<SharedTable>> SharedTable::acquire(const std::string& path, int instanceFd, FileAccess& files,
+                                                          bool exclusive)
 {
     struct stat st {};
     if (::fstat(instanceFd, &st) != 0) return osError(StatusCode::IoError, path, "cannot stat", errno);
@@ -28,7 +29,7 @@ Result<std::shared_ptr<SharedTable>> SharedTable::acquire(const std::string& pat
         if (auto existing = it->second.lock()) return existing;
     }
     std::shared_ptr<SharedTable> table(new SharedTable(path, files, key));
-    if (Status s = table->file_.load(instanceFd); !s) return s;
+    if (Status s = table->file_.load(instanceFd, exclusive); !s) return s;
     known[key] = table;
     return table;
 }

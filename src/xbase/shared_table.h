@@ -19,8 +19,10 @@ namespace vldx::xbase {
 class SharedTable {
 public:
     // The state of the table that `instanceFd` has open, made on first use,
-    // when its reads and changes go through `files`.
-    static Result<std::shared_ptr<SharedTable>> acquire(const std::string& path, int instanceFd, FileAccess& files);
+    // when its reads and changes go through `files`; `exclusive` for an
+    // exclusive open, which no other instance shares.
+    static Result<std::shared_ptr<SharedTable>> acquire(const std::string& path, int instanceFd, FileAccess& files,
+                                                        bool exclusive);
     ~SharedTable();
     SharedTable(const SharedTable&) = delete;
     SharedTable& operator=(const SharedTable&) = delete;

@@ -13,6 +13,7 @@
 #include "platform/runtime/search_path.h"
 #include "xbase/field_value.h"
 #include "xbase/file_locks.h"
+#include "xbase/share_marks.h"
 #include "xbase/table_impl.h"
 
 namespace vldx::xbase {
@@ -62,7 +63,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions 
                                  options.shared ? "opened exclusively by another user" : "in use by another user");
         return osError(StatusCode::IoError, *found, "cannot lock for use", err);
     }
-    auto shared = SharedTable::acquire(*found, fd->get(), options.files ? *options.files : systemFiles());
+    auto shared =
+        SharedTable::acquire(*found, fd->get(), options.files ? *options.files : systemFiles(), !options.shared);
     if (!shared) return shared.status();
     if (!options.readOnly && !(*shared)->file().writable())
         return Status::error(StatusCode::ReadOnly, *found, "the file cannot be written; open it read-only");
@@ -99,6 +101,8 @@ Status Table::create(const std::string& path, const std::vector<FieldInfo>& fiel
         int err = 0;
         if (!tryLock(held->get(), LockByte::OpenMode, LockMode::Write, &err))
             return Status::error(StatusCode::InUse, target, "cannot replace a table that is in use");
+        ShareMarks marks;
+        if (Status s = marks.take(systemFiles(), held->get(), target, target, true); !s) return s;
         guard = std::move(*held);
     }
 

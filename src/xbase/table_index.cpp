@@ -67,6 +67,31 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
         SharedFile& file;
         ~Readmit() { file.readmitOtherProcesses(); }
     } readmit{m.file()};
+    // Nor may another program have the table or the index open: one of the
+    // family would go on with the old file, or be rebuilding it itself.
+    if (Status s = m.file().marks().makeExclusive(); !s) return m.note(s);
+    struct Unmark {
+        ShareMarks& marks;
+        ~Unmark() { marks.makeShared(); }
+    } unmarkTable{m.file().marks()};
+    UniqueFd oldIndex;  // the file replaced, where this process has not opened it
+    ShareMarks oldMarks;
+    ShareMarks* indexMarks = nullptr;
+    if (NtxIndex* attached = m.unit().index(target)) {
+        indexMarks = &attached->marks();
+        if (Status s = indexMarks->makeExclusive(); !s) return m.note(s);
+    } else if (auto old = openFile(target, true)) {
+        oldIndex = std::move(*old);
+        if (Status s = oldMarks.take(m.file().files(), oldIndex.get(), target, files::fileNameOf(target), true); !s)
+            return m.note(s);
+    }
+    struct UnmarkIndex {
+        ShareMarks* marks;
+        ~UnmarkIndex()
+        {
+            if (marks) marks->makeShared();
+        }
+    } unmarkIndex{indexMarks};
 
     // The records built from are every record the file holds, and the header
     // counts them all from now on, as after an append.
@@ -101,6 +126,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     bool attached = false;
     for (const std::string& p : m.orders) attached = attached || p == target;
     // Instances of this process that attached the file find the new one at their next move.
+    unmarkIndex.marks = nullptr;  // the old file's open may go with it
     m.unit().replaceIndex(target, std::move(*rebuilt));
     if (!attached) {
         if (Status s = m.unit().attachIndex(target, false); !s) return m.note(s);

@@ -813,6 +813,162 @@ TEST_F(OtherProgramTest, ItsUniqueForAndDescendingIndexesAreRefusedAndLeftAlone)
     }
 }
 
+// The marks of opens, theirs in either build (flock(), or a lock on byte
+// 2,147,483,647) and ours, each way round: a shared open beside a shared
+// one, none beside an exclusive one, refused at once.
+TEST_F(OtherProgramTest, OpensAreSeenBothWays)
+{
+    for (const bool byteMark : {false, true}) {
+        for (const bool theirsExclusive : {false, true}) {
+            for (const bool oursExclusive : {false, true}) {
+                SCOPED_TRACE(std::string(byteMark ? "byte mark" : "flock") + ", theirs " +
+                             (theirsExclusive ? "exclusive" : "shared") + ", ours " +
+                             (oursExclusive ? "exclusive" : "shared"));
+                const bool together = !theirsExclusive && !oursExclusive;
+                std::vector<std::string> theirs;
+                if (byteMark) theirs.emplace_back("-bytemark");
+                if (theirsExclusive) theirs.emplace_back("-exclusive");
+                theirs.emplace_back("open");
+                const OpenOptions ours{.shared = !oursExclusive};
+                {
+                    std::vector<std::string> held = theirs;
+                    held.emplace_back("hold");
+                    OtherProgram other(on(held));
+                    ASSERT_EQ(other.line(), "held");
+                    auto table = Table::open(dbf, ours);
+                    if (together) {
+                        ASSERT_TRUE(table) << table.status().toString();
+                        EXPECT_TRUE((*table)->attachIndex("items.ntx") && (*table)->attachIndex("notes.ntx"));
+                    } else {
+                        ASSERT_FALSE(table);
+                        EXPECT_EQ(table.status().code(), StatusCode::InUse);
+                        EXPECT_EQ(table.status().toString(),
+                                  dbf + (oursExclusive ? ": in use by another program"
+                                                       : ": opened exclusively by another program"));
+                    }
+                    // Gone as it ends by itself: a killed one's helper tasks may hold its locks a while.
+                    other.release();
+                    EXPECT_EQ(other.wait(), 0);
+                }
+                auto table = tabletest::openOrFail(dbf, ours);
+                ASSERT_TRUE(table);
+                ASSERT_TRUE(table->attachIndex("items.ntx") && table->attachIndex("notes.ntx"));
+                OtherProgram other(on(theirs));
+                EXPECT_EQ(other.line(), together ? "ok" : "open error 32");
+                EXPECT_EQ(other.wait(), together ? 0 : 4);
+            }
+        }
+    }
+}
+
+// Their PACK, ZAP and INDEX ON need an exclusive open, which ours keeps out
+// while it has the files open: the files stay as they were. Once ours closed
+// them, they run.
+TEST_F(OtherProgramTest, ItsPackZapAndIndexWaitUntilOursClosedTheFiles)
+{
+    ASSERT_TRUE(OtherProgram(on({"delete", "2"})).wait() == 0);
+    for (const bool byteMark : {false, true}) {
+        SCOPED_TRACE(byteMark ? "byte mark" : "flock");
+        const std::vector<std::string> build = byteMark ? Names{"-bytemark"} : Names{};
+        const auto command = [&](Names words) {
+            words.insert(words.begin(), build.begin(), build.end());
+            return on(words);
+        };
+        const std::string table = tabletest::readBytes(dbf);
+        const std::string index = tabletest::readBytes(dir / "items.ntx");
+        {
+            auto ours = mine();
+            ASSERT_TRUE(ours);
+            for (const Names& words : {Names{"pack"}, Names{"zap"}, Names{"index", dir / "items.ntx", "note"}}) {
+                SCOPED_TRACE(words.front());
+                OtherProgram other(command(words));
+                EXPECT_EQ(other.line(), "open error 32");
+                EXPECT_EQ(other.wait(), 4);
+            }
+        }
+        EXPECT_EQ(tabletest::readBytes(dbf), table);
+        EXPECT_EQ(tabletest::readBytes(dir / "items.ntx"), index);
+    }
+    OtherProgram pack(on({"pack"}));
+    EXPECT_EQ(pack.line(), "ok");
+    ASSERT_EQ(pack.wait(), 0);
+    auto ours = mine();
+    EXPECT_EQ(ours->recCount(), 2u);
+    EXPECT_EQ(name(*ours, 2), "c");
+    ASSERT_TRUE(ours->close());
+    expectIndexesAgree();
+}
+
+// While their program has the table open, ours neither rebuilds an index,
+// nor empties, replaces or opens the table exclusively: each is refused,
+// naming the table, and changes nothing.
+TEST_F(OtherProgramTest, OurRebuildsAndExclusiveOpensWaitUntilItClosedTheTable)
+{
+    for (const bool byteMark : {false, true}) {
+        SCOPED_TRACE(byteMark ? "byte mark" : "flock");
+        const std::string table = tabletest::readBytes(dbf);
+        const std::string index = tabletest::readBytes(dir / "items.ntx");
+        {
+            OtherProgram other(on(byteMark ? Names{"-bytemark", "open", "hold"} : Names{"open", "hold"}));
+            ASSERT_EQ(other.line(), "held");
+            const std::string inUse = dbf + ": in use by another program";
+            auto ours = mine();
+            ASSERT_TRUE(ours);
+            EXPECT_EQ(ours->createIndex("items", "note").toString(), inUse);
+            EXPECT_EQ(ours->createIndex("fresh", "note").toString(), inUse);
+            ASSERT_TRUE(ours->close());
+            EXPECT_EQ(Table::open(dbf, {.shared = false}).status().toString(), inUse);
+            EXPECT_EQ(Table::create(dbf, tabletest::smallLayout()).toString(), inUse);
+            other.release();
+            EXPECT_EQ(other.wait(), 0);
+        }
+        EXPECT_EQ(tabletest::readBytes(dbf), table);
+        EXPECT_EQ(tabletest::readBytes(dir / "items.ntx"), index);
+        EXPECT_FALSE(std::filesystem::exists(dir / "fresh.ntx"));
+    }
+    auto ours = mine();
+    ASSERT_TRUE(ours->createIndex("items", "note"));
+}
+
+// A share's client that makes flock() a byte-range lock over the whole file,
+// as GlusterFS's FUSE client and NFS clients without local flock do.
+class WholeFileFlock : public FileAccess {
+public:
+    int flock(int fd, const std::string&, Flock mode) override
+    {
+        struct flock fl {};
+        fl.l_type = mode == Flock::Unlock ? F_UNLCK : mode == Flock::Shared ? F_RDLCK : F_WRLCK;
+        fl.l_whence = SEEK_SET;  // from 0, to the end whatever it becomes
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+        return errno == EACCES ? EAGAIN : errno;
+    }
+};
+
+// There a flock() of ours would lock every writer out: ours takes none, and
+// marks its open with the byte alone, which still keeps an exclusive open of
+// the family's build that marks with it out.
+TEST_F(OtherProgramTest, WhereFlockSpansTheFileOursMarksWithTheByteAlone)
+{
+    WholeFileFlock share;
+    auto ours = tabletest::openOrFail(dbf, {.files = &share});
+    ASSERT_TRUE(ours);
+    ASSERT_TRUE(ours->attachIndex("items.ntx") && ours->attachIndex("notes.ntx"));
+    // Kept out, the next append would wait for ever.
+    OtherProgram writer(on({"-bytemark", "change", "2", "1", "theirs"}));
+    EXPECT_EQ(writer.line(), "ok");
+    ASSERT_EQ(writer.wait(), 0);
+    OtherProgram appender(on({"-bytemark", "append", "1=d"}));
+    EXPECT_EQ(appender.line(), "4");
+    EXPECT_EQ(appender.wait(), 0);
+    OtherProgram packer(on({"-bytemark", "pack"}));
+    EXPECT_EQ(packer.line(), "open error 32");
+    EXPECT_EQ(packer.wait(), 4);
+    EXPECT_EQ(name(*ours, 2), "theirs");
+    ASSERT_TRUE(ours->putString(1, "mine") && ours->commit());
+    ASSERT_TRUE(ours->close());
+    expectIndexesAgree();
+}
+
 // Opens the table with one index, as a window does.
 VLDX_PEER(OpenWithIndex)(const PeerArgs& args, PeerIo&)
 {

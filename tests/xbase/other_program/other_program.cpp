@@ -12,7 +12,8 @@
 // open, with its own count and today's date. The pages themselves come from
 // the engine's B-tree code.
 //
-//   xbase_other_program TABLE [-i INDEX]... [-clipper] COMMAND [ARGS] [WORDS]
+//   xbase_other_program TABLE [-i INDEX]... [-clipper] [-exclusive] [-bytemark] COMMAND [ARGS] [WORDS]
+//     open                      the table and its indexes opened, nothing more
 //     change RECNO FIELD VALUE  a field of a record (FIELD numbered from 1)
 //     delete RECNO              marks a record deleted
 //     append FIELD=VALUE...     a record with these values
@@ -21,9 +22,15 @@
 //     bench WORK COUNT SEED     COUNT appends or key changes for a benchmark (see bench())
 //     index OUT KEY [unique] [descending] [for CONDITION]
 //                               builds the index file OUT (see buildIndex())
+//     pack                      removes the records marked deleted, rebuilds the indexes
+//     zap                       removes every record, rebuilds the indexes
 // -clipper: a Clipper-compatible header mode, which writes the table's count
 // only at the end (its commit or close), from its open copy and its own
 // appends: records past the header's count while it works.
+// It marks its opens of the table and of each index as the family does: with
+// flock(), shared, or exclusive with -exclusive and for pack, zap and index
+// (the file OUT too); with -bytemark, as the family's other build, with a
+// lock on byte 2,147,483,647 instead.
 // Words anywhere after the command:
 //     hold     it says "held" once it has the locks (for an append: once its
 //              records and keys are in, before a Clipper mode's count) and
@@ -40,10 +47,12 @@
 //              65,536 changes (it wraps at 65,536)
 // It prints "ok" (an append: the last record's number) and exits 0; "locked"
 // and 3 when another user holds the lock it needs, as such a program tells
-// its user; 1 on any other failure.
+// its user; "open error 32" and 4 when another program's mark keeps its open
+// out; 1 on any other failure.
 
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,13 +84,18 @@ namespace {
 
 constexpr std::int64_t kLocks = 1'000'000'000;
 constexpr int kLocked = 3;
+constexpr int kOpenError = 4;
 constexpr int kDied = 9;
+constexpr std::int64_t kOpenMark = 0x7FFFFFFF;
 
 // Where the program dies, as "stop:AT" says, and where it holds, as
 // "hold:AT" says; empty: nowhere.
 std::string dieAt;
 std::string holdAt;
 bool wrapCounter = false;
+// How its opens are marked.
+bool exclusiveOpen = false;
+bool byteMark = false;
 
 void hold();
 
@@ -123,6 +137,16 @@ bool lock(int fd, std::int64_t start, std::int64_t length, short type, bool wait
 }
 
 void unlock(int fd, std::int64_t start, std::int64_t length) { lock(fd, start, length, F_UNLCK, false); }
+
+// Marks an open of the file, or gives up at once as the family does.
+void mark(int fd)
+{
+    const bool marked = byteMark ? lock(fd, kOpenMark, 1, exclusiveOpen ? F_WRLCK : F_RDLCK, false)
+                                 : ::flock(fd, (exclusiveOpen ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    if (marked) return;
+    std::printf("open error 32\n");
+    std::exit(kOpenError);
+}
 
 void hold()
 {
@@ -214,6 +238,7 @@ public:
     {
         fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd_ < 0) fail("cannot open " + path);
+        mark(fd_);
         struct stat st {};
         ::fstat(fd_, &st);
         std::string bytes(4096, '\0');
@@ -232,6 +257,7 @@ public:
             index->store = std::make_unique<ntx::PageStore>(index->file);
             index->fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
             if (index->fd < 0) fail("cannot open " + p);
+            mark(index->fd);
             lock(index->fd, kLocks, 1, F_RDLCK, true);
             check(index->store->refresh());
             auto expression = KeyExpression::parse(index->store->header().expression, header_.fields);
@@ -351,6 +377,31 @@ public:
         moveKeys(recno, {}, record);
         if (!locked && !keepLock) unlockRecord(recno);
         return recno;
+    }
+
+    // Keeps the records for which `keep` says so, in their order, and builds
+    // every index anew over them: a PACK, or with none kept a ZAP.
+    template <class Keep>
+    void rewrite(Keep keep)
+    {
+        const std::uint32_t count = this->count();
+        std::uint32_t kept = 0;
+        for (std::uint32_t recno = 1; recno <= count; ++recno) {
+            const std::string record = read(recno);
+            if (keep(record)) write(++kept, record);
+        }
+        const char end = kEndMark;
+        const off_t at = static_cast<off_t>(header_.recordOffset(kept + 1));
+        if (::pwrite(fd_, &end, 1, at) != 1 || ::ftruncate(fd_, at + 1) != 0) fail("cannot shorten the table");
+        writeHeader(kept);
+        for (auto& index : indexes_) {
+            ntx::EntryRows rows(index->expression->keySize());
+            for (std::uint32_t recno = 1; recno <= kept; ++recno) {
+                const std::string key = index->expression->evaluate(read(recno));
+                std::memcpy(rows.add(recno), key.data(), rows.keySize());
+            }
+            check(ntx::writeIndexFile(index->path, *index->expression, rows, systemFiles()));
+        }
     }
 
     std::string blank() const { return std::string(header_.recordLength, ' '); }
@@ -583,12 +634,20 @@ int main(int argc, char** argv)
         } else if (at < args.size() && args[at] == "-clipper") {
             clipper = true;
             ++at;
+        } else if (at < args.size() && args[at] == "-exclusive") {
+            exclusiveOpen = true;
+            ++at;
+        } else if (at < args.size() && args[at] == "-bytemark") {
+            byteMark = true;
+            ++at;
         } else {
             break;
         }
     }
     if (at >= args.size()) fail("no command");
     const std::string command = args[at++];
+    // The family's commands that rebuild or replace a file open it exclusively.
+    if (command == "pack" || command == "zap" || command == "index") exclusiveOpen = true;
     // The words that may stand anywhere after the command; the rest in order.
     bool holding = false, underFileLock = false;
     int times = 1;
@@ -616,7 +675,15 @@ int main(int argc, char** argv)
     };
     Table table(path, indexes, clipper);
 
-    if (command == "change" || command == "delete") {
+    if (command == "open") {
+        if (holding) hold();
+        std::printf("ok\n");
+    } else if (command == "pack" || command == "zap") {
+        if (holding) hold();
+        const bool pack = command == "pack";
+        table.rewrite([pack](const std::string& record) { return pack && record[0] != kDeletedFlag; });
+        std::printf("ok\n");
+    } else if (command == "change" || command == "delete") {
         const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
         if (!table.lockRecord(recno)) locked();
         const std::string before = table.read(recno);
@@ -676,6 +743,9 @@ int main(int argc, char** argv)
             else
                 fail("unknown index option " + args[i]);
         }
+        // The file it replaces, when there is one, is opened exclusively too.
+        const int out = ::open(arg(0).c_str(), O_RDWR | O_CLOEXEC);
+        if (out >= 0) mark(out);
         buildIndex(table, arg(0), arg(1), unique, descending, parseCondition(table, condition));
         std::printf("ok\n");
     } else if (command == "bench") {
