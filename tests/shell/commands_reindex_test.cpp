@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "support/example_sandbox.h"
+#include "support/peer.h"
 #include "support/progress_sink.h"
 #include "support/table_servers.h"
 #include "tables/registry.h"
@@ -281,11 +287,11 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
         ASSERT_TRUE(holder.holds());
         outcome = reindexAll();
     }
-    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use"}}));
+    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use by another program"}}));
     EXPECT_EQ(db_.read("Sevfrc.ntx"), oldIndex);
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
-    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSEVFRC.DBF: in use");
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSEVFRC.DBF: in use by another program");
 }
 
 // The box names each index as its folder does, whatever the letter case of
@@ -304,6 +310,40 @@ TEST(ReindexReport, NamesTheIndexFilesAsTheFolderDoes)
     const std::string text = reindexReport(outcome)->text;
     EXPECT_NE(text.find("\nMain.ntx\nMainlink.ntx\nMainnorm.ntx\nMainpack.ntx"), std::string::npos) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+}
+
+// A program of the DBFNTX family with the table open, its open marked with
+// flock() as theirs are: a process of its own, until its input closes.
+VLDX_PEER(OpenAsTheFamilyDoes)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+    io.sendByte(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 'y' : 'n');
+    (void)io.readByte();
+    return 0;
+}
+
+// Such a program appending to LINK would go on in the old Link.ntx: the
+// rebuild of LINK's index is refused, said so, and the file stays.
+TEST_F(ReindexTest, ATableAProgramOfTheFamilyHasOpenKeepsItsIndex)
+{
+    ASSERT_TRUE(reindexAll().complete());
+    const std::string index = *files::findInDir(db_.path(), "Link.ntx");
+    ReindexOutcome outcome;
+    struct stat before {};
+    ASSERT_EQ(::stat(index.c_str(), &before), 0);
+    {
+        vldx::testing::Peer family("OpenAsTheFamilyDoes", {*files::findInDir(db_.path(), "Link.dbf")});
+        ASSERT_EQ(family.readByte(), 'y');
+        outcome = reindexAll();
+        family.closeInput();
+        family.wait();
+    }
+    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"LINK.DBF", "in use by another program"}}));
+    struct stat after {};
+    ASSERT_EQ(::stat(index.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "Link.ntx was replaced";
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nLINK.DBF: in use by another program");
+    EXPECT_EQ(outcome.rebuilt, reindexSteps().size() - 1);
 }
 
 TEST(ReindexSteps, RebuildEveryTableOfTheDatabaseOnOneOpen)

@@ -1,5 +1,7 @@
 #include "shell/commands/reindex.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -116,7 +118,10 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             continue;
         }
         if (built.code() == StatusCode::InUse) {
-            failures.push_back({step->tableFile, "in use"});
+            // The table, or the index, that another program has open.
+            const std::string named = files::fileNameOf(built.file());
+            const bool index = named.size() > 4 && strcasecmp(named.c_str() + named.size() - 4, ".ntx") == 0;
+            failures.push_back({index ? named : step->tableFile, built.reason()});
             break;
         }
         if (!built) {
