@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -928,6 +929,51 @@ TEST_F(OtherProgramTest, OurRebuildsAndExclusiveOpensWaitUntilItClosedTheTable)
     }
     auto ours = mine();
     ASSERT_TRUE(ours->createIndex("items", "note"));
+}
+
+// A program of the family with one file open, its open marked with flock():
+// a process of its own until its input closes.
+VLDX_PEER(MarkAnOpen)(const PeerArgs& args, PeerIo& io)
+{
+    const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+    io.sendByte(fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 'y' : 'n');
+    (void)io.readByte();
+    return 0;
+}
+
+// An index that another program has open is neither rebuilt, whether ours
+// has it open or not, nor emptied with its table, and stays as it was.
+TEST_F(OtherProgramTest, AnIndexAnotherProgramHasOpenIsNeitherRebuiltNorEmptied)
+{
+    const std::string items = tabletest::readBytes(dir / "items.ntx");
+    const std::string notes = tabletest::readBytes(dir / "notes.ntx");
+    const std::string table = tabletest::readBytes(dbf);
+    for (const char* held : {"items.ntx", "notes.ntx"}) {
+        SCOPED_TRACE(held);
+        Peer other("MarkAnOpen", {dir / held});
+        ASSERT_EQ(other.readByte(), 'y');
+        const std::string inUse = std::string(held) + ": in use by another program";
+        {
+            auto ours = tabletest::openOrFail(dbf);
+            ASSERT_TRUE(ours && ours->attachIndex("items.ntx"));
+            EXPECT_EQ(ours->createIndex(std::string(held).substr(0, 5), "note").toString(), inUse);
+            // The table's marks are shared again: a program of the family opens it beside ours.
+            OtherProgram beside(on({"open"}));
+            EXPECT_EQ(beside.line(), "ok");
+            EXPECT_EQ(beside.wait(), 0);
+        }
+        {
+            auto ours = tabletest::openOrFail(dbf, {.shared = false});
+            ASSERT_TRUE(ours);
+            ASSERT_TRUE(ours->attachIndex("items.ntx") && ours->attachIndex("notes.ntx"));
+            EXPECT_EQ(ours->zap().toString(), inUse);
+        }
+        other.closeInput();
+        EXPECT_EQ(other.wait(), 0);
+        EXPECT_EQ(tabletest::readBytes(dir / "items.ntx"), items);
+        EXPECT_EQ(tabletest::readBytes(dir / "notes.ntx"), notes);
+        EXPECT_EQ(tabletest::readBytes(dbf), table);
+    }
 }
 
 // A share's client that makes flock() a byte-range lock over the whole file,
