@@ -56,13 +56,19 @@ Status SharedFile::load(int instanceFd, bool exclusive)
     if (fd < 0) fd = reopen(instanceFd, path_, O_RDONLY);
     if (fd < 0) return osError(StatusCode::IoError, path_, "cannot open", errno);
     fd_ = UniqueFd(fd);
-    // On the process's own description, which every instance shares: a
-    // rebuild by one of them makes it exclusive for a while.
+    // Waits while another process rebuilds an index of this table, which
+    // holds the table's marks exclusively meanwhile.
+    const auto admitted = [&] {
+        return files_->lock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)), LockMode::Read,
+                            kLockPatience);
+    };
+    if (const int err = admitted()) return lockStatus(path_, err);
+    // The marks go on the process's own description, which every instance
+    // shares, before any other lock there: letting go of a flock() that spans
+    // the file may let go of them too.
+    files_->unlock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)));
     if (Status s = marks_.take(*files_, fd, path_, path_, exclusive); !s) return s;
-    // Waits while another process rebuilds an index of this table.
-    if (const int err = files_->lock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)), LockMode::Read,
-                                     kLockPatience))
-        return lockStatus(path_, err);
+    if (const int err = admitted()) return lockStatus(path_, err);
 
     auto size = fileSize(*files_, fd, path_);
     if (!size) return size.status();

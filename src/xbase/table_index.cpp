@@ -69,29 +69,29 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     } readmit{m.file()};
     // Nor may another program have the table or the index open: one of the
     // family would go on with the old file, or be rebuilding it itself.
+    // Shared again once the new file is in place, or the old one stays.
+    struct SharedAgain {
+        ShareMarks* marks;
+        void now()
+        {
+            if (marks) marks->makeShared();
+            marks = nullptr;
+        }
+        ~SharedAgain() { now(); }
+    };
     if (Status s = m.file().marks().makeExclusive(); !s) return m.note(s);
-    struct Unmark {
-        ShareMarks& marks;
-        ~Unmark() { marks.makeShared(); }
-    } unmarkTable{m.file().marks()};
+    SharedAgain tableShared{&m.file().marks()};
     UniqueFd oldIndex;  // the file replaced, where this process has not opened it
     ShareMarks oldMarks;
-    ShareMarks* indexMarks = nullptr;
+    SharedAgain indexShared{nullptr};
     if (NtxIndex* attached = m.unit().index(target)) {
-        indexMarks = &attached->marks();
-        if (Status s = indexMarks->makeExclusive(); !s) return m.note(s);
+        if (Status s = attached->marks().makeExclusive(); !s) return m.note(s);
+        indexShared.marks = &attached->marks();
     } else if (auto old = openFile(target, true)) {
         oldIndex = std::move(*old);
         if (Status s = oldMarks.take(m.file().files(), oldIndex.get(), target, files::fileNameOf(target), true); !s)
             return m.note(s);
     }
-    struct UnmarkIndex {
-        ShareMarks* marks;
-        ~UnmarkIndex()
-        {
-            if (marks) marks->makeShared();
-        }
-    } unmarkIndex{indexMarks};
 
     // The records built from are every record the file holds, and the header
     // counts them all from now on, as after an append.
@@ -119,6 +119,9 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
         return ntx::writeIndexFile(target, *expression, rows, m.file().files(), progress, count);
     }();
     releaseFreedMemory();
+    indexShared.now();
+    tableShared.now();
+    oldIndex.reset();
     if (!built) return m.note(built);
     auto rebuilt = NtxIndex::open(target, fields, false, m.file().files());
     if (!rebuilt) return m.note(rebuilt.status());
@@ -126,7 +129,6 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     bool attached = false;
     for (const std::string& p : m.orders) attached = attached || p == target;
     // Instances of this process that attached the file find the new one at their next move.
-    unmarkIndex.marks = nullptr;  // the old file's open may go with it
     m.unit().replaceIndex(target, std::move(*rebuilt));
     if (!attached) {
         if (Status s = m.unit().attachIndex(target, false); !s) return m.note(s);

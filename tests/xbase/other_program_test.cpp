@@ -976,6 +976,48 @@ TEST_F(OtherProgramTest, AnIndexAnotherProgramHasOpenIsNeitherRebuiltNorEmptied)
     }
 }
 
+// Rebuilds an index of the table, holding still at its first progress until
+// the test closes its input.
+VLDX_PEER(RebuildHeld)(const PeerArgs& args, PeerIo& io)
+{
+    struct Held : Progress {
+        PeerIo& io;
+        bool told = false;
+        explicit Held(PeerIo& to) : io(to) {}
+        bool advance(std::uint64_t, std::uint64_t) override
+        {
+            if (!told) {
+                io.sendByte('b');
+                (void)io.readByte();
+            }
+            told = true;
+            return true;
+        }
+    } held(io);
+    // No sync to wait for on a busy disk: the test's open waits for this rebuild within its patience.
+    struct NoSync : FileAccess {
+        int sync(int, const std::string&) override { return 0; }
+    } files;
+    auto table = Table::open(args.at(0), {.files = &files});
+    return table && (*table)->createIndex("items", "note", &held) ? 0 : 1;
+}
+
+// While another process of ours rebuilds an index, which holds the table's
+// marks exclusively, our open waits for the rebuild rather than refusing.
+TEST_F(OtherProgramTest, OurOpenWaitsForARebuildOfOursElsewhere)
+{
+    Peer rebuild("RebuildHeld", {dbf});
+    ASSERT_EQ(rebuild.readByte(), 'b');
+    std::thread release([&rebuild] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        rebuild.closeInput();
+    });
+    auto table = Table::open(dbf);
+    release.join();
+    EXPECT_TRUE(table) << table.status().toString();
+    EXPECT_EQ(rebuild.wait(), 0);
+}
+
 // A share's client that makes flock() a byte-range lock over the whole file,
 // as GlusterFS's FUSE client and NFS clients without local flock do.
 class WholeFileFlock : public FileAccess {
