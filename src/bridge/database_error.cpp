@@ -22,10 +22,14 @@ constexpr std::string_view kReindexAdvice =
 constexpr std::string_view kReplaceAdvice = "Close the table and case windows, then run Reindex All Files (menu: "
                                             "System) to replace it with this program's own index.";
 
-// The way out of an index failure that Reindex mends: a damaged index is
-// rebuilt from its table, another program's kind replaced by this one's.
-std::string_view reindexAdvice(const Status& status)
+// A file another user holds past the wait is sound: only the wait was too short.
+constexpr std::string_view kBusyAdvice = "The file is in use by another user, try again.";
+
+// The way out: a damaged index is rebuilt from its table by Reindex, another
+// program's kind replaced by this one's; a file in use is tried again.
+std::string_view adviceFor(const Status& status)
 {
+    if (status.code() == StatusCode::InUse) return kBusyAdvice;
     if (!isIndexFile(status)) return {};
     if (status.code() == StatusCode::Corrupt) return kReindexAdvice;
     if (status.code() == StatusCode::Unsupported) return kReplaceAdvice;
@@ -48,8 +52,8 @@ std::string databaseErrorText(const Status& status, std::string_view lead, std::
 {
     // Reindex All Files mends every index: an advice comes once, after the
     // first failure that calls for it.
-    const std::string_view firstAdvice = reindexAdvice(status);
-    const std::string_view secondAdvice = reindexAdvice(second.status);
+    const std::string_view firstAdvice = adviceFor(status);
+    const std::string_view secondAdvice = adviceFor(second.status);
     const std::string said = statusText(status);
     const std::string secondSaid = second.status.failed() ? std::string(second.lead) + statusText(second.status) : "";
     // A line's `lead` and `tail` enclose the status in one sentence.

@@ -34,7 +34,9 @@ struct SecondFailure {
 
 // The one text of a table failure, every box and line of one is made here:
 // the status as "<file>: <reason>", and for a damaged index, or one of a kind
-// another program keeps, the advice to run Reindex on a line of its own, with `lead` and `tail` laid out by `layout`.
+// another program keeps, the advice to run Reindex on a line of its own (for
+// a file in use by another user, to try again), with `lead` and `tail` laid
+// out by `layout`.
 // A second failure follows the first on a line of its own (in a box before
 // `tail`); the advice comes once, after the first of the two that calls for
 // it, as one rebuild mends both.

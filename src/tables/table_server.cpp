@@ -154,6 +154,14 @@ void TableServer::attachIndexes(bool flag)
         auto found = files::findInDir(dir, entry.fileName);
         if (!found) continue;  // a missing index file is no error
         Status st = table_->attachIndex(*found);
+        // Busy is not broken: the user is to try again, not to rebuild it.
+        if (st.code() == StatusCode::InUse) {
+            status_ = st;
+            (void)table_->close();
+            table_.reset();
+            attached_.clear();
+            return;
+        }
         flag = st.isOk();
         if (flag)
             attached_.push_back(*found);

@@ -8,7 +8,8 @@
 //
 // A server whose file could not be opened is still returned: isOpen() is false,
 // status() names the file and the reason, and nothing is shown to the user.
-// Every call on such a server answers with that status.
+// Every call on such a server answers with that status. An index file in use
+// by another user past the wait fails the open so.
 
 #include <cstdint>
 #include <functional>
@@ -61,7 +62,8 @@ public:
     // Why the open failed; ok once open. A failed index attachment does not
     // count here (see indexStatus()).
     const Status& status() const { return status_; }
-    // The last index file that existed but could not be attached; ok otherwise.
+    // The last index file that existed but could not be attached (but for
+    // one in use, which fails the open); ok otherwise.
     // While it is not ok the server is not in its declared order, and a change
     // through it would leave that index further behind its table: only
     // Reindex All Files mends it. A missing index file is no refusal.

@@ -7,7 +7,7 @@ namespace {
 
 // A table failure told as a line or as a box: the same status and words, laid
 // out either way, and the advice to reindex only for an index file that is
-// damaged or of a kind another program keeps.
+// damaged or of a kind another program keeps; a file in use is to be tried again.
 TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
 {
     const Status unreadable = Status::error(StatusCode::IoError, "/data/RIDUDE.DBF", "cannot read");
@@ -17,6 +17,7 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
         Status::error(StatusCode::Unsupported, "/data/ridude.ntx", "a UNIQUE index made by another program");
     const std::string advice = "The index file is damaged or does not match its table: close the table and case "
                                "windows, then run Reindex All Files (menu: System) to rebuild it.";
+    const std::string busy = "The file is in use by another user, try again.";
     const struct {
         const char* what;
         Status status;
@@ -42,11 +43,15 @@ TEST(DatabaseErrorTest, OneTextLaidOutAsALineOrABox)
         {"box: an ok status leaves no empty line", Status::ok(), "The table X is not known.", "", ErrorLayout::Box,
          "The table X is not known."},
         {"box: a reason without a file", Status::error(StatusCode::InUse, "", "held elsewhere"), "Lead", "",
-         ErrorLayout::Box, "Lead\nheld elsewhere"},
+         ErrorLayout::Box, "Lead\nheld elsewhere\n" + busy},
         // The user's other window may have changed it: no blame, and no path.
         {"a record changed since it was read",
          Status::error(StatusCode::Changed, "/data/Link.dbf", "record 5 was changed by another user since it was read"),
          "Lead", "", ErrorLayout::Box, "Lead\nLink.dbf: changed since it was read, by another window or user"},
+        // A lock wait that ran out on a sound index is no damage.
+        {"an index in use", Status::error(StatusCode::InUse, "/data/Link.ntx", "locked by another user"),
+         "The table LINK could not be opened.", "", ErrorLayout::Box,
+         "The table LINK could not be opened.\n/data/Link.ntx: locked by another user\n" + busy},
     };
     for (const auto& c : cases) EXPECT_EQ(databaseErrorText(c.status, c.lead, c.tail, c.layout), c.text) << c.what;
 

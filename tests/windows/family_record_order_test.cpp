@@ -2,13 +2,31 @@
 // last row taken off after the index had it): the browser tells it in one
 // box and, like the windows it opens, shows the table in record order for
 // reading only, its caption saying so; every change is refused naming the
-// index, and nothing is written.
+// index, and nothing is written. An index in use by another user is no
+// such index.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "support/peer.h"
 #include "support/script_changes.h"
 #include "windows_fixture.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::windows::testing {
 namespace {
+
+// Another user's process holding an index file's lock until the test lets it go.
+VLDX_PEER(HoldIndexLock)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 || !xbase::lockRange(fd, xbase::kIndexLock, xbase::LockMode::Write, std::chrono::milliseconds(0)))
+        return 1;
+    io.sendByte('h');
+    (void)io.readByte();
+    ::close(fd);
+    return 0;
+}
 
 class RecordOrder : public FamilyFixture {
 protected:
@@ -82,6 +100,38 @@ TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
 
     std::vector<std::string> now = records();
     EXPECT_EQ(now, before) << "a refused window wrote";
+}
+
+// An index another user holds past the wait is busy, not broken: the window
+// does not open, one box says the file is in use and to try again, with no
+// word of record order or Reindex; once it is let go the next open is the
+// usual one.
+TEST_F(RecordOrder, ABusyIndexFailsTheOpenAndTheNextOpenIsTheUsualOne)
+{
+    vldx::testing::Peer holder("HoldIndexLock", {database_ + "Aratmz.ntx"});
+    ASSERT_EQ(holder.readByte(), 'h');
+    {
+        // The waits of the open end with this one, not after ten seconds.
+        const xbase::LockWait shortened(std::chrono::milliseconds(200));
+        EXPECT_EQ(openBrowser(), nullptr);
+    }
+    const auto boxes = dialogs_.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Database Error!"));
+    for (const char* said : {"The table ARATMZ could not be opened.", "Aratmz.ntx: locked by another user",
+                             "in use by another user, try again"})
+        EXPECT_TRUE(boxes[0].text.contains(QLatin1String(said))) << u8(boxes[0].text);
+    for (const char* unsaid : {"record order", "Reindex"})
+        EXPECT_FALSE(boxes[0].text.contains(QLatin1String(unsaid))) << u8(boxes[0].text);
+    dialogs_.clear();
+
+    holder.closeInput();
+    ASSERT_EQ(holder.wait(), 0);
+    DataBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities"));
+    EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 3, 2}));
 }
 
 // Of two index files the first refused and the second attached: the window
