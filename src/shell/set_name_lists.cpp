@@ -10,7 +10,8 @@ namespace vldx::shell {
 SetNames buildSetNameList(const char* className, const char* field)
 {
     SetNames list;
-    auto opened = tables::openServer(className);
+    // A refused index opens the table, for its status to be told.
+    auto opened = tables::openServer(className, {.recordOrderIfRefused = true});
     if (!opened) return list;
     auto& server = opened.value();
     // In record order the names would come in another order, and a blank

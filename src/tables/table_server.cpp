@@ -126,7 +126,15 @@ void TableServer::open(const ServerOptions& options)
     }
     table_ = std::move(result.value());
     bindFields();
-    attachIndexes(defaultFile);
+    attachIndexes(defaultFile, options.recordOrderIfRefused);
+}
+
+void TableServer::failOpen(const Status& why)
+{
+    status_ = why;
+    (void)table_->close();
+    table_.reset();
+    attached_.clear();
 }
 
 void TableServer::bindFields()
@@ -140,7 +148,7 @@ void TableServer::bindFields()
     }
 }
 
-void TableServer::attachIndexes(bool flag)
+void TableServer::attachIndexes(bool flag, bool recordOrderIfRefused)
 {
     // Index files are looked for beside the table file actually opened, not
     // along the whole search path: an index elsewhere would not be this file's.
@@ -155,28 +163,28 @@ void TableServer::attachIndexes(bool flag)
         if (!found) continue;  // a missing index file is no error
         Status st = table_->attachIndex(*found);
         // Busy is not broken: the user is to try again, not to rebuild it.
-        if (st.code() == StatusCode::InUse) {
-            status_ = st;
-            (void)table_->close();
-            table_.reset();
-            attached_.clear();
-            return;
-        }
+        if (st.code() == StatusCode::InUse) return failOpen(st);
+        // Any other index that is there and not kept in step is refused:
+        // every declared index is to follow each change.
+        if (st.code() != StatusCode::NotFound) table_->refuseIndex(st);
         flag = st.isOk();
-        if (flag)
-            attached_.push_back(*found);
-        else
-            indexStatus_ = st;
+        if (flag) attached_.push_back(*found);
     }
     // The order is selected when the latest attachment succeeded (or the file
     // argument named the declared file); without an attached order it is not
     // asked for at all.
-    if (flag && desc_->order > 0 && table_->orderCount() >= desc_->order) {
-        if (Status st = table_->setOrder(desc_->order); !st) indexStatus_ = st;
-    }
+    if (flag && table_->indexRefusal().isOk() && desc_->order > 0 && table_->orderCount() >= desc_->order)
+        (void)table_->setOrder(desc_->order);
     // A first record that cannot be read is met again, and reported, by the
     // caller's first move; the open itself stands.
     (void)table_->goTop();
+    // A refusal met at an attach or at that first read: the engine keeps it,
+    // and refuses the table's changes with it.
+    if (table_->indexRefusal().failed()) {
+        if (!recordOrderIfRefused) return failOpen(table_->indexRefusal());
+        (void)table_->setOrder(0);
+        (void)table_->goTop();
+    }
 }
 
 int TableServer::fieldPos(std::string_view symbol) const
@@ -236,6 +244,12 @@ Status TableServer::notOpen() const
 }
 
 std::string TableServer::path() const { return table_ ? table_->path() : std::string(); }
+
+const Status& TableServer::indexStatus() const
+{
+    static const Status none;
+    return table_ ? table_->indexRefusal() : none;
+}
 
 Status TableServer::recordDamage() const { return table_ ? table_->recordDamage() : Status::ok(); }
 
@@ -367,13 +381,6 @@ Result<std::unique_ptr<TableServer>> openServer(const TableDescription& descript
     auto server = std::make_unique<TableServer>(description, options);
     if (!server->isOpen()) return server->status();
     return server;
-}
-
-Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, const ServerOptions& options)
-{
-    auto opened = openServer(className, options);
-    if (opened && opened.value()->indexStatus().failed()) return opened.value()->indexStatus();
-    return opened;
 }
 
 Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_view symbol,

@@ -9,7 +9,8 @@
 // A server whose file could not be opened is still returned: isOpen() is false,
 // status() names the file and the reason, and nothing is shown to the user.
 // Every call on such a server answers with that status. An index file in use
-// by another user past the wait fails the open so.
+// by another user past the wait fails the open so, and so does a refused
+// index unless the open asked for record order (ServerOptions).
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,10 @@ struct ServerOptions {
     std::optional<bool> shared = std::nullopt;
     std::optional<bool> readOnly = std::nullopt;
     std::optional<std::string> driver = std::nullopt;  // only "DBFNTX" is known
+    // What a refused index does to the open (see indexStatus()): without
+    // this it fails the open; with it the table opens in record order, for
+    // reading only, as a window that can show it so asks.
+    bool recordOrderIfRefused = false;
 };
 
 class TableServer {
@@ -59,15 +64,17 @@ public:
 
     const TableDescription& description() const { return *desc_; }
     bool isOpen() const { return table_ != nullptr; }
-    // Why the open failed; ok once open. A failed index attachment does not
-    // count here (see indexStatus()).
+    // Why the open failed; ok once open.
     const Status& status() const { return status_; }
-    // The last index file that existed but could not be attached (but for
-    // one in use, which fails the open); ok otherwise.
-    // While it is not ok the server is not in its declared order, and a change
-    // through it would leave that index further behind its table: only
-    // Reindex All Files mends it. A missing index file is no refusal.
-    const Status& indexStatus() const { return indexStatus_; }
+    // Why an index of the table is refused (Corrupt naming the index file,
+    // or another failure to attach a file that is there, but for one in use),
+    // found at the open or at any move or seek since, by this server or
+    // another one of the table in this process; ok otherwise. Meanwhile the
+    // server stands in record order: every change through it, and every read
+    // in an index order, is refused with this status, since a change would
+    // leave that index further behind its table: only Reindex All Files
+    // mends it. A missing index file is no refusal.
+    const Status& indexStatus() const;
     // A record of the file that a failed change left half written, while it
     // is; ok otherwise (see xbase::Table::recordDamage()).
     Status recordDamage() const;
@@ -170,14 +177,15 @@ private:
                                                          bool shared, bool readOnly);
     void open(const ServerOptions& options);
     void bindFields();
-    void attachIndexes(bool defaultFile);
+    void attachIndexes(bool defaultFile, bool recordOrderIfRefused);
+    // The open fails with `why`: the table is closed again.
+    void failOpen(const Status& why);
     Status unbound(std::string_view symbol) const;
     Status notOpen() const;
 
     const TableDescription* desc_;
     std::unique_ptr<xbase::Table> table_;
     Status status_;
-    Status indexStatus_;
     std::string dbfPath_;
     std::string name_;
     bool shared_ = true;
@@ -194,15 +202,10 @@ private:
 Result<std::unique_ptr<TableServer>> makeServer(std::string_view className, const ServerOptions& options = {});
 
 // The open server of a table class, or why there is none: the open's own
-// status, or NotFound naming the class when no table has that name.
+// status (a refused index's, naming its file, unless the options ask for
+// record order), or NotFound naming the class when no table has that name.
 Result<std::unique_ptr<TableServer>> openServer(std::string_view className, const ServerOptions& options = {});
 Result<std::unique_ptr<TableServer>> openServer(const TableDescription& description, const ServerOptions& options = {});
-
-// The open server of a table class for work that needs the table's order: a
-// read in index order, or a change. Fails with the open's own status, or with
-// the status of an index file there that the open refused (indexStatus()),
-// which names that file.
-Result<std::unique_ptr<TableServer>> openInOrder(std::string_view className, const ServerOptions& options = {});
 
 // The field `symbol` of each record through walk(), in order; `visited`, when
 // given, is called after each record read, and its false stops the walk with

@@ -125,6 +125,20 @@ Status RecordUnit::write(std::uint32_t recno, const std::string& after, const st
     return s;
 }
 
+Status RecordUnit::refuseFirstWrite(Instance by, const std::string& blank, Hold hold, const Status& why)
+{
+    const auto owed = owed_.find(by);
+    if (owed == owed_.end() || !owed->second.unwritten) return why;
+    owed->second.unwritten = false;
+    if (!table_.writable()) return why;
+    const Transition transition(*this);
+    const std::uint32_t recno = owed->second.record;
+    RecordLock locked(*this, recno, recno == owedRecord());
+    if (hold == Hold::Record)
+        if (Status s = locked.take(); !s) return why;
+    return table_.leaveDeleted(recno, blank, why);
+}
+
 Status RecordUnit::writeChange(std::uint32_t recno, const std::string& after, const std::string& before, bool newKeys,
                                Hold hold, Onto* onto)
 {

@@ -56,6 +56,11 @@ public:
     // `by` goes: it owes nothing any more, and the record it owed is one
     // without keys, which the next writer that meets it keys.
     void forget(Instance by) { owed_.erase(by); }
+    // `by`'s first write of the record it appended without keys is refused
+    // before anything is written (an index of the table is refused): the
+    // record, still `blank`, is given up as a failed first write gives it
+    // up, marked deleted under its lock, and `why` says so.
+    Status refuseFirstWrite(Instance by, const std::string& blank, Hold hold, const Status& why);
 
     // Writes a changed record and moves its keys in every attached index, as
     // one change: the keys first, the record last, so that after a process

@@ -4,6 +4,9 @@
 #include <map>
 #include <sys/stat.h>
 
+#include "platform/runtime/files.h"
+#include "platform/runtime/text.h"
+
 namespace vldx::xbase {
 namespace {
 
@@ -39,6 +42,23 @@ SharedTable::~SharedTable()
     auto& tables = registry();
     auto it = tables.find(key_);
     if (it != tables.end() && it->second.expired()) tables.erase(it);
+}
+
+void SharedTable::refuseIndex(const Status& why)
+{
+    if (refusal_.isOk()) refusal_ = why;
+}
+
+void SharedTable::indexRebuilt(const std::string& path)
+{
+    if (refusal_.failed() && files::fileNameOf(refusal_.file()) == files::fileNameOf(path)) refusal_ = Status::ok();
+}
+
+bool refusesIndex(const Status& status)
+{
+    if (status.code() != StatusCode::Corrupt) return false;
+    const std::string file = text::upper1252(status.file());
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
 }
 
 }  // namespace vldx::xbase

@@ -30,6 +30,17 @@ public:
     SharedFile& file() { return file_; }
     RecordUnit& unit() { return unit_; }
 
+    // The first refusal of one of the table's indexes that any instance of
+    // this process met, at an attach or at a move or seek; ok while none.
+    // Every instance refuses each change and each read in an index order with
+    // it, since a change would leave that index further behind its table,
+    // until the index is rebuilt (indexRebuilt) or the last instance goes.
+    const Status& indexRefusal() const { return refusal_; }
+    // Keeps `why` unless a refusal is kept already.
+    void refuseIndex(const Status& why);
+    // The index file `path` was built anew: a refusal of it ends.
+    void indexRebuilt(const std::string& path);
+
 private:
     using Key = std::pair<std::uint64_t, std::uint64_t>;
     SharedTable(const std::string& path, FileAccess& files, Key key) : file_(path, files), key_(key) {}
@@ -38,6 +49,10 @@ private:
     // After the file, so that it goes first, while the file is still at hand.
     RecordUnit unit_{file_};
     Key key_;  // device and inode
+    Status refusal_;
 };
+
+// Whether `status` refuses an index: Corrupt, naming an index file.
+bool refusesIndex(const Status& status);
 
 }  // namespace vldx::xbase

@@ -118,6 +118,17 @@ bool Table::isShared() const { return impl_->options.shared; }
 bool Table::isReadOnly() const { return impl_->options.readOnly; }
 const Status& Table::status() const { return impl_->status; }
 
+const Status& Table::indexRefusal() const
+{
+    static const Status none;
+    return impl_->closed() ? none : impl_->shared->indexRefusal();
+}
+
+void Table::refuseIndex(const Status& why)
+{
+    if (!impl_->closed() && why.failed()) impl_->shared->refuseIndex(why);
+}
+
 Status Table::recordDamage() const
 {
     const Impl& m = *impl_;
@@ -190,7 +201,7 @@ bool Table::getLogical(int pos) const
 
 Status Table::putString(int pos, std::string_view value)
 {
-    if (Status s = impl_->checkWritable(); !s) return impl_->note(s);
+    if (Status s = impl_->checkChange(); !s) return impl_->note(s);
     if (pos < 1 || pos > fieldCount())
         return impl_->note(
             Status::error(StatusCode::InvalidArgument, path(), "no field at position " + std::to_string(pos)));
@@ -289,13 +300,37 @@ Status Table::Impl::checkWritable() const
     return Status::ok();
 }
 
+Status Table::Impl::checkChange() const
+{
+    if (Status s = checkWritable(); !s) return s;
+    return shared->indexRefusal();
+}
+
+Status Table::Impl::checkOrder() const
+{
+    if (order <= 0 || closed()) return Status::ok();
+    return shared->indexRefusal();
+}
+
 Status Table::Impl::flush(RecordUnit::Onto* onto)
 {
     if (closed()) return Status::ok();
     // An appended record gets its index keys when it is first written back
     // (RecordUnit owes them), so that the blank record's keys are never
     // inserted only to be moved.
-    if (!dirty && unit().unwritten(this) == 0) return Status::ok();
+    const std::uint32_t appended = unit().unwritten(this);
+    if (!dirty && appended == 0) return Status::ok();
+    if (const Status& refused = shared->indexRefusal(); refused.failed()) {
+        // Changed before the refusal was met, the record stays as the file
+        // holds it; one appended for this write is given up as a failed
+        // first write gives it up.
+        if (dirty) record = before;
+        dirty = false;
+        if (appended == 0) return refused;
+        const Status given = unit().refuseFirstWrite(this, record, hold(), refused);
+        showDeletion();
+        return given;
+    }
     if (!dirty) before = record;  // an appended record left blank
     if (Status s = unit().write(place.recno, record, before, this, hold(), onto); !s) {
         dirty = false;

@@ -49,6 +49,18 @@ public:
     bool isReadOnly() const;
     // The status of the last failing call on this instance; ok after success.
     const Status& status() const;
+    // Why an index of this table is refused, while one is: Corrupt naming the
+    // index file, met by any instance of the table in this process at an
+    // attach or at a move or seek, or what refuseIndex() was given. Meanwhile
+    // every change is refused with it, and so is every read in an index order
+    // (setOrder() above 0, and a move, seek or position in one); reads in
+    // record order go on. A rebuild of that index by createIndex(), or the
+    // close of the table's last instance, ends it.
+    const Status& indexRefusal() const;
+    // Refuses the table so, with `why`, for a caller that cannot work
+    // without an index that failed to attach (another program's kind of
+    // index, one that could not be read). Nothing for an ok `why`.
+    void refuseIndex(const Status& why);
     // Corrupt, naming the file and the record, while a record is known that a
     // failed change left half old, half new (its old bytes could not be put
     // back either); ok otherwise. The open does not refuse such a table, so

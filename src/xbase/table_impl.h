@@ -49,8 +49,11 @@ struct Table::Impl {
     bool fileLocked = false;
     Status status;
 
+    // Every call's status passes here, so that a refusal of an index is
+    // kept wherever it is met (SharedTable::indexRefusal()).
     Status note(Status s)
     {
+        if (shared && refusesIndex(s)) shared->refuseIndex(s);
         status = s;
         return status;
     }
@@ -107,6 +110,11 @@ struct Table::Impl {
     std::string currentKey() const;
     // Stops other work on a closed instance or on one that cannot write.
     Status checkWritable() const;
+    // Stops a change, as checkWritable() does, and also while an index of
+    // the table is refused: the change would leave it further behind.
+    Status checkChange() const;
+    // Stops a read in an index order while an index of the table is refused.
+    Status checkOrder() const;
     // Who else may change records while this instance changes one.
     RecordUnit::Hold hold() const
     {

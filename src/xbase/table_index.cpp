@@ -130,6 +130,7 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     for (const std::string& p : m.orders) attached = attached || p == target;
     // Instances of this process that attached the file find the new one at their next move.
     m.unit().replaceIndex(target, std::move(*rebuilt));
+    m.shared->indexRebuilt(target);
     if (!attached) {
         if (Status s = m.unit().attachIndex(target, false); !s) return m.note(s);
     }

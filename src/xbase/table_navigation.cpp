@@ -158,6 +158,7 @@ Status Table::goTop()
 {
     const ActionWaits waits;
     if (impl_->closed()) return impl_->note(impl_->closedStatus());
+    if (Status s = impl_->checkOrder(); !s) return impl_->failMove(s, true);
     return impl_->note(impl_->top(true));
 }
 
@@ -165,6 +166,7 @@ Status Table::goBottom()
 {
     const ActionWaits waits;
     if (impl_->closed()) return impl_->note(impl_->closedStatus());
+    if (Status s = impl_->checkOrder(); !s) return impl_->failMove(s, true);
     return impl_->note(impl_->top(false));
 }
 
@@ -181,6 +183,7 @@ Status Table::skip(long count)
         return m.note(Status::ok());
     }
     const bool forward = count > 0;
+    if (Status s = m.checkOrder(); !s) return m.failMove(s, !forward);
     for (long n = forward ? count : -count; n > 0; --n) {
         if (m.eof && forward) break;
         if (auto quick = m.scanStep(forward)) {
@@ -236,6 +239,7 @@ Result<double> Table::position()
     const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
+    if (Status s = m.checkOrder(); !s) return m.note(s);
     if (m.eof) return 1.0;
     if (auto index = m.currentIndex()) {
         auto fraction = index->fractionOf(NtxEntry{m.place.key, m.place.recno});
@@ -252,6 +256,7 @@ Status Table::goToPosition(double fraction)
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (Status s = m.flush(); !s) return m.note(s);
+    if (Status s = m.checkOrder(); !s) return m.failMove(s, false);
     if (Status s = m.file().refresh(); !s) return m.failMove(s, false);
     fraction = std::clamp(fraction, 0.0, 1.0);
     Result<std::optional<Place>> start = std::optional<Place>();
@@ -320,6 +325,7 @@ Status Table::setOrder(int order)
     if (order < 0 || order > orderCount())
         return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no order " + std::to_string(order)));
     if (Status s = m.flush(); !s) return m.note(s);
+    if (const Status& refused = m.shared->indexRefusal(); order > 0 && refused.failed()) return m.note(refused);
     m.order = order;
     // The instance keeps its record; only its place in the new order is new.
     if (!m.eof) m.place.key = m.currentKey();
@@ -335,6 +341,7 @@ Status Table::seek(std::string_view key)
     auto index = m.currentIndex();
     if (!index) return m.note(Status::error(StatusCode::NoIndex, m.path, "seek with no order selected"));
     if (Status s = m.flush(); !s) return m.note(s);
+    if (Status s = m.checkOrder(); !s) return m.failMove(s, false);
     // No look at the file's size here: an entry for a record past the known
     // count makes firstVisible() look. A value longer than the key is compared
     // over the key's width.

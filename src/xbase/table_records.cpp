@@ -10,7 +10,7 @@ Status Table::append()
 {
     const ActionWaits waits;
     Impl& m = *impl_;
-    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.checkChange(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
     const std::string blank(m.header().recordLength, ' ');
     auto recno = m.unit().append(blank, m.hold(), false, &m);
@@ -26,7 +26,7 @@ Status Table::append()
 Status Table::deleteRecord()
 {
     Impl& m = *impl_;
-    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.checkChange(); !s) return m.note(s);
     if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
     m.touch();
     m.record[0] = kDeletedFlag;
@@ -65,7 +65,7 @@ Status Table::zap()
 {
     const ActionWaits waits;
     Impl& m = *impl_;
-    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.checkChange(); !s) return m.note(s);
     if (m.options.shared)
         return m.note(Status::error(StatusCode::InUse, m.path, "emptying a table needs an exclusive open"));
     m.dirty = false;  // the pending change goes with the records

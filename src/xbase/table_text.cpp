@@ -17,7 +17,7 @@ Status Table::importLines(const std::string& path)
 {
     const ActionWaits waits;
     Impl& m = *impl_;
-    if (Status s = m.checkWritable(); !s) return m.note(s);
+    if (Status s = m.checkChange(); !s) return m.note(s);
     if (Status s = m.flush(); !s) return m.note(s);
     if (!m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "case_windows_fixture.h"
+#include "cases/windows/register_case_windows.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
@@ -21,6 +22,7 @@ namespace vldx::cases {
 namespace {
 
 using store::testing::CaseRows;
+using store::testing::kAggregateCase;
 using store::testing::kLinkCase;
 
 class CaseWindowsBrowserTest : public testing::CaseWindowsFixture {
@@ -173,6 +175,51 @@ TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)
         std::filesystem::remove(file);
         std::filesystem::rename(saved, file);
     }
+}
+
+// Main.ntx refused, a title changed in place by another program: the
+// browser that meets it at its first read is told once and does not open;
+// in the one opened before, New and Delete are refused with a box each
+// before anything is typed or asked, and nothing is written.
+TEST_F(CaseWindowsBrowserTest, ARefusedMainIndexOpensNoBrowserAndRefusesEveryChange)
+{
+    registerCaseWindows(shell::windowClasses());
+    CaseBrowser* before = openBrowser();
+    const std::uint32_t first = recnoOf(kAggregateCase);
+    std::string path;
+    std::size_t at = 0;
+    {
+        auto main = open("MAIN");
+        path = main->path();
+        for (int pos = 1; pos < main->filePos("TITLE"); ++pos) at += main->fileField(pos).length;
+    }
+    vldx::testing::ScriptedTable scripted(path);
+    scripted.put(first, at, "ZZ CHANGED ELSEWHERE");
+    scripted.save();
+    const auto readBytes = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string bytes = readBytes(path);
+    dialogs_.clear();
+
+    EXPECT_EQ(shell_->openBrowser(QStringLiteral("CASEBROWSER")), nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+    for (const char* said : {"Main.ntx: ", "run Reindex All Files"})
+        EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(said))) << boxes()[0].text.toStdString();
+
+    const std::size_t windows = shell_->getChildWindows().size();
+    for (const char* command : {"NEWBUTTON", "DELETEBUTTON"}) {
+        SCOPED_TRACE(command);
+        dialogs_.clear();
+        ASSERT_TRUE(before->commands().run(QLatin1String(command)));
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Main.ntx: "))) << boxes()[0].text.toStdString();
+        EXPECT_EQ(shell_->getChildWindows().size(), windows);
+    }
+    EXPECT_EQ(readBytes(path), bytes) << "a refused command wrote";
 }
 
 // MAIN as the browser meets it at its open: a header that cannot be read is

@@ -11,9 +11,10 @@
 
 namespace vldx::testing {
 
-inline std::unique_ptr<tables::TableServer> serverOf(std::string_view className,
-                                                     const tables::ServerOptions& options = {})
+// A refused index leaves it open in record order, for reading only.
+inline std::unique_ptr<tables::TableServer> serverOf(std::string_view className, tables::ServerOptions options = {})
 {
+    options.recordOrderIfRefused = true;
     auto made = tables::makeServer(className, options);
     EXPECT_TRUE(made) << made.status().toString();
     return made ? std::move(made.value()) : nullptr;

@@ -1,12 +1,14 @@
 // The family's windows on a table whose index a script left behind (its
-// last row taken off after the index had it): the browser tells it in one
-// box and, like the windows it opens, shows the table in record order for
-// reading only, its caption saying so; every change is refused naming the
-// index, and nothing is written. An index in use by another user is no
-// such index.
+// last row taken off after the index had it), or changed in place: the
+// browser tells it in one box and, like the windows it opens, shows the
+// table in record order for reading only, its caption saying so; every
+// change is refused naming the index, and nothing is written. An index in
+// use by another user is no such index.
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
 
 #include "support/peer.h"
 #include "support/script_changes.h"
@@ -100,6 +102,63 @@ TEST_F(RecordOrder, TheWindowsReadInRecordOrderAndRefuseEveryChange)
 
     std::vector<std::string> now = records();
     EXPECT_EQ(now, before) << "a refused window wrote";
+}
+
+// A key another program changed in place, met by a move after the windows
+// opened: one box tells it, and from then on every window of the table reads
+// in record order, read only and captioned so; OK in a window opened before
+// is refused before anything is written.
+TEST_F(RecordOrder, ARefusalMetAtAMoveLeavesTheWindowsReadOnlyBeforeAnyWrite)
+{
+    DataBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    browser->view().goTop();
+    auto* first = command<RecordEditWindow>(browser, "EDITBUTTON");
+    auto* other = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_TRUE(first && other);
+    ASSERT_EQ(first->server().recNo(), 1u);
+    ASSERT_TRUE(dialogs_.boxes().empty());
+    // Mode 10, record 3, next after mode 1 in the index order.
+    {
+        auto table = xbase::Table::open(aratmzFile());
+        ASSERT_TRUE(table);
+        vldx::testing::ScriptedTable scripted(aratmzFile());
+        scripted.put(3, static_cast<std::size_t>((*table)->field(1).length), "CHANGED     ");
+        ASSERT_TRUE((*table)->close());
+        scripted.save();
+    }
+    const std::vector<std::string> before = records();
+
+    first->skipNext();
+    expectOneRefusal("Aratmz.ntx: gives record 3 a key the record does not hold");
+    const QString mode = QStringLiteral(" (read only, in record order until Aratmz.ntx is rebuilt)");
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Edit accident rates") + mode);
+    for (const RecordFormEdit& e : first->form().edits) EXPECT_TRUE(e.edit->isReadOnly()) << e.control->name;
+    EXPECT_EQ(first->server().recNo(), 1u) << "the window left its record";
+    first->skipNext();
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_EQ(first->server().recNo(), 2u) << "record order";
+
+    // The window opened before the refusal took typing; its OK writes nothing.
+    ASSERT_FALSE(other->form().edits.front().edit->isReadOnly());
+    other->form().edits.back().edit->setText(QStringLiteral("9.9"));
+    other->okButton();
+    expectOneRefusal("The table ARATMZ cannot be changed until its index is rebuilt:");
+    EXPECT_TRUE(registered(other));
+    EXPECT_EQ(other->windowTitle(), QStringLiteral("Edit accident rates") + mode);
+    EXPECT_TRUE(other->form().edits.front().edit->isReadOnly());
+    EXPECT_TRUE(probe_->received.empty());
+
+    // The browser's next read in the index's order is refused, once; it then reads in record order.
+    browser->view().refresh();
+    QCoreApplication::processEvents();
+    expectOneRefusal("Aratmz.ntx: gives record 3 a key the record does not hold");
+    EXPECT_EQ(browser->windowTitle(), QStringLiteral("Accident rates for population densities") + mode);
+    EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(browser->view().model().rowCount(), 3);
+    EXPECT_TRUE(browser->commands().run(QStringLiteral("NEWBUTTON")));
+    expectOneRefusal("The table ARATMZ cannot be changed until its index is rebuilt:");
+    EXPECT_EQ(records(), before) << "a refused window wrote";
 }
 
 // An index another user holds past the wait is busy, not broken: the window

@@ -400,10 +400,12 @@ TEST_F(OtherProgramTest, WhatTheFamilyLeavesIsReadAndWrittenAsItIs)
                 EXPECT_EQ(walked.file(), "items.ntx");
                 const Status sought = table->seek(h.sought);
                 EXPECT_TRUE(!sought || !table->found()) << "stood on record " << table->recNo();
-                ASSERT_TRUE(table->goTo(h.changed) && table->putString(1, "y"));
+                // The refusal met by the walk refuses the change before anything is written.
+                ASSERT_TRUE(table->goTo(h.changed));
                 const std::string before = testing::readBytes(dbf);
-                const Status changed = table->commit();
+                const Status changed = table->putString(1, "y") ? table->commit() : table->status();
                 EXPECT_EQ(changed.code(), StatusCode::Corrupt) << changed.toString();
+                EXPECT_EQ(changed.file(), "items.ntx");
                 EXPECT_TRUE(testing::readBytes(dbf) == before) << "a refused change wrote the table";
             } else {
                 EXPECT_EQ(tabletest::walkNames(*table), h.walked);
@@ -414,7 +416,11 @@ TEST_F(OtherProgramTest, WhatTheFamilyLeavesIsReadAndWrittenAsItIs)
                     EXPECT_TRUE(table->commit()) << table->status().toString();
                 }
             }
-            if (h.appended != 0) {
+            if (h.appended != 0 && h.walked.empty()) {
+                // The refused index refuses an append as well, and it adds no record.
+                EXPECT_EQ(table->append().code(), StatusCode::Corrupt);
+                EXPECT_EQ(table->recCount(), h.records);
+            } else if (h.appended != 0) {
                 ASSERT_TRUE(table->append() && table->putString(1, "mine") && table->commit())
                     << table->status().toString();
                 EXPECT_EQ(table->recNo(), h.appended) << "over another program's record";

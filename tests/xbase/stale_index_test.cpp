@@ -213,6 +213,70 @@ TEST_F(StaleIndex, ARefusedKeyChangeLeavesTheIndexAsItFoundIt)
     EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the refused change left the index changed";
 }
 
+// A refusal met at a move is kept for the table: every instance of it
+// refuses each change and each read in index order, writing nothing, while
+// reads in record order go on; a rebuild of the index ends it.
+TEST_F(StaleIndex, ARefusalMetAtAMoveRefusesEveryChangeUntilTheIndexIsRebuilt)
+{
+    ScriptedTable scripted(dbf);
+    scripted.put(1, 1, pad("RAIL-SOUTH", kName));
+    scripted.save();
+    auto walking = Table::open(dbf);
+    auto other = Table::open(dbf);
+    ASSERT_TRUE(walking && other);
+    Table& a = **walking;
+    Table& b = **other;
+    ASSERT_TRUE(a.attachIndex("links.ntx") && a.setOrder(1));
+    ASSERT_TRUE(b.attachIndex("links.ntx") && b.setOrder(1) && b.goTo(2) && b.putString(2, "UNDER WAY"));
+    // An append under way: its record is in the file, blank, its first write to come.
+    auto appending = Table::open(dbf);
+    ASSERT_TRUE(appending);
+    Table& c = **appending;
+    ASSERT_TRUE(c.attachIndex("links.ntx") && c.append() && c.putString(1, "NEW-LINK"));
+    const std::uint32_t added = c.recNo();
+
+    Status walked = a.goTop();
+    while (walked && !a.eof()) walked = a.skip(1);
+    expectRefusal(walked, "walk");
+    EXPECT_EQ(b.indexRefusal().toString(), walked.toString());
+
+    const std::string tableBefore = testing::readBytes(dbf);
+    const std::string indexBefore = testing::readBytes(ntx);
+    expectRefusal(b.commit(), "the other instance's change under way");
+    for (Table* t : {&a, &b}) {
+        SCOPED_TRACE(t == &a ? "the instance that met it" : "another instance");
+        ASSERT_TRUE(t->goTo(3));
+        expectRefusal(t->putString(2, "CHANGED"), "change");
+        expectRefusal(t->deleteRecord(), "delete");
+        expectRefusal(t->append(), "append");
+        expectRefusal(t->seek("AIR-CARGO"), "seek");
+        expectRefusal(t->goTop(), "move in index order");
+        expectRefusal(t->setOrder(1), "index order");
+    }
+    EXPECT_TRUE(testing::readBytes(dbf) == tableBefore) << "a refused change wrote the table";
+    EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "a refused change wrote the index";
+
+    // The append under way is given up as a refused first write is: its
+    // record is left marked deleted, not blank among the others, and said so.
+    const Status given = c.commit();
+    expectRefusal(given, "the append under way");
+    EXPECT_NE(given.reason().find("record " + std::to_string(added) + ", added for it, is left marked deleted"),
+              std::string::npos)
+        << given.toString();
+    const std::string addedBytes = testing::readDbf(dbf).records.at(added - 1);
+    EXPECT_EQ(addedBytes, "*" + std::string(addedBytes.size() - 1, ' '));
+    EXPECT_TRUE(testing::readBytes(ntx) == indexBefore) << "the given-up append wrote the index";
+
+    ASSERT_TRUE(a.setOrder(0) && a.goTop());
+    EXPECT_EQ(trimmed(a.getString(1)), "RAIL-SOUTH");
+
+    ASSERT_TRUE(a.createIndex("links", "name"));
+    EXPECT_TRUE(b.indexRefusal().isOk()) << b.indexRefusal().toString();
+    ASSERT_TRUE(b.setOrder(1) && b.seek("RAIL-SOUTH") && b.found());
+    ASSERT_TRUE(b.putString(2, "AFTER") && b.commit());
+    EXPECT_EQ(trimmed(testing::readDbf(dbf).records.at(0).substr(1 + kName)), "AFTER");
+}
+
 // Records the index lacks whose lock nobody holds (a script's append, or
 // an append of ours cut before its keys by a full disk) get their keys at the
 // next open, whatever a program that writes the table's header did to header

@@ -491,8 +491,12 @@ TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
     EXPECT_EQ(sought.code(), StatusCode::Corrupt) << sought.toString();
     EXPECT_TRUE(table->eof());
     EXPECT_FALSE(table->found());
-    ASSERT_TRUE(table->seek("SET1        A")) << "an undamaged part still answers";
-    EXPECT_TRUE(table->found());
+    // Once refused, the index answers no more, from an undamaged part neither;
+    // record order reads on.
+    const Status again = table->seek("SET1        A");
+    EXPECT_EQ(again.code(), StatusCode::Corrupt) << again.toString();
+    EXPECT_FALSE(table->found());
+    ASSERT_TRUE(table->setOrder(0) && table->goTo(361));
     EXPECT_EQ(table->recNo(), 361u);
 }
 

@@ -13,7 +13,11 @@ namespace vldx::cases::generator {
 
 struct DataSource {
     using Opener = std::function<Result<std::unique_ptr<tables::TableServer>>(std::string_view className)>;
-    Opener open = [](std::string_view className) { return tables::openServer(className); };
+    // A refused index opens the table, so that the run stops on it as on a
+    // failed read (lookup.h), which drops every line read before.
+    Opener open = [](std::string_view className) {
+        return tables::openServer(className, {.recordOrderIfRefused = true});
+    };
 };
 
 }  // namespace vldx::cases::generator

@@ -38,7 +38,7 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     if (const Status& refused = main.indexStatus(); !refused) return {DeleteOutcome::Failed, refused};
     std::array<std::unique_ptr<tables::TableServer>, kChildren.size()> children;
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
-        auto opened = tables::openInOrder(kChildren[i]);
+        auto opened = tables::openServer(kChildren[i]);
         if (!opened) return {DeleteOutcome::Failed, opened.status()};
         children[i] = std::move(opened.value());
     }

@@ -39,7 +39,7 @@ Status readCaseRows(const char* className, const std::string& title,
                     const std::function<void(const tables::TableServer&)>& take)
 {
     // The rows come in the index's order, which is the order of the case's lists.
-    auto opened = tables::openInOrder(className);
+    auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {

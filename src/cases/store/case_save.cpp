@@ -81,7 +81,7 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
     const char* field = rows.field.c_str();
     const std::vector<std::string>& list = rows.elements;
     const std::vector<std::string>* distances = rows.distances ? &*rows.distances : nullptr;
-    auto opened = tables::openInOrder(rows.className);
+    auto opened = tables::openServer(rows.className);
     if (!opened) return opened.status();
     tables::TableServer& server = *opened.value();
     const int width = fieldWidth(server, field);

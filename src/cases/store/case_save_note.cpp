@@ -129,7 +129,7 @@ Status finishSave(tables::TableServer& main, const CaseWrites& writes, const Rec
         if (table == main.description().className) {
             st = deleteBlankRecords(main, records, dir, ours);
         } else {
-            auto child = tables::openInOrder(table);
+            auto child = tables::openServer(table);
             st = child ? deleteBlankRecords(*child.value(), records, dir, ours) : child.status();
             if (child && st) st = child.value()->close();
         }
@@ -216,7 +216,7 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
     // Opened in order as the writes open them: a refused index stops the
     // save here, before its first write.
     for (const CaseWrites::Rows& rows : writes.children) {
-        auto child = tables::openInOrder(rows.className);
+        auto child = tables::openServer(rows.className);
         if (!child) return child.status();
         counts.emplace_back(rows.className, child.value()->recCount());
     }
@@ -227,7 +227,7 @@ std::optional<Message> finishInterruptedSaves()
 {
     // A note is finished only once every index it writes fits its table; until
     // then it stays, and the message names the index.
-    auto opened = tables::openInOrder("MAIN");
+    auto opened = tables::openServer("MAIN");
     const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
     std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
     if (notes.empty()) return std::nullopt;

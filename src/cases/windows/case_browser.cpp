@@ -33,8 +33,10 @@ CaseBrowser::CaseBrowser(shell::VldxShellWindow& shell) : TableBrowseWindow("MAI
         if (const tables::FieldSpec* s = tables::findFieldSpec("MAIN_TITLE"))
             columns.push_back(bridge::columnOf(*s, "TITLE", QStringLiteral("Title:"), 93));
         addView(form, std::move(columns), QStringLiteral("CASESUB_FORM"), QRect(7, 6, 366, 122));
-        // A step back from the first case leaves the engine before it, or on
-        // the deleted record itself: the view stands on the first case then.
+    }
+    // A step back from the first case leaves the engine before it, or on
+    // the deleted record itself: the view stands on the first case then.
+    if (view_) {
         view_->setSettle([this](ui::RecordCursor& cursor) {
             const bool off = server_->bof() || (!server_->eof() && server_->isDeleted());
             return off ? cursor.goTop() : Status::ok();
@@ -61,8 +63,18 @@ void CaseBrowser::setup()
     showFirst();
 }
 
+bool CaseBrowser::changesAllowed()
+{
+    if (!server_ || server_->indexStatus().isOk()) return true;
+    bridge::showDatabaseError(this, server_->indexStatus(),
+                              QStringLiteral("The table MAIN cannot be changed until its index is rebuilt:"));
+    return false;
+}
+
 void CaseBrowser::newButton()
 {
+    // Refused before anything is typed: the case could not be saved.
+    if (!changesAllowed()) return;
     auto* window = new CaseNewWindow(shell_);
     // The new-case window may outlive the browser.
     window->setOnSaved([browser = QPointer<CaseBrowser>(this)](std::uint32_t recno) {
@@ -85,7 +97,7 @@ void CaseBrowser::editButton()
 
 void CaseBrowser::deleteButton()
 {
-    if (!view_) return;
+    if (!view_ || !changesAllowed()) return;
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
     if (r.outcome == store::DeleteOutcome::Failed) bridge::showDatabaseError(this, r.status);

@@ -34,6 +34,10 @@ public:
     void receiveBroadcastMessage(const QString& symbol) override;
 
 private:
+    // False, after a box that names it, while MAIN's index is refused (found
+    // at the open or at any read since): no case is to be typed or deleted.
+    bool changesAllowed();
+
     shell::VldxShellWindow& shell_;
 };
 

@@ -280,7 +280,7 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
 Status fillFromTable(ui::ValueComboBox* combo, const char* className, const char* keyField)
 {
     // In index order or not at all: the list stays empty and the status says why.
-    auto opened = tables::openInOrder(className);
+    auto opened = tables::openServer(className);
     if (!opened) return opened.status();
     auto& server = opened.value();
     // Descriptions are shown without the blanks that fill their field.

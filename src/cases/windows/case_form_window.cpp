@@ -64,12 +64,12 @@ std::string tableText(const QString& text) { return ui::toTable(text); }
 void openPicker(shell::VldxShellWindow& shell, NamePicker::Kind kind)
 {
     auto* picker = new NamePicker(shell, kind);
+    picker->setup();
     // Its box told why; an empty window would add nothing to it.
     if (!picker->hasTable()) {
         delete picker;
         return;
     }
-    picker->setup();
     shell.addChildWindow(picker);
 }
 

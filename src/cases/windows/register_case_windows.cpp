@@ -10,12 +10,12 @@ void registerCaseWindows(shell::WindowClasses& classes)
 {
     classes.add(QStringLiteral("CASEBROWSER"), [](shell::VldxShellWindow& shell) -> ui::ChildWindow* {
         auto* browser = new CaseBrowser(shell);
+        browser->setup();
         // Its box told why; an empty window would add nothing to it.
         if (!browser->hasTable()) {
             delete browser;
             return nullptr;
         }
-        browser->setup();
         return browser;
     });
     shell::setCaseSaveRepair(store::finishInterruptedSaves);

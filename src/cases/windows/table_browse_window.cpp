@@ -13,18 +13,13 @@ namespace vldx::cases {
 
 TableBrowseWindow::TableBrowseWindow(const char* table, QWidget* owner)
 {
+    // The window lists the table in its order or not at all: what is picked
+    // or changed here is found again by that order, and a refused index
+    // fails the open.
     auto opened = tables::openServer(table);
     if (!opened) {
         bridge::showDatabaseError(owner, opened.status(),
                                   QStringLiteral("The table %1 could not be opened.").arg(QLatin1String(table)));
-        return;
-    }
-    // The window lists the table in its order or not at all: what is picked
-    // or changed here is found again by that order.
-    if (const Status& refusal = opened.value()->indexStatus(); !refusal) {
-        bridge::showDatabaseError(
-            owner, refusal,
-            QStringLiteral("The table %1 cannot be shown in the order of its index.").arg(QLatin1String(table)));
         return;
     }
     server_ = std::move(opened.value());
@@ -44,6 +39,18 @@ void TableBrowseWindow::addView(QWidget* form, std::vector<ui::BrowseColumn> col
     view_->setAccessibleName(windowTitle());
     view_->setGeometry(ui::dialogunits::toPixels(rect));
     bridge::reportBrowseFailures(this, *view_);
+    dropTableIfRefused();
+}
+
+void TableBrowseWindow::dropTableIfRefused()
+{
+    // The view's box told it; the window is not to be shown then.
+    if (!server_ || server_->indexStatus().isOk()) return;
+    delete view_;
+    view_ = nullptr;
+    cursor_.reset();
+    (void)server_->close();
+    server_.reset();
 }
 
 void TableBrowseWindow::showFirst()
@@ -52,6 +59,7 @@ void TableBrowseWindow::showFirst()
     // Without an index file the table stands in record order, as it opened.
     const Status ordered = server_->attachedIndexes().empty() ? Status::ok() : server_->setOrder(1);
     if (bridge::databaseOk(this, ordered)) view_->goTop();
+    dropTableIfRefused();
 }
 
 void TableBrowseWindow::declareMoves()

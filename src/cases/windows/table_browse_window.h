@@ -28,8 +28,9 @@ public:
 
     ui::BrowseView& view() { return *view_; }
     tables::TableServer& server() { return *server_; }
-    // False when the table could not be opened in its order: the window holds
-    // no server and no view, and is not to be shown.
+    // False when the table could not be opened in its order, or its index
+    // was refused at the first read: the window holds no server and no
+    // view, and is not to be shown.
     bool hasTable() const { return server_ != nullptr; }
 
 protected:
@@ -44,6 +45,9 @@ protected:
     void declareMoves();
     // The view in the table's first order, on its first record.
     void showFirst();
+    // Once the index is refused (the view's box told it), the window lets go
+    // of its view and server.
+    void dropTableIfRefused();
 
     std::unique_ptr<tables::TableServer> server_;
     std::unique_ptr<bridge::TableRecordCursor> cursor_;

@@ -95,7 +95,8 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
     if (const auto it = held.find(first->tableClass); it != held.end()) {
         server = it->second;
     } else {
-        auto opened = tables::openServer(first->tableClass);
+        // A refused index is what the builds mend: the open reads on in record order.
+        auto opened = tables::openServer(first->tableClass, {.recordOrderIfRefused = true});
         if (!opened) {
             failures.push_back({first->tableFile, opened.status().toString()});
             return true;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "bridge/database_error.h"
@@ -58,7 +59,21 @@ DataBrowser::DataBrowser(std::shared_ptr<const DataWindowDescription> descriptio
     auto* inner = new QVBoxLayout(subForm_);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->addWidget(view_);
-    bridge::reportBrowseFailures(this, *view_);
+    // A failed read of the view is told in a box. An index refused at one
+    // turns the browser to record order once the view's read is over; the
+    // reads left of it meet the refusal again, told once.
+    connect(view_, &ui::BrowseView::failed, this, [this] {
+        if (turning_) return;
+        bridge::showDatabaseError(this, view_->failure());
+        if (!inRecordOrder(*server_) || server_->order() == 0) return;
+        turning_ = true;
+        QTimer::singleShot(0, this, [this] {
+            turning_ = false;
+            followRecordOrder();
+        });
+    });
+    // The view's first read came before the connection.
+    if (view_->failure().failed()) bridge::showDatabaseError(this, view_->failure());
     if (d_->preventAutoLayout) {
         subForm_->setGeometry(ui::dialogunits::toPixels(d_->subFormUnits));
     } else {
@@ -75,10 +90,21 @@ DataBrowser::~DataBrowser()
     delete content_;
 }
 
+void DataBrowser::followRecordOrder()
+{
+    if (!view_ || !inRecordOrder(*server_)) return;
+    setWindowTitle(captionFor(d_->browserCaption, *server_));
+    if (server_->order() == 0) return;
+    if (const Status st = selectWindowOrder(*server_, true); !st) bridge::showDatabaseError(this, st);
+    view_->refresh();
+}
+
 void DataBrowser::setup()
 {
     Status st = selectWindowOrder(*server_, true);
     if (!st) bridge::showDatabaseError(this, st);
+    // The view's first read may have met a refusal of the index.
+    setWindowTitle(captionFor(d_->browserCaption, *server_));
     // A first record that cannot be read is told of by the view, which shows the rows it can read.
     if (st) (void)server_->goTop();
     view_->refresh();
@@ -209,7 +235,10 @@ void DataBrowser::printButton()
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-    if (view_ && symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) view_->refresh();
+    if (!view_ || symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) != 0) return;
+    // A refusal another window met and told: read on in record order.
+    followRecordOrder();
+    view_->refresh();
 }
 
 void DataBrowser::resizeEvent(QResizeEvent* event)

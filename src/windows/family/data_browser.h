@@ -58,6 +58,9 @@ private:
     DataBrowser(std::shared_ptr<const DataWindowDescription> description, shell::VldxShellWindow& shell,
                 std::unique_ptr<tables::TableServer> server);
     void setup();
+    // Once an index of the table is refused, the browser reads in record
+    // order and its caption says so (record_order_mode.h).
+    void followRecordOrder();
     void declareCommands();
     void placeSubForm();
     // Whether the browse stands on a record (not an empty table, not end of file).
@@ -73,6 +76,7 @@ private:
     QWidget* content_ = nullptr;
     QWidget* subForm_ = nullptr;
     ui::BrowseView* view_ = nullptr;
+    bool turning_ = false;  // to record order, after the view's read
 };
 
 }  // namespace vldx::windows

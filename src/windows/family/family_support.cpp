@@ -18,7 +18,8 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
         reportTableFailure(owner, d, QStringLiteral("The table %1 is not known."), Status::ok());
         return nullptr;
     }
-    auto opened = tables::openServer(*table);
+    // Shown in record order and for reading only while an index is refused.
+    auto opened = tables::openServer(*table, {.recordOrderIfRefused = true});
     if (!opened) {
         reportTableFailure(owner, d, QStringLiteral("The table %1 could not be opened."), opened.status());
         return nullptr;

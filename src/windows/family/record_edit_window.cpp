@@ -177,7 +177,11 @@ void RecordEditWindow::showStored()
 
 void RecordEditWindow::okButton()
 {
-    if (savedCopy_ || !changesAllowed(this, *d_, *server_)) return;
+    if (savedCopy_) return;
+    if (!changesAllowed(this, *d_, *server_)) {
+        followRecordOrder();
+        return;
+    }
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.
@@ -205,10 +209,16 @@ void RecordEditWindow::move(Move step)
 {
     // The record as saved now is one record.
     if (savedCopy_ || !server_->isOpen() || !writeIfChanged()) return;
+    const std::uint32_t from = server_->recNo();
     Status moved = step(*server_);
     if (moved && server_->eof()) moved = server_->goBottom();
     if (moved && server_->bof()) moved = server_->goTop();
     if (!moved) bridge::showDatabaseError(this, moved);
+    if (!moved && inRecordOrder(*server_)) {
+        // The index refused on the way: the window reads on from its record, in record order.
+        if (selectWindowOrder(*server_, false)) (void)server_->goTo(from);
+        followRecordOrder();
+    }
     dataForm_->showRecord();
     recordLeft();
 }

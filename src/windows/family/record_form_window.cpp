@@ -16,15 +16,13 @@ RecordFormWindow::RecordFormWindow(std::shared_ptr<const DataWindowDescription> 
                                    shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server,
                                    const std::string& windowClass, const RecordForm& layout)
     : d_(std::move(description)), shell_(shell), server_(std::move(server)),
-      cursor_(std::make_unique<bridge::TableRecordCursor>(*server_))
+      cursor_(std::make_unique<bridge::TableRecordCursor>(*server_)), caption_(layout.caption)
 {
     setObjectName(QString::fromStdString(windowClass));
-    setWindowTitle(captionFor(layout.caption, *server_));
+    setWindowTitle(caption_);
     dataForm_ = new ui::DataForm(*cursor_, this);
     built_ = buildRecordForm(*d_, layout, *dataForm_);
-    // What is typed could not be saved.
-    if (inRecordOrder(*server_))
-        for (const RecordFormEdit& e : built_.edits) e.edit->setReadOnly(true);
+    followRecordOrder();
     setForm(built_.widget);
     if (built_.okButton) connect(built_.okButton, &QPushButton::clicked, this, [this] { okButton(); });
     if (built_.cancelButton) connect(built_.cancelButton, &QPushButton::clicked, this, [this] { cancelButton(); });
@@ -39,6 +37,14 @@ bool RecordFormWindow::checkEdits() { return dataForm_->checkAll(); }
 void RecordFormWindow::focusFirstEdit()
 {
     if (!built_.edits.empty()) built_.edits.front().edit->setFocus();
+}
+
+void RecordFormWindow::followRecordOrder()
+{
+    if (!inRecordOrder(*server_)) return;
+    setWindowTitle(captionFor(caption_, *server_));
+    // What is typed could not be saved.
+    for (const RecordFormEdit& e : built_.edits) e.edit->setReadOnly(true);
 }
 
 void RecordFormWindow::closeEvent(QCloseEvent* event)

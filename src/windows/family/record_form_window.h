@@ -3,6 +3,7 @@
 // instance, the form of edits built from the description with its checks,
 // OK and Cancel wired to the window, and the server closed when it ends.
 
+#include <QString>
 #include <memory>
 
 #include "platform/ui/child_window.h"
@@ -45,6 +46,10 @@ protected:
     // The window opens with the focus in its first edit, wherever its
     // template puts the buttons: Enter there saves nothing by itself.
     void focusFirstEdit();
+    // Once an index of the table is refused (at the open or at a move since),
+    // the window reads in record order: its caption says so and its edits
+    // take no typing. Nothing before.
+    void followRecordOrder();
 
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;
@@ -52,6 +57,9 @@ protected:
     std::unique_ptr<bridge::TableRecordCursor> cursor_;
     ui::DataForm* dataForm_ = nullptr;
     BuiltRecordForm built_;
+
+private:
+    QString caption_;
 };
 
 }  // namespace vldx::windows

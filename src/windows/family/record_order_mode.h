@@ -1,11 +1,12 @@
 #pragma once
-// The family's windows on a table whose index its open refused (an index
-// file behind its table or damaged; TableServer::indexStatus()). Such a
-// window shows the table in record order and for reading only until Reindex
-// All Files rebuilds the index: its caption says so, its edits take no
-// typing, and OK, New, Copy Record and Delete are refused with the index's
-// own status. The browser tells it in one box as it opens; the windows it
-// opens say it in their captions.
+// The family's windows on a table whose index is refused (an index file
+// behind its table or damaged, found at the open or at a move since;
+// TableServer::indexStatus()). Their servers ask for record order then. Such
+// a window shows the table in record order and for reading only until
+// Reindex All Files rebuilds the index: its caption says so, its edits take
+// no typing, and OK, New, Copy Record and Delete are refused with the
+// index's own status. The browser tells it in one box as it opens, or the
+// move that met it does; the windows it opens say it in their captions.
 
 #include <QString>
 

@@ -140,7 +140,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     if (name.front() == ' ') return refusal(std::string(LoaderTexts::leadingBlank));
 
     // Its records are added through the index, which must fit the table.
-    auto openedPasquill = tables::openInOrder("PASQUILL");
+    auto openedPasquill = tables::openServer("PASQUILL");
     if (!openedPasquill) return databaseError("PASQUILL", "opened", openedPasquill.status());
     auto& pasquill = openedPasquill.value();
     auto taken = nameTaken(*pasquill, name);
