@@ -193,12 +193,14 @@ struct OtherUser {
     int to = -1;
 };
 
-OtherUser startUser(const char* role, const std::string& path)
+// A process of its own running `args`, its input and output piped to this one.
+OtherUser spawnWith(std::vector<std::string> args, const std::string& path)
 {
     int out[2], in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) fail(Status::error(vldx::StatusCode::IoError, path, "cannot make a pipe"));
-    std::string self = "/proc/self/exe", r = role, table = path;
-    char* argv[] = {self.data(), r.data(), table.data(), nullptr};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -206,14 +208,19 @@ OtherUser startUser(const char* role, const std::string& path)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     OtherUser user;
-    if (::posix_spawn(&user.pid, argv[0], &actions, nullptr, argv, environ) != 0)
-        fail(Status::error(vldx::StatusCode::IoError, path, "cannot start another user"));
+    if (::posix_spawn(&user.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        fail(Status::error(vldx::StatusCode::IoError, path, "cannot start " + args[0]));
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     ::close(in[0]);
     user.from = ::fdopen(out[0], "r");
     user.to = in[1];
     return user;
+}
+
+OtherUser startUser(const char* role, const std::string& path)
+{
+    return spawnWith({"/proc/self/exe", role, path}, path);
 }
 
 double finish(OtherUser& user, const std::string& path)
@@ -316,30 +323,6 @@ int writer(const std::string& work, const std::string& path, unsigned seed)
     std::printf("%.6f %.6f\n", secondsSince(start), worst);
     std::fflush(stdout);
     return table.close() ? 0 : 1;
-}
-
-OtherUser spawnWith(std::vector<std::string> args, const std::string& path)
-{
-    int out[2], in[2];
-    if (::pipe(out) != 0 || ::pipe(in) != 0) fail(Status::error(vldx::StatusCode::IoError, path, "cannot make a pipe"));
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    OtherUser user;
-    if (::posix_spawn(&user.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        fail(Status::error(vldx::StatusCode::IoError, path, "cannot start " + args[0]));
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(in[0]);
-    user.from = ::fdopen(out[0], "r");
-    user.to = in[1];
-    return user;
 }
 
 struct WritersRun {
