@@ -530,13 +530,18 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
 Status RecordUnit::zap()
 {
     const Transition transition(*this);
-    // The table's open is exclusive; another program may have an index open all the same.
-    for (auto slot = indexes_.begin(); slot != indexes_.end(); ++slot) {
-        if (Status s = slot->index->marks().makeExclusive(); !s) {
-            for (auto raised = indexes_.begin(); raised != slot; ++raised) raised->index->marks().makeShared();
-            return s;
+    // The table's open is exclusive; another program may have an index open
+    // all the same. Shared again however the emptying ends: an index that a
+    // failure leaves attached as it was is to be opened by them as before.
+    struct SharedAgain {
+        std::list<IndexSlot>& slots;
+        ~SharedAgain()
+        {
+            for (IndexSlot& slot : slots) slot.index->marks().makeShared();
         }
-    }
+    } sharedAgain{indexes_};
+    for (IndexSlot& slot : indexes_)
+        if (Status s = slot.index->marks().makeExclusive(); !s) return s;
     owed_.clear();  // the records go
     const Status zapped = table_.zap();
     heldOrClean();

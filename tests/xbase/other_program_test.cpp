@@ -982,6 +982,28 @@ TEST_F(OtherProgramTest, AnIndexAnotherProgramHasOpenIsNeitherRebuiltNorEmptied)
     }
 }
 
+// An emptying that fails (a file system that refuses the table's cut) leaves
+// the indexes as they were, and their marks shared again: a program of the
+// family opens them beside ours as before.
+TEST_F(OtherProgramTest, AFailedEmptyingLeavesTheIndexesOpenToOthers)
+{
+    vldx::testing::FaultyFiles files;
+    files.decide = [](const vldx::testing::FaultyFiles::Call& c) {
+        const bool cut = c.kind == vldx::testing::FaultyFiles::Kind::Truncate && c.path.ends_with(".dbf");
+        return vldx::testing::FaultyFiles::Fault{.error = cut ? EIO : 0};
+    };
+    auto ours = tabletest::openOrFail(dbf, {.shared = false, .files = &files});
+    ASSERT_TRUE(ours && ours->attachIndex("items.ntx") && ours->attachIndex("notes.ntx"));
+    EXPECT_EQ(ours->zap().code(), StatusCode::IoError);
+    for (const char* index : {"items.ntx", "notes.ntx"}) {
+        SCOPED_TRACE(index);
+        Peer beside("MarkAnOpen", {dir / index});
+        EXPECT_EQ(beside.readByte(), 'y');
+        beside.closeInput();
+        EXPECT_EQ(beside.wait(), 0);
+    }
+}
+
 // Rebuilds an index of the table, holding still at its first progress until
 // the test closes its input.
 VLDX_PEER(RebuildHeld)(const PeerArgs& args, PeerIo& io)
