@@ -3,17 +3,12 @@
 #include <array>
 
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 
 namespace vldx::bridge {
 
 namespace {
 
-bool isIndexFile(const Status& status)
-{
-    const std::string file = text::upper1252(status.file());
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
-}
+bool isIndexFile(const Status& status) { return files::hasExtension(status.file(), ".ntx"); }
 
 // Reindex All Files is in the shell's menu only, which shows while no window is.
 constexpr std::string_view kReindexAdvice =

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 
 namespace vldx::xbase {
 namespace {
@@ -56,9 +55,7 @@ void SharedTable::indexRebuilt(const std::string& path)
 
 bool refusesIndex(const Status& status)
 {
-    if (status.code() != StatusCode::Corrupt) return false;
-    const std::string file = text::upper1252(status.file());
-    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".NTX") == 0;
+    return status.code() == StatusCode::Corrupt && files::hasExtension(status.file(), ".ntx");
 }
 
 }  // namespace vldx::xbase

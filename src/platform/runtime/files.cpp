@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,6 +134,13 @@ std::string fileNameOf(std::string_view path)
 {
     const auto slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool hasExtension(std::string_view path, std::string_view dotted)
+{
+    const std::string name = fileNameOf(path);
+    return name.size() >= dotted.size() &&
+           strncasecmp(name.c_str() + name.size() - dotted.size(), dotted.data(), dotted.size()) == 0;
 }
 
 }  // namespace vldx::files

@@ -38,5 +38,7 @@ void syncDirectory(const std::string& dir);
 
 std::string directoryOf(std::string_view path);  // "" when there is none
 std::string fileNameOf(std::string_view path);
+// Whether the file at `path` has the extension `dotted` (".ntx"), in any case.
+bool hasExtension(std::string_view path, std::string_view dotted);
 
 }  // namespace vldx::files

@@ -1,7 +1,5 @@
 #include "shell/commands/reindex.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <iterator>
 
@@ -121,8 +119,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
         if (built.code() == StatusCode::InUse) {
             // The table, or the index, that another program has open.
             const std::string named = files::fileNameOf(built.file());
-            const bool index = named.size() > 4 && strcasecmp(named.c_str() + named.size() - 4, ".ntx") == 0;
-            failures.push_back({index ? named : step->tableFile, built.reason()});
+            failures.push_back({files::hasExtension(named, ".ntx") ? named : step->tableFile, built.reason()});
             break;
         }
         if (!built) {

@@ -29,6 +29,10 @@ TEST(FilesPathTest, JoinAndSplit)
         EXPECT_EQ(directoryOf(s.path), s.dir) << s.path;
         EXPECT_EQ(fileNameOf(s.path), s.file) << s.path;
     }
+    for (const std::string_view index : {"/a/Main.ntx", "MAIN.NTX", "/a/b/link.Ntx"})
+        EXPECT_TRUE(hasExtension(index, ".ntx")) << index;
+    for (const std::string_view other : {"/a/Main.dbf", "/a.ntx/Main", "ntx", "/a/Main.ntxx"})
+        EXPECT_FALSE(hasExtension(other, ".ntx")) << other;
 }
 
 TEST(FilesFindTest, MatchesWithoutRegardToCase)
