@@ -70,7 +70,9 @@ void PageCache::erase(std::uint32_t offset)
 
 void PageCache::clear()
 {
-    pages_.clear();
+    // Only the entries in the ring can hold pages: the table keeps its size,
+    // so that refilling it after another writer's change zeroes nothing.
+    for (const std::uint32_t n : ring_) pages_[n] = Entry{};
     ring_.clear();
     count_ = 0;
     hand_ = 0;
