@@ -265,8 +265,9 @@ void fillTable(Table& table, const Names& names, std::uint32_t n, Filler& filler
 }
 
 // Several writers on one table. Each writer, a process of its own, opens the
-// table shared, says "ready", and at a line of its input makes its
-// operations, then prints its span and its worst operation in seconds.
+// table shared, reads every record once, says "ready", and at a line of its
+// input makes its operations, then prints its span and its worst operation
+// in seconds.
 constexpr int kWriterOperations = 2000;
 
 // One operation, tried again when another user changed the record between
@@ -287,10 +288,12 @@ int writer(const std::string& work, const std::string& path, unsigned seed)
     if (!t) fail(t.status());
     Table& table = **t;
     check(table.attachIndex("LINK.NTX"));
+    // Warm, as the established engine's figures were taken.
+    const std::uint32_t records = table.recCount();
+    for (std::uint32_t recno = 1; recno <= records; ++recno) check(table.goTo(recno));
     check(table.setOrder(1));
     std::mt19937_64 rng(seed);
     Filler filler(rng);
-    const std::uint32_t records = table.recCount();
     std::vector<std::string> keys;
     std::vector<std::uint32_t> recnos;
     for (int i = 0; i < kWriterOperations; ++i) {

@@ -481,9 +481,10 @@ void rounds(Table& table, unsigned seed, int steps, const std::string& tag)
 
 // A benchmark's writer, as the family's programs write (APPEND BLANK or
 // RLOCK, REPLACE, COMMIT, UNLOCK; a refused RLOCK tried again every
-// millisecond): it says "ready", and at a line of its input makes COUNT
-// appends ("append") or key changes of random records ("change"), then
-// prints its span and its worst operation in seconds.
+// millisecond): once it has read every record, it says "ready", and at a
+// line of its input makes COUNT appends ("append") or key changes of random
+// records ("change"), then prints its span and its worst operation in
+// seconds.
 void bench(Table& table, const std::string& work, int count, unsigned seed)
 {
     using Clock = std::chrono::steady_clock;
@@ -494,6 +495,7 @@ void bench(Table& table, const std::string& work, int count, unsigned seed)
         return text;
     };
     const std::uint32_t records = table.count();
+    for (std::uint32_t recno = 1; recno <= records; ++recno) table.read(recno);
     std::printf("ready\n");
     std::fflush(stdout);
     char line[16];
