@@ -164,10 +164,10 @@ bool heldByOther(int fd, LockByte byte, LockMode mode)
     return rangeHeldByOther(fd, static_cast<std::int64_t>(byte), 1, mode);
 }
 
-std::int64_t bytesHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode)
+void visitLocksHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode,
+                            const std::function<bool(std::int64_t from, std::int64_t to)>& visit)
 {
     // A look names one lock in the range; the parts on either side of it are looked at again.
-    std::int64_t held = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> open{{start, start + length}};
     while (!open.empty()) {
         const auto [from, to] = open.back();
@@ -178,11 +178,10 @@ std::int64_t bytesHeldByOthers(int fd, std::int64_t start, std::int64_t length, 
         const std::int64_t lockFrom = std::max<std::int64_t>(from, fl.l_start);
         const std::int64_t lockTo = fl.l_len == 0 ? to : std::min<std::int64_t>(to, fl.l_start + fl.l_len);
         if (lockFrom >= lockTo) continue;
-        held += lockTo - lockFrom;
+        if (!visit(lockFrom, lockTo)) return;
         open.emplace_back(from, lockFrom);
         open.emplace_back(lockTo, to);
     }
-    return held;
 }
 
 bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode)

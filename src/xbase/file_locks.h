@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace vldx::xbase {
 
@@ -134,8 +135,10 @@ void unlock(int fd, LockByte byte);
 // true when another description holds a lock that would keep `mode` out.
 bool heldByOther(int fd, LockByte byte, LockMode mode);
 bool rangeHeldByOther(int fd, std::int64_t start, std::int64_t length, LockMode mode);
-// How many of the `length` bytes from `start` other descriptions hold locks
-// on that would keep `mode` out: one look per lock met, and one more.
-std::int64_t bytesHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode);
+// Gives `visit(from, to)` each lock that other descriptions hold within the
+// `length` bytes from `start` and that would keep `mode` out (the part of it
+// within them), until it says false: one look per lock met, and one more.
+void visitLocksHeldByOthers(int fd, std::int64_t start, std::int64_t length, LockMode mode,
+                            const std::function<bool(std::int64_t from, std::int64_t to)>& visit);
 
 }  // namespace vldx::xbase

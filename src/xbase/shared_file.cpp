@@ -336,10 +336,34 @@ bool SharedFile::recordLockedElsewhere(std::uint32_t recno) const
     return rangeHeldByOther(fd_.get(), family::recordByte(recno), 1, LockMode::Write);
 }
 
-std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last) const
+std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough) const
 {
-    return static_cast<std::uint32_t>(
-        bytesHeldByOthers(fd_.get(), family::recordByte(1), std::int64_t{last}, LockMode::Write));
+    // Appenders that wait for an index hold their records' locks until their
+    // keys are in, while one that holds it appends on: the records found
+    // locked at the last count are looked at first, one look each, and the
+    // rest only when they fall short.
+    std::vector<std::uint32_t> held;
+    for (const std::uint32_t recno : heldElsewhere_)
+        if (held.size() < enough && recno <= last && recordLockedElsewhere(recno)) held.push_back(recno);
+    const std::size_t known = held.size();
+    // Those already counted that a lock found below holds.
+    const auto countedIn = [&](std::int64_t from, std::int64_t to) {
+        return std::count_if(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(known), [&](std::uint32_t r) {
+            return family::recordByte(r) >= from && family::recordByte(r) < to;
+        });
+    };
+    std::int64_t count = static_cast<std::int64_t>(known);
+    if (count < enough)
+        visitLocksHeldByOthers(fd_.get(), family::recordByte(1), std::int64_t{last}, LockMode::Write,
+                               [&](std::int64_t from, std::int64_t to) {
+                                   const std::int64_t counted = countedIn(from, to);
+                                   count += to - from - counted;
+                                   if (to - from == 1 && counted == 0)
+                                       held.push_back(static_cast<std::uint32_t>(from - family::kBase));
+                                   return count < enough;
+                               });
+    heldElsewhere_ = std::move(held);
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(count, last));
 }
 
 bool SharedFile::heldElsewhere(std::uint32_t recno) const

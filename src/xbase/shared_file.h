@@ -117,8 +117,9 @@ public:
     // The same, or another process holds the append lock: an appender at
     // work may owe the record its keys.
     bool heldElsewhere(std::uint32_t recno) const;
-    // How many of records 1..last other processes hold locks on: their own or the file's.
-    std::uint32_t recordsLockedElsewhere(std::uint32_t last) const;
+    // How many of records 1..last other processes hold locks on (their own
+    // or the file's), counted until there are `enough`.
+    std::uint32_t recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough) const;
     // How many of records 1..last this process holds the locks of.
     std::uint32_t recordsLockedHere(std::uint32_t last) const
     {
@@ -237,6 +238,7 @@ private:
     std::optional<TornMark> mark_;              // the mark beside the table as last read or written here
     std::uint32_t tornHere_ = 0;                // a record this process could not mark there
     std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds
+    mutable std::vector<std::uint32_t> heldElsewhere_;  // records found locked elsewhere at the last count
 };
 
 }  // namespace vldx::xbase

@@ -262,6 +262,29 @@ TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
     expectIndexesAgree();
 }
 
+// Our append meets a record whose appender holds its lock before its keys
+// and leaves it to that appender; once the appender is killed, our next
+// append finds the lock gone and keys the record, though it was held at the
+// last look.
+TEST_F(OtherProgramTest, ARecordHeldAtOneAppendAndLeftWithoutKeysGetsThemAtTheNext)
+{
+    auto table = mine();
+    {
+        OtherProgram other(on({"append", "1=w", "4=w", "hold:keys"}));
+        ASSERT_EQ(other.line(), "held");
+        ASSERT_TRUE(table->append() && table->putString(1, "x") && table->putString(4, "x") && table->commit());
+        ASSERT_TRUE(table->setOrder(1) && table->seek("w"));
+        EXPECT_FALSE(table->found()) << "keyed while its appender held it";
+    }  // killed, its lock going with it
+    ASSERT_TRUE(table->append() && table->putString(1, "y") && table->putString(4, "y") && table->commit());
+    ASSERT_TRUE(table->seek("w"));
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 4u);
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"a", "b", "c", "w", "x", "y"}));
+    ASSERT_TRUE(table->close());
+    expectIndexesAgree();
+}
+
 // An append of ours cut short before any one of its writes, then the other
 // program's append (which goes after the last whole record, ours included
 // once written) or its change of a record's key, then our next open; or an
