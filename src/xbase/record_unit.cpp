@@ -343,8 +343,7 @@ Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expressi
     std::uint32_t owed = table_.recordsLockedHere(count) - (table_.locksRecord(recno) ? 1 : 0);
     const std::uint32_t unkeyed = owedRecord();
     if (unkeyed != 0 && unkeyed != recno && unkeyed <= count && !table_.locksRecord(unkeyed)) ++owed;
-    if (owed >= lacking || owed + table_.recordsLockedElsewhere(count, lacking - owed) >= lacking)
-        return Status::ok();
+    if (owed >= lacking || owed + table_.recordsLockedElsewhere(count, lacking - owed) >= lacking) return Status::ok();
     std::vector<bool> named(std::size_t{count} + 1, false);
     if (Status s = edit.visitRecords([&](std::uint32_t r) {
             if (r <= count) named[r] = true;

@@ -363,7 +363,7 @@ std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32
                                    return count < enough;
                                });
     heldElsewhere_ = std::move(held);
-    return static_cast<std::uint32_t>(std::min<std::int64_t>(count, last));
+    return static_cast<std::uint32_t>(count);
 }
 
 bool SharedFile::heldElsewhere(std::uint32_t recno) const

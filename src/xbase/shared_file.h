@@ -234,10 +234,10 @@ private:
     // Records pendingFirst_..count_, appended by a sole user and not yet written.
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;
-    char head_[kHeaderFixed] = {};              // the header's fixed part as last read or written
-    std::optional<TornMark> mark_;              // the mark beside the table as last read or written here
-    std::uint32_t tornHere_ = 0;                // a record this process could not mark there
-    std::vector<std::uint32_t> lockedRecords_;  // the records whose locks this process holds
+    char head_[kHeaderFixed] = {};                      // the header's fixed part as last read or written
+    std::optional<TornMark> mark_;                      // the mark beside the table as last read or written here
+    std::uint32_t tornHere_ = 0;                        // a record this process could not mark there
+    std::vector<std::uint32_t> lockedRecords_;          // the records whose locks this process holds
     mutable std::vector<std::uint32_t> heldElsewhere_;  // records found locked elsewhere at the last count
 };
 
