@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
@@ -46,6 +47,25 @@ private:
     bool exclusive_ = false;  // as opened
     bool raised_ = false;     // exclusive since makeExclusive()
     bool flocked_ = false;
+};
+
+// Gives marks raised by makeExclusive() their shared mode back when it goes,
+// or at now(); none for no marks.
+class SharedAgain {
+public:
+    explicit SharedAgain(ShareMarks* marks = nullptr) : marks_(marks) {}
+    SharedAgain(SharedAgain&& other) noexcept : marks_(std::exchange(other.marks_, nullptr)) {}
+    SharedAgain(const SharedAgain&) = delete;
+    SharedAgain& operator=(const SharedAgain&) = delete;
+    ~SharedAgain() { now(); }
+    void now()
+    {
+        if (marks_) marks_->makeShared();
+        marks_ = nullptr;
+    }
+
+private:
+    ShareMarks* marks_;
 };
 
 }  // namespace vldx::xbase

@@ -70,27 +70,21 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     // Nor may another program have the table or the index open: one of the
     // family would go on with the old file, or be rebuilding it itself.
     // Shared again once the new file is in place, or the old one stays.
-    struct SharedAgain {
-        ShareMarks* marks;
-        void now()
-        {
-            if (marks) marks->makeShared();
-            marks = nullptr;
-        }
-        ~SharedAgain() { now(); }
-    };
     if (Status s = m.file().marks().makeExclusive(); !s) return m.note(s);
-    SharedAgain tableShared{&m.file().marks()};
+    SharedAgain tableShared(&m.file().marks());
+    NtxIndex* openHere = m.unit().index(target);
+    if (openHere) {
+        if (Status s = openHere->marks().makeExclusive(); !s) return m.note(s);
+    }
+    SharedAgain indexShared(openHere ? &openHere->marks() : nullptr);
     UniqueFd oldIndex;  // the file replaced, where this process has not opened it
     ShareMarks oldMarks;
-    SharedAgain indexShared{nullptr};
-    if (NtxIndex* attached = m.unit().index(target)) {
-        if (Status s = attached->marks().makeExclusive(); !s) return m.note(s);
-        indexShared.marks = &attached->marks();
-    } else if (auto old = openFile(target, true)) {
-        oldIndex = std::move(*old);
-        if (Status s = oldMarks.take(m.file().files(), oldIndex.get(), target, files::fileNameOf(target), true); !s)
-            return m.note(s);
+    if (!openHere) {
+        if (auto old = openFile(target, true)) {
+            oldIndex = std::move(*old);
+            if (Status s = oldMarks.take(m.file().files(), oldIndex.get(), target, files::fileNameOf(target), true); !s)
+                return m.note(s);
+        }
     }
 
     // The records built from are every record the file holds, and the header
