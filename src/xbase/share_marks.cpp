@@ -14,6 +14,11 @@ LockMode modeOf(bool exclusive) { return exclusive ? LockMode::Write : LockMode:
 
 }  // namespace
 
+int ShareMarks::lockMarkByte(LockMode mode) const
+{
+    return files_->lock(fd_, path_, byteLock(family::kOpenMark), mode, std::chrono::milliseconds(0));
+}
+
 Status ShareMarks::refusal(bool exclusive) const
 {
     return Status::error(StatusCode::InUse, name_,
@@ -47,8 +52,7 @@ Status ShareMarks::take(FileAccess& files, int fd, const std::string& path, cons
         return refusal(exclusive);
     }
     // Else a file system without flock(), or one where it spans the file: the byte marks the open.
-    if (const int locked =
-            files.lock(fd, path, byteLock(family::kOpenMark), modeOf(exclusive), std::chrono::milliseconds(0))) {
+    if (const int locked = lockMarkByte(modeOf(exclusive))) {
         if (flocked_) (void)files.flock(fd, path, Flock::Unlock);
         flocked_ = false;
         if (locked == EAGAIN) return refusal(exclusive);
@@ -61,12 +65,11 @@ Status ShareMarks::makeExclusive()
 {
     if (exclusive_ || raised_) return Status::ok();
     // A lock changes its mode in place, or stays as it was.
-    if (files_->lock(fd_, path_, byteLock(family::kOpenMark), LockMode::Write, std::chrono::milliseconds(0)) != 0)
-        return refusal(true);
+    if (lockMarkByte(LockMode::Write) != 0) return refusal(true);
     // A flock() gives up the shared one first, and gets it back where the exclusive one is refused.
     if (flocked_ && files_->flock(fd_, path_, Flock::Exclusive) != 0) {
         flocked_ = files_->flock(fd_, path_, Flock::Shared) == 0;
-        (void)files_->lock(fd_, path_, byteLock(family::kOpenMark), LockMode::Read, std::chrono::milliseconds(0));
+        (void)lockMarkByte(LockMode::Read);
         return refusal(true);
     }
     raised_ = true;
@@ -78,7 +81,7 @@ void ShareMarks::makeShared()
     if (!raised_) return;
     raised_ = false;
     if (flocked_) flocked_ = files_->flock(fd_, path_, Flock::Shared) == 0;
-    (void)files_->lock(fd_, path_, byteLock(family::kOpenMark), LockMode::Read, std::chrono::milliseconds(0));
+    (void)lockMarkByte(LockMode::Read);
 }
 
 }  // namespace vldx::xbase

@@ -38,6 +38,8 @@ public:
 private:
     // Whether this description's flock() locks bytes that another description cannot lock.
     bool flockSpansFile() const;
+    // The byte mark in `mode`, taken at once or not at all: 0 or an errno.
+    int lockMarkByte(LockMode mode) const;
     Status refusal(bool exclusive) const;
 
     FileAccess* files_ = nullptr;

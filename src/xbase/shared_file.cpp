@@ -33,6 +33,9 @@ Status lockStatus(const std::string& path, int err)
     return osError(StatusCode::IoError, path, "cannot lock", err);
 }
 
+// Each process's hold on its file state (see LockByte::Process).
+constexpr LockSpan kProcessLock = byteLock(static_cast<std::int64_t>(LockByte::Process));
+
 }  // namespace
 
 SharedFile::ByteLock::ByteLock(const SharedFile& file, const LockSpan& lock, LockMode mode) : file_(file), lock_(lock)
@@ -58,15 +61,12 @@ Status SharedFile::load(int instanceFd, bool exclusive)
     fd_ = UniqueFd(fd);
     // Waits while another process rebuilds an index of this table, which
     // holds the table's marks exclusively meanwhile.
-    const auto admitted = [&] {
-        return files_->lock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)), LockMode::Read,
-                            kLockPatience);
-    };
+    const auto admitted = [&] { return files_->lock(fd, path_, kProcessLock, LockMode::Read, kLockPatience); };
     if (const int err = admitted()) return lockStatus(path_, err);
     // The marks go on the process's own description, which every instance
     // shares, before any other lock there: letting go of a flock() that spans
     // the file may let go of them too.
-    files_->unlock(fd, path_, byteLock(static_cast<std::int64_t>(LockByte::Process)));
+    files_->unlock(fd, path_, kProcessLock);
     if (Status s = marks_.take(*files_, fd, path_, path_, exclusive); !s) return s;
     if (const int err = admitted()) return lockStatus(path_, err);
 
@@ -278,8 +278,7 @@ Status SharedFile::refreshBetweenAppends()
 
 Status SharedFile::freshen()
 {
-    const int err = files_->lock(fd_.get(), path_, byteLock(static_cast<std::int64_t>(LockByte::Process)),
-                                 LockMode::Read, std::chrono::milliseconds(0));
+    const int err = files_->lock(fd_.get(), path_, kProcessLock, LockMode::Read, std::chrono::milliseconds(0));
     return err == 0 ? Status::ok() : lockStatus(path_, err);
 }
 
@@ -579,8 +578,7 @@ Status SharedFile::zap()
 
 Status SharedFile::excludeOtherProcesses()
 {
-    const int err = files_->lock(fd_.get(), path_, byteLock(static_cast<std::int64_t>(LockByte::Process)),
-                                 LockMode::Write, std::chrono::milliseconds(0));
+    const int err = files_->lock(fd_.get(), path_, kProcessLock, LockMode::Write, std::chrono::milliseconds(0));
     if (err == 0) return Status::ok();
     if (err == EAGAIN || err == EACCES) return Status::error(StatusCode::InUse, path_, "in use by another program");
     return osError(StatusCode::IoError, path_, "cannot lock", err);
