@@ -177,11 +177,7 @@ void RecordEditWindow::showStored()
 
 void RecordEditWindow::okButton()
 {
-    if (savedCopy_) return;
-    if (!changesAllowed(this, *d_, *server_)) {
-        followRecordOrder();
-        return;
-    }
+    if (savedCopy_ || !allowsChanges()) return;
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.

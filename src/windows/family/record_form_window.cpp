@@ -47,6 +47,13 @@ void RecordFormWindow::followRecordOrder()
     for (const RecordFormEdit& e : built_.edits) e.edit->setReadOnly(true);
 }
 
+bool RecordFormWindow::allowsChanges()
+{
+    if (changesAllowed(this, *d_, *server_)) return true;
+    followRecordOrder();
+    return false;
+}
+
 void RecordFormWindow::closeEvent(QCloseEvent* event)
 {
     // Leaving the window checks nothing: the focus that leaves an edit while

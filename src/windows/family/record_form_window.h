@@ -50,6 +50,9 @@ protected:
     // the window reads in record order: its caption says so and its edits
     // take no typing. Nothing before.
     void followRecordOrder();
+    // Whether a change may be written now; where an index is refused, a box
+    // says so and the window follows record order.
+    bool allowsChanges();
 
     std::shared_ptr<const DataWindowDescription> d_;
     shell::VldxShellWindow& shell_;

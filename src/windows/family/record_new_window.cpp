@@ -96,12 +96,7 @@ void RecordNewWindow::focusFirst()
 
 void RecordNewWindow::okButton()
 {
-    if (!server_->isOpen()) return;
-    if (!changesAllowed(this, *d_, *server_)) {
-        followRecordOrder();
-        return;
-    }
-    if (!checkEdits() || !appendRecord()) return;
+    if (!server_->isOpen() || !allowsChanges() || !checkEdits() || !appendRecord()) return;
     const std::uint32_t added = server_->recNo();
     // Announced while the window is still there to be the sender.
     shell_.broadcastMessage(this, d_->broadcastSymbol);
