@@ -223,16 +223,20 @@ OtherUser startUser(const char* role, const std::string& path)
     return spawnWith({"/proc/self/exe", role, path}, path);
 }
 
-double finish(OtherUser& user, const std::string& path)
+// The seconds the user printed, and with `worst` the worst operation's it
+// printed after them, once it ended; one that failed, `who`, ends the bench.
+double finish(OtherUser& user, const std::string& path, double* worst = nullptr,
+              const std::string& who = "another user")
 {
-    double seconds = -1;
-    if (std::fscanf(user.from, "%lf", &seconds) != 1) seconds = -1;
+    double seconds = -1, op = 0;
+    if (std::fscanf(user.from, worst ? "%lf %lf" : "%lf", &seconds, &op) != (worst ? 2 : 1)) seconds = -1;
     std::fclose(user.from);
     ::close(user.to);
     int status = 0;
     ::waitpid(user.pid, &status, 0);
     if (seconds < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(Status::error(vldx::StatusCode::IoError, path, "another user failed"));
+        fail(Status::error(vldx::StatusCode::IoError, path, who + " failed"));
+    if (worst) *worst = op;
     return seconds;
 }
 
@@ -353,15 +357,8 @@ WritersRun runWriters(const std::vector<std::string>& command, const std::string
         if (::write(user.to, "go\n", 3) != 3) fail(Status::error(vldx::StatusCode::IoError, path, "cannot write"));
     double slowest = 0, worst = 0;
     for (OtherUser& user : users) {
-        double span = -1, op = -1;
-        if (std::fscanf(user.from, "%lf %lf", &span, &op) != 2) span = -1;
-        std::fclose(user.from);
-        ::close(user.to);
-        int status = 0;
-        ::waitpid(user.pid, &status, 0);
-        if (span < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            fail(Status::error(vldx::StatusCode::IoError, path, command[0] + " failed"));
-        slowest = std::max(slowest, span);
+        double op = 0;
+        slowest = std::max(slowest, finish(user, path, &op, command[0]));
         worst = std::max(worst, op);
     }
     return {n * kWriterOperations / slowest, worst * 1000};
