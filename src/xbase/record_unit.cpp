@@ -533,11 +533,16 @@ Status RecordUnit::zap()
     // The table's open is exclusive; another program may have an index open
     // all the same. Shared again however the emptying ends: an index that a
     // failure leaves attached as it was is to be opened by them as before.
-    std::vector<SharedAgain> sharedAgain;
-    for (IndexSlot& slot : indexes_) {
+    // Each slot's index as it is then: an emptied index is a new one.
+    struct SlotsShared {
+        std::list<IndexSlot>& slots;
+        ~SlotsShared()
+        {
+            for (IndexSlot& slot : slots) slot.index->marks().makeShared();
+        }
+    } slotsShared{indexes_};
+    for (IndexSlot& slot : indexes_)
         if (Status s = slot.index->marks().makeExclusive(); !s) return s;
-        sharedAgain.emplace_back(&slot.index->marks());
-    }
     owed_.clear();  // the records go
     const Status zapped = table_.zap();
     heldOrClean();
