@@ -10,6 +10,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -134,6 +135,23 @@ bool guardMappedReads()
     });
     struct sigaction current {};
     return ::sigaction(SIGBUS, nullptr, &current) == 0 && isOurs(current);
+}
+
+void FileMapping::mapTo(int fd, std::uint64_t size)
+{
+    if (map_) ::munmap(const_cast<char*>(map_), size_);
+    map_ = nullptr;
+    size_ = 0;
+    if (size == 0) return;
+    // Room past the end for what is appended next, which a change reads
+    // back at once: the mapping shows it as the file grows.
+    const std::uint64_t length = size + size / 4 + (1u << 20);
+    size_ = length;
+    // Its faults must meet our handler, lest they end the process.
+    if (!guardMappedReads()) return;
+    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) return;
+    map_ = static_cast<const char*>(at);
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept

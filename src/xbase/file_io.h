@@ -32,6 +32,29 @@ private:
     int fd_ = -1;
 };
 
+// A read-only shared mapping of a file's first bytes, with room past the
+// size asked for, so that the file can grow into it before it is mapped
+// again. Where the mapping cannot be made, data() is null and size() still
+// tells its length: reads within it go through read calls until the file
+// grows past it.
+class FileMapping {
+public:
+    FileMapping() = default;
+    ~FileMapping() { mapTo(-1, 0); }
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Maps `fd` afresh to reach past `size`; a size of 0 only lets it go.
+    void mapTo(int fd, std::uint64_t size);
+    const char* data() const { return map_; }
+    std::uint64_t size() const { return size_; }
+    bool reaches(std::uint64_t end) const { return map_ && end <= size_; }
+
+private:
+    const char* map_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
 // The engine's way to the bytes of its table, index and journal files. Every
 // read, mapped or not, every write, truncation, sync, journal making and
 // removal goes through one, given in the open options, so that a test can

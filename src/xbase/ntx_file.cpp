@@ -1,5 +1,6 @@
 #include "xbase/ntx_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -51,7 +52,24 @@ Status File::stamp(FileStamp& out) const
 
 Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const
 {
-    if (const int err = files_->read(fd_, path_, out, size, offset, &got))
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    if (mapped_ && end > seen_) {
+        std::uint64_t now = 0;
+        if (files_->size(fd_, path_, &now) == 0) {
+            seen_ = now;
+            if (now > map_.size()) map_.mapTo(fd_, now);
+        }
+    }
+    // Past the size seen, a read call tells where the file ends. Within it,
+    // a file cut short since reads as zeros through the mapping in the part
+    // of its last system page past the end, so zeros are read again.
+    int err = -1;
+    if (mapped_ && end <= seen_ && map_.reaches(end)) {
+        err = files_->readMapped(fd_, path_, map_.data(), out, size, offset, &got);
+        if (err == 0 && std::all_of(out, out + got, [](unsigned char b) { return b == 0; })) err = -1;
+    }
+    if (err == -1) err = files_->read(fd_, path_, out, size, offset, &got);
+    if (err)
         return Status::error(StatusCode::IoError, name_,
                              "cannot read at " + std::to_string(offset) + ": " + errorText(err));
     return Status::ok();
@@ -73,12 +91,15 @@ Status File::writePage(std::uint32_t offset, const PageBytes& bytes)
     if (const int err = files_->write(fd_, path_, bytes.data(), bytes.size(), offset))
         return Status::error(StatusCode::IoError, name_,
                              "cannot write page " + std::to_string(offset) + ": " + errorText(err));
+    // The file reaches at least past the page now.
+    if (seen_ != 0) seen_ = std::max(seen_, std::uint64_t{offset} + bytes.size());
     return Status::ok();
 }
 
 Status File::truncate(std::uint64_t size)
 {
     if (readOnly_) return Status::error(StatusCode::ReadOnly, name_, "opened read-only");
+    seen_ = 0;
     if (const int err = files_->truncate(fd_, path_, size))
         return Status::error(StatusCode::IoError, name_, "cannot shorten the file: " + errorText(err));
     return Status::ok();

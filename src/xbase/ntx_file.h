@@ -33,6 +33,18 @@ public:
     bool readOnly() const { return readOnly_; }
     FileAccess& files() const { return *files_; }
 
+    // Once another writer changed the file, so that each change here
+    // follows one of theirs and finds its cached pages gone, reads go
+    // through a mapping of the file where its size, as last looked at,
+    // reaches: no system call for a page while the others wait for the lock.
+    // Until then read calls fill the store's cache, and the mapping holds
+    // none of the file. A stand-in for another program reads with read
+    // calls throughout, as those programs do.
+    void readThroughMapping(bool may) { mayMap_ = may; }
+    void changedElsewhere() const { mapped_ = mayMap_; }
+    // The size last looked at may have shrunk: another writer changed the file.
+    void forgetSize() const { seen_ = 0; }
+
     Status size(std::uint64_t& out) const;
     Status stamp(FileStamp& out) const;
     Status readPage(std::uint32_t offset, PageBytes& out) const;
@@ -61,6 +73,11 @@ private:
     std::pair<std::uint64_t, std::uint64_t> identity_;
     int locks_ = 0;  // taken and not let go
     ShareMarks marks_;
+    bool mayMap_ = true;
+    mutable bool mapped_ = false;
+    // A copy: the file's size at the last look (0: none), and its mapping.
+    mutable std::uint64_t seen_ = 0;
+    mutable FileMapping map_;
 };
 
 // Holds a File's lock for one scope.

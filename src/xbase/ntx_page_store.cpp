@@ -105,6 +105,7 @@ void PageStore::invalidate()
 {
     cache_.clear();
     knownSize_.reset();
+    file_.forgetSize();
     forgetChange();
     haveHeader_ = false;
     ++generation_;
@@ -155,8 +156,10 @@ Status PageStore::refresh()
     }
     Header fresh;
     std::string reason;
+    if (haveHeader_) file_.changedElsewhere();
     cache_.clear();
     knownSize_.reset();
+    file_.forgetSize();
     ++generation_;
     haveHeader_ = false;
     if (!decodeHeader(bytes, fresh, reason)) return corrupt(reason);

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -120,22 +119,9 @@ Status SharedFile::checkLost() const
 
 void SharedFile::mapTo(std::uint64_t size)
 {
-    if (map_) ::munmap(const_cast<char*>(map_), mapSize_);
-    map_ = nullptr;
-    mapSize_ = 0;
-    if (size == 0) return;
-    // Room past the end for the records appended next, which a change reads
-    // back at once: the mapping shows them as the file grows. Only records
-    // the count takes in are read through it, and the file holds those, so
-    // no page past its end is touched.
-    const std::uint64_t length = size + size / 4 + (1u << 20);
-    // Without a mapping, reads within `length` go through read calls, with
-    // no try again until the file grows past it.
-    mapSize_ = length;
-    if (!guardMappedReads()) return;
-    void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd_.get(), 0);
-    if (at == MAP_FAILED) return;
-    map_ = static_cast<const char*>(at);
+    // Only records the count takes in are read through it, and the file
+    // holds those, so no page past its end is touched.
+    map_.mapTo(fd_.get(), size);
 }
 
 SharedFile::Torn SharedFile::tornRecord()
@@ -205,9 +191,9 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     }
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
-    if (end > mapSize_ && lastSize_ >= end) mapTo(lastSize_);
-    if (map_ && end <= mapSize_)
-        return readMappedAt(*files_, fd_.get(), map_, out, header_.recordLength, offset, path_);
+    if (end > map_.size() && lastSize_ >= end) mapTo(lastSize_);
+    if (map_.reaches(end))
+        return readMappedAt(*files_, fd_.get(), map_.data(), out, header_.recordLength, offset, path_);
     return readAt(*files_, fd_.get(), out, header_.recordLength, offset, path_);
 }
 

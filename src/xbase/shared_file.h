@@ -61,10 +61,10 @@ public:
     {
         if (recno < 1 || recno > count_) return;
         const std::uint64_t offset = header_.recordOffset(recno);
-        if (!map_ || offset + header_.recordLength > mapSize_) return;
+        if (!map_.reaches(offset + header_.recordLength)) return;
         // Every cache line the record touches, the last one included.
         constexpr std::uintptr_t kLine = 64;
-        const char* at = map_ + offset;
+        const char* at = map_.data() + offset;
         const char* end = at + header_.recordLength;
         for (const char* line = at - reinterpret_cast<std::uintptr_t>(at) % kLine; line < end; line += kLine)
             __builtin_prefetch(line);
@@ -226,9 +226,8 @@ private:
     std::uint64_t lastSize_ = 0;   // size at the last look
     // Reads go through a read-only mapping where it reaches: a record in index
     // order is then a copy, not a system call on a random offset. None where
-    // it could not be made: reads up to mapSize_ then go through read calls.
-    const char* map_ = nullptr;
-    std::uint64_t mapSize_ = 0;
+    // it could not be made: reads within its size then go through read calls.
+    FileMapping map_;
     std::string stamp_;  // the date bytes last written
     time_t stampChecked_ = 0;
     // Records pendingFirst_..count_, appended by a sole user and not yet written.

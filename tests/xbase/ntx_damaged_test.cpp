@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "xbase/ntx_exercise.h"
+#include "xbase/ntx_file.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
 
@@ -147,6 +148,29 @@ TEST(NtxDamaged, FreeListNamingAPageInUseIsNeverTaken)
     const Status s = (*index)->insert({std::string(13, ' '), 1});
     EXPECT_EQ(s.code(), StatusCode::Corrupt) << s.toString();
     EXPECT_EQ(testing::readBytes(path), bytes);
+}
+
+// Another writer's change makes this process read pages through a mapping
+// of the file; one that cuts the file short after does not change what a
+// page past the new end reads as: the end of the file, not zeros, even where
+// that page shares the file's last system page with its end.
+TEST(NtxDamaged, APagePastAFileCutShortBehindAMappingIsPastTheEnd)
+{
+    ScratchDir dir("cut_behind_mapping");
+    const std::string path = dir.file("cut.ntx");
+    testing::writeBytes(path, std::string(10 * ntx::kPageSize, '\xAB'));
+    ntx::File file;
+    ASSERT_TRUE(file.open(path, true, systemFiles()));
+    file.changedElsewhere();
+    ntx::PageBytes page{};
+    ASSERT_TRUE(file.readPage(9 * ntx::kPageSize, page));
+    EXPECT_EQ(page[0], 0xAB);
+    std::filesystem::resize_file(path, 9 * ntx::kPageSize);  // not on a system page's bound
+    const Status past = file.readPage(9 * ntx::kPageSize, page);
+    EXPECT_EQ(past.code(), StatusCode::Corrupt) << past.toString();
+    EXPECT_NE(past.reason().find("beyond the end of the file"), std::string::npos) << past.toString();
+    ASSERT_TRUE(file.readPage(8 * ntx::kPageSize, page));
+    EXPECT_EQ(page[0], 0xAB);
 }
 
 TEST(NtxDamaged, MissingFileIsNotFound)

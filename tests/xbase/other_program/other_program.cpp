@@ -254,6 +254,7 @@ public:
             index->path = p;
             index->writes.aim(p);
             check(index->file.open(p, false, index->writes));
+            index->file.readThroughMapping(false);
             index->store = std::make_unique<ntx::PageStore>(index->file);
             index->fd = ::open(p.c_str(), O_RDWR | O_CLOEXEC);
             if (index->fd < 0) fail("cannot open " + p);
