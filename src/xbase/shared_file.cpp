@@ -427,12 +427,18 @@ void SharedFile::clearTornIn(std::uint32_t first, std::uint32_t last)
 
 Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
 {
-    if (recno > count_ || isPending(recno)) {
-        if (!pending_.empty()) return std::optional<std::string>();
-        if (Status s = refresh(); !s) return s;
-        if (recno > count_) return std::optional<std::string>();
-    }
+    if (!pending_.empty() && (recno > count_ || isPending(recno))) return std::optional<std::string>();
     std::string bytes(header_.recordLength, ' ');
+    if (recno > count_) {
+        // Past the records last counted: one read tells whether the file holds it whole.
+        std::size_t got = 0;
+        if (Status s =
+                readSomeAt(*files_, fd_.get(), bytes.data(), bytes.size(), header_.recordOffset(recno), &got, path_);
+            !s)
+            return s;
+        if (got < bytes.size()) return std::optional<std::string>();
+        return std::optional<std::string>(std::move(bytes));
+    }
     if (Status s = read(recno, bytes.data()); !s) return s;
     return std::optional<std::string>(std::move(bytes));
 }
