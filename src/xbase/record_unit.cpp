@@ -294,7 +294,10 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
         // Read before mark() changes them.
         const std::uint32_t marked = edit.markedRecord();
         const std::string* left = edit.markedKey();
-        if (marked != 0 && edit.markFinishedHere()) {
+        const bool unchangedSince = marked != 0 && edit.markFinishedHere();
+        const bool countedLast = countedWith_ == &held.index();
+        countedWith_ = nullptr;
+        if (unchangedSince) {
             // This process's own change, finished: the record holds the marked key.
         } else if (marked != 0 && (marked != recno || edit.changedElsewhere())) {
             if (Status s = agreeWithTable(edit, expression, marked, left); !s) return s;
@@ -313,7 +316,8 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
             if (Status s = edit.insert({*target, recno}, moved); !s) return s;
         edit.mark(recno, target);
         // An append's first keys meet the records appended before it that have none.
-        return part == Part::FirstKeys ? keyOthers(edit, expression, recno) : Status::ok();
+        if (part != Part::FirstKeys) return Status::ok();
+        return keyOthers(edit, held.index(), expression, recno, unchangedSince && countedLast);
     });
 }
 
@@ -329,7 +333,8 @@ Status RecordUnit::withoutKeys(NtxIndex::Edit& edit, std::uint32_t recno)
     return edit.corrupt(keyNotHeld(recno));
 }
 
-Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t recno)
+Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const NtxIndex& index, const KeyExpression& expression,
+                             std::uint32_t recno, bool unchangedSince)
 {
     // The count the header keeps tells, at no cost, that every record has its
     // entry; where it does not, the records this process owes keys and those
@@ -343,7 +348,16 @@ Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const KeyExpression& expressi
     std::uint32_t owed = table_.recordsLockedHere(count) - (table_.locksRecord(recno) ? 1 : 0);
     const std::uint32_t unkeyed = owedRecord();
     if (unkeyed != 0 && unkeyed != recno && unkeyed <= count && !table_.locksRecord(unkeyed)) ++owed;
-    if (owed >= lacking || owed + table_.recordsLockedElsewhere(count, lacking - owed) >= lacking) return Status::ok();
+    if (owed >= lacking) return Status::ok();
+    // While no other writer changed the index since this process's last
+    // count, the records found held then got no keys meanwhile: their
+    // appenders wait for the index. They count as held without a look again,
+    // for seven counts in a row at most, so that the record of one that died
+    // meanwhile gets its keys at the eighth at the latest.
+    const bool trusted = unchangedSince && countsTrusted_ < kTrustedCounts;
+    countsTrusted_ = trusted ? countsTrusted_ + 1 : 0;
+    countedWith_ = &index;
+    if (owed + table_.recordsLockedElsewhere(count, lacking - owed, trusted) >= lacking) return Status::ok();
     std::vector<bool> named(std::size_t{count} + 1, false);
     if (Status s = edit.visitRecords([&](std::uint32_t r) {
             if (r <= count) named[r] = true;

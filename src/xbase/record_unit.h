@@ -32,6 +32,10 @@ std::string keyNotHeld(std::uint32_t recno);
 
 class RecordUnit {
 public:
+    // Appends in a row that count the records other processes held at the
+    // count before as held still, without a look (see keyOthers).
+    static constexpr int kTrustedCounts = 7;
+
     // Who else may change the table's records while one changes, and so the
     // lock the change takes.
     enum class Hold {
@@ -156,7 +160,10 @@ private:
     // An append's first keys for record `recno` are in `edit`'s index: every
     // record before it that has none, that this process does not owe and
     // whose lock nobody holds, gets the key the table gives it (rule 11).
-    Status keyOthers(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t recno);
+    // `index` is `edit`'s; `unchangedSince`: no other writer changed it
+    // since this process's last change of it.
+    Status keyOthers(NtxIndex::Edit& edit, const NtxIndex& index, const KeyExpression& expression, std::uint32_t recno,
+                     bool unchangedSince);
     // Makes `edit`'s index hold record `marked`'s key as the table holds it,
     // and not `left`, the key a change of ours noted for it (null: none).
     Status agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& expression, std::uint32_t marked,
@@ -323,6 +330,11 @@ private:
         bool unwritten = false;
     };
     std::map<Instance, Owed> owed_;
+    // A copy: the index whose change last counted the records other
+    // processes hold, when no other change of this process came after it,
+    // and how many counts in a row took that count's records since.
+    const NtxIndex* countedWith_ = nullptr;
+    int countsTrusted_ = 0;
     // The record this process owes keys; 0: none.
     std::uint32_t owedRecord() const { return state_.phase == Phase::Owing ? state_.record : 0; }
     // HOLDING while the table file holds records of a sole user's, else CLEAN;

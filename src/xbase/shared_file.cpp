@@ -321,7 +321,7 @@ bool SharedFile::recordLockedElsewhere(std::uint32_t recno) const
     return rangeHeldByOther(fd_.get(), family::recordByte(recno), 1, LockMode::Write);
 }
 
-std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough) const
+std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough, bool trustLast) const
 {
     // Appenders that wait for an index hold their records' locks until their
     // keys are in, while one that holds it appends on: the records found
@@ -329,7 +329,7 @@ std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32
     // rest only when they fall short.
     std::vector<std::uint32_t> held;
     for (const std::uint32_t recno : heldElsewhere_)
-        if (held.size() < enough && recno <= last && recordLockedElsewhere(recno)) held.push_back(recno);
+        if (held.size() < enough && recno <= last && (trustLast || recordLockedElsewhere(recno))) held.push_back(recno);
     const std::size_t known = held.size();
     // Those already counted that a lock found below holds.
     const auto countedIn = [&](std::int64_t from, std::int64_t to) {

@@ -118,8 +118,9 @@ public:
     // work may owe the record its keys.
     bool heldElsewhere(std::uint32_t recno) const;
     // How many of records 1..last other processes hold locks on (their own
-    // or the file's), counted until there are `enough`.
-    std::uint32_t recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough) const;
+    // or the file's), counted until there are `enough`; with `trustLast`,
+    // those found held at the last count are counted without a look again.
+    std::uint32_t recordsLockedElsewhere(std::uint32_t last, std::uint32_t enough, bool trustLast) const;
     // How many of records 1..last this process holds the locks of.
     std::uint32_t recordsLockedHere(std::uint32_t last) const
     {

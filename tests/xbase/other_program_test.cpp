@@ -30,6 +30,7 @@
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_journal.h"
 #include "xbase/ntx_tree_check.h"
+#include "xbase/record_unit.h"
 
 extern char** environ;
 
@@ -283,6 +284,33 @@ TEST_F(OtherProgramTest, ARecordHeldAtOneAppendAndLeftWithoutKeysGetsThemAtTheNe
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"a", "b", "c", "w", "x", "y"}));
     ASSERT_TRUE(table->close());
     expectIndexesAgree();
+}
+
+// Appends in a row with no other writer's change of the index between them
+// take the records held at the one before as held still, for a bounded run:
+// a record whose appender died meanwhile gets its keys within it.
+TEST_F(OtherProgramTest, ARecordLeftWithoutKeysInARunOfAppendsGetsThemWithinTheRun)
+{
+    std::filesystem::remove(dir / "notes.ntx");  // one index: the run is that index's
+    auto table = tabletest::openOrFail(dbf);
+    ASSERT_TRUE(table && table->attachIndex("items.ntx") && table->setOrder(1));
+    const auto append = [&](const char* name) {
+        return table->append() && table->putString(1, name) && table->putString(4, name) && table->commit();
+    };
+    {
+        OtherProgram other({dbf, "-i", dir / "items.ntx", "append", "1=w", "4=w", "hold:keys"});
+        ASSERT_EQ(other.line(), "held");
+        ASSERT_TRUE(append("x"));
+    }  // killed, its lock going with it
+    int appends = 0;
+    while (appends <= RecordUnit::kTrustedCounts && !(table->seek("w") && table->found())) {
+        ASSERT_TRUE(append("y"));
+        ++appends;
+    }
+    EXPECT_TRUE(table->seek("w") && table->found()) << "not keyed after " << appends << " appends";
+    EXPECT_EQ(table->recNo(), 4u);
+    ASSERT_TRUE(table->close());
+    testing::expectEveryRecordOnceUnderItsKey(dbf, dir / "items.ntx");
 }
 
 // An append of ours cut short before any one of its writes, then the other
