@@ -17,11 +17,18 @@ std::uint64_t roundUp(std::uint64_t size) { return (size + kPageSize - 1) / kPag
 
 }  // namespace
 
+PageCache::Entry& PageCache::make(std::size_t n)
+{
+    const std::size_t chunk = n / kChunkPages;
+    if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
+    if (!chunks_[chunk]) chunks_[chunk] = std::make_unique<Chunk>();
+    return (*chunks_[chunk])[n % kChunkPages];
+}
+
 void PageCache::put(std::uint32_t offset, PageRef page)
 {
     const std::size_t n = offset / kPageSize;
-    if (n >= pages_.size()) pages_.resize(std::max(n + 1, pages_.size() * 2));
-    Entry& entry = pages_[n];
+    Entry& entry = make(n);
     if (!entry.page) {
         if (count_ >= capacity_) {
             // A page just put in starts unused: one that is not used again soon
@@ -29,7 +36,7 @@ void PageCache::put(std::uint32_t offset, PageRef page)
             // every search passes through.
             for (;;) {
                 if (hand_ >= ring_.size()) hand_ = 0;
-                Entry& e = pages_[ring_[hand_]];
+                Entry& e = *at(ring_[hand_]);
                 if (!e.page) {  // erased meanwhile
                     ring_[hand_] = ring_.back();
                     ring_.pop_back();
@@ -39,7 +46,7 @@ void PageCache::put(std::uint32_t offset, PageRef page)
                 e.used = false;
                 ++hand_;
             }
-            pages_[ring_[hand_]] = Entry{};
+            *at(ring_[hand_]) = Entry{};
             ring_[hand_] = static_cast<std::uint32_t>(n);
             ++hand_;
         } else {
@@ -48,8 +55,10 @@ void PageCache::put(std::uint32_t offset, PageRef page)
                 // Erased pages leave their numbers behind: start the ring afresh.
                 ring_.clear();
                 hand_ = 0;
-                for (std::size_t i = 0; i < pages_.size(); ++i)
-                    if (pages_[i].page) ring_.push_back(static_cast<std::uint32_t>(i));
+                for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
+                    for (std::size_t i = 0; chunks_[chunk] && i < kChunkPages; ++i)
+                        if ((*chunks_[chunk])[i].page)
+                            ring_.push_back(static_cast<std::uint32_t>(chunk * kChunkPages + i));
             }
             ring_.push_back(static_cast<std::uint32_t>(n));
         }
@@ -62,17 +71,17 @@ void PageCache::put(std::uint32_t offset, PageRef page)
 
 void PageCache::erase(std::uint32_t offset)
 {
-    const std::size_t n = offset / kPageSize;
-    if (n >= pages_.size() || !pages_[n].page) return;
-    pages_[n] = Entry{};
+    Entry* entry = at(offset / kPageSize);
+    if (!entry || !entry->page) return;
+    *entry = Entry{};
     --count_;
 }
 
 void PageCache::clear()
 {
-    // Only the entries in the ring can hold pages: the table keeps its size,
-    // so that refilling it after another writer's change zeroes nothing.
-    for (const std::uint32_t n : ring_) pages_[n] = Entry{};
+    // Only the entries in the ring can hold pages: the chunks stay, so that
+    // refilling them after another writer's change makes nothing anew.
+    for (const std::uint32_t n : ring_) *at(n) = Entry{};
     ring_.clear();
     count_ = 0;
     hand_ = 0;

@@ -10,6 +10,7 @@
 // larger one first saves what it overwrites in an undo journal (see
 // ntx_journal.h) and marks the header, which the next user of the file sees.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -35,24 +36,34 @@ public:
     explicit PageCache(std::size_t capacity) : capacity_(capacity) {}
     const PageRef* find(std::uint32_t offset)
     {
-        const std::size_t n = offset / kPageSize;
-        if (n >= pages_.size() || !pages_[n].page) return nullptr;
-        pages_[n].used = true;
-        return &pages_[n].page;
+        Entry* entry = at(offset / kPageSize);
+        if (!entry || !entry->page) return nullptr;
+        entry->used = true;
+        return &entry->page;
     }
     void put(std::uint32_t offset, PageRef page);
     void erase(std::uint32_t offset);
     void clear();
 
 private:
-    // By page number (offset / page size), so that a lookup is one memory access.
+    // By page number (offset / page size), so that a lookup is two memory
+    // accesses; in chunks made as a page of theirs first comes, so that the
+    // first pages of a large file cost no table of all its pages.
     struct Entry {
         PageRef page;
         bool used = false;
     };
+    static constexpr std::size_t kChunkPages = 1024;
+    using Chunk = std::array<Entry, kChunkPages>;
+    Entry* at(std::size_t n) const
+    {
+        const std::size_t chunk = n / kChunkPages;
+        return chunk < chunks_.size() && chunks_[chunk] ? &(*chunks_[chunk])[n % kChunkPages] : nullptr;
+    }
+    Entry& make(std::size_t n);
     std::size_t capacity_;
     std::size_t count_ = 0;
-    std::vector<Entry> pages_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<std::uint32_t> ring_;  // page numbers the clock hand passes over, some no longer cached
     std::size_t hand_ = 0;
 };
