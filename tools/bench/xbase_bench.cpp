@@ -407,9 +407,11 @@ int severalWriters(const std::string& other, const std::string& main, int rounds
         for (const int processes : counts) {
             std::vector<std::vector<WritersRun>> runs(kinds.size());
             for (int round = 0; round < rounds; ++round) {
-                // Each round in another order, so that none always follows the same.
+                // Each round in another order, every other one backwards: a
+                // turn of one order alone keeps each after the same one.
                 for (std::size_t i = 0; i < kinds.size(); ++i) {
-                    const std::size_t k = (i + static_cast<std::size_t>(round)) % kinds.size();
+                    const std::size_t step = round % 2 == 0 ? i : kinds.size() - 1 - i;
+                    const std::size_t k = (step + static_cast<std::size_t>(round)) % kinds.size();
                     const WritersRun run =
                         runWriters(kinds[k].command(work, kinds[k].program, path, ntx), path, processes);
                     std::printf("run %s %d %s %.0f %.1f\n", work, processes, kinds[k].name.c_str(), run.perSecond,
