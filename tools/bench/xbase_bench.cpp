@@ -16,7 +16,8 @@
 // this benchmark (MAIN_BENCH, say today's main). Each run prints one line:
 // the work, the processes, whose, the total operations per second over the
 // slowest process's span and the worst single operation in milliseconds;
-// then the medians of the rounds and their ratios.
+// then the medians of the rounds and their ratios. Each run starts from a
+// copy of the table and its index as built.
 
 #include <algorithm>
 #include <chrono>
@@ -373,19 +374,31 @@ double median(std::vector<double> v)
 int severalWriters(const std::string& other, const std::string& main, int rounds, const std::vector<int>& counts,
                    std::uint32_t n, const std::string& folder)
 {
-    const std::string path = folder + "/LINK.DBF";
+    // Every run starts from the table as built, in a folder of its own:
+    // what one run leaves (its records, its index's marks and notes) would
+    // give the next one more or less to do.
+    const std::string kept = folder + "/kept", runs = folder + "/run";
+    std::filesystem::create_directory(kept);
     std::mt19937_64 rng(20260101);
-    check(Table::create(path, kLinkLayout));
+    check(Table::create(kept + "/LINK.DBF", kLinkLayout));
     {
         const Names names(rng, n);
         Filler filler(rng);
-        auto opened = Table::open(path, {.shared = false, .readOnly = false});
+        auto opened = Table::open(kept + "/LINK.DBF", {.shared = false, .readOnly = false});
         if (!opened) fail(opened.status());
         fillTable(**opened, names, n, filler);
         check((*opened)->createIndex("LINK", "linkname"));
         check((*opened)->close());
     }
-    const std::string ntx = vldx::files::find(folder + "/LINK.NTX").value_or(folder + "/LINK.NTX");
+    const std::string index =
+        std::filesystem::path(vldx::files::find(kept + "/LINK.NTX").value_or(kept + "/LINK.NTX")).filename();
+    const std::string path = runs + "/LINK.DBF", ntx = runs + "/" + index;
+    const auto afresh = [&] {
+        std::filesystem::remove_all(runs);
+        std::filesystem::create_directory(runs);
+        std::filesystem::copy_file(kept + "/LINK.DBF", path);
+        std::filesystem::copy_file(kept + "/" + index, ntx);
+    };
     struct Kind {
         std::string name;
         std::vector<std::string> (*command)(const std::string& work, const std::string& program,
@@ -412,6 +425,7 @@ int severalWriters(const std::string& other, const std::string& main, int rounds
                 for (std::size_t i = 0; i < kinds.size(); ++i) {
                     const std::size_t step = round % 2 == 0 ? i : kinds.size() - 1 - i;
                     const std::size_t k = (step + static_cast<std::size_t>(round)) % kinds.size();
+                    afresh();
                     const WritersRun run =
                         runWriters(kinds[k].command(work, kinds[k].program, path, ntx), path, processes);
                     std::printf("run %s %d %s %.0f %.1f\n", work, processes, kinds[k].name.c_str(), run.perSecond,
