@@ -377,7 +377,7 @@ int severalWriters(const std::string& other, const std::string& main, int rounds
     // Every run starts from the table as built, in a folder of its own:
     // what one run leaves (its records, its index's marks and notes) would
     // give the next one more or less to do.
-    const std::string kept = folder + "/kept", runs = folder + "/run";
+    const std::string kept = folder + "/kept", runFolder = folder + "/run";
     std::filesystem::create_directory(kept);
     std::mt19937_64 rng(20260101);
     check(Table::create(kept + "/LINK.DBF", kLinkLayout));
@@ -392,10 +392,10 @@ int severalWriters(const std::string& other, const std::string& main, int rounds
     }
     const std::string index =
         std::filesystem::path(vldx::files::find(kept + "/LINK.NTX").value_or(kept + "/LINK.NTX")).filename();
-    const std::string path = runs + "/LINK.DBF", ntx = runs + "/" + index;
+    const std::string path = runFolder + "/LINK.DBF", ntx = runFolder + "/" + index;
     const auto afresh = [&] {
-        std::filesystem::remove_all(runs);
-        std::filesystem::create_directory(runs);
+        std::filesystem::remove_all(runFolder);
+        std::filesystem::create_directory(runFolder);
         std::filesystem::copy_file(kept + "/LINK.DBF", path);
         std::filesystem::copy_file(kept + "/" + index, ntx);
     };
