@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
@@ -56,7 +55,6 @@ private:
 class SharedAgain {
 public:
     explicit SharedAgain(ShareMarks* marks = nullptr) : marks_(marks) {}
-    SharedAgain(SharedAgain&& other) noexcept : marks_(std::exchange(other.marks_, nullptr)) {}
     SharedAgain(const SharedAgain&) = delete;
     SharedAgain& operator=(const SharedAgain&) = delete;
     ~SharedAgain() { now(); }
