@@ -63,12 +63,10 @@ Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, st
     // Past the size seen, a read call tells where the file ends. Within it,
     // a file cut short since reads as zeros through the mapping in the part
     // of its last system page past the end, so zeros are read again.
-    int err = -1;
-    if (mapped_ && end <= seen_ && map_.reaches(end)) {
-        err = files_->readMapped(fd_, path_, map_.data(), out, size, offset, &got);
-        if (err == 0 && std::all_of(out, out + got, [](unsigned char b) { return b == 0; })) err = -1;
-    }
-    if (err == -1) err = files_->read(fd_, path_, out, size, offset, &got);
+    bool fromMap = mapped_ && end <= seen_ && map_.reaches(end);
+    int err = fromMap ? files_->readMapped(fd_, path_, map_.data(), out, size, offset, &got) : 0;
+    if (fromMap && err == 0 && std::all_of(out, out + got, [](unsigned char b) { return b == 0; })) fromMap = false;
+    if (!fromMap) err = files_->read(fd_, path_, out, size, offset, &got);
     if (err)
         return Status::error(StatusCode::IoError, name_,
                              "cannot read at " + std::to_string(offset) + ": " + errorText(err));

@@ -55,10 +55,9 @@ void PageCache::put(std::uint32_t offset, PageRef page)
                 // Erased pages leave their numbers behind: start the ring afresh.
                 ring_.clear();
                 hand_ = 0;
-                for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
-                    for (std::size_t i = 0; chunks_[chunk] && i < kChunkPages; ++i)
-                        if ((*chunks_[chunk])[i].page)
-                            ring_.push_back(static_cast<std::uint32_t>(chunk * kChunkPages + i));
+                for (std::size_t i = 0; i < chunks_.size() * kChunkPages; ++i)
+                    if (const Entry* entry = at(i); entry && entry->page)
+                        ring_.push_back(static_cast<std::uint32_t>(i));
             }
             ring_.push_back(static_cast<std::uint32_t>(n));
         }
