@@ -119,6 +119,8 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
     if (why == EAGAIN && patience.count() > 0) {
         // Polled rather than waited for in the kernel: a blocking wait has no limit.
         const LockWait wait(patience, now);
+        if (lock.leaveHolder.count() > 0)
+            std::this_thread::sleep_until(std::min(now + lock.leaveHolder, wait.deadline()));
         auto pause = std::chrono::microseconds(200);
         for (;;) {
             // The turnstile in the waiter's own mode: a writer's keeps readers out too.

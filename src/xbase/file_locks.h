@@ -51,12 +51,14 @@ inline constexpr std::int64_t kIndex = kBase;
 enum class Turnstile { None, Before, After };
 inline constexpr std::chrono::microseconds kTurnSlot{4'000};
 
-// One lock: `length` bytes from `start`, and where it has one, on which side
-// its turnstile lies.
+// One lock: `length` bytes from `start`, where it has one on which side its
+// turnstile lies, and how long a waiter of ours leaves its holder alone
+// before it looks again (none: at once).
 struct LockSpan {
     std::int64_t start = 0;
     std::int64_t length = 1;
     Turnstile turnstile = Turnstile::None;
+    std::chrono::microseconds leaveHolder{0};
 
     constexpr std::int64_t turnstileByte() const
     {
@@ -69,9 +71,13 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 
 // An index's lock of ours: its header page up to the family's byte as one
 // range (nothing locks the bytes between), so that one call takes both; its
-// turnstile is the byte after.
+// turnstile is the byte after. A change after another writer's reads its
+// pages again and costs about twice one after the same writer's, so a
+// waiter leaves a holder that goes on changing a turn of several changes
+// before it looks again and queues.
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
-inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After};
+inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
+inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After, kLeaveIndexHolder};
 // The family's append lock, with its turnstile on the byte before.
 inline constexpr LockSpan kAppendLock{family::kAppend, 1, Turnstile::Before};
 // The family's file lock.
@@ -109,6 +115,7 @@ public:
     LockWait(const LockWait&) = delete;
     LockWait& operator=(const LockWait&) = delete;
     bool over() const { return std::chrono::steady_clock::now() >= deadline_; }
+    std::chrono::steady_clock::time_point deadline() const { return deadline_; }
 
 private:
     std::chrono::steady_clock::time_point start_;
