@@ -73,8 +73,8 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 // range (nothing locks the bytes between), so that one call takes both; its
 // turnstile is the byte after. A change after another writer's reads its
 // pages again and costs about twice one after the same writer's, so a
-// waiter leaves a holder that goes on changing a turn of several changes
-// before it looks again and queues.
+// waiter leaves a writing holder a turn of several changes before it looks
+// again and queues.
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
 inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After, kLeaveIndexHolder};
