@@ -52,8 +52,8 @@ enum class Turnstile { None, Before, After };
 inline constexpr std::chrono::microseconds kTurnSlot{4'000};
 
 // One lock: `length` bytes from `start`, where it has one on which side its
-// turnstile lies, and how long a waiter of ours leaves its holder alone
-// before it looks again (none: at once).
+// turnstile lies, and how long a waiter of ours leaves a holder that writes
+// alone before it looks again (none: at once).
 struct LockSpan {
     std::int64_t start = 0;
     std::int64_t length = 1;
