@@ -43,13 +43,6 @@ LockSpan withTurnstile(const LockSpan& lock)
     return {std::min(lock.start, lock.turnstileByte()), lock.length + 1, Turnstile::None};
 }
 
-// Whether another description holds a write lock within the range.
-bool heldForWriting(int fd, const LockSpan& lock)
-{
-    struct flock fl = rangeOf(lock.start, lock.length, F_WRLCK);
-    return ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type == F_WRLCK;
-}
-
 // The slots in which takes lock the turnstile with the range: alike in all
 // our processes on one machine, and in step enough across machines.
 bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % 2 == 1; }
@@ -126,8 +119,9 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
     if (why == EAGAIN && patience.count() > 0) {
         // Polled rather than waited for in the kernel: a blocking wait has no limit.
         const LockWait wait(patience, now);
-        // Only a writer's turn is left to it: after a reader's, nothing is read again.
-        if (lock.leaveHolder.count() > 0 && heldForWriting(fd, range))
+        // Only a writer's turn is left to it: after a reader's, nothing is read
+        // again. A writer's lock is what keeps a read out.
+        if (lock.leaveHolder.count() > 0 && rangeHeldByOther(fd, range.start, range.length, LockMode::Read))
             std::this_thread::sleep_until(std::min(now + lock.leaveHolder, wait.deadline()));
         auto pause = std::chrono::microseconds(200);
         for (;;) {
