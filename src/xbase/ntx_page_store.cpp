@@ -165,11 +165,7 @@ Status PageStore::refresh()
     Header fresh;
     std::string reason;
     if (haveHeader_) file_.changedElsewhere();
-    cache_.clear();
-    knownSize_.reset();
-    file_.forgetSize();
-    ++generation_;
-    haveHeader_ = false;
+    invalidate();
     if (!decodeHeader(bytes, fresh, reason)) return corrupt(reason);
     // Such an index lacks entries by design: refused here, before anything
     // counts them and takes the lack for damage.
