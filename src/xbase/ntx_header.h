@@ -110,6 +110,12 @@ PageBytes encodeHeader(const Header& header);
 std::uint32_t pageCheck(const PageBytes& page);
 // Checks of each of the page's kPageParts equal parts.
 PartChecks partChecks(const PageBytes& page);
+// Both at once, for about the time of pageCheck() alone.
+struct PageChecks {
+    std::uint32_t whole = 0;
+    PartChecks parts{};
+};
+PageChecks pageChecks(const PageBytes& page);
 // Whether `page` may be a page of ours as `written` or as it `was`, or its
 // write cut short: every part as written or as it was, but for at most one.
 bool mayBeCutShort(const PageBytes& page, const PartChecks& written, const PartChecks& was);

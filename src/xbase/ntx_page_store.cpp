@@ -351,12 +351,14 @@ Status PageStore::commit()
         // a write of it cut short is found by the next user.
         const auto& [offset, page] = *pending_.begin();
         const auto before = before_.find(offset);
+        const PageChecks now = pageChecks(page);
+        const PageChecks was = before != before_.end() ? pageChecks(before->second) : now;
         header_.lastPage = offset;
-        header_.lastPageNew = pageCheck(page);
-        header_.lastPageOld = before != before_.end() ? pageCheck(before->second) : header_.lastPageNew;
+        header_.lastPageNew = now.whole;
+        header_.lastPageOld = was.whole;
         header_.lastPartsKnown = true;
-        header_.lastPartsNew = partChecks(page);
-        header_.lastPartsOld = before != before_.end() ? partChecks(before->second) : header_.lastPartsNew;
+        header_.lastPartsNew = now.parts;
+        header_.lastPartsOld = was.parts;
         if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
         if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return putBack(s);
     } else {

@@ -545,6 +545,21 @@ TEST(TornPage, AWriteCutShortThenNoMoreNeverPassesAnOpenWrong)
     EXPECT_GT(refused, 0) << "no page was left half written";
 }
 
+// The checks are kept in index headers: every way of working them out gives
+// the values files already hold.
+TEST(TornPage, PageChecksAreTheOnesFilesHold)
+{
+    ntx::PageBytes page;
+    for (std::size_t i = 0; i < ntx::kPageSize; ++i) page[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    const ntx::PartChecks parts = {55480, 38647, 45123, 43190, 31676, 48259, 46436, 14115,
+                                   53905, 12871, 28662, 64222, 18054, 60070, 35876, 17227};
+    EXPECT_EQ(ntx::pageCheck(page), 1982519031u);
+    EXPECT_EQ(ntx::partChecks(page), parts);
+    const ntx::PageChecks both = ntx::pageChecks(page);
+    EXPECT_EQ(both.whole, 1982519031u);
+    EXPECT_EQ(both.parts, parts);
+}
+
 // Whatever part of a page of ours reached the disk, cut anywhere or in
 // sectors out of order, it is never taken for another program's change of
 // the page; a page changed in two parts besides is.
