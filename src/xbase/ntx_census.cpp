@@ -11,6 +11,7 @@ namespace vldx::xbase::ntx {
 Result<std::uint32_t> visitEntries(PageStore& store,
                                    const std::function<void(std::uint32_t recno, std::string_view key)>& visit)
 {
+    const File::Walk walk(store.file());
     std::uint32_t entries = 0;
     std::unordered_set<std::uint32_t> met;
     std::vector<std::pair<std::uint32_t, std::size_t>> pending{{store.header().root, 1}};

@@ -53,7 +53,8 @@ Status File::stamp(FileStamp& out) const
 Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, std::size_t& got) const
 {
     const std::uint64_t end = std::uint64_t{offset} + size;
-    if (mapped_ && end > seen_) {
+    const bool mapped = mapped_ && (walks_ > 0 || offset == 0);
+    if (mapped && end > seen_) {
         std::uint64_t now = 0;
         if (files_->size(fd_, path_, &now) == 0) {
             seen_ = now;
@@ -63,7 +64,7 @@ Status File::read(std::uint32_t offset, unsigned char* out, std::size_t size, st
     // Past the size seen, a read call tells where the file ends. Within it,
     // a file cut short since reads as zeros through the mapping in the part
     // of its last system page past the end, so zeros are read again.
-    bool fromMap = mapped_ && end <= seen_ && map_.reaches(end);
+    bool fromMap = mapped && end <= seen_ && map_.reaches(end);
     int err = fromMap ? files_->readMapped(fd_, path_, map_.data(), out, size, offset, &got) : 0;
     if (fromMap && err == 0 && std::all_of(out, out + got, [](unsigned char b) { return b == 0; })) fromMap = false;
     if (!fromMap) err = files_->read(fd_, path_, out, size, offset, &got);

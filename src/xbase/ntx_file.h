@@ -33,15 +33,28 @@ public:
     bool readOnly() const { return readOnly_; }
     FileAccess& files() const { return *files_; }
 
-    // Once another writer changed the file, so that each change here
-    // follows one of theirs and finds its cached pages gone, reads go
-    // through a mapping of the file where its size, as last looked at,
-    // reaches: no system call for a page while the others wait for the lock.
-    // Until then read calls fill the store's cache, and the mapping holds
-    // none of the file. A stand-in for another program reads with read
-    // calls throughout, as those programs do.
+    // Once another writer changed the file, so that each change here follows
+    // one of theirs and finds its cached pages gone, the header, read by
+    // every change, and a walk of every page read through a mapping of the
+    // file where its size, as last looked at, reaches: no system call for a
+    // page. A change's other pages are a few this process may never have
+    // read, and the first read of a page through a mapping costs several
+    // read calls (on a virtual machine, about 30 µs against 4): read calls
+    // serve them. A stand-in for another program reads with read calls
+    // throughout, as those programs do.
     void readThroughMapping(bool may) { mayMap_ = may; }
     void changedElsewhere() const { mapped_ = mayMap_; }
+    // A walk of every page, while it lives.
+    class Walk {
+    public:
+        explicit Walk(const File& file) : file_(file) { ++file_.walks_; }
+        ~Walk() { --file_.walks_; }
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        const File& file_;
+    };
     // The size last looked at may have shrunk: another writer changed the file.
     void forgetSize() const { seen_ = 0; }
 
@@ -75,6 +88,7 @@ private:
     ShareMarks marks_;
     bool mayMap_ = true;
     mutable bool mapped_ = false;
+    mutable int walks_ = 0;
     // A copy: the file's size at the last look (0: none), and its mapping.
     mutable std::uint64_t seen_ = 0;
     mutable FileMapping map_;

@@ -141,6 +141,7 @@ public:
 
     Status corrupt(const std::string& reason) const;
     const std::string& fileName() const { return file_.name(); }
+    const File& file() const { return file_; }
     // Whether this store keeps a journal file open, to be removed at the end.
     bool keepsJournal() const { return journal_.valid(); }
 

@@ -150,7 +150,7 @@ TEST(NtxDamaged, FreeListNamingAPageInUseIsNeverTaken)
     EXPECT_EQ(testing::readBytes(path), bytes);
 }
 
-// Another writer's change makes this process read pages through a mapping
+// Another writer's change makes this process walk pages through a mapping
 // of the file; one that cuts the file short after does not change what a
 // page past the new end reads as: the end of the file, not zeros, even where
 // that page shares the file's last system page with its end.
@@ -162,6 +162,7 @@ TEST(NtxDamaged, APagePastAFileCutShortBehindAMappingIsPastTheEnd)
     ntx::File file;
     ASSERT_TRUE(file.open(path, true, systemFiles()));
     file.changedElsewhere();
+    const ntx::File::Walk walk(file);
     ntx::PageBytes page{};
     ASSERT_TRUE(file.readPage(9 * ntx::kPageSize, page));
     EXPECT_EQ(page[0], 0xAB);
