@@ -247,44 +247,26 @@ void patchHeader(PageBytes& page, const Header& h)
 
 std::uint32_t pageCheck(const PageBytes& page) { return byteCheck(page.data(), page.size()); }
 
-namespace {
-
-constexpr std::size_t kPartSize = kPageSize / kPageParts;
-using PartSums = std::array<std::uint32_t, kPageParts>;
-
-PartChecks folded(const PartSums& sums)
-{
-    PartChecks checks{};
-    for (std::size_t i = 0; i < kPageParts; ++i) checks[i] = static_cast<std::uint16_t>(sums[i] ^ (sums[i] >> 16));
-    return checks;
-}
-
-}  // namespace
-
-PartChecks partChecks(const PageBytes& page)
-{
-    // A byte of each part in turn: the parts' sums do not wait for one another.
-    PartSums sums;
-    sums.fill(kByteCheckStart);
-    for (std::size_t j = 0; j < kPartSize; ++j)
-        for (std::size_t i = 0; i < kPageParts; ++i) sums[i] = byteCheckStep(sums[i], page[i * kPartSize + j]);
-    return folded(sums);
-}
-
 PageChecks pageChecks(const PageBytes& page)
 {
     // The whole page's sum is one chain of multiplies, each waiting for the
     // last; the parts' steps, one beside each of its steps, fill that wait.
-    PartSums sums;
+    constexpr std::size_t partSize = kPageSize / kPageParts;
+    std::array<std::uint32_t, kPageParts> sums;
     sums.fill(kByteCheckStart);
     std::uint32_t whole = kByteCheckStart;
     for (std::size_t k = 0; k < kPageSize; ++k) {
         whole = byteCheckStep(whole, page[k]);
         const std::size_t part = k % kPageParts;
-        sums[part] = byteCheckStep(sums[part], page[part * kPartSize + k / kPageParts]);
+        sums[part] = byteCheckStep(sums[part], page[part * partSize + k / kPageParts]);
     }
-    return {whole, folded(sums)};
+    PageChecks checks{whole, {}};
+    for (std::size_t i = 0; i < kPageParts; ++i)
+        checks.parts[i] = static_cast<std::uint16_t>(sums[i] ^ (sums[i] >> 16));
+    return checks;
 }
+
+PartChecks partChecks(const PageBytes& page) { return pageChecks(page).parts; }
 
 bool mayBeCutShort(const PageBytes& page, const PartChecks& written, const PartChecks& was)
 {

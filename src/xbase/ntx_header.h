@@ -108,14 +108,15 @@ std::string otherKind(const Header& header);
 PageBytes encodeHeader(const Header& header);
 // A check of a page's bytes, for telling a page written whole from one cut short.
 std::uint32_t pageCheck(const PageBytes& page);
-// Checks of each of the page's kPageParts equal parts.
-PartChecks partChecks(const PageBytes& page);
-// Both at once, for about the time of pageCheck() alone.
+// The page's check and those of each of its kPageParts equal parts, all in
+// about the time of pageCheck() alone.
 struct PageChecks {
     std::uint32_t whole = 0;
     PartChecks parts{};
 };
 PageChecks pageChecks(const PageBytes& page);
+// The parts' checks alone.
+PartChecks partChecks(const PageBytes& page);
 // Whether `page` may be a page of ours as `written` or as it `was`, or its
 // write cut short: every part as written or as it was, but for at most one.
 bool mayBeCutShort(const PageBytes& page, const PartChecks& written, const PartChecks& was);
