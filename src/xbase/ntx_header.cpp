@@ -247,23 +247,42 @@ void patchHeader(PageBytes& page, const Header& h)
 
 std::uint32_t pageCheck(const PageBytes& page) { return byteCheck(page.data(), page.size()); }
 
-PageChecks pageChecks(const PageBytes& page)
+namespace {
+
+// The checks of N pages at once. Each page's whole sum is one chain of
+// multiplies, each waiting for the last; the parts' steps, and the other
+// pages' chains, fill that wait.
+template <std::size_t N>
+std::array<PageChecks, N> checksOf(const std::array<const PageBytes*, N>& pages)
 {
-    // The whole page's sum is one chain of multiplies, each waiting for the
-    // last; the parts' steps, one beside each of its steps, fill that wait.
     constexpr std::size_t partSize = kPageSize / kPageParts;
-    std::array<std::uint32_t, kPageParts> sums;
-    sums.fill(kByteCheckStart);
-    std::uint32_t whole = kByteCheckStart;
-    for (std::size_t k = 0; k < kPageSize; ++k) {
-        whole = byteCheckStep(whole, page[k]);
-        const std::size_t part = k % kPageParts;
-        sums[part] = byteCheckStep(sums[part], page[part * partSize + k / kPageParts]);
+    std::array<std::uint32_t, N> whole;
+    whole.fill(kByteCheckStart);
+    std::array<std::array<std::uint32_t, kPageParts>, N> sums;
+    for (auto& s : sums) s.fill(kByteCheckStart);
+    for (std::size_t k = 0; k < partSize; ++k)
+        for (std::size_t part = 0; part < kPageParts; ++part)
+            for (std::size_t p = 0; p < N; ++p) {
+                const PageBytes& page = *pages[p];
+                whole[p] = byteCheckStep(whole[p], page[k * kPageParts + part]);
+                sums[p][part] = byteCheckStep(sums[p][part], page[part * partSize + k]);
+            }
+    std::array<PageChecks, N> checks;
+    for (std::size_t p = 0; p < N; ++p) {
+        checks[p].whole = whole[p];
+        for (std::size_t i = 0; i < kPageParts; ++i)
+            checks[p].parts[i] = static_cast<std::uint16_t>(sums[p][i] ^ (sums[p][i] >> 16));
     }
-    PageChecks checks{whole, {}};
-    for (std::size_t i = 0; i < kPageParts; ++i)
-        checks.parts[i] = static_cast<std::uint16_t>(sums[i] ^ (sums[i] >> 16));
     return checks;
+}
+
+}  // namespace
+
+PageChecks pageChecks(const PageBytes& page) { return checksOf<1>({&page})[0]; }
+
+std::array<PageChecks, 2> pageChecks(const PageBytes& page, const PageBytes& other)
+{
+    return checksOf<2>({&page, &other});
 }
 
 PartChecks partChecks(const PageBytes& page) { return pageChecks(page).parts; }

@@ -115,6 +115,8 @@ struct PageChecks {
     PartChecks parts{};
 };
 PageChecks pageChecks(const PageBytes& page);
+// Two pages' checks, in about the time of one page's.
+std::array<PageChecks, 2> pageChecks(const PageBytes& page, const PageBytes& other);
 // The parts' checks alone.
 PartChecks partChecks(const PageBytes& page);
 // Whether `page` may be a page of ours as `written` or as it `was`, or its

@@ -351,8 +351,7 @@ Status PageStore::commit()
         // a write of it cut short is found by the next user.
         const auto& [offset, page] = *pending_.begin();
         const auto before = before_.find(offset);
-        const PageChecks now = pageChecks(page);
-        const PageChecks was = before != before_.end() ? pageChecks(before->second) : now;
+        const auto [now, was] = pageChecks(page, before != before_.end() ? before->second : page);
         header_.lastPage = offset;
         header_.lastPageNew = now.whole;
         header_.lastPageOld = was.whole;

@@ -558,6 +558,13 @@ TEST(TornPage, PageChecksAreTheOnesFilesHold)
     const ntx::PageChecks both = ntx::pageChecks(page);
     EXPECT_EQ(both.whole, 1982519031u);
     EXPECT_EQ(both.parts, parts);
+    ntx::PageBytes other = page;
+    other[700] ^= 1;
+    const auto two = ntx::pageChecks(other, page);
+    EXPECT_EQ(two[1].whole, 1982519031u);
+    EXPECT_EQ(two[1].parts, parts);
+    EXPECT_EQ(two[0].whole, ntx::pageCheck(other));
+    EXPECT_EQ(two[0].parts, ntx::partChecks(other));
 }
 
 // Whatever part of a page of ours reached the disk, cut anywhere or in
