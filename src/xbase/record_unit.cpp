@@ -72,12 +72,13 @@ void RecordUnit::checkState(bool between) const
     // The rules cited are docs/record-unit.md's.
     switch (state_.phase) {
     case Phase::Clean:
-        assert(!table_.holdsRecords() && state_.record == 0 && !state_.locked);
+        assert(!table_.holdsRecords() && state_.record == 0 && !state_.locked && !state_.keyless);
         break;
     case Phase::Holding:
         // An exclusive open's batch past the count the file holds (rule 7):
         // nobody else has the table, so no record's lock is taken.
-        assert(table_.writable() && table_.holdsRecords() && !table_.locksRecords() && !state_.locked);
+        assert(table_.writable() && table_.holdsRecords() && !table_.locksRecords() && !state_.locked &&
+               !state_.keyless);
         assert(state_.record == table_.firstHeld() && state_.record <= table_.recordCount());
         break;
     case Phase::Owing:
@@ -175,6 +176,7 @@ Status RecordUnit::writeChange(std::uint32_t recno, const std::string& after, co
     // An appended record whose blank keys could not go back in either gets
     // its keys at its next change (its instance owes them, owed_) or from the next append.
     if (s && owing) state_ = {};
+    if (owing) state_.keyless = false;  // a failed write may have left its blank keys
     // The record appended blank for this write is given up with it, still under its lock.
     return s || !newKeys ? s : table_.leaveDeleted(recno, *from, s);
 }
@@ -306,9 +308,12 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
             if (Status s = takeOut(edit, *left, marked, false); !s) return s;
         }
         if (recno == 0) return Status::ok();
+        // A record appended here that no key has reached since has none to
+        // take out, unless the mark just set right gave it one.
+        const bool keyless = part == Part::FirstKeys && recno == owedRecord() && state_.keyless && marked != recno;
         // Only an entry just moved is sure not to be in the index already.
         bool moved = false;
-        if (from && from != target) {
+        if (from && from != target && !keyless) {
             if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
             moved = part != Part::Undo;
         }
@@ -494,7 +499,7 @@ Result<std::uint32_t> RecordUnit::appendShared(const std::string& bytes, Hold ho
         if (withKeys) table_.unlockRecord(*recno);
         return recno;
     }
-    state_ = {Phase::Owing, *recno, hold == Hold::Record};
+    state_ = {Phase::Owing, *recno, hold == Hold::Record, !withKeys};
     if (!withKeys) return recno;
     // The record is a record: should its keys fail, it is one without keys,
     // which the next writer that meets it keys (rule 11); they are not taken
@@ -587,6 +592,7 @@ Status RecordUnit::attachIndex(const std::string& path, bool readOnly, Instance 
     const auto owing = owed_.find(by);
     const std::uint32_t owed = owing == owed_.end() ? 0 : owing->second.record;
     ++attachments_;
+    state_.keyless = false;  // an index set right may key the record
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         // Opened for writing whenever the table can be written, since the slot
@@ -649,6 +655,7 @@ void RecordUnit::replaceIndex(const std::string& path, std::shared_ptr<NtxIndex>
     // Built here, so opened for writing: a slot made now is set right at each
     // attach, and taken in a change in the order every other process takes it.
     ++attachments_;
+    state_.keyless = false;  // a build keys every record
     auto it = paths_.find(path);
     if (it == paths_.end()) {
         indexes_.push_back(IndexSlot{});

@@ -320,6 +320,9 @@ private:
         // OWING: the record's lock is held until its first write, as the
         // family's appenders hold theirs.
         bool locked = false;
+        // OWING: no key of the record has gone into any index since its
+        // append, not even by a write that failed or an attach.
+        bool keyless = false;
     };
     State state_;
     // OWING as each instance sees it: the record it appended without keys,

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/faulty_files.h"
+#include "support/peer.h"
 #include "support/script_changes.h"
 #include "xbase/ntx_index.h"
 #include "xbase/ntx_test_support.h"
@@ -159,27 +160,53 @@ TEST_F(DoubleFault, EveryPairOfFailedWritesLeavesIndexesRightOrRefused)
     EXPECT_GT(cases, 100);
 }
 
-// An appended record whose first keys failed to come, and whose blank keys
-// could not go in either, gets its keys at the user's next try.
-TEST_F(DoubleFault, AFirstCommitWhoseKeysFailedCanBeTriedAgain)
+// An appended record whose first commit failed gets its keys at the user's
+// next try, and only those: whether its blank keys could not go back in
+// (every index write failing) or went back in (the record's write failing,
+// the keys moved before it undone; another process may change the indexes
+// before the next try), and whether the table is shared or its appends are
+// held.
+TEST_F(DoubleFault, AFirstCommitThatFailedCanBeTriedAgain)
 {
-    for (const bool shared : {true, false}) {
-        SCOPED_TRACE(shared ? "shared" : "exclusive");
+    const struct {
+        const char* name;
+        bool indexes;  // every index write fails; else the record's write, once
+        bool shared;
+        bool between;  // another process appends a record before the next try
+    } faults[] = {{"index writes, shared", true, true, false},
+                  {"index writes, exclusive", true, false, false},
+                  {"the record's write, shared", false, true, false},
+                  {"the record's write, another's append between", false, true, true}};
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.name);
         ready.restore();
         FaultyFiles files;
         {
-            auto opened = Table::open(dbf, {.shared = shared, .readOnly = false, .files = &files});
+            auto opened = Table::open(dbf, {.shared = fault.shared, .readOnly = false, .files = &files});
             ASSERT_TRUE(opened);
             Table& t = **opened;
             ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
             ASSERT_TRUE(t.append() && t.putString(1, "K999") && t.putString(2, "V999"));
-            files.decide = [](const FaultyFiles::Call& c) {
+            const std::size_t recordLength = testing::readDbf(dbf).records.back().size();
+            bool failed = false;
+            files.decide = [&](const FaultyFiles::Call& c) {
                 FaultyFiles::Fault f;
-                if (c.kind == FaultyFiles::Kind::Write && isIndex(c.path)) f.error = ENOSPC;
+                if (c.kind != FaultyFiles::Kind::Write) return f;
+                if (fault.indexes ? isIndex(c.path) : !isIndex(c.path) && c.size == recordLength && !failed) {
+                    failed = true;
+                    f.error = fault.indexes ? ENOSPC : EIO;
+                }
                 return f;
             };
             EXPECT_FALSE(t.commit());
+            EXPECT_TRUE(failed);
             files.decide = nullptr;
+            if (fault.between) {
+                vldx::testing::Peer other(
+                    "Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "append", "put:1=KOTHER", "commit"});
+                ASSERT_TRUE(other.started());
+                ASSERT_EQ(other.wait(), 0);
+            }
             ASSERT_TRUE(t.putString(1, "K999") && t.putString(2, "V999"));
             EXPECT_TRUE(t.commit()) << t.status().toString();
             EXPECT_TRUE(t.close());
