@@ -308,9 +308,11 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
             if (Status s = takeOut(edit, *left, marked, false); !s) return s;
         }
         if (recno == 0) return Status::ok();
-        // A record appended here that no key has reached since has none to
-        // take out, unless the mark just set right gave it one.
-        const bool keyless = part == Part::FirstKeys && recno == owedRecord() && state_.keyless && marked != recno;
+        // A record appended here that no key has reached since, its lock held
+        // all along so that no other writer keyed it, has none to take out,
+        // unless the mark just set right gave it one.
+        const bool keyless =
+            part == Part::FirstKeys && recno == owedRecord() && state_.keyless && state_.locked && marked != recno;
         // Only an entry just moved is sure not to be in the index already.
         bool moved = false;
         if (from && from != target && !keyless) {

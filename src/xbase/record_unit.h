@@ -321,7 +321,8 @@ private:
         // family's appenders hold theirs.
         bool locked = false;
         // OWING: no key of the record has gone into any index since its
-        // append, not even by a write that failed or an attach.
+        // append, not even by a write that failed or an attach; while its
+        // lock is held, no other writer gives it one either.
         bool keyless = false;
     };
     State state_;
