@@ -45,7 +45,19 @@ LockSpan withTurnstile(const LockSpan& lock)
 
 // The slots in which takes lock the turnstile with the range: alike in all
 // our processes on one machine, and in step enough across machines.
-bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % 2 == 1; }
+bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % kTurnSlotsInCycle != 0; }
+
+// A queued waiter's next look. In a turnstile slot the holder lets go at its
+// next take, within one of its changes: the waiter looks again soon, lest
+// the lock lie idle until a later look. Else at the next slot's start, or
+// after `pause` if that comes first.
+Clock::time_point nextLook(Clock::time_point now, std::chrono::microseconds pause)
+{
+    constexpr std::chrono::microseconds soon{50};
+    if (turnstileSlot(now)) return now + soon;
+    const Clock::time_point slotEnd{(now.time_since_epoch() / kTurnSlot + 1) * kTurnSlot};
+    return std::min(now + pause, slotEnd);
+}
 
 // The wait left to the action under way on this thread, and the deadline of
 // the wait under way.
@@ -134,7 +146,10 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
             why = queued ? tryRange(fd, full, mode) : take(Clock::now());
             if (why == 0) return true;
             if (why != EAGAIN || wait.over()) break;
-            std::this_thread::sleep_for(pause);
+            if (queued)
+                std::this_thread::sleep_until(nextLook(Clock::now(), pause));
+            else
+                std::this_thread::sleep_for(pause);
             // A queued waiter must look within each slot; others need not look as often.
             pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
         }

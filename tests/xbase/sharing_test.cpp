@@ -605,6 +605,23 @@ TEST_F(Sharing, AWaiterGetsTheLockOfAHolderThatTakesItAgainAtOnce)
     }
 }
 
+// A waiter of ours that stopped while queued for the index (holding its
+// turnstile) keeps no taker out: takes pass it in the slots that leave the
+// turnstile alone.
+TEST_F(Sharing, TakesPassAWaiterThatStoppedQueued)
+{
+    const std::string ntx = dir / "keys.ntx";
+    tabletest::writeBytes(ntx, "");
+    Peer stopped("Script",
+                 {path, "lockrange:keys.ntx:" + std::to_string(kIndexLock.turnstileByte()) + ":1", "say:h", "sigstop"});
+    ASSERT_EQ(stopped.readByte(), 'h');
+    const UniqueFd fd(::open(ntx.c_str(), O_RDWR | O_CLOEXEC));
+    for (int take = 0; take < 5; ++take) {
+        ASSERT_TRUE(lockRange(fd.get(), kIndexLock, LockMode::Write, kLockPatience)) << "take " << take;
+        unlockRange(fd.get(), kIndexLock);
+    }
+}
+
 // Two instances in this process reach one table through its folder and a
 // symlink to it, each attaching the index by its own path. They share the one
 // index: a key change through either commits and moves its key once, and
