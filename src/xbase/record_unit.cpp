@@ -359,8 +359,10 @@ Status RecordUnit::keyOthers(NtxIndex::Edit& edit, const NtxIndex& index, const 
     // While no other writer changed the index since this process's last
     // count, the records found held then got no keys meanwhile: their
     // appenders wait for the index. They count as held without a look again,
-    // for seven counts in a row at most, so that the record of one that died
-    // meanwhile gets its keys at the eighth at the latest.
+    // for kTrustedCounts counts in a row at most, so that the record of one
+    // that died meanwhile gets its keys at the next count at the latest. A
+    // look costs a call per record: among eight appenders, a look at every
+    // eighth count made 0.8 lock calls per append.
     const bool trusted = unchangedSince && countsTrusted_ < kTrustedCounts;
     countsTrusted_ = trusted ? countsTrusted_ + 1 : 0;
     countedWith_ = &index;

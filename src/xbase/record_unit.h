@@ -34,7 +34,7 @@ class RecordUnit {
 public:
     // Appends in a row that count the records other processes held at the
     // count before as held still, without a look (see keyOthers).
-    static constexpr int kTrustedCounts = 7;
+    static constexpr int kTrustedCounts = 31;
 
     // Who else may change the table's records while one changes, and so the
     // lock the change takes.

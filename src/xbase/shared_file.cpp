@@ -326,10 +326,14 @@ std::uint32_t SharedFile::recordsLockedElsewhere(std::uint32_t last, std::uint32
     // Appenders that wait for an index hold their records' locks until their
     // keys are in, while one that holds it appends on: the records found
     // locked at the last count are looked at first, one look each, and the
-    // rest only when they fall short.
+    // rest only when they fall short. One found free means that other writers
+    // had their turns since: the rest of the list is left to the walk.
     std::vector<std::uint32_t> held;
-    for (const std::uint32_t recno : heldElsewhere_)
-        if (held.size() < enough && recno <= last && (trustLast || recordLockedElsewhere(recno))) held.push_back(recno);
+    for (const std::uint32_t recno : heldElsewhere_) {
+        if (held.size() >= enough || recno > last) continue;
+        if (!trustLast && !recordLockedElsewhere(recno)) break;
+        held.push_back(recno);
+    }
     const std::size_t known = held.size();
     // Those already counted that a lock found below holds.
     const auto countedIn = [&](std::int64_t from, std::int64_t to) {
