@@ -216,15 +216,23 @@ Status SharedFile::readRecords(std::uint32_t first, std::uint32_t count, char* o
     return Status::ok();
 }
 
+const std::string& SharedFile::today()
+{
+    // The time zone's rules cost more than an append's write: once a second.
+    const time_t now = ::time(nullptr);
+    if (now != todayAt_) {
+        today_ = todayStamp();
+        todayAt_ = now;
+    }
+    return today_;
+}
+
 Status SharedFile::stampDate()
 {
-    const time_t now = ::time(nullptr);
-    if (now == stampChecked_) return Status::ok();
-    stampChecked_ = now;
-    std::string today = todayStamp();
+    const std::string& today = this->today();
     if (today == stamp_) return Status::ok();
     if (Status s = writeAt(*files_, fd_.get(), today.data(), today.size(), 1, path_); !s) return s;
-    stamp_ = std::move(today);
+    stamp_ = today;
     return Status::ok();
 }
 
@@ -522,12 +530,12 @@ Status SharedFile::writeCount(std::uint32_t count)
     // after them stay as the file has them.
     char head[kHeaderFixed];
     std::memcpy(head, head_, sizeof head);
-    std::string today = todayStamp();
+    const std::string& today = this->today();
     std::memcpy(head + 1, today.data(), 3);
     putLittle32(head + kCountOffset, count);
     if (Status s = writeAt(*files_, fd_.get(), head + 1, kCountOffset + 4 - 1, 1, path_); !s) return s;
     std::memcpy(head_, head, sizeof head);
-    stamp_ = std::move(today);
+    stamp_ = today;
     header_.recordCount = count;
     count_ = std::max(count_, count);
     knownSize_ =

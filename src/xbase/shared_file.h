@@ -214,6 +214,7 @@ private:
     std::uint32_t findTorn(std::uint32_t check);
     // Maps the file's first `size` bytes for reading; 0 unmaps.
     void mapTo(std::uint64_t size);
+    const std::string& today();
 
     std::string path_;
     FileAccess* files_ = &systemFiles();
@@ -230,7 +231,8 @@ private:
     // it could not be made: reads within its size then go through read calls.
     FileMapping map_;
     std::string stamp_;  // the date bytes last written
-    time_t stampChecked_ = 0;
+    std::string today_;  // today's date bytes, worked out at todayAt_
+    time_t todayAt_ = 0;
     // Records pendingFirst_..count_, appended by a sole user and not yet written.
     std::string pending_;
     std::uint32_t pendingFirst_ = 0;

@@ -1,9 +1,11 @@
 #include "xbase/table.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,20 +212,23 @@ Status Table::putString(int pos, std::string_view value)
     const std::size_t i = static_cast<std::size_t>(pos) - 1;
     const FieldInfo& f = impl_->header().fields[i];
     const auto width = static_cast<std::size_t>(f.length);
-    std::string text(value.substr(0, f.type == FieldType::Numeric ? value.size() : width));
+    std::size_t pad = 0;  // blanks before the value
     if (f.type == FieldType::Numeric) {
         // Numbers are stored right-aligned; one that does not fit is refused, not cut.
-        const auto first = text.find_first_not_of(' ');
-        const auto last = text.find_last_not_of(' ');
-        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
-        if (text.size() > width)
-            return impl_->note(
-                Status::error(StatusCode::InvalidArgument, path(), "'" + text + "' does not fit field " + f.name));
-        text.insert(0, width - text.size(), ' ');
+        const auto first = value.find_first_not_of(' ');
+        value = first == std::string_view::npos ? std::string_view()
+                                                : value.substr(first, value.find_last_not_of(' ') - first + 1);
+        if (value.size() > width)
+            return impl_->note(Status::error(StatusCode::InvalidArgument, path(),
+                                             "'" + std::string(value) + "' does not fit field " + f.name));
+        pad = width - value.size();
     }
-    text.resize(width, ' ');
+    value = value.substr(0, width);
     impl_->touch();
-    impl_->record.replace(impl_->header().offsets[i], width, text);
+    char* at = impl_->record.data() + impl_->header().offsets[i];
+    std::memmove(at + pad, value.data(), value.size());
+    std::fill_n(at, pad, ' ');
+    std::fill_n(at + pad + value.size(), width - pad - value.size(), ' ');
     return impl_->note(Status::ok());
 }
 
