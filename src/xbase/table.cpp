@@ -226,7 +226,7 @@ Status Table::putString(int pos, std::string_view value)
     value = value.substr(0, width);
     impl_->touch();
     char* at = impl_->record.data() + impl_->header().offsets[i];
-    std::memmove(at + pad, value.data(), value.size());
+    if (!value.empty()) std::memmove(at + pad, value.data(), value.size());
     std::fill_n(at, pad, ' ');
     std::fill_n(at + pad + value.size(), width - pad - value.size(), ' ');
     return impl_->note(Status::ok());
