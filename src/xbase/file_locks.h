@@ -39,15 +39,16 @@ inline constexpr std::int64_t kIndex = kBase;
 // waiters but hands the lock to none of them, so a holder that wants it
 // again at once gets it first, time after time. A turnstile is a byte just
 // beside a lock's range that no other lock touches: a waiter of ours holds
-// it while it waits, and in three slots of kTurnSlot out of every
+// it while it waits, and in every slot of kTurnSlot but the first of each
 // kTurnSlotsInCycle a taker of ours locks it together with the range, in the
 // same call, so that a queued waiter makes the take fail; the taker then
 // waits its turn, and the waiter gets the lock at the holder's release. In
-// the slot between, takes leave the turnstile alone, which lets takers pass
+// that first slot, takes leave the turnstile alone, which lets takers pass
 // one that a stopped waiter holds; a waiter takes it between a holder's
-// changes, or then. An uncontended take costs no call more. The locks that have one, the index's and the family's
-// append lock, are the ones a holder takes again at once (appends and index changes in a row); the DBFNTX family's
-// programs lock neither turnstile.
+// changes, or then. An uncontended take costs no call more. The locks that
+// have one, the index's and the family's append lock, are the ones a holder
+// takes again at once (appends and index changes in a row); the DBFNTX
+// family's programs lock neither turnstile.
 enum class Turnstile { None, Before, After };
 inline constexpr std::chrono::microseconds kTurnSlot{1'000};
 inline constexpr std::int64_t kTurnSlotsInCycle = 4;
