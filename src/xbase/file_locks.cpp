@@ -47,6 +47,14 @@ LockSpan withTurnstile(const LockSpan& lock)
 // our processes on one machine, and in step enough across machines.
 bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTurnSlot) % kTurnSlotsInCycle != 0; }
 
+// A waiter in turn for a lock looks every kLookOften for the first
+// kLookOftenFor of its wait: the turnstile may lie free for only a few calls
+// between two of a holder's changes, and a waiter that misses it waits out
+// another turn. A wait that lasts longer, as for a holder that stopped,
+// backs off.
+constexpr std::chrono::microseconds kLookOften{100};
+constexpr std::chrono::milliseconds kLookOftenFor{100};
+
 // A queued waiter's next look. In a turnstile slot the holder lets go at its
 // next take, within one of its changes: the waiter looks again soon, lest
 // the lock lie idle until a later look. Else at the next slot's start, or
@@ -135,7 +143,7 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
         // again. A writer's lock is what keeps a read out.
         if (lock.leaveHolder.count() > 0 && rangeHeldByOther(fd, range.start, range.length, LockMode::Read))
             std::this_thread::sleep_until(std::min(now + lock.leaveHolder, wait.deadline()));
-        auto pause = std::chrono::microseconds(200);
+        auto pause = fair ? kLookOften : std::chrono::microseconds(200);
         for (;;) {
             // The turnstile in the waiter's own mode: a writer's keeps readers out too.
             if (fair && !queued) {
@@ -150,8 +158,9 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
                 std::this_thread::sleep_until(nextLook(Clock::now(), pause));
             else
                 std::this_thread::sleep_for(pause);
-            // A queued waiter must look within each slot; others need not look as often.
-            pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
+            // A queued waiter still looks within each slot.
+            if (!fair || Clock::now() - now >= kLookOftenFor)
+                pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
         }
     }
     if (queued) unlockRange(fd, turnstile);
