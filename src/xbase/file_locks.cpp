@@ -158,7 +158,8 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
                 std::this_thread::sleep_until(nextLook(Clock::now(), pause));
             else
                 std::this_thread::sleep_for(pause);
-            // A queued waiter still looks within each slot.
+            // A fair wait backs off only once it has lasted kLookOftenFor; a
+            // queued one still looks within each slot (nextLook).
             if (!fair || Clock::now() - now >= kLookOftenFor)
                 pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
         }
