@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,7 @@ bool turnstileSlot(Clock::time_point now) { return (now.time_since_epoch() / kTu
 // between two of a holder's changes, and a waiter that misses it waits out
 // another turn. A wait that lasts longer, as for a holder that stopped,
 // backs off.
-constexpr std::chrono::microseconds kLookOften{100};
+constexpr std::chrono::microseconds kLookOften{25};
 constexpr std::chrono::milliseconds kLookOftenFor{100};
 
 // A queued waiter's next look. In a turnstile slot the holder lets go at its
@@ -65,6 +66,37 @@ Clock::time_point nextLook(Clock::time_point now, std::chrono::microseconds paus
     if (turnstileSlot(now)) return now + soon;
     const Clock::time_point slotEnd{(now.time_since_epoch() / kTurnSlot + 1) * kTurnSlot};
     return std::min(now + pause, slotEnd);
+}
+
+// Marks this description as one of the lock's waiters: the byte it holds,
+// or -1 where the few it tried were all taken (it then goes uncounted).
+std::int64_t markWaiting(int fd, const LockSpan& lock)
+{
+    const auto pid = static_cast<std::int64_t>(::getpid());
+    for (std::int64_t i = 0; i < 4; ++i) {
+        const std::int64_t byte = lock.waitersStart() + (pid + i) % kWaiterBytes;
+        if (tryRange(fd, byteLock(byte), LockMode::Write) == 0) return byte;
+    }
+    return -1;
+}
+
+// How long a waiter leaves a writing holder, by the other waiters of ours
+// (one of them about to hold it, or else the holder). A turn lasts about the
+// leave over the others and the worst wait about the leave: few writers get
+// short turns and waits, and many the whole leave, as shorter turns among
+// them lost more to the turns' starts than the waits gained.
+std::chrono::microseconds leaveFor(int fd, const LockSpan& lock)
+{
+    constexpr std::int64_t kOthersForWholeLeave = 6;
+    constexpr std::chrono::microseconds kLeastLeave{1'000};
+    std::int64_t others = 0;
+    visitLocksHeldByOthers(fd, lock.waitersStart(), kWaiterBytes, LockMode::Write,
+                           [&](std::int64_t from, std::int64_t to) {
+                               others += to - from;
+                               return true;
+                           });
+    others = std::clamp<std::int64_t>(others, 1, kOthersForWholeLeave);
+    return std::max(kLeastLeave, lock.leaveHolder * others * others / (kOthersForWholeLeave * kOthersForWholeLeave));
 }
 
 // The wait left to the action under way on this thread, and the deadline of
@@ -135,14 +167,17 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
     };
     int why = take(now);
     if (why == 0) return true;
-    bool queued = false;  // this description holds the turnstile
+    bool queued = false;        // this description holds the turnstile
+    std::int64_t waiting = -1;  // the byte that marks this description as a waiter
     if (why == EAGAIN && patience.count() > 0) {
         // Polled rather than waited for in the kernel: a blocking wait has no limit.
         const LockWait wait(patience, now);
         // Only a writer's turn is left to it: after a reader's, nothing is read
         // again. A writer's lock is what keeps a read out.
-        if (lock.leaveHolder.count() > 0 && rangeHeldByOther(fd, range.start, range.length, LockMode::Read))
-            std::this_thread::sleep_until(std::min(now + lock.leaveHolder, wait.deadline()));
+        if (lock.leaveHolder.count() > 0 && rangeHeldByOther(fd, range.start, range.length, LockMode::Read)) {
+            waiting = markWaiting(fd, lock);
+            std::this_thread::sleep_until(std::min(now + leaveFor(fd, lock), wait.deadline()));
+        }
         auto pause = fair ? kLookOften : std::chrono::microseconds(200);
         for (;;) {
             // The turnstile in the waiter's own mode: a writer's keeps readers out too.
@@ -152,7 +187,7 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
                 queued = why == 0;
             }
             why = queued ? tryRange(fd, full, mode) : take(Clock::now());
-            if (why == 0) return true;
+            if (why == 0) break;
             if (why != EAGAIN || wait.over()) break;
             if (queued)
                 std::this_thread::sleep_until(nextLook(Clock::now(), pause));
@@ -164,6 +199,8 @@ bool lockRange(int fd, const LockSpan& lock, LockMode mode, std::chrono::millise
                 pause = std::min(pause * 2, std::chrono::microseconds(fair ? 1'000 : 50'000));
         }
     }
+    if (waiting >= 0) unlockRange(fd, byteLock(waiting));
+    if (why == 0) return true;
     if (queued) unlockRange(fd, turnstile);
     if (err) *err = why;
     return false;

@@ -66,7 +66,11 @@ struct LockSpan {
     {
         return turnstile == Turnstile::Before ? start - 1 : turnstile == Turnstile::After ? start + length : -1;
     }
+    // Where waiters of ours that leave the holder mark themselves, a byte
+    // each: past a turnstile after the range, which no other lock touches.
+    constexpr std::int64_t waitersStart() const { return start + length + 1; }
 };
+inline constexpr std::int64_t kWaiterBytes = 64;
 
 // A lock on one byte, without a turnstile.
 constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::None}; }
@@ -76,7 +80,8 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 // turnstile is the byte after. A change after another writer's reads its
 // pages again and costs about twice one after the same writer's, so a
 // waiter leaves a writing holder a turn of several changes before it looks
-// again and queues.
+// again and queues: kLeaveIndexHolder among eight writers and more, less
+// among fewer (see lockRange).
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
 inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After, kLeaveIndexHolder};

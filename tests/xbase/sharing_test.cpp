@@ -457,6 +457,12 @@ TEST_F(Sharing, AnActionThatWaitedItsTimeForOneLockWaitsNoMoreForAnother)
     const ActionWaits next;
     EXPECT_TRUE(lockRange(other.get(), kIndexLock, LockMode::Write, kLockPatience));
     EXPECT_EQ(yielding.wait(), 0);
+    // A wait that ended, either way, no longer counts among the waiters that
+    // other writers leave the holder for.
+    for (const std::string& file : {first, second}) {
+        const UniqueFd look(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+        EXPECT_FALSE(rangeHeldByOther(look.get(), kIndexLock.waitersStart(), kWaiterBytes, LockMode::Read)) << file;
+    }
 }
 
 // Two processes that reach the table's indexes by different paths (here one
