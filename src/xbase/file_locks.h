@@ -55,7 +55,8 @@ inline constexpr std::int64_t kTurnSlotsInCycle = 4;
 
 // One lock: `length` bytes from `start`, where it has one on which side its
 // turnstile lies, and how long a waiter of ours leaves a holder that writes
-// alone before it looks again (none: at once).
+// alone before it looks again (none: at once). A lock that leaves its holder
+// has its turnstile after the range: its waiters mark themselves past it.
 struct LockSpan {
     std::int64_t start = 0;
     std::int64_t length = 1;
@@ -85,6 +86,7 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
 inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After, kLeaveIndexHolder};
+static_assert(kIndexLock.turnstile == Turnstile::After, "its waiters mark themselves past the turnstile");
 // The family's append lock, with its turnstile on the byte before.
 inline constexpr LockSpan kAppendLock{family::kAppend, 1, Turnstile::Before};
 // The family's file lock.
