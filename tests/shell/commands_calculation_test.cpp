@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
@@ -109,6 +113,47 @@ TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRun)
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
     EXPECT_FALSE(inProgram("ran.txt"));
+}
+
+// Lets this process write files no larger than `bytes` while alive, as a
+// full disk would: a write past it fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit before_{};
+    void (*previous_)(int) = nullptr;
+};
+
+TEST_F(CalculationRunTest, OutputCutShortByAFullDiskKeepsTheEarlierOutput)
+{
+    program_.write("FILE4.DAT", std::string(64 * 1024, 'x'));
+    const std::string earlier = "the earlier run's result\n";
+    const std::string target = io_.write("CASE1.OUT", earlier);
+    std::optional<Message> refused;
+    {
+        const FileSizeLimit full(4096);
+        refused = CalculationRun(program_.path()).saveOutput(target);
+    }
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->text, "Can't copy FILE4.DAT to: " + target);
+    EXPECT_EQ(io_.read("CASE1.OUT"), earlier);
+    // Nothing of the cut-short copy is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(io_.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(ProposedOutputName, KeepsTheDirectoryAndNeverProposesTheDeck)

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/runtime/replacement.h"
+
 namespace fs = std::filesystem;
 
 namespace vldx::files {
@@ -86,10 +88,22 @@ bool copy(std::string_view from, std::string_view to)
 {
     const auto source = find(from);
     if (!source) return false;
-    const std::string target = pathForCreate(directoryOf(to), fileNameOf(to));
-    std::error_code ec;
-    fs::copy_file(*source, target, fs::copy_options::overwrite_existing, ec);
-    return !ec;
+    const int in = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    // Written aside and renamed into place: a copy cut short by a full disk
+    // leaves the file of that name as it was, not a part of the new one.
+    Replacement out(pathForCreate(directoryOf(to), fileNameOf(to)));
+    char buffer[65536];
+    bool read = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read = false;
+        if (n <= 0) break;
+        if (!out.write(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
+    }
+    ::close(in);
+    return read && out.ok() && out.commit();
 }
 
 bool erase(std::string_view path)
