@@ -256,14 +256,23 @@ TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)
 TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebuilt)
 {
     fs::remove(db_ / "Resp.dbf");
-    fs::create_directory(db_ / "PARAM.NTX");  // stands where the index file must be written
+    // Folders stand where index files must be written: the second of SEVFRC's
+    // two indexes, built after the first on one open, is named too.
+    fs::create_directory(db_ / "PARAM.NTX");
+    fs::create_directory(db_ / "Sevfrc.ntx");
     const ReindexOutcome outcome = reindexAll();
     const std::vector<ReindexFailure>& failures = outcome.failures;
-    ASSERT_EQ(failures.size(), 2u);
-    EXPECT_EQ(failures[0].name, "RESP.DBF");
-    EXPECT_EQ(failures[1].name, "PARAM.NTX");  // as the folder names it
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[0].name, "Sevfrc.ntx");
+    EXPECT_EQ(failures[0].reason.find("Sevfrc.ntx"), std::string::npos) << "named twice: " << failures[0].reason;
+    EXPECT_EQ(failures[1],
+              (ReindexFailure{"Sevfrc2.ntx", "not rebuilt, as the rebuild of its table stopped at Sevfrc.ntx"}));
+    EXPECT_EQ(failures[2].name, "RESP.DBF");
+    EXPECT_EQ(failures[3].name, "PARAM.NTX");  // as the folder names it
+    EXPECT_FALSE(hasIndex("Sevfrc2"));
     for (const ReindexStep& step : reindexSteps()) {
-        if (step.baseName != "Resp" && step.baseName != "Param") {
+        if (step.baseName != "Resp" && step.baseName != "Param" && step.baseName != "Sevfrc" &&
+            step.baseName != "Sevfrc2") {
             EXPECT_TRUE(hasIndex(step.baseName)) << step.baseName;
         }
     }
@@ -271,7 +280,8 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->title, "Reindex");
     EXPECT_EQ(report->kind, BoxKind::Warning);
-    EXPECT_EQ(report->text.rfind("These files were not reindexed:\nRESP.DBF: ", 0), 0u);
+    EXPECT_EQ(report->text.rfind("These files were not reindexed:\nSevfrc.ntx: ", 0), 0u);
+    EXPECT_NE(report->text.find("\nRESP.DBF: "), std::string::npos);
     EXPECT_NE(report->text.find("\nPARAM.NTX: "), std::string::npos);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
+#include "platform/runtime/text.h"
 #include "shell/package_title.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -116,14 +117,23 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             outcome.notRebuilt.push_back(indexFileOf(*step));
             continue;
         }
-        if (built.code() == StatusCode::InUse) {
-            // The table, or the index, that another program has open.
-            const std::string named = files::fileNameOf(built.file());
-            failures.push_back({files::hasExtension(named, ".ntx") ? named : step->tableFile, built.reason()});
-            break;
-        }
         if (!built) {
-            failures.push_back({indexFileOf(*step), built.toString()});
+            const std::string index = indexFileOf(*step);
+            const std::string named = files::fileNameOf(built.file());
+            if (built.code() == StatusCode::InUse) {
+                // The table, or the index, that another program has open.
+                failures.push_back({files::hasExtension(named, ".ntx") ? named : step->tableFile, built.reason()});
+            } else {
+                failures.push_back(
+                    {index, text::upper1252(named) == text::upper1252(index) ? built.reason() : built.toString()});
+            }
+            // Each index the table still has to build is named too, lest one
+            // left as it was pass for rebuilt; a table named stands for all.
+            const std::string failed = failures.back().name;
+            if (failed != step->tableFile)
+                for (auto later = std::next(step); later != last; ++later)
+                    failures.push_back(
+                        {indexFileOf(*later), "not rebuilt, as the rebuild of its table stopped at " + failed});
             break;
         }
         ++outcome.rebuilt;
