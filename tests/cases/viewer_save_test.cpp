@@ -53,8 +53,10 @@ TEST_F(ViewerSaveTest, WritesTheWholeDeckFromTheLastLineInTheIoDirectory)
     EXPECT_EQ(bytes.substr(0, 90), "TITLE   DEMO CASE" + std::string(71, ' ') + "\r\n");
     EXPECT_EQ(bytes.substr(bytes.size() - 90), "EOI" + std::string(85, ' ') + "\r\n");
     EXPECT_EQ(bytes.find('\x1a'), std::string::npos);
-    // Saving moves neither directory, and the viewer keeps its line.
-    EXPECT_EQ(currentdir::get(), appDir);
+    // Saving makes the input/output directory the application's current
+    // one, never the process's, and the viewer keeps its line.
+    EXPECT_NE(appDir, io.path());
+    EXPECT_EQ(currentdir::get(), io.path());
     EXPECT_EQ(std::filesystem::current_path(), processDir);
     EXPECT_EQ(currentLine(*viewer), static_cast<int>(deck.size()) - 1);
 }
@@ -87,6 +89,7 @@ TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)
             EXPECT_EQ(boxes[0].type, ui::ErrorBox);
         }
         EXPECT_TRUE(std::filesystem::is_empty(io.path())) << c.chosen;
+        EXPECT_EQ(currentdir::get(), io.path()) << c.chosen;
     }
 }
 

@@ -127,6 +127,9 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
     Server link = openTable(src, "LINK");
     for (const std::string& name : s.links) {
         if (text::trim(name).empty()) continue;
+        // A link LINK no longer holds would leave the deck a route line
+        // without values and the case a mode short: a route other than the
+        // case's, computed without a word. The run stops naming it instead.
         if (!seekName(*link, name, 12)) stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!");
         const std::string mode = link->getString("LMODE");
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;

@@ -9,6 +9,7 @@
 #include "bridge/field_spec_binding.h"
 #include "bridge/table_record_cursor.h"
 #include "cases/deck_files/inp_file.h"
+#include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
@@ -141,6 +142,9 @@ Result<std::vector<std::string>> InpDataBrowser::deckLines()
 
 void InpDataBrowser::inpFileButton()
 {
+    // The application's current directory follows the decks, saved or not:
+    // the next dialog that starts there finds them.
+    currentdir::change(shell::ioDirectory());
     ui::UserDialogs& dialogs = ui::userDialogs();
     const QString chosen = dialogs.saveFile(this, QString(), ui::fromUtf8(shell::ioDirectory()),
                                             QString::fromLatin1(deckfiles::kPresetName), QStringLiteral("*.INP"));
