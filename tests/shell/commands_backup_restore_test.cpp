@@ -17,7 +17,9 @@
 #include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/reindex.h"
+#include "shell/commands/restore_staging.h"
 #include "shell/commands_fixture.h"
+#include "support/peer.h"
 #include "support/progress_sink.h"
 #include "tables/registry.h"
 #include "xbase/table_process_support.h"
@@ -481,6 +483,74 @@ TEST_F(BackupRestoreTest, WhatAKilledRestoreLeftIsRemovedUnlessItHoldsCurrentTab
     EXPECT_FALSE(fs::exists(db_ / (".restore-" + gone + "-extracting")));
     EXPECT_EQ(db_.read(".restore-" + gone + "-moving/old/Link.dbf"), "the only copy");
     EXPECT_TRUE(fs::exists(db_ / (".restore-" + running + "-working")));
+}
+
+// Restores ARCHIVE into DIR and stops right before its 19th move, the
+// current tables but one moved aside, until the test lets go or kills it.
+VLDX_PEER(RestoreStoppedAside)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    struct StoppingMoves : RestoreSystem {
+        vldx::testing::PeerIo* io = nullptr;
+        int moves = 0;
+        Status moveTable(const std::string& from, const std::string& to, tables::TableServer* held) override
+        {
+            if (++moves == 19) {
+                io->sendByte('s');
+                (void)io->readByte();
+            }
+            return RestoreSystem::moveTable(from, to, held);
+        }
+    } moves;
+    moves.io = &io;
+    return restoreBackup(args.at(0), args.at(1), 0, moves).restored() ? 0 : 1;
+}
+
+// A restore running on another machine sharing the directory, where its
+// process id means nothing: seen from here its folder carries an id that runs
+// nowhere. Its lock alone keeps it from being settled; once it dies, its
+// folder is settled as any killed restore's.
+TEST_F(BackupRestoreTest, ARestoreThatHoldsItsFolderElsewhereIsLeftAloneUntilItDies)
+{
+    const std::string zipPath = backup();
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    const auto before = snapshot(other.path());
+    vldx::testing::Peer restore("RestoreStoppedAside", {zipPath, other.path()});
+    ASSERT_EQ(restore.readByte(), 's');
+    std::vector<std::string> folders = listDir(other.path());
+    std::erase_if(folders, [](const std::string& name) { return !name.starts_with(".restore-"); });
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string folder = other / (".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-elsewhere");
+    fs::rename(other / folders.front(), folder);
+    const std::vector<std::string> aside = listDir(folder + "/old");
+    ASSERT_EQ(aside.size(), 18u);
+
+    EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt);
+    removeStaleStagingFolders(other.path());
+    EXPECT_EQ(listDir(folder + "/old"), aside) << "the tables moved aside were touched";
+
+    restore.kill();
+    EXPECT_EQ(restore.endingSignal(), SIGKILL);
+    const auto told = recoverInterruptedRestores(other.path());
+    ASSERT_TRUE(told.has_value());
+    EXPECT_TRUE(told->settled) << told->told;
+    EXPECT_FALSE(fs::exists(folder));
+    for (const auto& [name, bytes] : before) {
+        if (name.ends_with(".dbf")) {
+            EXPECT_EQ(other.read(name), bytes) << name;
+        }
+    }
+}
+
+// A folder with neither of its halves moved nothing: killed right after it
+// was made, or emptied by its restore on the way out. It goes untold.
+TEST_F(BackupRestoreTest, AFolderThatNeverHeldTablesGoesWithoutAWord)
+{
+    const std::string folder = ".restore-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-x";
+    fs::create_directories(db_ / folder);
+    db_.write(folder + "/.running-1-abcdef", "");
+    EXPECT_EQ(recoverInterruptedRestores(db_.path()), std::nullopt);
+    EXPECT_FALSE(fs::exists(db_ / folder));
 }
 
 // A restore killed while it moved the tables is settled at the next look,

@@ -19,7 +19,69 @@ constexpr std::string_view kMarker = ".new-";
 
 std::string prefixFor(std::string_view name) { return "." + std::string(name) + std::string(kMarker); }
 
+bool lockWhole(int fd, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Takes the lock a running maker holds on `path` into `leftover`; false when
+// the maker holds it, or has just renamed or removed the file.
+bool takeMakersLock(const std::string& path, Leftover& leftover)
+{
+    short type = F_WRLCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // Enough to see whether the maker holds it.
+        type = F_RDLCK;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (fd < 0) return errno != ENOENT;  // one that cannot be looked at goes by its process id
+    if (lockWhole(fd, type)) {
+        leftover.hold(fd);
+        return true;
+    }
+    const int err = errno;
+    ::close(fd);
+    // A file system without locks tells nothing: the process id does.
+    return err != EAGAIN && err != EACCES;
+}
+
+bool takeMakersLocks(const std::filesystem::path& entry, std::string_view lockPrefix, Leftover& leftover)
+{
+    if (lockPrefix.empty()) return takeMakersLock(entry.string(), leftover);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(entry, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        if (it->path().filename().string().starts_with(lockPrefix) && !takeMakersLock(it->path().string(), leftover))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+Leftover::~Leftover() { release(); }
+
+Leftover::Leftover(Leftover&& other) noexcept : path_(std::move(other.path_)), held_(std::exchange(other.held_, {})) {}
+
+Leftover& Leftover::operator=(Leftover&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        held_ = std::exchange(other.held_, {});
+    }
+    return *this;
+}
+
+void Leftover::release()
+{
+    for (const int fd : held_) ::close(fd);
+    held_.clear();
+}
 
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
@@ -28,10 +90,11 @@ std::string processTaggedPattern(std::string_view dir, std::string_view prefix)
     return join(dir, std::string(prefix) + std::to_string(::getpid()) + "-XXXXXX");
 }
 
-std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix)
+std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix,
+                                                std::string_view lockPrefix)
 {
     const std::string wanted = text::upper1252(prefix);
-    std::vector<std::string> found;
+    std::vector<Leftover> found;
     std::error_code ec;
     std::filesystem::directory_iterator it(
         dir.empty() ? std::filesystem::path(".") : std::filesystem::path(std::string(dir)), ec);
@@ -43,9 +106,10 @@ std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::st
         const long pid = std::strtol(name.c_str() + wanted.size(), &end, 10);
         if (pid <= 0 || *end != '-') continue;
         if (pid == ::getpid() || processRuns(static_cast<pid_t>(pid))) continue;
-        found.push_back(it->path().string());
+        Leftover leftover(it->path().string());
+        if (takeMakersLocks(it->path(), lockPrefix, leftover)) found.push_back(std::move(leftover));
     }
-    std::sort(found.begin(), found.end());
+    std::sort(found.begin(), found.end(), [](const Leftover& a, const Leftover& b) { return a.path() < b.path(); });
     return found;
 }
 
@@ -59,12 +123,16 @@ Replacement::Replacement(std::string target, mode_t mode) : target_(std::move(ta
     // A write killed half-way leaves its temporary file behind.
     removeStaleReplacements(target_);
     temporary_ = replacementPattern(target_);
-    fd_ = ::mkstemp(temporary_.data());
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         error_ = errno;
         temporary_.clear();
         return;
     }
+    // Held until the file is renamed or removed: a program on another machine
+    // sharing the folder, where this process id means nothing, leaves it be.
+    // Where the file system has no locks, the process id alone tells.
+    if (lockWhole(fd_, F_WRLCK)) lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     // mkstemp makes the file private; the new file is as readable as the one it replaces.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
@@ -75,6 +143,7 @@ Replacement::~Replacement()
 {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (lock_ >= 0) ::close(lock_);
 }
 
 bool Replacement::fail(int error)
@@ -114,6 +183,8 @@ bool Replacement::commit()
     }
     if (::fsync(fd_) != 0) return fail(errno);
     if (!close()) return false;
+    // Not carried over to the target, where it would keep out its readers' locks.
+    if (lock_ >= 0) ::close(std::exchange(lock_, -1));
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
     committed_ = true;
     syncDirectory(directoryOf(target_));
@@ -122,9 +193,9 @@ bool Replacement::commit()
 
 void removeStaleReplacements(std::string_view target)
 {
-    for (const std::string& leftover : leftoversOfEndedProcesses(directoryOf(target), prefixFor(fileNameOf(target)))) {
+    for (const Leftover& leftover : leftoversOfEndedProcesses(directoryOf(target), prefixFor(fileNameOf(target)))) {
         std::error_code ignored;
-        std::filesystem::remove(leftover, ignored);
+        std::filesystem::remove(leftover.path(), ignored);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vldx::files {
@@ -42,6 +43,8 @@ private:
     std::string target_;
     std::string temporary_;
     int fd_ = -1;
+    // Keeps the lock on the temporary file while a writer has it closed.
+    int lock_ = -1;
     int error_ = 0;
     bool committed_ = false;
 };
@@ -58,9 +61,36 @@ bool processRuns(pid_t pid);
 // six characters to fill, so that a leftover names the process that made it.
 std::string processTaggedPattern(std::string_view dir, std::string_view prefix);
 
+// A leftover that leftoversOfEndedProcesses found: the locks its maker would
+// hold while it runs are held by this process until this goes, so that no
+// other program takes it up at the same time.
+class Leftover {
+public:
+    explicit Leftover(std::string path) : path_(std::move(path)) {}
+    ~Leftover();
+    Leftover(Leftover&& other) noexcept;
+    Leftover& operator=(Leftover&& other) noexcept;
+    Leftover(const Leftover&) = delete;
+    Leftover& operator=(const Leftover&) = delete;
+
+    const std::string& path() const { return path_; }
+    void hold(int fd) { held_.push_back(fd); }
+    // Lets the locks go.
+    void release();
+
+private:
+    std::string path_;
+    std::vector<int> held_;
+};
+
 // The entries of `dir` named by processTaggedPattern with `prefix` (matched
-// without regard to case) whose process no longer runs, in name order.
-std::vector<std::string> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix);
+// without regard to case) whose maker has ended, in name order. A maker holds
+// a write lock for as long as it runs: on the entry itself, or, with
+// `lockPrefix`, on the files in the entry (a folder) whose names begin with
+// it. Such a lock tells a maker running on another machine sharing `dir`; one
+// whose process id does not run here and who holds no lock has ended.
+std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix,
+                                                std::string_view lockPrefix = {});
 
 // Removes the temporary files of replacements of `target` (matched without
 // regard to case) that a process no longer running left behind.

@@ -92,9 +92,9 @@ WorkNote& WorkNote::operator=(WorkNote&& other) noexcept
 Result<WorkNote> WorkNote::write(const std::string& dir, std::string_view prefix, std::string_view text)
 {
     // Notes whose writer died before they were in place.
-    for (const std::string& leftover : leftoversOfEndedProcesses(dir, writingPrefix(prefix))) {
+    for (const Leftover& leftover : leftoversOfEndedProcesses(dir, writingPrefix(prefix))) {
         std::error_code ignored;
-        std::filesystem::remove(leftover, ignored);
+        std::filesystem::remove(leftover.path(), ignored);
     }
     std::string writing = processTaggedPattern(dir, writingPrefix(prefix));
     const int fd = ::mkostemp(writing.data(), O_CLOEXEC);

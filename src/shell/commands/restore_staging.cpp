@@ -27,17 +27,25 @@ constexpr std::string_view kStagingPrefix = ".restore-";
 // restore puts the tables back: the next start finishes a restore that has
 // it and undoes one that has not.
 constexpr const char* kMovingIn = ".in";
+// The note a running restore holds locked in its folder.
+constexpr std::string_view kRunningPrefix = ".running-";
 
-// The staging folders in the database directory of restores whose process
-// no longer runs.
-std::vector<fs::path> deadStagingFolders(const std::string& databaseDir)
+// The staging folders in the database directory of restores that no longer
+// run, each held by this program until the vector goes.
+std::vector<files::Leftover> deadStagingFolders(const std::string& databaseDir)
 {
-    std::vector<fs::path> dead;
-    for (const std::string& leftover : files::leftoversOfEndedProcesses(databaseDir, kStagingPrefix)) {
+    std::vector<files::Leftover> dead = files::leftoversOfEndedProcesses(databaseDir, kStagingPrefix, kRunningPrefix);
+    std::erase_if(dead, [](const files::Leftover& leftover) {
         std::error_code ec;
-        if (fs::is_directory(leftover, ec)) dead.emplace_back(leftover);
-    }
+        return !fs::is_directory(leftover.path(), ec);
+    });
     return dead;
+}
+
+bool absent(const fs::path& path)
+{
+    std::error_code ec;
+    return !fs::exists(path, ec) && !ec;
 }
 
 bool holdsCurrentTables(const fs::path& folder)
@@ -126,6 +134,13 @@ Unsettled putBack(const fs::path& folder, const std::string& databaseDir)
 // it moved the restored tables in is finished, one killed before is undone.
 std::optional<RestoreRecovery> recoverFolder(const fs::path& folder, const std::string& databaseDir)
 {
+    if (absent(folder / "new") && absent(folder / "old")) {
+        // Killed before it could move anything, or emptied by its restore
+        // on the way out: nothing to tell.
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        return std::nullopt;
+    }
     if (!markTold(folder)) return std::nullopt;
     std::error_code ec;
     const bool finish = fs::exists(folder / kMovingIn, ec);
@@ -168,14 +183,26 @@ StagingFolder::StagingFolder(const std::string& databaseDir)
         return;
     }
     path_ = pattern;
+    auto running = files::WorkNote::write(path_, kRunningPrefix, "");
+    if (!running) {
+        error_ = running.status().toString();
+        return;
+    }
+    running_ = std::move(running.value());
     std::error_code ec;
     if (!fs::create_directory(newDir(), ec) || !fs::create_directory(oldDir(), ec)) error_ = ec.message();
 }
 
 StagingFolder::~StagingFolder()
 {
+    if (path_.empty() || kept_) return;
+    // Emptied while the note is held, so that no program settles it meanwhile;
+    // a share that keeps the open note until it is closed lets the folder go
+    // only after.
     std::error_code ignored;
-    if (!path_.empty() && !kept_) fs::remove_all(path_, ignored);
+    fs::remove_all(path_, ignored);
+    running_.release();
+    if (fs::exists(path_, ignored)) fs::remove_all(path_, ignored);
 }
 
 std::string StagingFolder::newDir() const { return files::join(path_, "new"); }
@@ -199,18 +226,18 @@ void StagingFolder::unmarkMovingIn()
 
 void removeStaleStagingFolders(const std::string& databaseDir)
 {
-    for (const fs::path& folder : deadStagingFolders(databaseDir)) {
-        if (holdsCurrentTables(folder)) continue;
+    for (const files::Leftover& dead : deadStagingFolders(databaseDir)) {
+        if (holdsCurrentTables(dead.path())) continue;
         std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        fs::remove_all(dead.path(), ignored);
     }
 }
 
 std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir)
 {
     std::optional<RestoreRecovery> all;
-    for (const fs::path& folder : deadStagingFolders(databaseDir)) {
-        const auto one = recoverFolder(folder, databaseDir);
+    for (const files::Leftover& dead : deadStagingFolders(databaseDir)) {
+        const auto one = recoverFolder(dead.path(), databaseDir);
         if (!one) continue;
         if (!all) {
             all = one;

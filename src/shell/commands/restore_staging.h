@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/status.h"
+#include "platform/runtime/work_note.h"
 
 namespace vldx::shell {
 
@@ -13,8 +14,10 @@ namespace vldx::shell {
 // within one file system: "new" takes the extracted tables, "old" the current
 // ones while the restored ones are moved in. Removed with what is left in it,
 // unless it keeps tables that could not be put back.
-// Its name carries the process id, so that one a killed restore left behind is
-// known as such.
+// A note in it stays locked while the restore runs, so that a program on
+// another machine sharing the directory leaves it be; its name carries the
+// process id, so that one a killed restore left behind is known as such even
+// before the note is in place.
 class StagingFolder {
 public:
     explicit StagingFolder(const std::string& databaseDir);
@@ -37,6 +40,7 @@ public:
 private:
     std::string path_;
     std::string error_;
+    files::WorkNote running_;
     bool kept_ = false;
 };
 

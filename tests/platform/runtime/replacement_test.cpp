@@ -1,12 +1,15 @@
 #include "platform/runtime/replacement.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/runtime/temp_dir.h"
+#include "support/peer.h"
 
 namespace vldx::files {
 namespace {
@@ -76,6 +79,37 @@ TEST(ReplacementTest, LeftoversOfEndedProcessesAreRemovedOthersKept)
     EXPECT_TRUE(std::filesystem::exists(mine.temporaryPath()));
     EXPECT_TRUE(std::filesystem::exists(dir / ".Other.ntx.new-1-abcdef"));
     EXPECT_EQ(entriesIn(dir.path()), 3u);
+}
+
+// Writes a replacement of TARGET and keeps it unfinished, its temporary file
+// renamed to NAME, until the test kills it.
+VLDX_PEER(ReplaceUnfinished)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    Replacement r(args.at(0));
+    if (!r.write("half") || ::rename(r.temporaryPath().c_str(), args.at(1).c_str()) != 0) return 1;
+    io.sendByte('w');
+    (void)io.readByte();
+    return 0;
+}
+
+// A write running on another machine sharing the folder, where its process
+// id means nothing: seen from here its temporary file carries an id that runs
+// nowhere. Its lock alone keeps it; once the writer dies it goes as before.
+TEST(ReplacementTest, ATemporaryFileItsWriterHoldsElsewhereIsKeptUntilTheWriterDies)
+{
+    testing::TempDir dir;
+    dir.write("Link.ntx", "index");
+    const std::string elsewhere =
+        dir / (".Link.ntx.new-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-abcdef");
+    vldx::testing::Peer writer("ReplaceUnfinished", {dir / "Link.ntx", elsewhere});
+    ASSERT_EQ(writer.readByte(), 'w');
+    removeStaleReplacements(dir / "Link.ntx");
+    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+    writer.kill();
+    EXPECT_EQ(writer.endingSignal(), SIGKILL);
+    removeStaleReplacements(dir / "Link.ntx");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_EQ(dir.read("Link.ntx"), "index");
 }
 
 }  // namespace
