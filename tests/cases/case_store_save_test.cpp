@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 #include "case_store_fixture.h"
 #include "cases/store/case_lists.h"
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
+#include "support/faulty_files.h"
 #include "support/table_servers.h"
+#include "tables/run_settings.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -222,6 +227,107 @@ TEST_F(CaseSaveTest, OptionsAreWrittenFromTheWindow)
     ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
     ASSERT_TRUE(main->skip(0));
     EXPECT_EQ(main->getNumber("PASQPRCD"), 0);
+}
+
+// A disk that takes no more writes to one table's files: the save writes
+// the tables before it and stops there.
+class CaseSaveFailedTest : public testing::CaseStoreFixture {
+protected:
+    void SetUp() override { tables::setFileAccess(&files_); }
+    void TearDown() override { tables::setFileAccess(nullptr); }
+    void failWritesOf(const std::string& table)
+    {
+        files_.decide = [table](const vldx::testing::FaultyFiles::Call& c) {
+            const std::string name = text::upper1252(std::filesystem::path(c.path).filename().string());
+            const bool hit = c.kind == vldx::testing::FaultyFiles::Kind::Write && name.starts_with(table + ".");
+            return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+        };
+    }
+    static std::string field(const std::string& title, const char* name)
+    {
+        auto main = open("MAIN");
+        vldx::testing::expectOk(main->goTo(recnoOf(title)));
+        return text::trim(main->getString(name));
+    }
+    vldx::testing::FaultyFiles files_;
+};
+
+// A save stopped part way says how far it came, and the next save of the
+// same window finishes it, in a new-case window too: its own writes are no
+// other user's change. A real change by another user in between is still
+// refused, nothing written, and the save after that keeps it.
+TEST_F(CaseSaveFailedTest, TheNextSaveFinishesItUnlessAnotherUserChangedTheCase)
+{
+    struct Row {
+        const char* failing;
+        CaseWindow window;
+        bool aggregate;
+        std::vector<std::string> saved, unsaved;
+    };
+    const Row rows[] = {
+        {"MAINPACK", CaseWindow::Edit, false, {"MAIN"}, {"MAINPACK", "MAINLINK"}},
+        {"MAINLINK", CaseWindow::Edit, false, {"MAIN", "MAINPACK"}, {"MAINLINK"}},
+        {"MAINNORM", CaseWindow::Edit, true, {"MAIN", "MAINPACK"}, {"MAINNORM"}},
+        {"MAINLINK", CaseWindow::New, false, {"MAIN", "MAINPACK"}, {"MAINLINK"}},
+    };
+    const AskFn yes = [](const Message&) { return true; };
+    int n = 0;
+    for (const Row& row : rows) {
+        for (const bool otherUser : {false, true}) {
+            const std::string title = "HALF " + std::to_string(n++);
+            SCOPED_TRACE(title + ": " + row.failing + (otherUser ? ", another user changes it between" : ""));
+            auto main = vldx::testing::serverOf("MAIN");
+            CaseState c = newCase();
+            CaseBaseline baseline;
+            if (row.window == CaseWindow::Edit) {
+                seedCase(title, {"P1"}, row.aggregate ? std::vector<std::string>{} : std::vector<std::string>{"L1"},
+                         row.aggregate ? std::vector<std::pair<std::string, std::string>>{{"1", "250"}}
+                                       : std::vector<std::pair<std::string, std::string>>{});
+                c = loaded(title);
+                auto base = baselineOf(*main, c);
+                ASSERT_TRUE(base.isOk()) << base.status().toString();
+                baseline = base.value();
+            } else {
+                c.title = title;
+                addPackage(c, "P1");
+                addLink(c, "L1");
+            }
+            c.shipments = "9";
+            addPackage(c, "P2");
+            if (row.aggregate)
+                addMode(c, "10", "60");
+            else
+                addLink(c, "L2");
+
+            failWritesOf(row.failing);
+            const SaveResult first = saveCase(*main, c, yes, &baseline);
+            files_.reset();
+            EXPECT_EQ(first.outcome, SaveOutcome::Failed);
+            EXPECT_NE(first.status.code(), StatusCode::Changed) << first.status.toString();
+            EXPECT_EQ(first.savedTables, row.saved);
+            EXPECT_EQ(first.unsavedTables, row.unsaved);
+            EXPECT_EQ(field(title, "TABSPY"), "9");
+
+            if (otherUser) {
+                auto other = vldx::testing::serverOf("MAIN");
+                vldx::testing::expectOk(other->goTo(recnoOf(title)));
+                vldx::testing::expectOk(other->putString("LEXCLUSE", "Y"));
+                vldx::testing::expectOk(other->commit());
+                const CaseRows before = rowsOf(title);
+                const SaveResult refused = saveCase(*main, c, yes, &baseline);
+                EXPECT_EQ(refused.status.code(), StatusCode::Changed) << refused.status.toString();
+                EXPECT_EQ(rowsOf(title), before) << "written over another user's change";
+            }
+            const SaveResult retry = saveCase(*main, c, yes, &baseline);
+            ASSERT_EQ(retry.outcome, SaveOutcome::Saved) << retry.status.toString();
+            const CaseRows stored = rowsOf(title);
+            EXPECT_EQ(stored.at("MAINPACK"), (std::vector<std::string>{"P1", "P2"}));
+            EXPECT_EQ(stored.at(row.aggregate ? "MAINNORM" : "MAINLINK"),
+                      row.aggregate ? (std::vector<std::string>{"1|250", "10|60"})
+                                    : (std::vector<std::string>{"L1", "L2"}));
+            EXPECT_EQ(field(title, "LEXCLUSE"), otherUser ? "Y" : "N");
+        }
+    }
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include "case_windows_fixture.h"
+#include "support/faulty_files.h"
 #include "support/typing.h"
+#include "tables/run_settings.h"
 
 namespace vldx::cases {
 namespace {
@@ -405,6 +410,82 @@ TEST_F(CaseWindowsSaveTest, ChangedDistanceIsStoredAndReloaded)
     CaseEditWindow* again = openEdit(kAggregateCase);
     EXPECT_EQ(items(again, "AGGREGATELISTBOX"),
               (QStringList{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
+}
+
+class CaseWindowsSaveFailedTest : public CaseWindowsSaveTest {
+protected:
+    void SetUp() override
+    {
+        CaseWindowsSaveTest::SetUp();
+        tables::setFileAccess(&files_);
+    }
+    void TearDown() override
+    {
+        tables::setFileAccess(nullptr);
+        CaseWindowsSaveTest::TearDown();
+    }
+    vldx::testing::FaultyFiles files_;
+};
+
+// The disk is full while MAINLINK is written: the box says which tables hold
+// the user's changes and that Save Case finishes the case, and the next Save
+// of the window does, with no box of another user's change.
+TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinishesIt)
+{
+    for (const bool newWindow : {false, true}) {
+        SCOPED_TRACE(newWindow ? "new-case window" : "edit window");
+        const std::string title = newWindow ? "ROAD ONLY" : kLinkCase;
+        CaseFormWindow* w = nullptr;
+        std::vector<std::string> links;
+        if (newWindow) {
+            w = openNew();
+            find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD ONLY"));
+            auto* packages = openPicker(new NamePicker(*shell_, NamePicker::Package));
+            goToName(*packages, "PACKAGE", "CO60SOURCE");
+            packages->okButton();
+            auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Link));
+            goToName(*picker, "LINKNAME", "ROAD-RURAL");
+            picker->okButton();
+            links = {"ROAD-RURAL"};
+        } else {
+            w = openEdit(kLinkCase);
+            select(w, "PACKAGELISTBOX", 1);
+            click(w, "DELETEPACKAGEBUTTON");
+            select(w, "LINKLISTBOX", 0);
+            click(w, "DELETELINKBUTTON");
+            for (const QString& link : items(w, "LINKLISTBOX")) links.push_back(text::trimRight(link.toStdString()));
+        }
+        find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+        files_.decide = [](const vldx::testing::FaultyFiles::Call& c) {
+            const bool hit = c.kind == vldx::testing::FaultyFiles::Kind::Write &&
+                             text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
+            return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+        };
+        if (!newWindow) dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        files_.reset();
+        ASSERT_FALSE(boxes().empty());
+        const QString told = boxes().back().text;
+        EXPECT_EQ(boxes().back().title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(told.contains(
+            QStringLiteral("Your changes to the tables MAIN and MAINPACK were saved, those to the table MAINLINK "
+                           "were not.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("Press Save Case again"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("another user"))) << told.toStdString();
+        EXPECT_EQ(mainOf(title).at("TABSPY"), "7");
+
+        dialogs_.clear();
+        if (!newWindow) dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        EXPECT_EQ(boxes().size(), newWindow ? 0u : 1u) << boxes().back().text.toStdString();
+        CaseRows stored = rowsOf(title);
+        std::sort(stored["MAINLINK"].begin(), stored["MAINLINK"].end());
+        std::sort(links.begin(), links.end());
+        EXPECT_EQ(stored, (CaseRows{{"MAINPACK", {"CO60SOURCE"}}, {"MAINLINK", links}, {"MAINNORM", {}}}));
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
 }
 
 }  // namespace

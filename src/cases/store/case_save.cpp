@@ -120,7 +120,7 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
     return st ? closed : st;
 }
 
-SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st)}; }
+SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st), {}, {}}; }
 
 std::string wholeRecord(const tables::TableServer& server)
 {
@@ -184,7 +184,17 @@ Status changedSince(const tables::TableServer& main)
     return Status::error(StatusCode::Changed, main.path(), "the case was changed by another user since it was read");
 }
 
-SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}}; }
+SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}, {}, {}}; }
+
+// Names the tables of `writes` that a failed save wrote in full, the first
+// `written` of MAIN and its child tables, and those it did not. MAIN is named
+// only when the save changes a field of it.
+void tellHowFar(const CaseWrites& writes, std::size_t written, SaveResult& r)
+{
+    if (!writes.main.empty()) (written > 0 ? r.savedTables : r.unsavedTables).emplace_back("MAIN");
+    for (std::size_t i = 0; i < writes.children.size(); ++i)
+        (i + 1 < written ? r.savedTables : r.unsavedTables).push_back(writes.children[i].className);
+}
 
 }  // namespace
 
@@ -194,8 +204,11 @@ Message caseExistsError() { return {"", "This Case name do already exist!", BoxK
 
 Message noTitleError() { return {"", "A Case name MUST be entered!", BoxKind::Error}; }
 
-Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bool onto)
+Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bool onto, std::size_t* written)
 {
+    std::size_t done = 0;
+    if (!written) written = &done;
+    *written = 0;
     Writer writer(main);
     if (append) writer.keep(main.append());
     if (!writer.status) return writer.status;
@@ -209,8 +222,10 @@ Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bo
     }
     writer.keep(onto && !append ? main.commitOnto(fields) : main.commit());
     if (!writer.status) return writer.status;
+    ++*written;
     for (const CaseWrites::Rows& rows : w.children) {
         if (Status st = replaceRows(w.title, rows); !st) return st;
+        ++*written;
     }
     return Status::ok();
 }
@@ -225,8 +240,13 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     auto found = findCaseRow(main, title, "", "");
     if (!found) return failed(found.status());
     if (found.value()) {
-        if (c.window == CaseWindow::New) return refused(caseExistsError());
-        if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}};
+        // A case this new-case window itself left half saved is its own to finish.
+        const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
+        if (c.window == CaseWindow::New) {
+            if (!unfinished) return refused(caseExistsError());
+        } else if (!ask || !ask(overwriteQuestion())) {
+            return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
+        }
     }
     CaseWrites writes = writesOf(title, c);
     // The case the window read: another user's save since is told before
@@ -253,11 +273,35 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     // Noted before the first write, so that a save cut short is finished at the next start.
     auto note = noteSave(main, writes);
     if (!note) return failed(note.status());
-    const Status st = writeCase(main, writes, !found.value(), merge);
+    std::size_t written = 0;
+    const Status st = writeCase(main, writes, !found.value(), merge, &written);
     // A failed save is told now; its note must not replay it over a later one.
     (void)note->remove();
-    if (!st) return ours && st.code() == StatusCode::Changed ? tell() : failed(st);
-    if (baseline) {
+    if (!st) {
+        // A change met while writing is told as one met before: the baseline
+        // takes the case as it is now, this save's writes with it.
+        const bool told = ours && st.code() == StatusCode::Changed;
+        SaveResult r = told ? tell() : failed(st);
+        if (written == 0) return r;
+        tellHowFar(writes, written, r);
+        // What this save wrote is not another user's change: the next save
+        // of the window compares with the case as this one left it, and so
+        // finishes it. `shown` stays, so that a merge still writes all the
+        // user changed. A case that cannot be read now keeps the old baseline.
+        if (baseline && !told) {
+            if (auto now = readStoredCase(main, title)) {
+                baseline->title = title;
+                baseline->stored = std::move(now.value());
+                baseline->unfinished = true;
+            }
+        }
+        return r;
+    }
+    // A new-case window holds no case once its save is through: a later
+    // save there is refused, and nothing need be read for it.
+    if (baseline && c.window == CaseWindow::New) {
+        *baseline = CaseBaseline{};
+    } else if (baseline) {
         auto renewed = baselineOf(main, c);
         if (!renewed) return failed(renewed.status());
         *baseline = std::move(renewed.value());

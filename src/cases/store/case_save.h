@@ -29,6 +29,11 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Message> message;
     Status status;
+    // Of a save that failed after a table was written: the tables it wrote in
+    // full, and those it left unwritten or written in part, in the order it
+    // writes them. Both empty when the failure left every table as it was.
+    std::vector<std::string> savedTables;
+    std::vector<std::string> unsavedTables;
 
     bool broadcastFixCase() const { return outcome == SaveOutcome::Saved; }
 };
@@ -56,6 +61,9 @@ struct CaseBaseline {
     // Told of another user's change: the next save writes only what the user
     // changed onto the case as it is then.
     bool merge = false;
+    // The window's last save stopped part way: the case of `title` is the
+    // window's own, and the next save finishes it, in a new-case window too.
+    bool unfinished = false;
 };
 
 // The baseline of a window that shows `shown`, a case stored under its title,
@@ -70,7 +78,11 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // is refused with Changed, nothing written, and the baseline takes the case as
 // it is now; the next save then writes only what differs from
 // `baseline->shown`, onto the case as it is then, and is refused again only
-// when another change since touched what it writes. A save renews the baseline.
+// when another change since touched what it writes. A save renews the baseline;
+// one that failed after its first write renews what it holds as stored, so
+// that the next save finishes the case rather than refuse this save's own
+// writes as another user's change. A new-case window may pass a baseline too,
+// for that; its save, once through, leaves it empty.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store

@@ -50,7 +50,10 @@ struct CaseWrites {
 // stands on, then the child rows. With `onto` the MAIN fields of `writes`
 // go onto that record as the file holds it at the write, the others keeping
 // what another user wrote meanwhile (see xbase::Table::commitOnto()).
-Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append, bool onto = false);
+// `written`, when given, gets how many tables were written in full: MAIN
+// first, then the child tables in order.
+Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append, bool onto = false,
+                 std::size_t* written = nullptr);
 
 // The record count of each table a save writes, before its first write:
 // a record past it that is wholly blank may be one the save appended.

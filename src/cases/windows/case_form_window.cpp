@@ -73,6 +73,26 @@ void openPicker(shell::VldxShellWindow& shell, NamePicker::Kind kind)
     shell.addChildWindow(picker);
 }
 
+// "the table MAIN", "the tables MAIN and MAINPACK", "the tables MAIN, MAINPACK and MAINLINK".
+QString tablesSaid(const std::vector<std::string>& tables)
+{
+    QString said = tables.size() == 1 ? QStringLiteral("the table ") : QStringLiteral("the tables ");
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        if (i > 0) said += i + 1 == tables.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        said += QString::fromStdString(tables[i]);
+    }
+    return said;
+}
+
+// How far a save that failed part way came, as the box tells it.
+QString howFar(const store::SaveResult& r)
+{
+    if (r.savedTables.empty())
+        return QStringLiteral("your changes to %1 were not saved").arg(tablesSaid(r.unsavedTables));
+    return QStringLiteral("your changes to %1 were saved, those to %2 were not")
+        .arg(tablesSaid(r.savedTables), tablesSaid(r.unsavedTables));
+}
+
 }  // namespace
 
 CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
@@ -197,8 +217,11 @@ void CaseFormWindow::okButton()
     if (!ui::editsStorable(this, form_)) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
-    const bool merging = baseline_ && baseline_->merge;
-    const store::SaveResult r = store::saveCase(mainServer(), state(), ask, baseline_ ? &*baseline_ : nullptr);
+    // A new-case window gets a baseline here, so that a save of it that
+    // stops part way can be finished by the next.
+    if (!baseline_) baseline_.emplace();
+    const bool merging = baseline_->merge;
+    const store::SaveResult r = store::saveCase(mainServer(), state(), ask, &*baseline_);
     switch (r.outcome) {
     case store::SaveOutcome::Saved:
         // What the other user changed, and the window did not, is now
@@ -213,23 +236,32 @@ void CaseFormWindow::okButton()
         ui::showMessage(this, *r.message);
         break;
     case store::SaveOutcome::Failed:
-        if (r.status.code() == StatusCode::Changed)
-            answerChangedCase(r.status);
-        else
+        if (r.status.code() == StatusCode::Changed) {
+            answerChangedCase(r);
+        } else if (!r.unsavedTables.empty()) {
+            QString lead = howFar(r) + QLatin1Char('.');
+            lead[0] = lead[0].toUpper();
+            bridge::showDatabaseError(this, r.status, lead,
+                                      QStringLiteral("Press Save Case again, once the cause above is put right, to "
+                                                     "finish saving the case."));
+        } else {
             bridge::showDatabaseError(this, r.status);
+        }
         break;
     }
 }
 
-void CaseFormWindow::answerChangedCase(const Status& refusal)
+void CaseFormWindow::answerChangedCase(const store::SaveResult& refusal)
 {
     // The user's values stay in this window whatever the answer; the stored
-    // case opens beside it on request.
+    // case opens beside it on request. A change met after the save's first
+    // write leaves what it wrote stored.
     const std::uint32_t recno = mainServer().recNo();
+    const QString changed = QStringLiteral("The case was changed by another user or window since it was opened; ");
     if (!bridge::askAfterDatabaseError(
-            this, refusal,
-            QStringLiteral("The case was changed by another user or window since it was opened; "
-                           "your changes to the table MAIN were not saved."),
+            this, refusal.status,
+            refusal.unsavedTables.empty() ? changed + QStringLiteral("your changes to the table MAIN were not saved.")
+                                          : changed + howFar(refusal) + QLatin1Char('.'),
             QStringLiteral("Show the case as it is now in a window of its own? Either way your values stay here, "
                            "and Save Case then stores only what you changed onto the case as it is now: the other "
                            "change stays in everything else.")))

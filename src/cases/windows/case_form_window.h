@@ -105,7 +105,7 @@ private:
     void refill(const QString& symbol);
     // A save refused because another user or window changed the case since
     // the window read it: says so and offers the stored case.
-    void answerChangedCase(const Status& refusal);
+    void answerChangedCase(const store::SaveResult& refusal);
     // After a save that kept another user's change: the case as stored.
     void reloadSaved();
 
@@ -119,7 +119,8 @@ private:
     std::function<void(std::uint32_t)> onSaved_;
 
 protected:
-    // The stored case an edit window shows (case_save.h); none in a new one.
+    // The stored case an edit window shows (case_save.h); in a new one, none
+    // until its first Save.
     std::optional<store::CaseBaseline> baseline_;
 };
 
