@@ -334,6 +334,11 @@ Status TableServer::commitOnto(const std::vector<int>& filePositions)
 }
 Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
 Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
+Status TableServer::lockRecord() { return table_ ? table_->lockRecord() : notOpen(); }
+void TableServer::unlockRecord()
+{
+    if (table_) table_->unlockRecord();
+}
 Status TableServer::importLines(const std::string& path) { return table_ ? table_->importLines(path) : notOpen(); }
 
 Status TableServer::moveFile(const std::string& newPath)

@@ -161,6 +161,10 @@ public:
     Status commitOnto(const std::vector<int>& filePositions);
     Status zap();
     Status lockFile();
+    // The current record's lock until its write, after a look that it is as
+    // read; see xbase::Table::lockRecord().
+    Status lockRecord();
+    void unlockRecord();
     Status importLines(const std::string& path);
 
     // Closes the table; the server stays, not open. Closing writes a pending change.

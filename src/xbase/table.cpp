@@ -268,6 +268,7 @@ Status Table::close()
     Status s = m.flush();
     const Status held = m.unit().writeHeld();
     if (s) s = held;
+    unlockRecord();
     for (const std::string& index : m.orders) m.unit().detachIndex(index);
     m.unit().forget(&m);
     m.orders.clear();
@@ -337,6 +338,8 @@ Status Table::Impl::flush(RecordUnit::Onto* onto)
         return given;
     }
     if (!dirty) before = record;  // an appended record left blank
+    // The write takes the record's lock as its own and lets it go however it ends.
+    if (place.recno == lockedRecord && hold() == RecordUnit::Hold::Record) lockedRecord = 0;
     if (Status s = unit().write(place.recno, record, before, this, hold(), onto); !s) {
         dirty = false;
         if (s.code() == StatusCode::Changed) {

@@ -120,6 +120,15 @@ public:
     // `fields`, or deleted or recalled the record, since it was read. The
     // instance then holds the record as written.
     Status commitOnto(const std::vector<int>& fields);
+    // Takes the current record's lock, the one its write takes, and keeps it
+    // until that write or unlockRecord(): a change that begins elsewhere
+    // (other tables' rows of the record) may count on the record staying as
+    // read meanwhile. A pending change is written first. Refused with
+    // Changed, the lock let go, when the file no longer holds the record as
+    // this instance read it: another user changed, deleted or recalled it.
+    Status lockRecord();
+    // Lets go of the lock lockRecord() took, if still held; close() does too.
+    void unlockRecord();
     Status close();
     Status zap();  // exclusive opens only
     Status lockFile();

@@ -47,6 +47,8 @@ struct Table::Impl {
     Filter filter;
     std::vector<std::pair<std::string, int>> aliases;  // upper-case alias, field position
     bool fileLocked = false;
+    // The record whose lock lockRecord() took, until its write lets it go; 0: none.
+    std::uint32_t lockedRecord = 0;
     Status status;
 
     // Every call's status passes here, so that a refusal of an index is

@@ -61,6 +61,38 @@ Status Table::commitOnto(const std::vector<int>& fields)
     return m.note(m.unit().writeHeld());
 }
 
+Status Table::lockRecord()
+{
+    const ActionWaits waits;
+    Impl& m = *impl_;
+    if (Status s = m.checkChange(); !s) return m.note(s);
+    if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
+    if (Status s = m.flush(); !s) return m.note(s);
+    if (m.refused.failed()) return m.note(m.refused);
+    const RecordUnit::Hold hold = m.hold();
+    if (hold == RecordUnit::Hold::Sole) return m.note(Status::ok());
+    const std::uint32_t recno = m.place.recno;
+    if (m.lockedRecord != recno) unlockRecord();  // one record at a time
+    // A lock this process holds already (a record appended here and still
+    // owed its keys) is its holder's to let go, not this instance's.
+    if (hold == RecordUnit::Hold::Record && m.lockedRecord == 0 && !m.file().locksRecord(recno)) {
+        if (Status s = m.file().lockRecord(recno); !s) return m.note(s);
+        m.lockedRecord = recno;
+    }
+    // Under the lock the look sees the file as it is (see RecordUnit::write).
+    const Status s = m.file().checkUnchanged(recno, m.record);
+    if (!s) unlockRecord();
+    return m.note(s);
+}
+
+void Table::unlockRecord()
+{
+    Impl& m = *impl_;
+    if (m.lockedRecord == 0) return;
+    if (!m.closed()) m.file().unlockRecord(m.lockedRecord);
+    m.lockedRecord = 0;
+}
+
 Status Table::zap()
 {
     const ActionWaits waits;

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
 #include "case_store_fixture.h"
 #include "cases/store/case_delete.h"
+#include "support/faulty_files.h"
+#include "tables/run_settings.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -107,6 +114,112 @@ TEST_F(CaseDeleteTest, TheServerStaysOnTheDeletedCase)
     ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
     EXPECT_EQ(main->recNo(), recno);
     EXPECT_TRUE(main->isDeleted());
+}
+
+// Another user changed the case, or deleted it and made a new one of its
+// title, since the browser read it: the rows go by the title read, so the
+// delete is refused before a row is marked, and the case stays whole.
+TEST_F(CaseDeleteTest, AStaleReadOfTheCaseDeletesNothing)
+{
+    struct Meanwhile {
+        const char* what;
+        std::function<void(const std::string& title)> act;
+    };
+    const Meanwhile cases[] = {
+        {"changed",
+         [](const std::string& title) {
+             auto other = open("MAIN");
+             ASSERT_TRUE(other->goTo(recnoOf(title)));
+             ASSERT_TRUE(other->putString("NORMLINK", "L"));
+             ASSERT_TRUE(other->commit());
+         }},
+        {"deleted and made anew",
+         [](const std::string& title) {
+             auto other = open("MAIN");
+             ASSERT_TRUE(other->goTo(recnoOf(title)));
+             ASSERT_EQ(deleteCase(*other, [](const Message&) { return true; }).outcome, DeleteOutcome::Deleted);
+             seedCase(title, {"NEW1", "NEW2"}, {"NEWL"}, {{"2", "200"}});
+         }},
+    };
+    for (const Meanwhile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string title = std::string("STALE ") + c.what;
+        seedCase(title, {"P1", "P2"}, {"L1"}, {{"1", "100"}});
+        auto browser = open("MAIN");
+        ASSERT_TRUE(browser->goTo(recnoOf(title)));
+        c.act(title);
+        const std::uint32_t recno = recnoOf(title);
+        const CaseRows rows = rowsOf(title);
+        ASSERT_FALSE(rows.at("MAINPACK").empty());
+
+        std::vector<Message> asked;
+        const DeleteResult r = deleteCase(*browser, answer(true, &asked));
+        EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
+        EXPECT_FALSE(r.broadcastFixCase());
+        EXPECT_EQ(r.status.code(), StatusCode::Changed) << r.status.toString();
+        EXPECT_TRUE(r.marked.empty());
+        EXPECT_EQ(markedRowsText(r), "");
+        EXPECT_EQ(recnoOf(title), recno);
+        EXPECT_EQ(rowsOf(title), rows);
+
+        // Read again, the case as it is now deletes whole.
+        ASSERT_TRUE(browser->goTo(recno));
+        EXPECT_EQ(deleteCase(*browser, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
+        EXPECT_EQ(recnoOf(title), 0u);
+        EXPECT_EQ(rowsOf(title), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+    }
+}
+
+class CaseDeleteFaultTest : public testing::CaseStoreFixture {
+protected:
+    void SetUp() override { tables::setFileAccess(&files_); }
+    void TearDown() override { tables::setFileAccess(nullptr); }
+    // Every write to the table file `name` (upper case) fails as on a full disk.
+    void failWritesTo(const std::string& name)
+    {
+        files_.decide = [name](const vldx::testing::FaultyFiles::Call& c) {
+            const bool hit = c.kind == vldx::testing::FaultyFiles::Kind::Write &&
+                             text::upper1252(std::filesystem::path(c.path).filename().string()) == name;
+            return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+        };
+    }
+    vldx::testing::FaultyFiles files_;
+};
+
+// A write refused midway leaves rows marked while the MAIN record stays:
+// the failure names the tables whose rows went, and only those lost them.
+TEST_F(CaseDeleteFaultTest, AFailureMidwayNamesTheRowsAlreadyMarked)
+{
+    struct Case {
+        const char* failing;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"MAINPACK.DBF", {}},
+        {"MAINLINK.DBF", {"MAINPACK", "MAINNORM"}},
+        {"MAIN.DBF", {"MAINPACK", "MAINNORM", "MAINLINK"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string title = std::string("HALF ") + c.failing;
+        seedCase(title, {"P1", "P2"}, {"L1"}, {{"1", "100"}});
+        auto browser = open("MAIN");
+        ASSERT_TRUE(browser->goTo(recnoOf(title)));
+
+        failWritesTo(c.failing);
+        const DeleteResult r = deleteCase(*browser, [](const Message&) { return true; });
+        files_.reset();
+        EXPECT_EQ(r.outcome, DeleteOutcome::Failed);
+        EXPECT_EQ(r.marked, c.marked);
+        EXPECT_NE(recnoOf(title), 0u);
+        const std::string told = markedRowsText(r);
+        EXPECT_EQ(told.empty(), c.marked.empty()) << told;
+        for (const char* child : {"MAINPACK", "MAINNORM", "MAINLINK"}) {
+            const bool gone = std::find(c.marked.begin(), c.marked.end(), child) != c.marked.end();
+            EXPECT_EQ(rowsOf(title).at(child).empty(), gone) << child;
+            EXPECT_EQ(told.find(child) != std::string::npos, gone) << child << ": " << told;
+        }
+    }
 }
 
 TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)

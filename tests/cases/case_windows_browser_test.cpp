@@ -147,6 +147,37 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     EXPECT_EQ(shell_->getChildWindows().size(), 1u);
 }
 
+// A case another user changed since the browser read it is not deleted;
+// the box tells the refusal as a refused write tells it.
+TEST_F(CaseWindowsBrowserTest, ACaseChangedElsewhereIsNotDeleted)
+{
+    seedCase("M1", {"P1"}, {"L1"});
+    CaseBrowser* b = openBrowser();
+    standOn(*b, "M1");
+    {
+        auto other = open("MAIN");
+        ASSERT_TRUE(other->goTo(recnoOf("M1")));
+        ASSERT_TRUE(other->putString("NORMLINK", "A"));
+        ASSERT_TRUE(other->commit());
+    }
+    const CaseRows rowsBefore = rowsOf("M1");
+    dialogs_.clear();
+    dialogs_.answerBox(ui::AnswerYes);
+    b->deleteButton();
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(boxes()[1].text.contains(QStringLiteral("changed since it was read"))) << boxes()[1].text.toStdString();
+    EXPECT_FALSE(boxes()[1].text.contains(QStringLiteral("marked deleted"))) << boxes()[1].text.toStdString();
+    EXPECT_NE(recnoOf("M1"), 0u);
+    EXPECT_EQ(rowsOf("M1"), rowsBefore);
+    EXPECT_EQ(current(*b), "M1");
+
+    // The refusal shows the case as it is now, which deletes whole.
+    dialogs_.answerBox(ui::AnswerYes);
+    b->deleteButton();
+    EXPECT_EQ(recnoOf("M1"), 0u);
+    EXPECT_EQ(rowsOf("M1"), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+}
+
 // Open on a case whose child table cannot be read says so, naming the table,
 // and opens no window.
 TEST_F(CaseWindowsBrowserTest, OpenReportsAChildTableThatCannotBeRead)

@@ -132,6 +132,37 @@ TEST_F(Sharing, FileLockKeepsOtherAppendsAndLocksOut)
 // Two users on one record: the second commit from a copy read before the
 // first one's is refused, naming the record, and changes nothing; after a
 // re-read it goes through. The index keeps exactly the keys the file holds.
+// A lock taken on a record as read: refused, and nothing held, when another
+// program changed or deleted the record meanwhile; taken, the record is the
+// locker's to write first, whatever another program began since.
+TEST_F(Sharing, ARecordLockedAsReadIsTheLockersToWriteFirst)
+{
+    for (const std::string& theirs : {std::string("put:1=x"), std::string("delete")}) {
+        SCOPED_TRACE(theirs);
+        auto mine = tabletest::openOrFail(path);
+        ASSERT_TRUE(mine->goTo(2));
+        Peer other("Script", {path, "open", "goto:2", theirs, "commit"});
+        ASSERT_EQ(other.wait(), 0);
+        const Status refused = mine->lockRecord();
+        EXPECT_EQ(refused.code(), StatusCode::Changed) << refused.toString();
+        // A lock kept after the refusal would hold this write off until it gave up.
+        Peer after("Script", {path, "open", "goto:2", "num:2=1", "commit"});
+        EXPECT_EQ(after.wait(), 0);
+    }
+
+    auto mine = tabletest::openOrFail(path);
+    ASSERT_TRUE(mine->goTo(1));
+    ASSERT_TRUE(mine->lockRecord());
+    Peer other("Script", {path, "open", "goto:1", "put:1=theirs", "say:w", "code:commit"});
+    ASSERT_EQ(other.readByte(), 'w');
+    ASSERT_TRUE(mine->putString(1, "mine"));
+    ASSERT_TRUE(mine->commit());
+    EXPECT_EQ(other.readByte(), static_cast<int>(StatusCode::Changed));
+    EXPECT_EQ(other.wait(), 0);
+    ASSERT_TRUE(mine->goTo(1));
+    EXPECT_EQ(mine->getString(1).substr(0, 4), "mine");
+}
+
 TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
 {
     {

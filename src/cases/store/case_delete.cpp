@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cases/store/case_rows.h"
 #include "platform/runtime/text.h"
@@ -13,12 +14,37 @@ namespace {
 
 constexpr std::array<const char*, 3> kChildren = {"MAINPACK", "MAINNORM", "MAINLINK"};
 
-Status markRows(tables::TableServer& server, const std::string& title)
+// How far the marks in one child table came.
+struct Marks {
+    Status status;
+    bool some = false;  // rows of the case are marked in the file
+};
+
+Marks markRows(tables::TableServer& server, const std::string& title)
 {
-    Status st = forEachCaseRow(server, title, [](tables::TableServer& row) { return row.deleteRecord(); });
-    Status closed = server.close();
-    return st ? closed : st;
+    // Each mark is written at once, so that a failure knows what reached the file.
+    int marked = 0;
+    Status st = forEachCaseRow(server, title, [&marked](tables::TableServer& row) {
+        Status s = row.deleteRecord();
+        if (s) s = row.commit();
+        if (s) ++marked;
+        return s;
+    });
+    if (Status closed = server.close(); st) st = closed;
+    return {st, marked > 0};
 }
+
+// The MAIN record's lock, taken for the whole delete, goes however it ends.
+class MainLock {
+public:
+    explicit MainLock(tables::TableServer& main) : main_(main) {}
+    ~MainLock() { main_.unlockRecord(); }
+    MainLock(const MainLock&) = delete;
+    MainLock& operator=(const MainLock&) = delete;
+
+private:
+    tables::TableServer& main_;
+};
 
 }  // namespace
 
@@ -45,13 +71,29 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     const std::string title = main.getString("TITLE");
     if (!ask || !ask(deleteQuestion(title))) return {DeleteOutcome::Declined, {}};
 
-    for (auto& child : children) {
-        if (Status st = markRows(*child, title); !st) return {DeleteOutcome::Failed, st};
+    // Taken after the question, so that no other user waits on a box; from
+    // here on no other user changes or deletes the case read.
+    if (Status st = main.lockRecord(); !st) return {DeleteOutcome::Failed, st};
+    const MainLock locked(main);
+    DeleteResult result;
+    for (std::size_t i = 0; i < kChildren.size(); ++i) {
+        const Marks marks = markRows(*children[i], title);
+        if (marks.some) result.marked.emplace_back(kChildren[i]);
+        if (!marks.status) return {DeleteOutcome::Failed, marks.status, std::move(result.marked)};
     }
     Status st = main.deleteRecord();
     if (st) st = main.commit();
-    if (!st) return {DeleteOutcome::Failed, st};
+    if (!st) return {DeleteOutcome::Failed, st, std::move(result.marked)};
     return {};
+}
+
+std::string markedRowsText(const DeleteResult& result)
+{
+    if (result.marked.empty()) return {};
+    std::string tables;
+    for (const std::string& t : result.marked) tables += (tables.empty() ? "" : ", ") + t;
+    return "The case keeps its MAIN record, but rows of it were marked deleted in " + tables +
+           ": delete the case again to remove the rest.";
 }
 
 }  // namespace vldx::cases::store

@@ -3,7 +3,9 @@
 // MAINPACK, MAINNORM and MAINLINK row of exactly its title are marked
 // deleted, after a question.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "cases/store/case_message.h"
 #include "platform/runtime/status.h"
@@ -15,12 +17,16 @@ enum class DeleteOutcome {
     Deleted,   // the browser broadcasts #FIXCASE
     Declined,  // No to the question: nothing marked
     NoCase,    // the browser stands on no case: nothing asked, nothing marked
-    Failed,    // `status` says why; rows already marked stay marked
+    Failed,    // `status` says why; `marked` the rows already marked, which stay so
 };
 
 struct DeleteResult {
     DeleteOutcome outcome = DeleteOutcome::Deleted;
     Status status;
+    // After a failure: the child tables in which rows of the case were
+    // marked deleted (all of them, or in the table that failed some) while
+    // its MAIN record stays. Empty when nothing was marked.
+    std::vector<std::string> marked = {};
 
     bool broadcastFixCase() const { return outcome == DeleteOutcome::Deleted; }
 };
@@ -28,11 +34,18 @@ struct DeleteResult {
 // "Delete Case", the title without trailing blanks and "?".
 Message deleteQuestion(std::string_view title);
 
+// What a failed delete left of the case, for the box of its failure: "" when
+// nothing was marked.
+std::string markedRowsText(const DeleteResult& result);
+
 // Deletes the current case of the browser's MAIN server after asking `ask`
 // deleteQuestion(). Afterwards the server stands on the deleted record, for
-// the browser to move to the one that took its place. An index of the four
+// the browser to move on from. An index of the four
 // tables that their open refused (TableServer::indexStatus()) fails the
-// delete before the question, with that index's status.
+// delete before the question, with that index's status. After a Yes the
+// MAIN record is locked and must still be what the server read: else the
+// delete fails with Changed before any row is marked, since the rows go by
+// the title read (another user's case of that title included).
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
 }  // namespace vldx::cases::store

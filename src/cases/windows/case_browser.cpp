@@ -100,7 +100,8 @@ void CaseBrowser::deleteButton()
     if (!view_ || !changesAllowed()) return;
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
-    if (r.outcome == store::DeleteOutcome::Failed) bridge::showDatabaseError(this, r.status);
+    if (r.outcome == store::DeleteOutcome::Failed)
+        bridge::showDatabaseError(this, r.status, QString::fromStdString(store::markedRowsText(r)));
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
     // From the deleted case to the one that took its place.
     view_->refresh();
