@@ -147,6 +147,25 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     EXPECT_EQ(shell_->getChildWindows().size(), 1u);
 }
 
+// Each delete of a case after the first leaves the browse on the case
+// before it, as a step back would.
+TEST_F(CaseWindowsBrowserTest, AfterADeleteTheBrowseStandsOnTheCaseBefore)
+{
+    for (const char* t : {"M1", "M2", "M3", "M4"}) seedCase(t, {}, {});
+    CaseBrowser* b = openBrowser();
+    standOn(*b, "M3");
+    for (const std::string& before : {std::string("M2"), std::string("M1"), kLinkCase}) {
+        SCOPED_TRACE(before);
+        const std::string deleted = current(*b);
+        dialogs_.answerBox(ui::AnswerYes);
+        b->deleteButton();
+        EXPECT_EQ(recnoOf(deleted), 0u);
+        EXPECT_EQ(current(*b), before);
+        EXPECT_EQ(b->view().currentIndex().row(), b->view().model().rowOf(b->server().recNo()));
+    }
+    EXPECT_NE(recnoOf("M4"), 0u);
+}
+
 // A case another user changed since the browser read it is not deleted;
 // the box tells the refusal as a refused write tells it.
 TEST_F(CaseWindowsBrowserTest, ACaseChangedElsewhereIsNotDeleted)

@@ -103,7 +103,9 @@ void CaseBrowser::deleteButton()
     if (r.outcome == store::DeleteOutcome::Failed)
         bridge::showDatabaseError(this, r.status, QString::fromStdString(store::markedRowsText(r)));
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
-    // From the deleted case to the one that took its place.
+    // From the deleted case one back, as Previous steps: from the first case
+    // that is the new first one. The view tells a step that failed.
+    if (r.outcome == store::DeleteOutcome::Deleted) view_->skipPrevious();
     view_->refresh();
     if (r.broadcastFixCase()) shell_.broadcastMessage(this, QStringLiteral("FIXCASE"));
 }
