@@ -83,18 +83,31 @@ TEST_F(Browser, DeleteAnsweredYesMarksTheRecordAndRefreshesTheOtherBrowsers)
     EXPECT_EQ(rows[0][0], '1');
     EXPECT_EQ(rows[1][0], '2');
     EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
-    // The other browser re-read its rows on the broadcast; the sender stands
-    // on the record that took the deleted one's place, in its row.
+    // The other browser re-read its rows on the broadcast.
     EXPECT_EQ(other->view().model().rowCount(), 2);
     EXPECT_EQ(sender->view().model().rowCount(), 2);
-    EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "2");
-    EXPECT_EQ(sender->view().currentIndex().row(), 1);
+}
 
-    // The last record deleted: the one before it is last now.
+// Each Yes steps the browse one record back from the record it marked, as
+// Previous would; from the first record it stands on the new first one.
+TEST_F(Browser, AfterADeleteTheBrowseStandsOnTheRecordBefore)
+{
+    DataBrowser* browser = openBrowser();
+    browser->view().skipNext();
+    // Index order: modes "1", "10", "2".
+    for (const auto& [deleted, before] : {std::pair{"10", "1"}, {"1", "2"}}) {
+        SCOPED_TRACE(deleted);
+        EXPECT_EQ(text::trimRight(browser->server().getString("NM")), deleted);
+        dialogs_.answerBox(ui::AnswerYes);
+        browser->commands().run(QStringLiteral("DELETEBUTTON"));
+        EXPECT_EQ(text::trimRight(browser->server().getString("NM")), before);
+        EXPECT_EQ(browser->view().currentIndex().row(), browser->view().model().rowOf(browser->server().recNo()));
+    }
+    // The only record left: none stands after it.
     dialogs_.answerBox(ui::AnswerYes);
-    sender->commands().run(QStringLiteral("DELETEBUTTON"));
-    EXPECT_EQ(text::trimRight(sender->server().getString("NM")), "1");
-    EXPECT_EQ(sender->view().currentIndex().row(), 0);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    EXPECT_EQ(browser->view().model().rowCount(), 0);
+    EXPECT_TRUE(browser->server().eof());
 }
 
 TEST_F(Browser, APrintFailureIsReported)

@@ -178,13 +178,17 @@ void DataBrowser::deleteButton()
         this, Message{d_->deleteTitle.toStdString(), deletePrompt(*d_, *server_).toStdString(), BoxKind::YesNo});
     if (answer != ui::AnswerYes) return;
     const bool marked = markForDeletion();
+    // From the record marked one back, as Previous steps: from the first
+    // record that is the new first one. A delete of a key's records takes no
+    // step back. The view tells a step that failed.
+    if (marked && d_->deleteKeyFields.empty()) view_->skipPrevious();
     view_->refresh();
     if (marked) shell_.broadcastMessage(this, d_->broadcastSymbol);
 }
 
 // Marks the current record, or every record with its key values, and stands
-// on the last one marked, for the view to move to the record that took its
-// place.
+// on the last one marked: the current record is stepped back from, the view
+// moves from a key's records to the record that took their place.
 bool DataBrowser::markForDeletion()
 {
     std::vector<std::uint32_t> marks;
