@@ -87,6 +87,14 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
         }
         if (look.value()->fileFieldCount() != kOlderCaseFieldCount) return result;
     }
+    // The upgraded table and its index are as open to the other analysts as
+    // the table they replace: new files would get the default mode.
+    std::error_code modeError;
+    const std::filesystem::perms mode = std::filesystem::status(finalPath, modeError).permissions();
+    if (modeError) {
+        result.status = fail(finalPath, "cannot be read: " + modeError.message());
+        return result;
+    }
     {
         auto opened = TableServer::holdFile(mainTable(), *mainPath, true);
         if (!opened) {
@@ -114,7 +122,8 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
             return result;
         }
         std::error_code ec;
-        std::filesystem::rename(workPath, finalPath, ec);
+        std::filesystem::permissions(workPath, mode, ec);
+        if (!ec) std::filesystem::rename(workPath, finalPath, ec);
         if (ec) {
             vldx::files::erase(workPath);
             result.status = fail(finalPath, "cannot be replaced: " + ec.message());
@@ -132,6 +141,13 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
     }
     const tables::IndexEntry& index = mainTable().indexes.at(0);
     result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
+    if (result.status) {
+        if (auto built = vldx::files::findInDir(databaseDirectory, "Main.ntx")) {
+            std::error_code ec;
+            std::filesystem::permissions(*built, mode, ec);
+            if (ec) result.status = fail(*built, "cannot be opened to the table's users: " + ec.message());
+        }
+    }
     return result;
 }
 

@@ -65,6 +65,25 @@ TEST_F(CaseTableUpgradeTest, CopiesEveryLiveRecordAddsThreeBlankFieldsAndBuildsT
     EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
+// A database folder shared by a group of analysts: the upgrade must neither
+// take the group's write access away nor open the cases to everyone.
+TEST_F(CaseTableUpgradeTest, TheUpgradedTableAndItsIndexKeepTheModeOfTheTableTheyReplace)
+{
+    namespace fs = std::filesystem;
+    const fs::perms shared =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+    fs::permissions(mainPath_, shared);
+
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+
+    ASSERT_TRUE(result.upgraded) << result.status.toString();
+    EXPECT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_EQ(fs::status(mainPath_).permissions(), shared);
+    const auto index = vldx::files::findInDir(data_, "Main.ntx");
+    ASSERT_TRUE(index.has_value());
+    EXPECT_EQ(fs::status(*index).permissions(), shared);
+}
+
 TEST_F(CaseTableUpgradeTest, CurrentLayoutIsLeftAlone)
 {
     makeTable("MAIN", mainPath_, {{{"TITLE", "NEW"}}});
