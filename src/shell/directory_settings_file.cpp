@@ -50,6 +50,10 @@ int DirectorySettingsFile::maxPathLength()
 bool DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
     if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
+    // Another program may have stored a setting since the record was read (a
+    // folder dialog stays open as long as the user likes): read it again, so
+    // that this write changes this field alone and is not refused as stale.
+    if (!server_->goTo(server_->recNo())) return false;
     if (!server_->putString(symbol, path)) return false;
     return server_->commit().isOk();
 }

@@ -28,6 +28,7 @@
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "shell/directory_commands.h"
+#include "shell/directory_settings_file.h"
 #include "shell/reindex_window.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_menu.h"
@@ -391,6 +392,40 @@ TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
     EXPECT_EQ(ioDirectory(), root_ + "/io/");
     auto stored = column(pathDbf(), "IOPATH").front();
     EXPECT_EQ(stored.substr(0, stored.find_last_not_of(' ') + 1), root_ + "/io/");
+}
+
+// Another analyst's program, on the same program directory, stores a setting
+// while this one's folder dialog is open: the choice made here is stored
+// too, and where both chose the same setting the later choice wins.
+TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeWhileTheDialogWasOpen)
+{
+    using Set = bool (DirectorySettingsFile::*)(const std::string&);
+    using Get = std::string (DirectorySettingsFile::*)() const;
+    struct Case {
+        Set other, ours;
+        Get otherField, ourField;
+    };
+    const Set dbf = &DirectorySettingsFile::setDbfPath;
+    const Set io = &DirectorySettingsFile::setIoPath;
+    const Get dbfField = &DirectorySettingsFile::dbfPath;
+    const Get ioField = &DirectorySettingsFile::ioPath;
+    const Case cases[] = {{dbf, io, dbfField, ioField}, {io, dbf, ioField, dbfField}, {io, io, ioField, ioField}};
+    for (const Case& c : cases) {
+        const std::string n = std::to_string(&c - cases);
+        SCOPED_TRACE(n);
+        DirectorySettingsFile ours(program_);  // read as the dialog opens
+        {
+            DirectorySettingsFile other(program_);
+            ASSERT_TRUE((other.*c.other)("/other" + n + "/"));
+        }
+        EXPECT_TRUE((ours.*c.ours)("/ours" + n + "/"));
+        ours.close();
+        const DirectorySettingsFile stored(program_);
+        EXPECT_EQ((stored.*c.ourField)(), "/ours" + n + "/");
+        if (c.otherField != c.ourField) {
+            EXPECT_EQ((stored.*c.otherField)(), "/other" + n + "/");
+        }
+    }
 }
 
 // Paths are the file system's bytes: a folder named in another script goes
