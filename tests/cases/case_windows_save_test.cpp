@@ -271,6 +271,56 @@ TEST_F(CaseWindowsSaveTest, TheCaseAsSavedNowEndsWithTheCase)
     EXPECT_FALSE(w->isEnded()) << "the user's own window keeps the user's values";
 }
 
+// Another user unticks a data-set box of the case the window shows: once the
+// window's Save has kept that change, the window shows the box unticked with
+// its controls disabled, as in the case as saved now, and a further Save
+// keeps the change instead of ticking the box again.
+TEST_F(CaseWindowsSaveTest, TheWindowShowsABoxAnotherUserUntickedAsSaved)
+{
+    struct Box {
+        const char* field;
+        const char* box;
+        const char* combo;
+    };
+    for (const Box& b : {Box{"LUSERACC", "ACCIDENTCHECKBOX", "ACCIDENTCOMBOBOX"},
+                         Box{"LCOUNTRY", "COUNTRYCHECKBOX", "COUNTRYCOMBOBOX"}}) {
+        SCOPED_TRACE(b.field);
+        CaseEditWindow* w = openEdit(kLinkCase);
+        ASSERT_TRUE(find<QCheckBox>(w, b.box)->isChecked());
+        find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+        {
+            auto other = open("MAIN");
+            vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
+            vldx::testing::expectOk(other->putString(b.field, "N"));
+            vldx::testing::expectOk(other->commit());
+        }
+        dialogs_.answerBox(ui::AnswerYes);
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        auto* stored = dynamic_cast<CaseEditWindow*>(shell_->getChildWindows().back());
+        ASSERT_TRUE(stored && stored != w);
+        dialogs_.clear();
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+        for (CaseEditWindow* shown : {w, stored})
+            EXPECT_FALSE(find<QCheckBox>(shown, b.box)->isChecked()) << shown->windowTitle().toStdString();
+        EXPECT_FALSE(enabled(w, b.combo));
+
+        dialogs_.clear();
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        auto main = open("MAIN");
+        ASSERT_TRUE(main->goTo(recnoOf(kLinkCase)));
+        EXPECT_EQ(main->getString(b.field), "N");
+        EXPECT_EQ(text::trim(main->getString("TABSPY")), "7");
+        vldx::testing::expectOk(main->putString(b.field, "Y"));
+        vldx::testing::expectOk(main->commit());
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
 TEST_F(CaseWindowsSaveTest, BlankTitleIsRefused)
 {
     const int cases = visibleCount("MAIN");

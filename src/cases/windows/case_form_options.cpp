@@ -78,9 +78,31 @@ void CaseFormWindow::showCaseType(bool aggregate)
     if (!aggregate) enable("AGGREGATECOMBOBOX", false);
 }
 
+void CaseFormWindow::showFresh()
+{
+    // A window shown again (after a save that kept another user's change, or
+    // as saved now) starts where a window opened on the case starts, or a
+    // box unticked elsewhere would stay ticked here and be saved ticked.
+    enablePasquillGroup(true);
+    for (const char* box : kAccidentOptions) enable(box, true);
+    for (const Switch& s : kSwitches) {
+        untick(s.box);
+        for (const char* name : {s.button, s.combo}) enable(name, true);
+        control<ui::ValueComboBox>(s.combo)->setValue({});
+    }
+    for (const char* percent : kPercentEdits) {
+        enable(percent, true);
+        edit(percent)->clear();
+    }
+    for (const char* name : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"}) enable(name, true);
+    edit("CPASQKAT")->clear();
+    control<ui::ValueComboBox>("PASQUILLCOMBOBOX")->setValue({});
+}
+
 void CaseFormWindow::applyState(const CaseState& c)
 {
     setupMenu();
+    showFresh();
     lists_.packages = c.packages;
     lists_.links = c.links;
     lists_.modes = c.modes;

@@ -97,6 +97,8 @@ private:
     // A click on a check box or radio button: the option rules.
     void buttonClick(const QString& name);
     void enablePasquillGroup(bool on);
+    // The option controls as construction leaves them: enabled, unticked, empty.
+    void showFresh();
     void untick(const char* name);
     void showCaseType(bool aggregate);
     void setListBox(ui::ValueListBox* box, const std::vector<std::string>& entries);
