@@ -285,6 +285,39 @@ TEST_F(CaseWindowsPickersTest, TwoCaseWindowsKeepTheirOwnLists)
     EXPECT_EQ(aggregateCase->state().modes.size(), 3u);
 }
 
+// The case as saved now shows the stored case, not picks: nothing is added to
+// it, and a mode the user's own window lists is refused as included though
+// the stored case lacks it.
+TEST_F(CaseWindowsPickersTest, PickersLeaveTheCaseAsSavedNowAlone)
+{
+    CaseEditWindow* stored = openEdit(kAggregateCase);
+    stored->showAsSavedNow();
+    {
+        auto row = open("MAINNORM");
+        ASSERT_TRUE(row->append());
+        ASSERT_TRUE(row->putString("TITLE", kAggregateCase));
+        ASSERT_TRUE(row->putString("NM", "3"));
+        ASSERT_TRUE(row->putString("DISTKM", "5"));
+        vldx::testing::expectOk(row->close());
+    }
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    const CaseState before = stored->lists();
+
+    auto* packages = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*packages, "PACKAGE", "CO60SOURCE");
+    click(packages, "OKBUTTON");
+    auto* modes = openPicker(new ModePicker(*shell_));
+    chooseMode(*modes, QStringLiteral("3 "), QStringLiteral("40"));
+    click(modes, "OKBUTTON");
+
+    EXPECT_EQ(w->lists().packages.back(), "CO60SOURCE  ");
+    EXPECT_EQ(stored->lists().packages, before.packages);
+    EXPECT_EQ(items(stored, "PACKAGELISTBOX").size(), static_cast<qsizetype>(before.packages.size()));
+    EXPECT_EQ(stored->lists().modes, before.modes);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("This Mode is already included!"));
+}
+
 // "Generate Inputfile" writes the deck of the window pressed, with its own lists.
 TEST_F(CaseWindowsPickersTest, EachWindowGeneratesItsOwnCase)
 {

@@ -406,7 +406,7 @@ std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell
 {
     std::vector<CaseFormWindow*> found;
     for (ui::ChildWindow* w : shell.getChildWindows())
-        if (auto* c = dynamic_cast<CaseFormWindow*>(w); c && !c->isEnded()) found.push_back(c);
+        if (auto* c = dynamic_cast<CaseFormWindow*>(w); c && !c->isEnded() && c->takesPicks()) found.push_back(c);
     return found;
 }
 

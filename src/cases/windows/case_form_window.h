@@ -72,6 +72,9 @@ public:
     bool receivesBroadcasts() const override { return true; }
     void receiveBroadcastMessage(const QString& symbol) override;
 
+    // False in the window of a case as saved now: it shows what is stored.
+    virtual bool takesPicks() const { return true; }
+
     // The browser class a data-set button opens; "" for other names.
     static QString browserOf(const QString& buttonName);
 
@@ -141,6 +144,7 @@ public:
     // back to it; it ends when the case is deleted.
     void showAsSavedNow();
     void receiveBroadcastMessage(const QString& symbol) override;
+    bool takesPicks() const override { return !savedCopy_; }
 
 private:
     void showStored();
@@ -161,7 +165,7 @@ public:
 // A broadcast symbol in upper case without a leading "#" ("PACKAGEIN").
 QString bareSymbol(const QString& symbol);
 
-// The case windows open in the shell, in registration order.
+// The case windows open in the shell that take picks, in registration order.
 std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell);
 
 }  // namespace vldx::cases
