@@ -69,6 +69,21 @@ TEST_F(CaseWindowsPickersTest, ThePickersToolBarsOfferWhatTheirMenusOffer)
     }
 }
 
+// Tab goes from Close into the list of names and from there to Edit, as the
+// controls stand in the window.
+TEST_F(CaseWindowsPickersTest, ThePickersTabOrderRunsThroughTheList)
+{
+    for (NamePicker::Kind kind : {NamePicker::Package, NamePicker::Link}) {
+        NamePicker* picker = openPicker(new NamePicker(*shell_, kind));
+        SCOPED_TRACE(picker->objectName().toStdString());
+        QWidget* form = picker->widget();
+        QStringList order;
+        for (QWidget* w = form->nextInFocusChain(); w != form && order.size() < 20; w = w->nextInFocusChain())
+            if (w->parentWidget() == form && w->focusPolicy() & Qt::TabFocus) order << w->objectName();
+        EXPECT_EQ(order, (QStringList{"OKBUTTON", "CLOSEBUTTON", picker->view().objectName(), "EDITBUTTON"}));
+    }
+}
+
 TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)
 {
     auto packages = open("PACKAGE");

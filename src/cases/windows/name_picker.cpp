@@ -80,6 +80,8 @@ NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
             columns.push_back(bridge::columnOf(*s, "DESCRIP", QStringLiteral("Description:"), t.descripWidth));
         addView(form, std::move(columns), QLatin1String(t.windowName).chopped(7) + QStringLiteral("SUB_FORM"),
                 QRect(7, 6, 226, 86));
+        // The list stands between Close and Edit in the window, and so in the Tab order.
+        if (view_) QWidget::setTabOrder(view_, edit);
     }
     setForm(form);
     setChildMenu(new shell::VldxChildMenu);
