@@ -147,6 +147,43 @@ TEST_F(CaseWindowsBrowserTest, ViewStaysOnAVisibleCase)
     EXPECT_EQ(shell_->getChildWindows().size(), 1u);
 }
 
+// A browse left on no case, by deleting its cases or opened on none, stands
+// on the first case another window saves: Open and Delete, offered again,
+// act on the case shown.
+TEST_F(CaseWindowsBrowserTest, CasesSavedIntoAnEmptyBrowseAreTheOnesActedOn)
+{
+    CaseBrowser* emptied = openBrowser();
+    while (rows(*emptied) > 0) {
+        emptied->view().goTop();
+        dialogs_.answerBox(ui::AnswerYes);
+        emptied->deleteButton();
+    }
+    CaseBrowser* openedEmpty = openBrowser();
+    ASSERT_EQ(rows(*openedEmpty), 0);
+
+    auto* w = new CaseNewWindow(*shell_);
+    w->setup();
+    shell_->addChildWindow(w);
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ZZ SAVED LATER"));
+    click(w, "OKBUTTON");
+    for (CaseBrowser* b : {emptied, openedEmpty}) {
+        ASSERT_EQ(rows(*b), 1);
+        EXPECT_EQ(current(*b), "ZZ SAVED LATER");
+        EXPECT_EQ(b->view().currentIndex().row(), 0);
+        EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kOpen));
+
+        const std::size_t before = shell_->getChildWindows().size();
+        b->editButton();
+        ASSERT_EQ(shell_->getChildWindows().size(), before + 1);
+        EXPECT_EQ(find<QLineEdit>(shell_->getChildWindows().back(), "CTITLE")->text(),
+                  QStringLiteral("ZZ SAVED LATER"));
+    }
+    dialogs_.clear();
+    openedEmpty->deleteButton();  // the script answers No
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("ZZ SAVED LATER?"));
+}
+
 // Each delete of a case after the first leaves the browse on the case
 // before it, as a step back would.
 TEST_F(CaseWindowsBrowserTest, AfterADeleteTheBrowseStandsOnTheCaseBefore)

@@ -112,7 +112,11 @@ void CaseBrowser::deleteButton()
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-    if (view_ && bareSymbol(symbol) == QLatin1String("FIXCASE")) view_->refresh();
+    if (!view_ || bareSymbol(symbol) != QLatin1String("FIXCASE")) return;
+    view_->refresh();
+    // A browse that stood on no case (its last one deleted) would list the
+    // cases saved since with Open and Delete offered but acting on nothing.
+    if (cursor_->eof() && view_->hasRows()) view_->goTop();
 }
 
 }  // namespace vldx::cases
