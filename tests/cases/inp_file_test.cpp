@@ -39,6 +39,8 @@ TEST(InpFileTest, KeptPresetNameIsRefused)
     EXPECT_TRUE(isPresetOnly(".INP"));
     EXPECT_TRUE(isPresetOnly(".inp"));
     EXPECT_TRUE(isPresetOnly("/any/folder/.INP"));
+    EXPECT_TRUE(isPresetOnly("/io/   "));
+    EXPECT_TRUE(isPresetOnly("  "));
     EXPECT_FALSE(isPresetOnly("/io/a.INP"));
     EXPECT_FALSE(isPresetOnly("/io/.INP/deck"));
 }

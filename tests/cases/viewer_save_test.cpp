@@ -72,6 +72,9 @@ TEST_F(ViewerSaveTest, RefusedOrCancelledNamesWriteNothing)
         {io / ".INP", "You MUST Enter a Name!"},
         {io / ".inp", "You MUST Enter a Name!"},
         {"/any/where/.INP", "You MUST Enter a Name!"},
+        // Blanks are no name: the deck would go to a hidden ".INP".
+        {io / "   ", "You MUST Enter a Name!"},
+        {"   ", "You MUST Enter a Name!"},
         {io / ".INPmycase", "The name .INPmycase begins with \".\", which hides the file. Enter a name without it!",
          "Save Case"},
     };

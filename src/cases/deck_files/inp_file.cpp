@@ -27,7 +27,10 @@ std::string inpFileName(std::string_view chosen)
 
 bool isPresetOnly(std::string_view chosen)
 {
-    return text::upper1252(files::fileNameOf(text::trimRight(chosen))) == ".INP";
+    // Blanks alone are no name either: the extension would make the deck a
+    // hidden ".INP".
+    const std::string name = files::fileNameOf(text::trimRight(chosen));
+    return name.empty() || text::upper1252(name) == ".INP";
 }
 
 bool isHiddenName(std::string_view chosen)

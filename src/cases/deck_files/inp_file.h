@@ -22,8 +22,8 @@ std::string inpFileName(std::string_view chosen);
 // name before.
 inline constexpr const char* kPresetName = ".INP";
 
-// True when the chosen name's last part is only ".INP" (any case): the user
-// kept the dialog's preset without typing a name.
+// True when the chosen name's last part is only ".INP" (any case) or blank:
+// the user kept the dialog's preset, or typed no name.
 bool isPresetOnly(std::string_view chosen);
 inline constexpr const char* kNameNeeded = "You MUST Enter a Name!";
 
