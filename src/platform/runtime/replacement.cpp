@@ -19,14 +19,6 @@ constexpr std::string_view kMarker = ".new-";
 
 std::string prefixFor(std::string_view name) { return "." + std::string(name) + std::string(kMarker); }
 
-bool lockWhole(int fd, short type)
-{
-    struct flock fl {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 // Takes the lock a running maker holds on `path` into `leftover`; false when
 // the maker holds it, or has just renamed or removed the file.
 bool takeMakersLock(const std::string& path, Leftover& leftover)
@@ -39,7 +31,7 @@ bool takeMakersLock(const std::string& path, Leftover& leftover)
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     }
     if (fd < 0) return errno != ENOENT;  // one that cannot be looked at goes by its process id
-    if (lockWhole(fd, type)) {
+    if (lockWholeFile(fd, type)) {
         leftover.hold(fd);
         return true;
     }
@@ -81,6 +73,14 @@ void Leftover::release()
 {
     for (const int fd : held_) ::close(fd);
     held_.clear();
+}
+
+bool lockWholeFile(int fd, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
 bool processRuns(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
@@ -132,7 +132,7 @@ Replacement::Replacement(std::string target, mode_t mode) : target_(std::move(ta
     // Held until the file is renamed or removed: a program on another machine
     // sharing the folder, where this process id means nothing, leaves it be.
     // Where the file system has no locks, the process id alone tells.
-    if (lockWhole(fd_, F_WRLCK)) lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (lockWholeFile(fd_, F_WRLCK)) lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     // mkstemp makes the file private; the new file is as readable as the one it replaces.
     struct stat st {};
     if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;

@@ -57,6 +57,12 @@ std::string replacementPattern(std::string_view target);
 // may still be writing it.
 bool processRuns(pid_t pid);
 
+// Locks the whole file through this description, `type` F_RDLCK or F_WRLCK,
+// without waiting: the lock a maker holds while its work runs, which tells a
+// program on another machine sharing the folder what a process id cannot.
+// False when another holds one that keeps it out (or locks are not to be had).
+bool lockWholeFile(int fd, short type);
+
 // A pattern for mkstemp or mkdtemp in `dir`: `prefix`, this process's id and
 // six characters to fill, so that a leftover names the process that made it.
 std::string processTaggedPattern(std::string_view dir, std::string_view prefix);

@@ -20,14 +20,6 @@ namespace {
 
 std::string writingPrefix(std::string_view prefix) { return std::string(prefix) + "writing-"; }
 
-bool lockWhole(int fd)
-{
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
-}
-
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -101,7 +93,7 @@ Result<WorkNote> WorkNote::write(const std::string& dir, std::string_view prefix
     if (fd < 0) return noteError(join(dir, std::string(prefix)), "cannot write a note", errno);
     WorkNote note(fd, writing, std::string(text));
     int err = 0;
-    if (!lockWhole(fd) || !writeAll(fd, text) || ::fsync(fd) != 0) err = errno;
+    if (!lockWholeFile(fd, F_WRLCK) || !writeAll(fd, text) || ::fsync(fd) != 0) err = errno;
     // Named as the one being written, with its process's id and the same ending.
     const std::string suffix = writing.substr(writing.size() - 6);
     const std::string placed = join(dir, std::string(prefix) + std::to_string(::getpid()) + "-" + suffix);
@@ -133,7 +125,7 @@ std::vector<WorkNote> WorkNote::takeLeft(const std::string& dir, std::string_vie
         const std::string path = join(dir, name);
         const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
-        if (!lockWhole(fd) || !stillNamed(fd, path)) {
+        if (!lockWholeFile(fd, F_WRLCK) || !stillNamed(fd, path)) {
             ::close(fd);
             continue;
         }
