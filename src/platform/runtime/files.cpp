@@ -19,12 +19,6 @@ namespace {
 
 char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
-}
-
 bool entryExists(const std::string& path)
 {
     std::error_code ec;
@@ -68,7 +62,7 @@ std::optional<std::string> findInDir(std::string_view dir, std::string_view name
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         std::string entry = it->path().filename().string();
-        if (sameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+        if (sameName(entry, name) && (!best || entry < *best)) best = std::move(entry);
     }
     if (!best) return std::nullopt;
     return join(dir, *best);
@@ -80,6 +74,12 @@ std::string pathForCreate(std::string_view dir, std::string_view name)
 {
     if (auto existing = findInDir(dir, name)) return *existing;
     return join(dir, name);
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
 bool exists(std::string_view path) { return find(path).has_value(); }

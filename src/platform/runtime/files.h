@@ -15,6 +15,10 @@ std::string join(std::string_view dir, std::string_view name);
 // A directory as the settings hold it: ending with '/'; "" stays "".
 std::string withSlash(std::string_view dir);
 
+// Whether two file names name one file where names are matched without
+// regard to case, as findInDir matches them.
+bool sameName(std::string_view a, std::string_view b);
+
 // Resolves `name` (a plain file name, no '/') inside `dir` without regard to
 // case. Returns the full path of the existing entry, or nothing. When several
 // entries match, the exact spelling wins, else the one that sorts first bytewise.

@@ -5,7 +5,6 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
-#include "platform/runtime/text.h"
 #include "shell/package_title.h"
 #include "tables/directories.h"
 #include "tables/registry.h"
@@ -124,8 +123,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
                 // The table, or the index, that another program has open.
                 failures.push_back({files::hasExtension(named, ".ntx") ? named : step->tableFile, built.reason()});
             } else {
-                failures.push_back(
-                    {index, text::upper1252(named) == text::upper1252(index) ? built.reason() : built.toString()});
+                failures.push_back({index, files::sameName(named, index) ? built.reason() : built.toString()});
             }
             // Each index the table still has to build is named too, lest one
             // left as it was pass for rebuilt; a table named stands for all.
