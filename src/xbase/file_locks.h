@@ -82,7 +82,7 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 // pages again and costs about twice one after the same writer's, so a
 // waiter leaves a writing holder a turn of several changes before it looks
 // again and queues: kLeaveIndexHolder among eight writers and more, less
-// among fewer (see lockRange).
+// among fewer (see leaveFor).
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
 inline constexpr LockSpan kIndexLock{0, kIndexLockLength, Turnstile::After, kLeaveIndexHolder};

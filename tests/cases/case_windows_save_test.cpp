@@ -31,6 +31,14 @@ protected:
             fields[f] = text::trim(s->getString(f));
         return fields;
     }
+    // Another user stores `value` in `field` of the link case's MAIN record.
+    static void anotherUserStores(const char* field, const std::string& value)
+    {
+        auto other = open("MAIN");
+        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
+        vldx::testing::expectOk(other->putString(field, value));
+        vldx::testing::expectOk(other->commit());
+    }
     int fixCases = 0;
 };
 
@@ -201,26 +209,20 @@ TEST_F(CaseWindowsSaveTest, ACaseChangedSinceItWasReadLosesNothingWhicheverTheAn
 // change of what the user changed brings the box again, nothing written.
 TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveGoesThroughThoughOthersKeepChangingOtherFields)
 {
-    const auto otherSaves = [](const char* field, const std::string& value) {
-        auto other = open("MAIN");
-        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
-        vldx::testing::expectOk(other->putString(field, value));
-        vldx::testing::expectOk(other->commit());
-    };
     for (const bool sameField : {false, true}) {
         SCOPED_TRACE(sameField ? "they change the user's field again" : "they change another field again");
-        otherSaves("TABSPY", "100");
-        otherSaves("LEXCLUSE", "N");
+        anotherUserStores("TABSPY", "100");
+        anotherUserStores("LEXCLUSE", "N");
         CaseEditWindow* w = openEdit(kLinkCase);
         find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
-        otherSaves("LEXCLUSE", "Y");
+        anotherUserStores("LEXCLUSE", "Y");
         dialogs_.answerBox(ui::AnswerYes);
         click(w, "OKBUTTON");
         ASSERT_EQ(boxes().size(), 2u);
         ASSERT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
 
         dialogs_.clear();
-        sameField ? otherSaves("TABSPY", "55") : otherSaves("LEXCLUSE", "N");
+        sameField ? anotherUserStores("TABSPY", "55") : anotherUserStores("LEXCLUSE", "N");
         const auto between = mainOf(kLinkCase);
         dialogs_.answerBox(ui::AnswerYes);
         if (sameField) {
@@ -247,12 +249,7 @@ TEST_F(CaseWindowsSaveTest, TheCaseAsSavedNowEndsWithTheCase)
 {
     CaseEditWindow* w = openEdit(kLinkCase);
     find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
-    {
-        auto other = open("MAIN");
-        vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
-        vldx::testing::expectOk(other->putString("TABSPY", "55"));
-        vldx::testing::expectOk(other->commit());
-    }
+    anotherUserStores("TABSPY", "55");
     dialogs_.answerBox(ui::AnswerYes);
     dialogs_.answerBox(ui::AnswerYes);
     click(w, "OKBUTTON");
@@ -288,12 +285,7 @@ TEST_F(CaseWindowsSaveTest, TheWindowShowsABoxAnotherUserUntickedAsSaved)
         CaseEditWindow* w = openEdit(kLinkCase);
         ASSERT_TRUE(find<QCheckBox>(w, b.box)->isChecked());
         find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
-        {
-            auto other = open("MAIN");
-            vldx::testing::expectOk(other->goTo(recnoOf(kLinkCase)));
-            vldx::testing::expectOk(other->putString(b.field, "N"));
-            vldx::testing::expectOk(other->commit());
-        }
+        anotherUserStores(b.field, "N");
         dialogs_.answerBox(ui::AnswerYes);
         dialogs_.answerBox(ui::AnswerYes);
         click(w, "OKBUTTON");
