@@ -12,7 +12,9 @@ namespace vldx::shell {
 namespace {
 using tables::TableServer;
 
+constexpr const char* kWorkBaseName = "MAINUPGR";
 constexpr const char* kWorkName = "MAINUPGR.DBF";
+constexpr const char* kWorkIndexName = "MAINUPGR.ntx";
 
 const tables::TableDescription& mainTable() { return *tables::findTable("MAIN"); }
 
@@ -52,6 +54,7 @@ std::uint32_t liveRecords(TableServer& table)
     return count;
 }
 
+// The new table and its index, both under the work name.
 Status buildNewTable(TableServer& old, const std::string& templatePath, const std::string& workPath)
 {
     if (!vldx::files::copy(templatePath, workPath)) return fail(workPath, "cannot copy the Resource template");
@@ -67,6 +70,8 @@ Status buildNewTable(TableServer& old, const std::string& templatePath, const st
     if (copied != expected || fresh.recCount() != expected)
         return fail(workPath,
                     "holds " + std::to_string(fresh.recCount()) + " records instead of " + std::to_string(expected));
+    const tables::IndexEntry& index = mainTable().indexes.at(0);
+    if (Status s = fresh.createIndex(kWorkBaseName, index.reindexKey); !s) return s;
     return fresh.close();
 }
 }  // namespace
@@ -111,43 +116,49 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
             return result;
         }
         const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
+        const std::string workIndex = vldx::files::pathForCreate(databaseDirectory, kWorkIndexName);
+        const auto eraseWork = [&] {
+            vldx::files::erase(workPath);
+            vldx::files::erase(workIndex);
+        };
         result.status = buildNewTable(old, *templatePath, workPath);
         if (!result.status) {
-            vldx::files::erase(workPath);
+            eraseWork();
             return result;
         }
         if (Status closed = old.close(); !closed) {
-            vldx::files::erase(workPath);
+            eraseWork();
             result.status = closed;
             return result;
         }
         std::error_code ec;
         std::filesystem::permissions(workPath, mode, ec);
-        if (!ec) std::filesystem::rename(workPath, finalPath, ec);
+        if (!ec) std::filesystem::permissions(workIndex, mode, ec);
         if (ec) {
-            vldx::files::erase(workPath);
+            eraseWork();
             result.status = fail(finalPath, "cannot be replaced: " + ec.message());
+            return result;
+        }
+        // The index goes first: a kill between the two renames leaves the older
+        // table, which the next start upgrades again and indexes anew, never the
+        // new table beside the old index.
+        const std::string finalIndex = vldx::files::pathForCreate(databaseDirectory, "Main.ntx");
+        std::filesystem::rename(workIndex, finalIndex, ec);
+        if (ec) {
+            eraseWork();
+            result.status = fail(finalIndex, "cannot be replaced: " + ec.message());
+            return result;
+        }
+        std::filesystem::rename(workPath, finalPath, ec);
+        if (ec) {
+            // The new index would misread the older table.
+            vldx::files::erase(finalIndex);
+            vldx::files::erase(workPath);
+            result.status = fail(finalPath, "cannot be replaced: " + ec.message() + "; reindex all files");
             return result;
         }
     }
     result.upgraded = true;
-
-    // The old index points at records of the old file; it is rebuilt in its place.
-    if (auto oldIndex = vldx::files::findInDir(databaseDirectory, "Main.ntx")) vldx::files::erase(*oldIndex);
-    auto opened = TableServer::holdFile(mainTable(), finalPath, false);
-    if (!opened) {
-        result.status = opened.status();
-        return result;
-    }
-    const tables::IndexEntry& index = mainTable().indexes.at(0);
-    result.status = opened.value()->createIndex(index.reindexBaseName, index.reindexKey);
-    if (result.status) {
-        if (auto built = vldx::files::findInDir(databaseDirectory, "Main.ntx")) {
-            std::error_code ec;
-            std::filesystem::permissions(*built, mode, ec);
-            if (ec) result.status = fail(*built, "cannot be opened to the table's users: " + ec.message());
-        }
-    }
     return result;
 }
 

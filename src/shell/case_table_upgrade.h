@@ -3,9 +3,9 @@
 //
 // The new table is written beside the database's Main.dbf from a copy of the
 // program's Resource template, filled field by field with every live record of
-// the old table, checked, and only then renamed over Main.dbf; its index is
-// built afterwards. Until the rename nothing of the database changes, so any
-// failure before it leaves Main.dbf as it was. The template is only read.
+// the old table, checked and indexed, and only then renamed over Main.dbf, its
+// index over Main.ntx just before. Until then nothing of the database changes,
+// so any failure leaves Main.dbf as it was. The template is only read.
 
 #include <string>
 
@@ -14,7 +14,7 @@
 namespace vldx::shell {
 
 struct UpgradeResult {
-    bool upgraded = false;  // Main.dbf now has the current layout
+    bool upgraded = false;  // Main.dbf now has the current layout, and Main.ntx its index
     Status status;          // why it failed; ok otherwise (also when nothing was to do)
 };
 

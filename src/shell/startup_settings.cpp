@@ -77,15 +77,9 @@ void runStartupSettings(QWidget* shell)
     reindexLeftUndone(shell, vldx::directories::databaseDirectory(), recovered);
 
     const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
-    if (!upgrade.status) {
-        if (upgrade.upgraded)
-            bridge::showDatabaseError(shell, upgrade.status,
-                                      QStringLiteral("The case table was upgraded, but its index could not be built:"),
-                                      QStringLiteral("Reindex all files from the System menu."));
-        else
-            bridge::showDatabaseError(shell, upgrade.status, QStringLiteral("The case table could not be upgraded:"),
-                                      QStringLiteral("Main.dbf is unchanged."));
-    }
+    if (!upgrade.status)
+        bridge::showDatabaseError(shell, upgrade.status, QStringLiteral("The case table could not be upgraded:"),
+                                  QStringLiteral("Main.dbf is unchanged."));
 
     if (caseSaveRepair()) {
         if (const auto told = caseSaveRepair()()) ui::showMessage(shell, *told);

@@ -5,7 +5,9 @@
 #include "platform/runtime/search_path.h"
 #include "shell/startup_settings.h"
 #include "shell_fixture.h"
+#include "support/faulty_files.h"
 #include "support/status_check.h"
+#include "tables/run_settings.h"
 
 namespace vldx::shell {
 namespace {
@@ -82,6 +84,30 @@ TEST_F(CaseTableUpgradeTest, TheUpgradedTableAndItsIndexKeepTheModeOfTheTableThe
     const auto index = vldx::files::findInDir(data_, "Main.ntx");
     ASSERT_TRUE(index.has_value());
     EXPECT_EQ(fs::status(*index).permissions(), shared);
+}
+
+// The new table is never put in place without its index: a start killed
+// after that leaves no older index beside it, and one that could not index it
+// changes nothing.
+TEST_F(CaseTableUpgradeTest, AnIndexThatCannotBeBuiltLeavesTableAndIndexAsTheyWere)
+{
+    const std::string table = readFile(mainPath_), index = readFile(data_ + "Main.ntx");
+    vldx::testing::FaultyFiles files;
+    files.decide = [](const vldx::testing::FaultyFiles::Call& c) {
+        const bool ofAnIndex = c.path.ends_with(".ntx") || c.path.ends_with(".NTX");
+        return vldx::testing::FaultyFiles::Fault{
+            .error = c.kind == vldx::testing::FaultyFiles::Kind::Write && ofAnIndex ? ENOSPC : 0};
+    };
+    vldx::tables::setFileAccess(&files);
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+    vldx::tables::setFileAccess(nullptr);
+
+    EXPECT_FALSE(result.upgraded);
+    EXPECT_FALSE(result.status.isOk());
+    EXPECT_TRUE(readFile(mainPath_) == table) << "Main.dbf changed";
+    EXPECT_TRUE(readFile(data_ + "Main.ntx") == index) << "Main.ntx changed";
+    for (const auto& entry : std::filesystem::directory_iterator(data_))
+        EXPECT_EQ(entry.path().stem().string().find("MAINUPGR"), std::string::npos) << entry.path();
 }
 
 TEST_F(CaseTableUpgradeTest, CurrentLayoutIsLeftAlone)
