@@ -39,6 +39,15 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
     ui::showMessage(shell, Message{title.toStdString(), text.toStdString(), BoxKind::Error});
     return false;
 }
+
+// The folder chosen serves this run whatever happens to PATH.DBF; that the
+// next start will not find it there is told now, not found out then.
+void tellUnstored(QWidget* shell, const Status& stored)
+{
+    if (stored.failed())
+        bridge::showDatabaseError(shell, stored, QStringLiteral("The folder could not be stored for the next start:"),
+                                  QStringLiteral("It is used until the program ends."));
+}
 }  // namespace
 
 bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<RestoreRecovery>* recovered)
@@ -62,8 +71,9 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<Res
     }
     vldx::directories::setDatabaseDirectory(candidate);
     applySearchPath();
-    settings.setDbfPath(candidate);
+    const Status stored = settings.setDbfPath(candidate);
     settings.close();
+    tellUnstored(shell, stored);
     if (recovered) *recovered = found;
     if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
     return true;
@@ -77,8 +87,9 @@ bool changeIoDirectory(QWidget* shell)
     if (folder.trimmed().isEmpty()) return false;
     const std::string dir = chosenDirectory(folder);
     if (!fitsSettings(shell, title, dir)) return false;
-    settings.setIoPath(dir);
+    const Status stored = settings.setIoPath(dir);
     setIoDirectory(dir);
+    tellUnstored(shell, stored);
     return true;
 }
 

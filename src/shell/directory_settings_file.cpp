@@ -11,12 +11,15 @@ namespace vldx::shell {
 
 DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory)
 {
-    const std::string path = vldx::files::find(vldx::files::join(programDirectory, "PATH.DBF"))
-                                 .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
+    path_ = vldx::files::find(vldx::files::join(programDirectory, "PATH.DBF"))
+                .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
     tables::ServerOptions options;
-    options.file = path;
+    options.file = path_;
     auto opened = tables::openServer("WHATPATH", options);
-    if (!opened) return;
+    if (!opened) {
+        failure_ = opened.status();
+        return;
+    }
     server_ = std::move(opened.value());
     Status st = server_->goTop();
     if (st && server_->eof()) {
@@ -26,7 +29,10 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
     }
     // A file that cannot be read is treated as no file: the stored paths are
     // not taken from a record that is not there.
-    if (!st) (void)server_->close();
+    if (!st) {
+        failure_ = st;
+        (void)server_->close();
+    }
 }
 
 DirectorySettingsFile::~DirectorySettingsFile() { close(); }
@@ -47,21 +53,24 @@ int DirectorySettingsFile::maxPathLength()
     return dbf && io ? std::min(dbf->length, io->length) : 0;
 }
 
-bool DirectorySettingsFile::write(const char* symbol, const std::string& path)
+Status DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
-    if (!isOpen() || static_cast<int>(path.size()) > maxPathLength()) return false;
+    if (!isOpen()) return failure_.failed() ? failure_ : Status::error(StatusCode::IoError, path_, "closed");
+    if (static_cast<int>(path.size()) > maxPathLength())
+        return Status::error(StatusCode::InvalidArgument, path_,
+                             symbol + std::string(" cannot hold a path of ") + std::to_string(path.size()) + " bytes");
     // Another program may have stored a setting since the record was read (a
     // folder dialog stays open as long as the user likes): read it again, so
     // that this write changes this field alone and is not refused as stale.
-    if (!server_->goTo(server_->recNo())) return false;
-    if (!server_->putString(symbol, path)) return false;
-    return server_->commit().isOk();
+    if (Status st = server_->goTo(server_->recNo()); !st) return st;
+    if (Status st = server_->putString(symbol, path); !st) return st;
+    return server_->commit();
 }
 
 std::string DirectorySettingsFile::dbfPath() const { return read("DBFPATH"); }
 std::string DirectorySettingsFile::ioPath() const { return read("IOPATH"); }
-bool DirectorySettingsFile::setDbfPath(const std::string& path) { return write("DBFPATH", path); }
-bool DirectorySettingsFile::setIoPath(const std::string& path) { return write("IOPATH", path); }
+Status DirectorySettingsFile::setDbfPath(const std::string& path) { return write("DBFPATH", path); }
+Status DirectorySettingsFile::setIoPath(const std::string& path) { return write("IOPATH", path); }
 
 void DirectorySettingsFile::close()
 {

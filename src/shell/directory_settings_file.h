@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/runtime/status.h"
+
 namespace vldx::tables {
 class TableServer;
 }
@@ -27,16 +29,19 @@ public:
     std::string ioPath() const;
     // The longest path the file can hold, in bytes.
     static int maxPathLength();
-    // False when the file is not open or the path is longer than it can hold.
-    bool setDbfPath(const std::string& path);
-    bool setIoPath(const std::string& path);
+    // Written to disk at once. Why not, naming the file, when the file is not
+    // open, cannot be written or cannot hold a path that long.
+    Status setDbfPath(const std::string& path);
+    Status setIoPath(const std::string& path);
     void close();
 
 private:
     std::string read(const char* symbol) const;
-    bool write(const char* symbol, const std::string& path);
+    Status write(const char* symbol, const std::string& path);
 
+    std::string path_;
     std::unique_ptr<tables::TableServer> server_;
+    Status failure_;  // why the file is not open
 };
 
 }  // namespace vldx::shell

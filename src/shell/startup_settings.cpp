@@ -68,7 +68,8 @@ void runStartupSettings(QWidget* shell)
     }
     if (useExample) {
         recovered = recoverInterruptedRestores(example);
-        settings.setDbfPath(example);
+        // Unstored, the example is chosen again at the next start, as now.
+        (void)settings.setDbfPath(example);
         vldx::directories::setDatabaseDirectory(example);
     }
     settings.close();

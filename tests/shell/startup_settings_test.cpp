@@ -34,6 +34,7 @@
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell_fixture.h"
+#include "support/faulty_files.h"
 #include "xbase/table.h"
 #include "xbase/table_process_support.h"
 
@@ -399,7 +400,7 @@ TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
 // too, and where both chose the same setting the later choice wins.
 TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeWhileTheDialogWasOpen)
 {
-    using Set = bool (DirectorySettingsFile::*)(const std::string&);
+    using Set = Status (DirectorySettingsFile::*)(const std::string&);
     using Get = std::string (DirectorySettingsFile::*)() const;
     struct Case {
         Set other, ours;
@@ -482,6 +483,60 @@ TEST_F(DirectoryCommandsTest, APathTooLongForPathDbfIsRefusedWhenChosen)
     EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
     EXPECT_EQ(storedDbfPath(), program_ + "Example/");
     EXPECT_EQ(ioDirectory(), "");
+}
+
+// PATH.DBF that takes no write (a full disk) or is not there: the folder
+// chosen serves this run, and the user is told, the file named, that the
+// next start will not find it.
+TEST_F(DirectoryCommandsTest, AChoicePathDbfCannotStoreIsToldAndServesThisRunOnly)
+{
+    using vldx::testing::FaultyFiles;
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    const std::string before = readFile(pathDbf());
+    FaultyFiles full;
+    full.decide = [](const FaultyFiles::Call& c) {
+        const bool hit = c.kind == FaultyFiles::Kind::Write && vldx::files::fileNameOf(c.path) == "PATH.DBF";
+        return FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+    };
+    struct Command {
+        const char* title;
+        std::function<bool()> run;
+        std::function<std::string()> inUse;
+    };
+    const Command commands[] = {
+        {"Data Directory", [] { return changeDatabaseDirectory(nullptr, 0); },
+         [] { return vldx::directories::databaseDirectory(); }},
+        {"Default Input/Output Directory", [] { return changeIoDirectory(nullptr); }, [] { return ioDirectory(); }},
+    };
+    for (const bool missing : {false, true}) {
+        for (const Command& c : commands) {
+            SCOPED_TRACE(std::string(c.title) + (missing ? ", no PATH.DBF" : ", full disk"));
+            vldx::directories::setDatabaseDirectory(program_ + "Example/");
+            setIoDirectory("");
+            if (missing) std::filesystem::remove(pathDbf());
+            dialogs_.clear();
+            dialogs_.answerPath(QString::fromStdString(root_ + "/data"));
+            vldx::tables::setFileAccess(missing ? nullptr : &full);
+            const bool done = c.run();
+            vldx::tables::setFileAccess(nullptr);
+            EXPECT_TRUE(done);
+            EXPECT_EQ(c.inUse(), data);
+            const std::vector<ui::DialogRequest> boxes = dialogs_.boxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("Database Error!"));
+            EXPECT_EQ(boxes[0].type, ui::ErrorBox);
+            EXPECT_TRUE(
+                boxes[0].text.startsWith(QStringLiteral("The folder could not be stored for the next start:\n") +
+                                         QString::fromStdString(pathDbf())))
+                << boxes[0].text.toStdString();
+            EXPECT_TRUE(boxes[0].text.endsWith(QStringLiteral("\nIt is used until the program ends.")))
+                << boxes[0].text.toStdString();
+            if (!missing) {
+                EXPECT_EQ(readFile(pathDbf()), before);
+            }
+        }
+    }
 }
 
 }  // namespace
