@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,27 @@ TEST_F(PdfTest, ExplainsASlotThatNamesNothingOrAMissingFile)
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_FALSE(std::filesystem::exists(path("out.pdf"))) << "slot " << c.slot;
     }
+}
+
+// A disk that fills while the listing is written (a file size limit, under
+// which a write fails as on a full disk): the program says so, naming the
+// file, and the listing saved before stays whole in its place.
+TEST_F(PdfTest, AListingCutShortByAFullDiskIsToldAndKeepsTheEarlierFile)
+{
+    makePeople(90);
+    makeRunTable({{dir + "/Staff", dir + "/PEOPLE.DBF", dir + "/PEOPLE.NTX"}});
+    const std::string earlier = "the listing saved before";
+    std::ofstream(path("staff.pdf"), std::ios::binary) << earlier;
+
+    const CommandResult run = runCommand("trap '' XFSZ; ulimit -f 4; exec " + quoted(VLDX_RRWRUN) + " " +
+                                         quoted(path("RRWRUNIN.DBF")) + " 1 /R /WY --pdf " + quoted(path("staff.pdf")));
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot write the PDF file " + path("staff.pdf")), std::string::npos) << run.output;
+    std::ifstream in(path("staff.pdf"), std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(in), {});
+    EXPECT_TRUE(now == earlier) << "replaced by " << now.size() << " bytes";
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".staff.pdf"), std::string::npos) << entry.path();
 }
 
 }  // namespace

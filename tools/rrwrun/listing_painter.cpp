@@ -33,6 +33,24 @@ QFont listingFont(double points, bool bold)
     return font;
 }
 
+// QPdfWriter goes on past a write that fails: each write goes through the
+// replacement, which keeps the first failure for writePdf to find.
+class ReplacementDevice : public QIODevice {
+public:
+    explicit ReplacementDevice(files::Replacement& out) : out_(out) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        return out_.write({data, static_cast<std::size_t>(size)}) ? size : -1;
+    }
+
+private:
+    files::Replacement& out_;
+};
+
 QFont bodyFont() { return listingFont(8, false); }
 QFont headingFont() { return listingFont(8, true); }
 
@@ -259,11 +277,12 @@ Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& 
 {
     const std::string target = QFile::encodeName(path).toStdString();
     files::Replacement replacement(target);
-    if (!replacement.close()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
+    if (!replacement.ok()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
     Status painted;
     {
         // The writer lets go of the file before it is put in place or removed.
-        QPdfWriter writer(QFile::decodeName(replacement.temporaryPath().c_str()));
+        ReplacementDevice device(replacement);
+        QPdfWriter writer(&device);
         writer.setPageLayout(layout);
         writer.setResolution(600);
         writer.setTitle(fromTable(listing.title));
