@@ -22,6 +22,8 @@ public:
     ~DirectorySettingsFile();
 
     bool isOpen() const;
+    // Why the file is not open: NotFound where there is none.
+    const Status& whyNotOpen() const { return failure_; }
     // Paths are the file system's bytes, stored and read unconverted (a name
     // in any script survives a restart); only what shows them converts.
     // As the file holds them, blanks around removed.

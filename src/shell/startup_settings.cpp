@@ -45,6 +45,11 @@ void runStartupSettings(QWidget* shell)
     const std::string example = programDirectory + "Example/";
 
     DirectorySettingsFile settings(programDirectory);
+    // A file there that cannot be read is not a first start: the folder it
+    // keeps stays stored for the start after, and the user knows why.
+    if (!settings.isOpen() && settings.whyNotOpen().code() != StatusCode::NotFound)
+        bridge::showDatabaseError(shell, settings.whyNotOpen(), QStringLiteral("The stored folders could not be read:"),
+                                  QStringLiteral("The Example database is used."));
     bool useExample = false;
     // Told in one box with the rebuild of the indexes, once the database is chosen.
     std::optional<RestoreRecovery> recovered;

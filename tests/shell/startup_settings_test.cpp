@@ -102,6 +102,34 @@ TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsB
     EXPECT_EQ(ioDirectory(), root_ + "/io/");
 }
 
+// A PATH.DBF that cannot be read is not a first start: the user is told, the
+// file named, and the folder it holds is still there for the next start.
+TEST_F(StartupSettingsTest, AnUnreadablePathDbfIsToldAndKeepsTheStoredFolder)
+{
+    using vldx::testing::FaultyFiles;
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    appendRecords(pathDbf(), {{{"DBFPATH", data}}});
+    const std::string before = readFile(pathDbf());
+    FaultyFiles failing;
+    failing.decide = [](const FaultyFiles::Call& c) {
+        const bool hit = c.kind == FaultyFiles::Kind::Read && vldx::files::fileNameOf(c.path) == "PATH.DBF";
+        return FaultyFiles::Fault{.error = hit ? EIO : 0};
+    };
+    vldx::tables::setFileAccess(&failing);
+    runStartupSettings(nullptr);
+    vldx::tables::setFileAccess(nullptr);
+
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith(QStringLiteral("The stored folders could not be read:\n")))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("PATH.DBF")))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
+}
+
 // What a killed restore left aside is put back before the folder is checked
 // for the aerosol table; a table it had put in place goes out again. One box
 // tells what happened and what is now, naming no folder that is gone.
