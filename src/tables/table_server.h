@@ -162,8 +162,9 @@ public:
     Status zap();
     Status lockFile();
     // The current record's lock until its write, after a look that it is as
-    // read; see xbase::Table::lockRecord().
+    // read, beside any taken before; see xbase::Table::lockRecord().
     Status lockRecord();
+    // Lets go of every lock lockRecord() took still held.
     void unlockRecord();
     Status importLines(const std::string& path);
 

@@ -339,7 +339,7 @@ Status Table::Impl::flush(RecordUnit::Onto* onto)
     }
     if (!dirty) before = record;  // an appended record left blank
     // The write takes the record's lock as its own and lets it go however it ends.
-    if (place.recno == lockedRecord && hold() == RecordUnit::Hold::Record) lockedRecord = 0;
+    if (hold() == RecordUnit::Hold::Record) std::erase(lockedRecords, place.recno);
     if (Status s = unit().write(place.recno, record, before, this, hold(), onto); !s) {
         dirty = false;
         if (s.code() == StatusCode::Changed) {

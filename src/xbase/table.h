@@ -123,11 +123,13 @@ public:
     // Takes the current record's lock, the one its write takes, and keeps it
     // until that write or unlockRecord(): a change that begins elsewhere
     // (other tables' rows of the record) may count on the record staying as
-    // read meanwhile. A pending change is written first. Refused with
-    // Changed, the lock let go, when the file no longer holds the record as
-    // this instance read it: another user changed, deleted or recalled it.
+    // read meanwhile. Locks taken on several records stay together, so that
+    // a change of them all can hold every one before it writes the first. A
+    // pending change is written first. Refused with Changed, this record's
+    // lock let go, when the file no longer holds the record as this instance
+    // read it: another user changed, deleted or recalled it.
     Status lockRecord();
-    // Lets go of the lock lockRecord() took, if still held; close() does too.
+    // Lets go of every lock lockRecord() took that is still held; close() does too.
     void unlockRecord();
     Status close();
     Status zap();  // exclusive opens only

@@ -47,8 +47,8 @@ struct Table::Impl {
     Filter filter;
     std::vector<std::pair<std::string, int>> aliases;  // upper-case alias, field position
     bool fileLocked = false;
-    // The record whose lock lockRecord() took, until its write lets it go; 0: none.
-    std::uint32_t lockedRecord = 0;
+    // The records whose locks lockRecord() took, each until its write lets it go.
+    std::vector<std::uint32_t> lockedRecords;
     Status status;
 
     // Every call's status passes here, so that a refusal of an index is

@@ -72,25 +72,24 @@ Status Table::lockRecord()
     const RecordUnit::Hold hold = m.hold();
     if (hold == RecordUnit::Hold::Sole) return m.note(Status::ok());
     const std::uint32_t recno = m.place.recno;
-    if (m.lockedRecord != recno) unlockRecord();  // one record at a time
     // A lock this process holds already (a record appended here and still
     // owed its keys) is its holder's to let go, not this instance's.
-    if (hold == RecordUnit::Hold::Record && m.lockedRecord == 0 && !m.file().locksRecord(recno)) {
+    if (hold == RecordUnit::Hold::Record && !m.file().locksRecord(recno)) {
         if (Status s = m.file().lockRecord(recno); !s) return m.note(s);
-        m.lockedRecord = recno;
+        m.lockedRecords.push_back(recno);
     }
     // Under the lock the look sees the file as it is (see RecordUnit::write).
     const Status s = m.file().checkUnchanged(recno, m.record);
-    if (!s) unlockRecord();
+    if (!s && std::erase(m.lockedRecords, recno) > 0) m.file().unlockRecord(recno);
     return m.note(s);
 }
 
 void Table::unlockRecord()
 {
     Impl& m = *impl_;
-    if (m.lockedRecord == 0) return;
-    if (!m.closed()) m.file().unlockRecord(m.lockedRecord);
-    m.lockedRecord = 0;
+    if (!m.closed())
+        for (const std::uint32_t recno : m.lockedRecords) m.file().unlockRecord(recno);
+    m.lockedRecords.clear();
 }
 
 Status Table::zap()

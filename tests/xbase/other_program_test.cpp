@@ -242,6 +242,28 @@ TEST_F(OtherProgramTest, OurLocksKeepItsChangesAndAppendsOut)
     expectIndexesAgree();
 }
 
+// Our locks on several records are held together, as a change of them all
+// takes them before it writes the first: each keeps its changes of that
+// record out until the record's write, or until we let go of them all.
+TEST_F(OtherProgramTest, OurLocksOnSeveralRecordsKeepItsChangesOutUntilEachGoes)
+{
+    auto table = mine();
+    for (const std::uint32_t recno : {1u, 3u}) ASSERT_TRUE(table->goTo(recno) && table->lockRecord()) << recno;
+    const auto change = [&](std::uint32_t recno) {
+        OtherProgram other(on({"change", std::to_string(recno), "1", "theirs" + std::to_string(recno)}));
+        return other.wait();
+    };
+    EXPECT_EQ(change(1), kLocked);
+    EXPECT_EQ(change(3), kLocked);
+    ASSERT_TRUE(table->goTo(1) && table->putString(1, "mine") && table->commit());
+    EXPECT_EQ(change(1), 0);
+    EXPECT_EQ(change(3), kLocked);
+    table->unlockRecord();
+    EXPECT_EQ(change(3), 0);
+    EXPECT_EQ(name(*table, 3), "theirs3");
+    expectIndexesAgree();
+}
+
 // Its append while we append: each record gets its own number and keys.
 TEST_F(OtherProgramTest, ItsAppendBesideOursLeavesEveryRecordKeyed)
 {
