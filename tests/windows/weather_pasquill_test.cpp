@@ -1,17 +1,45 @@
 // Where the Pasquill windows depart from the family: the delete takes a data
-// set's whole category, and a copy starts without a category.
+// set's whole category, all of it or, with a record of it in another user's
+// hands, none of it; and a copy starts without a category.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "support/faulty_files.h"
+#include "support/peer.h"
 #include "support/status_check.h"
 #include "support/table_servers.h"
+#include "tables/run_settings.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 #include "windows_fixture.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::windows::testing {
 namespace {
 
+// Another user's process holding a record's lock until the test lets it go.
+VLDX_PEER(HoldRecordLock)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC);
+    const auto byte = xbase::family::recordByte(static_cast<std::uint32_t>(std::stoul(args.at(1))));
+    if (fd < 0 || !xbase::lockRange(fd, xbase::byteLock(byte), xbase::LockMode::Write, std::chrono::milliseconds(0)))
+        return 1;
+    io.sendByte('h');
+    (void)io.readByte();
+    ::close(fd);
+    return 0;
+}
+
 class WeatherPasquillTest : public WeatherFixture {
 protected:
+    void TearDown() override
+    {
+        WeatherFixture::TearDown();
+        tables::setFileAccess(nullptr);
+    }
     // The example set EXAMPLE holds four areas for each category A to F.
     static void appendRecord(const std::string& name, const std::string& category)
     {
@@ -21,19 +49,34 @@ protected:
         ASSERT_TRUE(server->putString("PASQKAT", category).isOk());
         ASSERT_TRUE(server->close().isOk());
     }
-    static int count(const std::string& name, const std::string& category)
+    // The records of a set's category, in index order.
+    static std::vector<std::uint32_t> recordsOf(const std::string& name, const std::string& category)
     {
         auto server = vldx::testing::serverOf("PASQUILL");
-        int n = 0;
+        std::vector<std::uint32_t> recnos;
         for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip(1)))
-            n += server->getString("PASQNAME") == text::padRight(name, 12) && server->getString("PASQKAT") == category;
-        return n;
+            if (server->getString("PASQNAME") == text::padRight(name, 12) && server->getString("PASQKAT") == category)
+                recnos.push_back(server->recNo());
+        return recnos;
+    }
+    static int count(const std::string& name, const std::string& category)
+    {
+        return static_cast<int>(recordsOf(name, category).size());
+    }
+    // The one box after the question: "Database Error!" naming the table and `said`.
+    void expectOneFailure(const std::vector<QString>& said)
+    {
+        ASSERT_EQ(dialogs_.boxes().size(), 2u);
+        EXPECT_EQ(dialogs_.boxes()[1].title, QStringLiteral("Database Error!"));
+        for (const QString& s : said) EXPECT_TRUE(dialogs_.boxes()[1].text.contains(s)) << u8(dialogs_.boxes()[1].text);
     }
     static std::string standsOn(DataBrowser& browser)
     {
         if (browser.server().eof()) return "<end of file>";
         return text::trimRight(browser.server().getString("PASQNAME")) + "/" + browser.server().getString("PASQKAT");
     }
+
+    vldx::testing::FaultyFiles files_;
 };
 
 TEST_F(WeatherPasquillTest, DeleteMarksTheSetsCategoryAndStandsOnTheNextRecord)
@@ -74,6 +117,79 @@ TEST_F(WeatherPasquillTest, DeleteMarksTheSetsCategoryAndStandsOnTheNextRecord)
     const std::uint32_t last = browser->server().recNo();
     vldx::testing::expectOk(browser->server().goBottom());
     EXPECT_EQ(browser->server().recNo(), last);
+}
+
+// Another user holds a record in the middle of the category: the delete
+// marks none of it and says so once; let go, the next delete takes it all.
+TEST_F(WeatherPasquillTest, DeleteWithARecordInAnotherUsersHandsMarksNoneOfTheCategory)
+{
+    const std::vector<std::uint32_t> category = recordsOf("EXAMPLE", "D");
+    ASSERT_EQ(category.size(), 4u);
+    DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
+    vldx::testing::Peer holder("HoldRecordLock", {tableFile("PASQUILL"), std::to_string(category[2])});
+    ASSERT_EQ(holder.readByte(), 'h');
+
+    dialogs_.answerBox(ui::AnswerYes);
+    {
+        // The wait for the lock ends with this one, not after ten seconds.
+        const xbase::LockWait shortened(std::chrono::milliseconds(200));
+        browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    }
+    expectOneFailure({QStringLiteral("PASQUILL"), QStringLiteral("No record was marked deleted"),
+                      QStringLiteral("in use by another user, try again")});
+    EXPECT_EQ(count("EXAMPLE", "D"), 4);
+    EXPECT_TRUE(probe_->received.empty());
+    EXPECT_EQ(standsOn(*browser), "EXAMPLE/D");
+
+    // No lock of the category is left behind.
+    holder.closeInput();
+    ASSERT_EQ(holder.wait(), 0);
+    for (const std::uint32_t recno : category) {
+        vldx::testing::Peer other("HoldRecordLock", {tableFile("PASQUILL"), std::to_string(recno)});
+        EXPECT_EQ(other.readByte(), 'h') << recno;
+    }
+    dialogs_.clear();
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    EXPECT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(count("EXAMPLE", "D"), 0);
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
+}
+
+// A write that fails after every lock was taken: the box tells how many of
+// the category's records were marked, and the rest are let go.
+TEST_F(WeatherPasquillTest, DeleteWhoseWriteFailsMidwayTellsHowFarItCame)
+{
+    // Before the table's first open in this test: the first open of a file decides.
+    tables::setFileAccess(&files_);
+    const std::vector<std::uint32_t> category = recordsOf("EXAMPLE", "D");
+    ASSERT_EQ(category.size(), 4u);
+    DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
+    auto look = xbase::Table::open(tableFile("PASQUILL"), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(look);
+    const std::uint16_t recordLength = (*look)->recordLength();
+    int recordWrites = 0;
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        const bool second = c.kind == vldx::testing::FaultyFiles::Kind::Write && c.size == recordLength &&
+                            c.path == tableFile("PASQUILL") && ++recordWrites == 2;
+        return vldx::testing::FaultyFiles::Fault{.error = second ? EIO : 0};
+    };
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    files_.reset();
+
+    expectOneFailure({QStringLiteral("PASQUILL"), QStringLiteral("Not every record could be marked deleted"),
+                      QStringLiteral("Marked deleted: 1 of the 4 records")});
+    EXPECT_EQ(count("EXAMPLE", "D"), 3);
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
+    for (const std::uint32_t recno : category) {
+        vldx::testing::Peer other("HoldRecordLock", {tableFile("PASQUILL"), std::to_string(recno)});
+        EXPECT_EQ(other.readByte(), 'h') << recno;
+    }
 }
 
 TEST_F(WeatherPasquillTest, CopyStartsWithoutCategoryAndSavesWhatIsTyped)

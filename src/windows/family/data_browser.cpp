@@ -191,6 +191,7 @@ void DataBrowser::deleteButton()
 // moves from a key's records to the record that took their place.
 bool DataBrowser::markForDeletion()
 {
+    const std::uint32_t current = server_->recNo();
     std::vector<std::uint32_t> marks;
     if (d_->deleteKeyFields.empty()) {
         marks.push_back(server_->recNo());
@@ -210,14 +211,38 @@ bool DataBrowser::markForDeletion()
             return false;
         }
     }
-    for (const std::uint32_t recno : marks) {
-        Status st = server_->goTo(recno);
+    if (!d_->deleteKeyFields.empty()) {
+        // Every record's lock before the first mark: a record of the key in
+        // another user's hands leaves the key's records whole, not split.
+        for (const std::uint32_t recno : marks) {
+            Status st = server_->goTo(recno);
+            if (st.isOk()) st = server_->lockRecord();
+            if (st.failed()) {
+                server_->unlockRecord();
+                reportTableFailure(this, *d_, QStringLiteral("No record was marked deleted in the table %1."), st);
+                (void)server_->goTo(current);
+                return false;
+            }
+        }
+    }
+    for (std::size_t done = 0; done < marks.size(); ++done) {
+        Status st = server_->goTo(marks[done]);
         if (st.isOk()) st = server_->deleteRecord();
         if (st.isOk()) st = server_->commit();
         if (st.failed()) {
-            reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
-                               st);
-            return recno != marks.front();
+            // The locks of the records not reached go with the delete.
+            server_->unlockRecord();
+            if (marks.size() == 1) {
+                reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
+                                   st);
+            } else {
+                reportTableFailure(
+                    this, *d_, QStringLiteral("Not every record could be marked deleted in the table %1."), st,
+                    QStringLiteral("Marked deleted: %1 of the %2 records; delete again to remove the rest.")
+                        .arg(done)
+                        .arg(marks.size()));
+            }
+            return done > 0;
         }
     }
     // The records are marked; only where the browser stands afterwards is in doubt.
