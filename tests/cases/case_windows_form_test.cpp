@@ -12,6 +12,7 @@
 #include "platform/runtime/files.h"
 #include "platform/ui/field_validator.h"
 #include "platform/ui/radio_button_group.h"
+#include "support/gui/modal_boxes.h"
 #include "support/status_check.h"
 #include "support/typing.h"
 #include "tables/registry.h"
@@ -329,6 +330,38 @@ TEST_F(CaseWindowsFormTest, TooLongInputIsKeptWholeAndRefusedOnLeavingAndSave)
         EXPECT_EQ(mainRecord(kLinkCase), before);
         shell_->closeAllChildren();
         dialogs_.clear();
+    }
+}
+
+// Save Case or Generate Inputfile clicked while the focus sits in an edit
+// whose value its field cannot hold, with the boxes run modally: one box,
+// with the press, as the focus leaves the edit; the release, which comes
+// while the box is up, clicks nothing. Nothing is stored and no viewer opens.
+TEST_F(CaseWindowsFormTest, AButtonThatChecksTheEditsGivesOneBoxFromAFailingEdit)
+{
+    shell_->resize(1200, 900);
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    for (const char* button : {"OKBUTTON", "CASEBUTTON"}) {
+        SCOPED_TRACE(button);
+        const auto before = mainRecord(kLinkCase);
+        CaseEditWindow* w = openEdit(kLinkCase);
+        w->showMaximized();
+        auto* shipments = find<QLineEdit>(w, "CTABSPY");
+        shipments->setFocus();
+        shipments->selectAll();
+        vldx::testing::typeKeys(shipments, QStringLiteral("1.23456789E-05"));
+        ASSERT_EQ(QApplication::focusWidget(), shipments);
+
+        vldx::testing::ModalBoxes boxes;
+        vldx::testing::clickThroughWindow(find<QPushButton>(w, button), boxes);
+        EXPECT_EQ(boxes.texts.join(QStringLiteral(" | ")).toStdString(),
+                  "The field No. of Shipments takes at most 10 characters; the value has 14.");
+        EXPECT_EQ(shell_->getChildWindows().size(), 1u);
+        EXPECT_EQ(w->focusWidget(), shipments);
+        EXPECT_EQ(mainRecord(kLinkCase), before);
+        shell_->closeAllChildren();
+        QApplication::setActiveWindow(shell_.get());
     }
 }
 

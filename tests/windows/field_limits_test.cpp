@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "support/gui/modal_boxes.h"
 #include "support/typing.h"
 #include "windows_fixture.h"
 
@@ -419,6 +420,43 @@ TEST_F(FieldLimits, LeavingAnUntouchedNewWindowChecksNothing)
             EXPECT_EQ(recordCount(serverClass), before);
             closeAll();
         }
+    }
+}
+
+// OK pressed while the focus sits in an edit whose value its check refuses,
+// with the boxes run modally: one box, whichever way OK is pressed. A click
+// brings it with its press, as the focus leaves the edit, and its release,
+// which comes while the box is up, clicks nothing; Enter brings it from OK's
+// own check. Nothing is written and the value stays for correction.
+TEST_F(FieldLimits, OkFromAnEditItsCheckRefusesGivesOneBox)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "click" : "Enter");
+        DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        const std::string before = fieldOf("PASQUILL", recno, "NAREAS");
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* nareas = retype(*window, "NAREAS", QStringLiteral("99"));
+        ASSERT_NE(nareas, nullptr);
+        nareas->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), nareas);
+
+        vldx::testing::ModalBoxes boxes;
+        if (click)
+            vldx::testing::clickThroughWindow(window->form().okButton, boxes);
+        else
+            QTest::keyClick(nareas, Qt::Key_Return);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Max. 30")});
+        EXPECT_TRUE(registered(window));
+        EXPECT_EQ(window->focusWidget(), nareas);
+        EXPECT_EQ(nareas->text(), QStringLiteral("99"));
+        EXPECT_EQ(fieldOf("PASQUILL", recno, "NAREAS"), before);
+        closeAll();
+        QApplication::setActiveWindow(shell_.get());
     }
 }
 
