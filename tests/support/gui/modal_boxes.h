@@ -36,15 +36,23 @@ protected:
     int showBox(QWidget* owner, const QString& title, const QString& text, int type) override
     {
         texts << text;
-        QTimer::singleShot(0, [this] {
-            if (const auto act = std::exchange(whileNextUp, nullptr)) act();
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->buttons().value(0)->click();
-        });
+        answerOnceUp();
         return QtUserDialogs::showBox(owner, title, text, type);
     }
 
 private:
+    // From within the box's loop; should the box not be up yet, a later turn
+    // of the loop looks again, so that no box stays unanswered.
+    void answerOnceUp()
+    {
+        QTimer::singleShot(0, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return answerOnceUp();
+            if (const auto act = std::exchange(whileNextUp, nullptr)) act();
+            box->buttons().value(0)->click();
+        });
+    }
+
     ui::UserDialogs* previous_;
 };
 
