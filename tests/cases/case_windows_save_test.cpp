@@ -530,5 +530,79 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
     }
 }
 
+// Every table of the save is written, or a failed one in part, but MAINPACK
+// cannot be read back afterwards: a complete save is told as saved and
+// refreshes the case browsers, and the window's next save is not refused for
+// its own writes as another user's change.
+TEST_F(CaseWindowsSaveFailedTest, ACaseThatCannotBeReadBackAfterTheSaveIsTheWindowsOwn)
+{
+    struct Row {
+        const char* what;
+        bool newWindow;
+        bool linkWriteFails;
+    };
+    const Row rows[] = {
+        {"edit window, every table written", false, false},
+        {"edit window, MAINLINK not written", false, true},
+        {"new-case window, MAINLINK not written", true, true},
+    };
+    shell_->addChildWindow(new FixCaseCounter(&fixCases));
+    int shipments = 10;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string first = std::to_string(shipments++), second = std::to_string(shipments++);
+        const std::string title = row.newWindow ? "ROAD ONLY" : kLinkCase;
+        CaseFormWindow* w = nullptr;
+        if (row.newWindow) {
+            w = openNew();
+            find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD ONLY"));
+            auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Link));
+            goToName(*picker, "LINKNAME", "ROAD-RURAL");
+            picker->okButton();
+        } else {
+            w = openEdit(kLinkCase);
+            select(w, "LINKLISTBOX", 0);
+            click(w, "DELETELINKBUTTON");
+        }
+        find<QLineEdit>(w, "CTABSPY")->setText(QString::fromStdString(first));
+        bool linkWritten = false;
+        files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            const std::string path = text::upper1252(c.path);
+            const bool link =
+                c.kind == vldx::testing::FaultyFiles::Kind::Write && path.find("MAINLINK.") != std::string::npos;
+            linkWritten = linkWritten || link;
+            if (link && row.linkWriteFails) return vldx::testing::FaultyFiles::Fault{.error = ENOSPC};
+            const bool packRead =
+                c.kind == vldx::testing::FaultyFiles::Kind::Read && path.find("MAINPACK.") != std::string::npos;
+            return vldx::testing::FaultyFiles::Fault{.error = linkWritten && packRead ? EIO : 0};
+        };
+        fixCases = 0;
+        if (!row.newWindow) dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        files_.reset();
+        ASSERT_TRUE(linkWritten);
+        EXPECT_EQ(mainOf(title).at("TABSPY"), first);
+        if (row.linkWriteFails) {
+            ASSERT_FALSE(boxes().empty());
+            EXPECT_TRUE(boxes().back().text.contains(QStringLiteral("Press Save Case again")))
+                << boxes().back().text.toStdString();
+        } else {
+            ASSERT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+            EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
+            EXPECT_EQ(fixCases, 1);
+        }
+
+        dialogs_.clear();
+        find<QLineEdit>(w, "CTABSPY")->setText(QString::fromStdString(second));
+        if (!row.newWindow) dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        EXPECT_EQ(boxes().size(), row.newWindow ? 0u : 1u) << boxes().back().text.toStdString();
+        EXPECT_EQ(mainOf(title).at("TABSPY"), second);
+        shell_->closeAllChildren();
+        shell_->addChildWindow(new FixCaseCounter(&fixCases));
+        dialogs_.clear();
+    }
+}
+
 }  // namespace
 }  // namespace vldx::cases

@@ -266,6 +266,10 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     if (ours) {
         auto now = readStoredCase(main, title);
         if (!now) return failed(now.status());
+        if (baseline->unread) {
+            baseline->stored = now.value();
+            baseline->unread = false;
+        }
         if (merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
         if (merge ? touches(main, now.value(), baseline->stored, writes) : now.value() != baseline->stored)
             return tell();
@@ -287,13 +291,14 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
         // What this save wrote is not another user's change: the next save
         // of the window compares with the case as this one left it, and so
         // finishes it. `shown` stays, so that a merge still writes all the
-        // user changed. A case that cannot be read now keeps the old baseline.
+        // user changed.
         if (baseline && !told) {
-            if (auto now = readStoredCase(main, title)) {
-                baseline->title = title;
+            baseline->title = title;
+            baseline->unfinished = true;
+            if (auto now = readStoredCase(main, title))
                 baseline->stored = std::move(now.value());
-                baseline->unfinished = true;
-            }
+            else
+                baseline->unread = true;
         }
         return r;
     }
@@ -302,9 +307,17 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     if (baseline && c.window == CaseWindow::New) {
         *baseline = CaseBaseline{};
     } else if (baseline) {
-        auto renewed = baselineOf(main, c);
-        if (!renewed) return failed(renewed.status());
-        *baseline = std::move(renewed.value());
+        if (auto renewed = baselineOf(main, c)) {
+            *baseline = std::move(renewed.value());
+        } else {
+            // Every table is written: the case is saved though it cannot be
+            // read back now. `merge` stays, so that after a merge the next
+            // save still writes only what the user changed.
+            baseline->title = title;
+            baseline->shown = c;
+            baseline->unfinished = false;
+            baseline->unread = true;
+        }
     }
     return {};
 }

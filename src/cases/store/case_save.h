@@ -64,6 +64,10 @@ struct CaseBaseline {
     // The window's last save stopped part way: the case of `title` is the
     // window's own, and the next save finishes it, in a new-case window too.
     bool unfinished = false;
+    // The window's last save wrote the case but could not read it back:
+    // `stored` is not what it wrote, and the next save takes the case as it
+    // finds it for that.
+    bool unread = false;
 };
 
 // The baseline of a window that shows `shown`, a case stored under its title,
@@ -81,8 +85,10 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // when another change since touched what it writes. A save renews the baseline;
 // one that failed after its first write renews what it holds as stored, so
 // that the next save finishes the case rather than refuse this save's own
-// writes as another user's change. A new-case window may pass a baseline too,
-// for that; its save, once through, leaves it empty.
+// writes as another user's change; a case that cannot be read back then is
+// taken as the next save finds it, and a save through is Saved all the same.
+// A new-case window may pass a baseline too, for that; its save, once
+// through, leaves it empty.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store
