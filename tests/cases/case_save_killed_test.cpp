@@ -14,7 +14,9 @@
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
 #include "cases/store/case_save_note.h"
+#include "support/faulty_files.h"
 #include "support/kill_points.h"
+#include "tables/run_settings.h"
 #include "xbase/table_process_support.h"
 
 namespace vldx::cases::store {
@@ -195,6 +197,63 @@ TEST_F(CaseSaveKilledTest, ASaveThatCannotBeFinishedIsNamedAndTriedAgainAtTheNex
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->text, "The saving of these cases was cut short; they are now saved in full:\r\nA NEW CASE");
     EXPECT_EQ(mainRecords(), saved);
+}
+
+// The note of a save that ran to its end, or failed and was told, stays when
+// it cannot be removed (kept here by a second name the test puts back): the
+// next start must not write that save again over a later one.
+TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
+{
+    struct Row {
+        const char* what;
+        bool linkWriteFails;
+    };
+    const Row rows[] = {{"the save ran to its end", false}, {"the save failed and was told", true}};
+    const fs::path kept = fs::path(db.database()) / "kept-note";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        vldx::testing::FaultyFiles files;
+        fs::path note;
+        files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            for (const auto& entry : fs::directory_iterator(db.database()))
+                if (note.empty() && entry.path().filename().string().starts_with(".casesave-")) {
+                    note = entry.path();
+                    fs::create_hard_link(note, kept);
+                }
+            const bool fail = row.linkWriteFails && c.kind == vldx::testing::FaultyFiles::Kind::Write &&
+                              text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
+            return vldx::testing::FaultyFiles::Fault{.error = fail ? ENOSPC : 0};
+        };
+        CaseState first = linkCase(testing::kLinkCase, CaseWindow::Edit);
+        first.packages = {"AM241DRUMS"};
+        first.links = {"FERRY"};
+        tables::setFileAccess(&files);
+        {
+            auto main = tables::openServer("MAIN");
+            ASSERT_TRUE(main.isOk());
+            saveCase(*main.value(), first, kYes);
+        }
+        tables::setFileAccess(nullptr);
+        ASSERT_FALSE(note.empty());
+        ASSERT_FALSE(fs::exists(note));
+        fs::rename(kept, note);
+
+        // A later save of the case by another window or user.
+        CaseState later = linkCase(testing::kLinkCase, CaseWindow::Edit);
+        later.packages = {"CS137FLASK"};
+        later.links = {"RAIL-MAIN"};
+        auto main = tables::openServer("MAIN");
+        ASSERT_TRUE(main.isOk());
+        ASSERT_EQ(saveCase(*main.value(), later, kYes).outcome, SaveOutcome::Saved);
+        const CaseRows saved = rowsOf(testing::kLinkCase);
+
+        const std::optional<Message> told = finishInterruptedSaves();
+        EXPECT_EQ(told, std::nullopt) << told->text;
+        EXPECT_EQ(rowsOf(testing::kLinkCase), saved);
+        EXPECT_EQ(rowsOf(testing::kLinkCase).at("MAINPACK"), std::vector<std::string>{"CS137FLASK"});
+        EXPECT_FALSE(fs::exists(note));
+        putBack();
+    }
 }
 
 TEST(CaseSaveNote, ReadsBackWhatItHoldsAndRefusesAnythingElse)

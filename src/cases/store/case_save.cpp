@@ -280,7 +280,7 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     std::size_t written = 0;
     const Status st = writeCase(main, writes, !found.value(), merge, &written);
     // A failed save is told now; its note must not replay it over a later one.
-    (void)note->remove();
+    (void)endSave(*note);
     if (!st) {
         // A change met while writing is told as one met before: the baseline
         // takes the case as it is now, this save's writes with it.

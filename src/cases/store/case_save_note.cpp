@@ -18,6 +18,10 @@ namespace {
 
 constexpr std::string_view kNotePrefix = ".casesave-";
 constexpr std::string_view kFirstLine = "Vorlandex2 case save 1";
+// Added after the last line of a note whose save has ended.
+constexpr std::string_view kEnded = "ended\n";
+
+bool ended(std::string_view text) { return text.ends_with(std::string("\nend\n").append(kEnded)); }
 
 // One value per tab-separated column: tabs, line ends and backslashes escaped.
 std::string escaped(std::string_view value)
@@ -90,8 +94,11 @@ bool anotherSaveMayOwn(const std::string& dir, const std::string& table, std::ui
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(kNotePrefix) || ours.count(name)) continue;
+        const std::string text = readFile(it->path().string());
+        // An ended save appends nothing more.
+        if (ended(text)) continue;
         RecordCounts counts;
-        if (!readNote(readFile(it->path().string()), &counts)) return true;
+        if (!readNote(text, &counts)) return true;
         for (const auto& [name, records] : counts)
             if (name == table && records < recno) return true;
     }
@@ -223,6 +230,15 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
     return files::WorkNote::write(files::directoryOf(main.path()), kNotePrefix, noteText(writes, counts));
 }
 
+Status endSave(files::WorkNote& note)
+{
+    // Marked first: a note that stays, its removal failed, is never written
+    // again over a later save of the case.
+    const Status marked = note.add(kEnded);
+    const Status removed = note.remove();
+    return marked ? Status::ok() : removed;
+}
+
 std::optional<Message> finishInterruptedSaves()
 {
     // A note is finished only once every index it writes fits its table; until
@@ -236,6 +252,10 @@ std::optional<Message> finishInterruptedSaves()
 
     std::string finished, unfinished;
     for (files::WorkNote& note : notes) {
+        if (ended(note.text())) {
+            (void)note.remove();
+            continue;
+        }
         RecordCounts counts;
         const std::optional<CaseWrites> writes = readNote(note.text(), &counts);
         if (!writes) {
@@ -249,9 +269,10 @@ std::optional<Message> finishInterruptedSaves()
             unfinished += "\r\n" + title + ": " + bridge::databaseErrorText(st);
             continue;
         }
-        (void)note.remove();
+        (void)endSave(note);
         finished += "\r\n" + title;
     }
+    if (finished.empty() && unfinished.empty()) return std::nullopt;
     std::string text;
     if (!finished.empty()) text = "The saving of these cases was cut short; they are now saved in full:" + finished;
     if (!unfinished.empty()) {

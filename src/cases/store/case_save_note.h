@@ -60,8 +60,13 @@ Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool appen
 using RecordCounts = std::vector<std::pair<std::string, std::uint32_t>>;
 
 // The note of a save about to write `writes` through `main`, put before the
-// first write; the caller removes it once the save has ended.
+// first write; the caller ends it with endSave() once the save has ended.
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes);
+
+// The save of `note` has ended, written in full or told as failed: the note
+// is marked so, never to be written again, and goes. Fails only when the note
+// could be neither marked nor removed.
+Status endSave(files::WorkNote& note);
 
 // The note's text and back; nothing for a text that is not a whole note.
 std::string noteText(const CaseWrites& writes, const RecordCounts& counts);
