@@ -55,6 +55,12 @@ Result<std::unique_ptr<TableServer>> TableServer::lookAtFile(const TableDescript
     return openAsIs(description, path, true, true);
 }
 
+Result<std::unique_ptr<TableServer>> TableServer::shareFile(const TableDescription& description,
+                                                            const std::string& path)
+{
+    return openAsIs(description, path, true, false);
+}
+
 Result<std::unique_ptr<TableServer>> TableServer::openAsIs(const TableDescription& description, const std::string& path,
                                                            bool shared, bool readOnly)
 {
@@ -333,7 +339,7 @@ Status TableServer::commitOnto(const std::vector<int>& filePositions)
     return table_ ? table_->commitOnto(filePositions) : notOpen();
 }
 Status TableServer::zap() { return table_ ? table_->zap() : notOpen(); }
-Status TableServer::lockFile() { return table_ ? table_->lockFile() : notOpen(); }
+Status TableServer::lockFile(bool wait) { return table_ ? table_->lockFile(wait) : notOpen(); }
 Status TableServer::lockRecord() { return table_ ? table_->lockRecord() : notOpen(); }
 void TableServer::unlockRecord()
 {

@@ -59,6 +59,10 @@ public:
     // files: a look at its layout that other programs' opens do not stop.
     static Result<std::unique_ptr<TableServer>> lookAtFile(const TableDescription& description,
                                                            const std::string& path);
+    // A shared open of the file at `path` as it is, without index files, that
+    // can take the file lock: what a backup reads the file under. ReadOnly
+    // where this process cannot write the file, and so cannot lock it.
+    static Result<std::unique_ptr<TableServer>> shareFile(const TableDescription& description, const std::string& path);
     TableServer(const TableServer&) = delete;
     TableServer& operator=(const TableServer&) = delete;
 
@@ -160,7 +164,8 @@ public:
     // See xbase::Table::commitOnto(); the fields by their positions in the file.
     Status commitOnto(const std::vector<int>& filePositions);
     Status zap();
-    Status lockFile();
+    // See xbase::Table::lockFile().
+    Status lockFile(bool wait = false);
     // The current record's lock until its write, after a look that it is as
     // read, beside any taken before; see xbase::Table::lockRecord().
     Status lockRecord();

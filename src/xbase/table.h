@@ -133,7 +133,10 @@ public:
     void unlockRecord();
     Status close();
     Status zap();  // exclusive opens only
-    Status lockFile();
+    // The file lock: every record's lock, so that no other user changes or
+    // appends a record while it is held; it goes with close(). At once or
+    // refused, or with `wait`, waited for as any lock of a user's action.
+    Status lockFile(bool wait = false);
     // Renames the file of an exclusive open to `newPath` on the same file
     // system, never over an existing file; the instance keeps the file and
     // its hold on it, so no other program can open it in between. Refused

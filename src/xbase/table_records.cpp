@@ -106,8 +106,9 @@ Status Table::zap()
     return m.note(Status::ok());
 }
 
-Status Table::lockFile()
+Status Table::lockFile(bool wait)
 {
+    const ActionWaits waits;
     Impl& m = *impl_;
     if (m.closed()) return m.note(m.closedStatus());
     if (m.fileLocked) return m.note(Status::ok());
@@ -117,9 +118,10 @@ Status Table::lockFile()
     // record's lock: a user that changes or appends a record waits for it.
     FileAccess& files = m.file().files();
     const LockSpan ours = byteLock(static_cast<std::int64_t>(LockByte::File));
-    int err = files.lock(m.fd.get(), m.path, ours, LockMode::Write, std::chrono::milliseconds(0));
+    const std::chrono::milliseconds patience = wait ? kLockPatience : std::chrono::milliseconds(0);
+    int err = files.lock(m.fd.get(), m.path, ours, LockMode::Write, patience);
     if (err == 0) {
-        err = files.lock(m.fd.get(), m.path, kFileLock, LockMode::Write, std::chrono::milliseconds(0));
+        err = files.lock(m.fd.get(), m.path, kFileLock, LockMode::Write, patience);
         if (err == 0) {
             m.fileLocked = true;
             return m.note(Status::ok());
