@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,9 +69,15 @@ using Et5LibraryHandle = std::unique_ptr<Et5Library, Et5LibraryDeleter>;
 using Et5ArchiveHandle = std::unique_ptr<Et5Archive, Et5ArchiveDeleter>;
 
 // One file to put into an archive: where it is read from, and its entry name.
+// `hold`, when given, is called as the file's reading begins, once its name
+// has gone to the hook: what it takes (a lock that keeps the file's writers
+// out) is kept until `release` is called as the reading ends. A reason it
+// gives fails the writing as a file that cannot be read does.
 struct Et5ZipFile {
     std::string sourcePath;
     std::string entryName;
+    std::function<std::optional<std::string>()> hold = {};
+    std::function<void()> release = {};
 };
 
 // Starts the layer: sets `library`. Starting cannot fail.

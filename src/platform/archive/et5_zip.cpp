@@ -40,19 +40,29 @@ struct ZipRun {
 // that file's turn comes.
 struct FileSource {
     ZipRun* run = nullptr;
-    std::string path;
+    const Et5ZipFile* file = nullptr;
     time_t mtime = 0;
     std::FILE* stream = nullptr;
+    bool held = false;
     zip_error_t error;
 
-    int fail(int zipCode, int systemError)
+    const std::string& path() const { return file->sourcePath; }
+    int fail(int zipCode, int systemError) { return fail(zipCode, systemError, std::strerror(systemError)); }
+    int fail(int zipCode, int systemError, const std::string& reason)
     {
         zip_error_set(&error, zipCode, systemError);
         if (run->failedFile.empty()) {
-            run->failedFile = path;
-            run->failedReason = std::strerror(systemError);
+            run->failedFile = path();
+            run->failedReason = reason;
         }
         return -1;
+    }
+    void close()
+    {
+        if (stream != nullptr) std::fclose(stream);
+        stream = nullptr;
+        if (held && file->release) file->release();
+        held = false;
     }
 };
 
@@ -61,9 +71,16 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
     auto* source = static_cast<FileSource*>(userdata);
     switch (command) {
     case ZIP_SOURCE_OPEN:
-        source->stream = std::fopen(source->path.c_str(), "rb");
+        source->stream = std::fopen(source->path().c_str(), "rb");
         if (source->stream == nullptr) return source->fail(ZIP_ER_OPEN, errno);
-        source->run->library->reportFile(source->path);
+        source->run->library->reportFile(source->path());
+        if (source->file->hold) {
+            if (const auto refused = source->file->hold()) {
+                source->close();
+                return source->fail(ZIP_ER_OPEN, 0, *refused);
+            }
+            source->held = true;
+        }
         return 0;
     case ZIP_SOURCE_READ: {
         const size_t read = std::fread(data, 1, length, source->stream);
@@ -75,8 +92,7 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
         return static_cast<zip_int64_t>(read);
     }
     case ZIP_SOURCE_CLOSE:
-        if (source->stream != nullptr) std::fclose(source->stream);
-        source->stream = nullptr;
+        source->close();
         return 0;
     case ZIP_SOURCE_STAT: {
         auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source->error);
@@ -89,7 +105,7 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
     case ZIP_SOURCE_ERROR:
         return zip_error_to_data(&source->error, data, length);
     case ZIP_SOURCE_FREE:
-        if (source->stream != nullptr) std::fclose(source->stream);
+        source->close();
         zip_error_fini(&source->error);
         delete source;
         return 0;
@@ -110,7 +126,7 @@ Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
         return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
     }
     run.total += static_cast<std::uint64_t>(info.st_size);
-    auto* source = new FileSource{&run, file.sourcePath, info.st_mtime, nullptr, {}};
+    auto* source = new FileSource{&run, &file, info.st_mtime, nullptr, false, {}};
     zip_error_init(&source->error);
     zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
     if (zipSource == nullptr) {

@@ -100,6 +100,41 @@ TEST_F(Et5Test, ReplacesAnExistingArchiveOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
 }
 
+// Each file is held from after its name is shown until its reading ends,
+// one file at a time; a hold refused fails the writing with its reason and
+// keeps the archive from before.
+TEST_F(Et5Test, EachFileIsHeldInTurnAndARefusedHoldFailsTheWriting)
+{
+    const std::string zipPath = dir_.write("backup.zip", "the old archive");
+    std::vector<std::string> steps;
+    const auto file = [&](const std::string& name, bool refused) {
+        Et5ZipFile f{dir_.write(name, name), name};
+        f.hold = [&steps, name, refused]() -> std::optional<std::string> {
+            steps.push_back("hold " + name);
+            if (refused) return "the file is locked by another user";
+            return std::nullopt;
+        };
+        f.release = [&steps, name] { steps.push_back("release " + name); };
+        return f;
+    };
+    ASSERT_TRUE(et5CPrintHook(library_.get(), [&](const Et5HookRecord& record) {
+                    steps.push_back("shown " + std::filesystem::path(record.name).filename().string());
+                    return 1;
+                }).ok());
+    ASSERT_TRUE(et5SetCPrint(library_.get(), true).ok());
+
+    const Et5Result refused = et5QZip(library_.get(), zipPath, {file("A", false), file("B", true), file("C", false)});
+    EXPECT_EQ(refused.code, Et5Code::ReadFailed);
+    EXPECT_EQ(refused.toString(), (dir_ / "B") + ": the file is locked by another user");
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown A", "hold A", "release A", "shown B", "hold B"}));
+    EXPECT_EQ(dir_.read("backup.zip"), "the old archive");
+    EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"A", "B", "C", "backup.zip"}));
+
+    steps.clear();
+    ASSERT_TRUE(et5QZip(library_.get(), zipPath, {file("A", false), file("C", false)}).ok());
+    EXPECT_EQ(steps, (std::vector<std::string>{"shown A", "hold A", "release A", "shown C", "hold C", "release C"}));
+}
+
 TEST_F(Et5Test, UnwritableTargetIsAWriteFailure)
 {
     const Et5Result result = et5QZip(library_.get(), dir_ / "no-such-dir/a.zip", {{dir_.write("a"), "A"}});
