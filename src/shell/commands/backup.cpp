@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
 #include "shell/commands/backup_restore.h"
 #include "tables/registry.h"
+#include "tables/table_server.h"
 
 namespace vldx::shell {
 namespace {
@@ -59,14 +61,44 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
     // never costs the user an existing archive.
     std::vector<archive::Et5ZipFile> files;
     std::string missing;
-    for (const std::string& name : backupTableFiles()) {
-        if (auto found = files::findInDir(databaseDir, name)) {
-            files.push_back({*found, name});
+    for (const tables::DatabaseTable& table : tables::databaseTables()) {
+        if (auto found = files::findInDir(databaseDir, table.fileName)) {
+            files.push_back({*found, table.fileName});
         } else {
-            missing += (missing.empty() ? "" : "\r\n") + ("Can't find: " + files::join(databaseDir, name));
+            missing += (missing.empty() ? "" : "\r\n") + ("Can't find: " + files::join(databaseDir, table.fileName));
         }
     }
     if (!missing.empty()) return zipError(missing);
+
+    // Each table stays open until it has been read, so that no restore, pack
+    // or rebuild elsewhere replaces it meanwhile, and it is read under its
+    // file lock, so that the archive holds it as of one moment: a writer
+    // waits for the lock or is refused. A table this process cannot write
+    // cannot be locked by it either, and is read as it stands.
+    std::vector<std::unique_ptr<tables::TableServer>> held;
+    std::string unreadable;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const tables::TableDescription& description = *tables::databaseTables()[i].description;
+        auto opened = tables::TableServer::shareFile(description, files[i].sourcePath);
+        if (!opened &&
+            (opened.status().code() == StatusCode::ReadOnly || opened.status().code() == StatusCode::IoError))
+            opened = tables::TableServer::lookAtFile(description, files[i].sourcePath);
+        if (!opened) {
+            unreadable += (unreadable.empty() ? "" : "\r\n") + ("Can't read: " + opened.status().toString());
+            continue;
+        }
+        held.push_back(std::move(opened.value()));
+        tables::TableServer* table = held.back().get();
+        files[i].hold = [table]() -> std::optional<std::string> {
+            if (table->readOnly()) return std::nullopt;
+            const Status locked = table->lockFile(true);
+            if (locked) return std::nullopt;
+            return locked.reason();
+        };
+        // Its lock and its open go together.
+        files[i].release = [table] { (void)table->close(); };
+    }
+    if (!unreadable.empty()) return zipError(unreadable);
 
     archive::Et5LibraryHandle library;
     archive::et5Init(library);

@@ -46,8 +46,13 @@ std::string stoppedText(std::string_view archivePath, bool earlierKept);
 // `showInfo` receives each information text for the window (repaint at once);
 // `progress`, when given, the bytes of the tables read so far of all of them,
 // and may stop the backup. An existing archive of that name is replaced only
-// by a complete new one. Nothing on success or after a stop (the last text
-// says which); else the failure to show (the window stays open).
+// by a complete new one. Each table is archived as of one moment: it is read
+// under its file lock, which other users' changes wait for, and it stays open
+// until then, so that no restore, pack or rebuild elsewhere replaces it. A
+// table another program holds exclusively, or one that cannot be opened,
+// fails the backup before the archive is begun. Nothing on success or after
+// a stop (the last text says which); else the failure to show (the window
+// stays open).
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
                                   const std::function<void(const std::string&)>& showInfo,
                                   Progress* progress = nullptr);
