@@ -410,7 +410,7 @@ Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_vie
     return lines;
 }
 
-Status emptyTable(std::string_view className)
+Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill)
 {
     ServerOptions exclusive;
     exclusive.shared = false;
@@ -420,6 +420,7 @@ Status emptyTable(std::string_view className)
     TableServer& server = *opened.value();
     Status emptied = server.lockFile();
     if (emptied) emptied = server.zap();
+    if (emptied && refill) emptied = refill(server);
     const Status closed = server.close();
     return emptied ? closed : emptied;
 }

@@ -226,6 +226,9 @@ Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_vie
 // Empties a table of a class through an exclusive, locked open, found through
 // the search path. Fails with InUse while any other instance holds the table;
 // every other failure (a damaged file, a failed write) keeps its own reason.
-Status emptyTable(std::string_view className);
+// `refill`, when given, writes the table's new records through that same open
+// before it is closed, so that no other program empties the table or adds
+// records of its own in between; its failure is the result.
+Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill = {});
 
 }  // namespace vldx::tables

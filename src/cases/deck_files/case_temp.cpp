@@ -7,17 +7,22 @@
 
 namespace vldx::cases::deckfiles {
 
-Status appendToCaseTemp(const std::vector<std::string>& lines)
+Status writeCaseTemp(const std::vector<std::string>& lines, bool* emptied, std::vector<std::string>* stored)
 {
-    auto opened = tables::openServer("CASETEMP");
-    if (!opened) return opened.status();
-    auto& server = opened.value();
-    for (const std::string& line : lines) {
-        if (Status s = server->append(); !s) return s;
-        if (Status s = server->putString("TEXTFLD", line); !s) return s;
-    }
-    if (Status s = server->commit(); !s) return s;
-    return server->close();
+    if (emptied) *emptied = false;
+    return tables::emptyTable("CASETEMP", [&](tables::TableServer& server) {
+        if (emptied) *emptied = true;
+        for (const std::string& line : lines) {
+            if (Status s = server.append(); !s) return s;
+            if (Status s = server.putString("TEXTFLD", line); !s) return s;
+        }
+        if (Status s = server.commit(); !s) return s;
+        if (!stored) return Status::ok();
+        auto written = tables::fieldLines(server, "TEXTFLD");
+        if (!written) return written.status();
+        *stored = std::move(written.value());
+        return Status::ok();
+    });
 }
 
 GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::DataSource& source)
@@ -29,17 +34,20 @@ GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::Data
         if (!n.whileWriting) run.notices.push_back(n);
     if (deck.stopped && !deck.stoppedWhileWriting()) return run;
 
-    if (Status emptied = tables::emptyTable("CASETEMP"); !emptied) {
-        run.notices.push_back(emptied.code() == StatusCode::InUse
+    bool emptied = false;
+    const Status written = writeCaseTemp(deck.lines, &emptied, &run.stored);
+    if (!emptied) {
+        run.notices.push_back(written.code() == StatusCode::InUse
                                   ? generator::tableNotice(BoxKind::Error, bridge::kDatabaseErrorTitle,
                                                            "The File: CASETEMP is open! Close windows and try again!")
-                                  : generator::databaseErrorNotice({}, emptied));
+                                  : generator::databaseErrorNotice({}, written));
         return run;
     }
     for (const generator::Notice& n : deck.notices)
         if (n.whileWriting && n.kind == BoxKind::Warning) run.notices.push_back(n);
-    if (Status s = appendToCaseTemp(deck.lines); !s) {
-        run.notices.push_back(generator::databaseErrorNotice("The File: CASETEMP can NOT be written! (", s, ")", true));
+    if (!written) {
+        run.notices.push_back(
+            generator::databaseErrorNotice("The File: CASETEMP can NOT be written! (", written, ")", true));
         return run;
     }
     if (deck.stopped) {

@@ -16,14 +16,21 @@
 
 namespace vldx::cases::deckfiles {
 
-// Appends one record per line to CASETEMP, in order, and commits.
-Status appendToCaseTemp(const std::vector<std::string>& lines);
+// Empties CASETEMP and appends one record per line, in order, through one
+// exclusive open: another copy of the program that generates meanwhile is
+// refused rather than mixing its deck into this one. `emptied`, when given,
+// tells whether the table was emptied, and `stored` gets the lines as the
+// table holds them once all are written.
+Status writeCaseTemp(const std::vector<std::string>& lines, bool* emptied = nullptr,
+                     std::vector<std::string>* stored = nullptr);
 
 struct GenerationRun {
     // The message boxes to show, in this order; an error box ends the run.
     std::vector<generator::Notice> notices;
     // The deck is complete in CASETEMP: open the input-deck viewer.
     bool openViewer = false;
+    // The deck as CASETEMP holds it then, for the viewer to find there.
+    std::vector<std::string> stored;
     // The percentages the window shows after the Pasquill fallback.
     std::optional<std::array<double, 6>> fallbackPercent;
 };

@@ -40,6 +40,18 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
         delete viewer;
         return nullptr;
     }
+    // Between the run and the viewer, which holds CASETEMP from here on,
+    // another copy of the program may have written a deck of its own there.
+    auto shown = viewer->deckLines();
+    if (!shown || shown.value() != run.stored) {
+        ui::showMessage(owner, shown ? Message{std::string(bridge::kDatabaseErrorTitle),
+                                               "The File: CASETEMP was written by another user meanwhile! Generate "
+                                               "the Inputfile again.",
+                                               BoxKind::Error}
+                                     : bridge::databaseErrorMessage(shown.status()));
+        delete viewer;
+        return nullptr;
+    }
     viewer->setup();
     shell.addChildWindow(viewer);
     return viewer;
