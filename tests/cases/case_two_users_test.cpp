@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "case_windows_fixture.h"
 #include "cases/deck_files/case_temp.h"
+#include "cases/store/case_delete.h"
+#include "cases/store/case_lists.h"
+#include "cases/store/case_load.h"
+#include "cases/store/case_save.h"
+#include "cases/store/case_save_note.h"
+#include "support/faulty_files.h"
 #include "support/peer.h"
 #include "tables/run_settings.h"
 #include "viewer_fixture.h"
@@ -12,18 +22,68 @@
 namespace vldx::cases {
 namespace {
 
+using store::testing::kLinkCase;
+using vldx::testing::FaultyFiles;
+
+FaultyFiles anotherUsersFiles;
+
 // The other copy of the program, over the table search path args[0]: it does
 // args[1] with the arguments after it. Exit code 0 when that went through,
 // 2 for any other outcome.
 //   generate LINE...            writes the lines as its deck into CASETEMP
+//   delete TITLE                deletes the case, answering Yes
+//   save TITLE [OPTION...]      saves the case from an edit window opened on
+//                               it, or a new-case window when there is none:
+//     package=NAME              adds to the package list
+//     nolink=NAME               removes from the link list
+//     shipments=TEXT            the number of shipments
+//     killed                    ends before its first write to MAINLINK
 VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
 {
     searchpath::set(args.at(0));
     tables::setDeletedHidden(true);
+    tables::setFileAccess(&anotherUsersFiles);
     const std::string& action = args.at(1);
     if (action == "generate")
         return deckfiles::writeCaseTemp(std::vector<std::string>(args.begin() + 2, args.end())) ? 0 : 2;
-    return 2;
+
+    const std::string title = store::storedTitle(args.at(2));
+    auto main = tables::openServer("MAIN");
+    if (!main) return 2;
+    auto found = store::findCaseRow(*main.value(), title, "", "");
+    if (!found) return 2;
+    const store::AskFn yes = [](const Message&) { return true; };
+    if (action == "delete")
+        return found.value() && store::deleteCase(*main.value(), yes).outcome == store::DeleteOutcome::Deleted ? 0 : 2;
+
+    CaseState c = store::newCase();
+    c.title = args.at(2);
+    std::optional<store::CaseBaseline> baseline;
+    if (found.value()) {
+        auto loaded = store::loadCase(*main.value(), main.value()->recNo());
+        if (!loaded) return 2;
+        c = loaded.value();
+        auto read = store::baselineOf(*main.value(), c);
+        if (!read) return 2;
+        baseline = std::move(read.value());
+    }
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        const std::size_t eq = option.find('=');
+        const std::string name = option.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : option.substr(eq + 1);
+        if (name == "package") (void)store::addPackage(c, value);
+        if (name == "nolink") std::erase(c.links, text::padRight(value, 12));
+        if (name == "shipments") c.shipments = value;
+        if (name == "killed") {
+            anotherUsersFiles.decide = [](const FaultyFiles::Call& call) {
+                return FaultyFiles::Fault{.stop = call.kind == FaultyFiles::Kind::Write &&
+                                                  text::upper1252(files::fileNameOf(call.path)) == "MAINLINK.DBF"};
+            };
+        }
+    }
+    const store::SaveResult r = store::saveCase(*main.value(), c, yes, baseline ? &*baseline : nullptr);
+    return r.outcome == store::SaveOutcome::Saved ? 0 : 2;
 }
 
 std::vector<std::string> withPath(const std::string& searchPath, const std::vector<std::string>& args)
@@ -70,6 +130,78 @@ TEST_F(GenerateTwoUsersTest, TheViewerShowsOnlyTheDeckItsRunWrote)
     InpDataBrowser* viewer = generate(s);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(trimmed(viewer->deckLines().value()), trimmed(generator::generateDeck(s).lines));
+}
+
+class CaseTwoUsersTest : public testing::CaseWindowsFixture {
+protected:
+    int anotherUser(const std::vector<std::string>& args) { return cases::anotherUser(db.path(), args); }
+    CaseBrowser* openBrowserOn(const std::string& title)
+    {
+        auto* b = new CaseBrowser(*shell_);
+        b->setup();
+        shell_->addChildWindow(b);
+        EXPECT_TRUE(b->server().goTo(recnoOf(title)).isOk());
+        b->view().follow();
+        return b;
+    }
+    std::string shipmentsOf(const std::string& title)
+    {
+        const std::uint32_t recno = recnoOf(title);
+        auto s = open("MAIN");
+        return recno != 0 && s->goTo(recno) ? text::trim(s->getString("TABSPY")) : "<none>";
+    }
+};
+
+// Another analyst's save of the case was cut short (the program was killed)
+// and this one then saves or deletes the case: the next start must not write
+// that older save over it. The later work finds the cut-short save finished
+// first, as a start would finish it, and is told so.
+TEST_F(CaseTwoUsersTest, ASaveCutShortElsewhereIsNotWrittenOverLaterWork)
+{
+    struct Later {
+        const char* what;
+        const char* removedLink;  // by the save cut short
+        std::function<void()> act;
+        std::string shipments;  // then stored, "<none>" for no case
+    };
+    const Later rows[] = {
+        {"a save", "nolink=RAIL-MAIN",
+         [this] {
+             CaseEditWindow* w = openEdit(kLinkCase);
+             find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+             // Once more after a box of a change found.
+             for (int i = 0; i < 2; ++i) {
+                 dialogs_.answerBox(ui::AnswerYes);
+                 click(w, "OKBUTTON");
+             }
+         },
+         "7"},
+        // Last: the case is gone afterwards.
+        {"a delete", "nolink=ROAD-RURAL",
+         [this] {
+             // Once more after a box of a change found.
+             for (int i = 0; i < 2 && recnoOf(kLinkCase) != 0; ++i) {
+                 dialogs_.answerBox(ui::AnswerYes);
+                 openBrowserOn(kLinkCase)->deleteButton();
+             }
+         },
+         "<none>"},
+    };
+    for (const Later& later : rows) {
+        SCOPED_TRACE(later.what);
+        ASSERT_EQ(anotherUser({"save", kLinkCase, later.removedLink, "shipments=55", "killed"}), FaultyFiles::kStopped);
+        later.act();
+        const std::vector<ui::DialogRequest> told = boxes();
+        EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const ui::DialogRequest& b) {
+            return b.text.contains(QStringLiteral("cut short")) && b.text.contains(QString::fromStdString(kLinkCase));
+        }));
+        // The next start.
+        const std::optional<Message> started = store::finishInterruptedSaves();
+        EXPECT_FALSE(started.has_value()) << started->text;
+        EXPECT_EQ(shipmentsOf(kLinkCase), later.shipments);
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
 }
 
 }  // namespace

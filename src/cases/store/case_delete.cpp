@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cases/store/case_rows.h"
+#include "cases/store/case_save_note.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::store {
@@ -46,14 +47,7 @@ private:
     tables::TableServer& main_;
 };
 
-}  // namespace
-
-Message deleteQuestion(std::string_view title)
-{
-    return {"Delete Case", text::cp1252ToUtf8(text::trimRight(title)) + "?", BoxKind::YesNo};
-}
-
-DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
+DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
 {
     if (!main.isOpen()) return {DeleteOutcome::Failed, main.status()};
     // On an empty table the blank row at the end is no case; its blank title
@@ -85,6 +79,24 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     if (st) st = main.commit();
     if (!st) return {DeleteOutcome::Failed, st, std::move(result.marked)};
     return {};
+}
+
+}  // namespace
+
+Message deleteQuestion(std::string_view title)
+{
+    return {"Delete Case", text::cp1252ToUtf8(text::trimRight(title)) + "?", BoxKind::YesNo};
+}
+
+DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
+{
+    // Another program's save cut short would be written again at the next
+    // start, bringing the case back: it is finished first, as that start would.
+    std::optional<Message> finished;
+    if (main.isOpen() && !main.eof()) finished = finishInterruptedSaves();
+    DeleteResult r = deleteNow(main, ask);
+    r.finished = std::move(finished);
+    return r;
 }
 
 std::string markedRowsText(const DeleteResult& result)

@@ -3,6 +3,7 @@
 // MAINPACK, MAINNORM and MAINLINK row of exactly its title are marked
 // deleted, after a question.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct DeleteResult {
     // marked deleted (all of them, or in the table that failed some) while
     // its MAIN record stays. Empty when nothing was marked.
     std::vector<std::string> marked = {};
+    // Saves of other programs that were cut short, finished before the
+    // delete (see finishInterruptedSaves()): the box to show first.
+    std::optional<Message> finished = {};
 
     bool broadcastFixCase() const { return outcome == DeleteOutcome::Deleted; }
 };
@@ -45,7 +49,9 @@ std::string markedRowsText(const DeleteResult& result);
 // delete before the question, with that index's status. After a Yes the
 // MAIN record is locked and must still be what the server read: else the
 // delete fails with Changed before any row is marked, since the rows go by
-// the title read (another user's case of that title included).
+// the title read (another user's case of that title included). Another
+// program's save of the case that was cut short is finished first, so that
+// the next start does not write it back.
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
 }  // namespace vldx::cases::store

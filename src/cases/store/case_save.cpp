@@ -230,11 +230,10 @@ Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bo
     return Status::ok();
 }
 
-SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
+namespace {
+
+SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
-    if (isBlankTitle(c.title)) return refused(noTitleError());
-    if (!main.isOpen()) return failed(main.status());
-    if (const Status& refusal = main.indexStatus(); !refusal) return failed(refusal);
     const std::string title = storedTitle(c.title);
 
     auto found = findCaseRow(main, title, "", "");
@@ -320,6 +319,21 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
         }
     }
     return {};
+}
+
+}  // namespace
+
+SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
+{
+    if (isBlankTitle(c.title)) return refused(noTitleError());
+    if (!main.isOpen()) return failed(main.status());
+    if (const Status& refusal = main.indexStatus(); !refusal) return failed(refusal);
+    // Another program's save cut short would be written again at the next
+    // start, over this one: it is finished first, as that start would.
+    std::optional<Message> finished = finishInterruptedSaves();
+    SaveResult r = saveNow(main, c, ask, baseline);
+    r.finished = std::move(finished);
+    return r;
 }
 
 Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown)

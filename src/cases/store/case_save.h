@@ -34,6 +34,9 @@ struct SaveResult {
     // writes them. Both empty when the failure left every table as it was.
     std::vector<std::string> savedTables;
     std::vector<std::string> unsavedTables;
+    // Saves of other programs that were cut short, finished before this one
+    // (see finishInterruptedSaves()): the box to show first.
+    std::optional<Message> finished = {};
 
     bool broadcastFixCase() const { return outcome == SaveOutcome::Saved; }
 };
@@ -88,7 +91,8 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // writes as another user's change; a case that cannot be read back then is
 // taken as the next save finds it, and a save through is Saved all the same.
 // A new-case window may pass a baseline too, for that; its save, once
-// through, leaves it empty.
+// through, leaves it empty. Saves of other programs that were cut short are
+// finished first, as the next start would finish them over this one.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store

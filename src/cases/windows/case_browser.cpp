@@ -100,6 +100,7 @@ void CaseBrowser::deleteButton()
     if (!view_ || !changesAllowed()) return;
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
+    if (r.finished) ui::showMessage(this, *r.finished);
     if (r.outcome == store::DeleteOutcome::Failed)
         bridge::showDatabaseError(this, r.status, QString::fromStdString(store::markedRowsText(r)));
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;

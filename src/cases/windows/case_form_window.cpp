@@ -222,6 +222,7 @@ void CaseFormWindow::okButton()
     if (!baseline_) baseline_.emplace();
     const bool merging = baseline_->merge;
     const store::SaveResult r = store::saveCase(mainServer(), state(), ask, &*baseline_);
+    if (r.finished) ui::showMessage(this, *r.finished);
     switch (r.outcome) {
     case store::SaveOutcome::Saved:
         // What the other user changed, and the window did not, is now
