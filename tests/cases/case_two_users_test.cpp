@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "case_windows_fixture.h"
 #include "cases/deck_files/case_temp.h"
@@ -14,6 +15,7 @@
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
 #include "cases/store/case_save_note.h"
+#include "cases/viewer/inp_data_browser.h"
 #include "support/faulty_files.h"
 #include "support/peer.h"
 #include "tables/run_settings.h"
@@ -22,14 +24,48 @@
 namespace vldx::cases {
 namespace {
 
+using store::testing::CaseRows;
 using store::testing::kLinkCase;
 using vldx::testing::FaultyFiles;
 
-FaultyFiles anotherUsersFiles;
+// Runs a step of another program just before this one's first shared open
+// of the table file `name` (upper case) after a write to `after` (any, when
+// empty): between two steps of the work under way here.
+class StepFiles : public FaultyFiles {
+public:
+    void at(std::string name, std::string after, std::function<void()> step)
+    {
+        name_ = std::move(name);
+        after_ = std::move(after);
+        afterSeen_ = after_.empty();
+        step_ = std::move(step);
+    }
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        if (!afterSeen_ && fileName(path) == after_) afterSeen_ = true;
+        return FaultyFiles::write(fd, path, in, size, offset);
+    }
+    int flock(int fd, const std::string& path, xbase::Flock mode) override
+    {
+        if (step_ && afterSeen_ && mode == xbase::Flock::Shared && fileName(path) == name_)
+            std::exchange(step_, nullptr)();
+        return FaultyFiles::flock(fd, path, mode);
+    }
+
+private:
+    static std::string fileName(const std::string& path) { return text::upper1252(files::fileNameOf(path)); }
+    std::string name_;
+    std::string after_;
+    bool afterSeen_ = false;
+    std::function<void()> step_;
+};
+
+StepFiles anotherUsersFiles;
 
 // The other copy of the program, over the table search path args[0]: it does
 // args[1] with the arguments after it. Exit code 0 when that went through,
-// 2 for any other outcome.
+// 1 when it was refused because another save of the case is under way, 2
+// for any other outcome.
 //   generate LINE...            writes the lines as its deck into CASETEMP
 //   delete TITLE                deletes the case, answering Yes
 //   save TITLE [OPTION...]      saves the case from an edit window opened on
@@ -37,8 +73,10 @@ FaultyFiles anotherUsersFiles;
 //     package=NAME              adds to the package list
 //     nolink=NAME               removes from the link list
 //     shipments=TEXT            the number of shipments
+//     pause                     says 'h' and waits for a byte after its MAIN
+//                               record is written, before its rows
 //     killed                    ends before its first write to MAINLINK
-VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
 {
     searchpath::set(args.at(0));
     tables::setDeletedHidden(true);
@@ -75,6 +113,12 @@ VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerI
         if (name == "package") (void)store::addPackage(c, value);
         if (name == "nolink") std::erase(c.links, text::padRight(value, 12));
         if (name == "shipments") c.shipments = value;
+        if (name == "pause") {
+            anotherUsersFiles.at("MAINPACK.DBF", "MAIN.DBF", [&io] {
+                io.sendByte('h');
+                (void)io.readByte();
+            });
+        }
         if (name == "killed") {
             anotherUsersFiles.decide = [](const FaultyFiles::Call& call) {
                 return FaultyFiles::Fault{.stop = call.kind == FaultyFiles::Kind::Write &&
@@ -83,7 +127,8 @@ VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerI
         }
     }
     const store::SaveResult r = store::saveCase(*main.value(), c, yes, baseline ? &*baseline : nullptr);
-    return r.outcome == store::SaveOutcome::Saved ? 0 : 2;
+    if (r.outcome == store::SaveOutcome::Saved) return 0;
+    return r.status.code() == StatusCode::InUse ? 1 : 2;
 }
 
 std::vector<std::string> withPath(const std::string& searchPath, const std::vector<std::string>& args)
@@ -134,6 +179,16 @@ TEST_F(GenerateTwoUsersTest, TheViewerShowsOnlyTheDeckItsRunWrote)
 
 class CaseTwoUsersTest : public testing::CaseWindowsFixture {
 protected:
+    void SetUp() override
+    {
+        CaseWindowsFixture::SetUp();
+        tables::setFileAccess(&files_);
+    }
+    void TearDown() override
+    {
+        CaseWindowsFixture::TearDown();
+        tables::setFileAccess(nullptr);
+    }
     int anotherUser(const std::vector<std::string>& args) { return cases::anotherUser(db.path(), args); }
     CaseBrowser* openBrowserOn(const std::string& title)
     {
@@ -144,13 +199,114 @@ protected:
         b->view().follow();
         return b;
     }
+    InpDataBrowser* viewer() const
+    {
+        for (ui::ChildWindow* w : shell_->getChildWindows())
+            if (auto* v = qobject_cast<InpDataBrowser*>(w)) return v;
+        return nullptr;
+    }
     std::string shipmentsOf(const std::string& title)
     {
         const std::uint32_t recno = recnoOf(title);
         auto s = open("MAIN");
         return recno != 0 && s->goTo(recno) ? text::trim(s->getString("TABSPY")) : "<none>";
     }
+    StepFiles files_;
 };
+
+// Two analysts save a new case of one title at the same moment: there is one
+// case of it, the other analyst's, and this one is refused as the title is
+// taken.
+TEST_F(CaseTwoUsersTest, TwoNewCasesOfOneTitleMakeOneCase)
+{
+    CaseNewWindow* w = openNew();
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD ONLY"));
+    auto* packages = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*packages, "PACKAGE", "CO60SOURCE");
+    packages->okButton();
+    // Between this save's look for the title and its first write.
+    files_.at("MAINPACK.DBF", "", [this] {
+        EXPECT_EQ(anotherUser({"save", "ROAD ONLY", "package=AM241DRUMS", "shipments=77"}), 0);
+    });
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("This Case name do already exist!"));
+    auto main = open("MAIN");
+    int records = 0;
+    for (vldx::testing::expectOk(main->goTop()); !main->eof(); vldx::testing::expectOk(main->skip(1)))
+        records += text::trimRight(main->getString("TITLE")) == "ROAD ONLY";
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(shipmentsOf("ROAD ONLY"), "77");
+    EXPECT_EQ(rowsOf("ROAD ONLY"), (CaseRows{{"MAINPACK", {"AM241DRUMS"}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+}
+
+// Another analyst saves the case while this one's save of it, past its look
+// at the stored case, writes: the other save is refused, and is not written
+// over unseen.
+TEST_F(CaseTwoUsersTest, ASaveMeetingAnotherSaveOfTheCaseIsRefusedNotLost)
+{
+    const CaseRows before = rowsOf(kLinkCase);
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    // After this save's MAIN record is written, before its rows.
+    files_.at("MAINPACK.DBF", "MAIN.DBF", [this] {
+        EXPECT_EQ(anotherUser({"save", kLinkCase, "package=AM241DRUMS"}), 1);
+    });
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+    EXPECT_EQ(shipmentsOf(kLinkCase), "7");
+    EXPECT_EQ(rowsOf(kLinkCase), before);
+}
+
+// While another analyst's save of the case is half done, Save and Delete
+// here are refused with a box that names the case, and nothing is written or
+// marked; Generate Inputfile, which reads only the window, gives the
+// window's deck. The other save then ends whole.
+TEST_F(CaseTwoUsersTest, ACaseHalfSavedElsewhereIsNeitherWrittenNorDeleted)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    const CaseState shown = w->state();
+    vldx::testing::Peer other("AnotherUser",
+                              withPath(db.path(), {"save", kLinkCase, "nolink=RAIL-MAIN", "shipments=55", "pause"}));
+    ASSERT_EQ(other.readByte(), 'h');
+    const std::vector<std::string> main = mainRecord(kLinkCase);
+    const CaseRows rows = rowsOf(kLinkCase);
+    const std::string named = "the case " + kLinkCase + " is being saved by another user";
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(boxes().back().text.contains(QString::fromStdString(named))) << boxes().back().text.toStdString();
+
+    dialogs_.clear();
+    CaseBrowser* browser = openBrowserOn(kLinkCase);
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->deleteButton();
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(boxes()[1].text.contains(QString::fromStdString(named))) << boxes()[1].text.toStdString();
+    EXPECT_EQ(mainRecord(kLinkCase), main);
+    EXPECT_EQ(rowsOf(kLinkCase), rows);
+
+    dialogs_.clear();
+    click(w, "CASEBUTTON");
+    EXPECT_TRUE(boxes().empty()) << boxes().back().text.toStdString();
+    ASSERT_NE(viewer(), nullptr);
+    const auto stored = viewer()->deckLines();
+    ASSERT_TRUE(stored.isOk());
+    std::vector<std::string> deck;
+    for (const std::string& line : stored.value()) deck.push_back(text::trimRight(line));
+    std::vector<std::string> own;
+    for (const std::string& line : generator::generateDeck(shown).lines) own.push_back(text::trimRight(line));
+    EXPECT_EQ(deck, own);
+
+    other.sendByte('g');
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(shipmentsOf(kLinkCase), "55");
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINLINK"), (std::vector<std::string>{"ROAD-RURAL", "ROAD-SUBURB", "ROAD-URBAN"}));
+}
 
 // Another analyst's save of the case was cut short (the program was killed)
 // and this one then saves or deletes the case: the next start must not write

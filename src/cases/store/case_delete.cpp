@@ -69,6 +69,10 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     // here on no other user changes or deletes the case read.
     if (Status st = main.lockRecord(); !st) return {DeleteOutcome::Failed, st};
     const MainLock locked(main);
+    // Looked for under the lock, which a later save of the case needs for
+    // its MAIN record: an earlier one would go on writing rows that outlive
+    // the case.
+    if (Status st = anotherSaveOf(main, title, nullptr); !st) return {DeleteOutcome::Failed, st};
     DeleteResult result;
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
         const Marks marks = markRows(*children[i], title);

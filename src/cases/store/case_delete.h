@@ -50,8 +50,9 @@ std::string markedRowsText(const DeleteResult& result);
 // MAIN record is locked and must still be what the server read: else the
 // delete fails with Changed before any row is marked, since the rows go by
 // the title read (another user's case of that title included). Another
-// program's save of the case that was cut short is finished first, so that
-// the next start does not write it back.
+// program's save of the case under way fails it with InUse, naming the case,
+// before any row is marked; one that was cut short is finished first, so
+// that the next start does not write it back.
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
 }  // namespace vldx::cases::store

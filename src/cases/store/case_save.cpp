@@ -184,6 +184,13 @@ Status changedSince(const tables::TableServer& main)
     return Status::error(StatusCode::Changed, main.path(), "the case was changed by another user since it was read");
 }
 
+Status beingChanged(const tables::TableServer& main, const std::string& title)
+{
+    return Status::error(StatusCode::InUse, main.path(),
+                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) +
+                             " is being changed by another user");
+}
+
 SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}, {}, {}}; }
 
 // Names the tables of `writes` that a failed save wrote in full, the first
@@ -235,23 +242,48 @@ namespace {
 SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
     const std::string title = storedTitle(c.title);
-
-    auto found = findCaseRow(main, title, "", "");
-    if (!found) return failed(found.status());
-    if (found.value()) {
-        // A case this new-case window itself left half saved is its own to finish.
-        const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
-        if (c.window == CaseWindow::New) {
-            if (!unfinished) return refused(caseExistsError());
-        } else if (!ask || !ask(overwriteQuestion())) {
-            return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
+    Result<bool> found = false;
+    CaseWrites writes;
+    std::optional<files::WorkNote> note;
+    bool ours = false;
+    bool merge = false;
+    for (int tries = 0; !note; ++tries) {
+        found = findCaseRow(main, title, "", "");
+        if (!found) return failed(found.status());
+        if (found.value()) {
+            // A case this new-case window itself left half saved is its own to finish.
+            const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
+            if (c.window == CaseWindow::New) {
+                if (!unfinished) return refused(caseExistsError());
+            } else if (!ask || !ask(overwriteQuestion())) {
+                return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
+            }
         }
+        writes = writesOf(title, c);
+        // The case the window read: another user's save since is told before
+        // anything is written (read after the question, which may wait long),
+        // and once told it is kept wherever the window changed nothing.
+        ours = baseline && found.value() && baseline->title == title;
+        // Once told, only another change of what the user changed is told
+        // again: a case that others keep changing elsewhere can still be saved.
+        merge = ours && baseline->merge;
+        if (merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
+        // Noted before the case is looked at for the last time: of two
+        // programs saving it at once, one meets the other's note, and a save
+        // cut short is finished at the next start.
+        auto noted = noteSave(main, writes);
+        if (!noted) return failed(noted.status());
+        const Status claimed = anotherSaveOf(main, title, &noted.value());
+        Result<bool> again = claimed ? findCaseRow(main, title, "", "") : Result<bool>(claimed);
+        if (again && again.value() == found.value()) {
+            note = std::move(noted.value());
+            break;
+        }
+        (void)endSave(*noted);
+        if (!again) return failed(again.status());
+        // Made or deleted by another user meanwhile: asked or refused afresh.
+        if (tries == 2) return failed(beingChanged(main, title));
     }
-    CaseWrites writes = writesOf(title, c);
-    // The case the window read: another user's save since is told before
-    // anything is written (read after the question, which may wait long),
-    // and once told it is kept wherever the window changed nothing.
-    const bool ours = baseline && found.value() && baseline->title == title;
     const auto tell = [&]() -> SaveResult {
         auto now = readStoredCase(main, title);
         if (!now) return failed(now.status());
@@ -259,23 +291,20 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         baseline->merge = true;
         return failed(changedSince(main));
     };
-    // Once told, only another change of what the user changed is told
-    // again: a case that others keep changing elsewhere can still be saved.
-    const bool merge = ours && baseline->merge;
+    const auto stop = [&](SaveResult r) {
+        (void)endSave(*note);
+        return r;
+    };
     if (ours) {
         auto now = readStoredCase(main, title);
-        if (!now) return failed(now.status());
+        if (!now) return stop(failed(now.status()));
         if (baseline->unread) {
             baseline->stored = now.value();
             baseline->unread = false;
         }
-        if (merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
         if (merge ? touches(main, now.value(), baseline->stored, writes) : now.value() != baseline->stored)
-            return tell();
+            return stop(tell());
     }
-    // Noted before the first write, so that a save cut short is finished at the next start.
-    auto note = noteSave(main, writes);
-    if (!note) return failed(note.status());
     std::size_t written = 0;
     const Status st = writeCase(main, writes, !found.value(), merge, &written);
     // A failed save is told now; its note must not replay it over a later one.

@@ -93,6 +93,11 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // A new-case window may pass a baseline too, for that; its save, once
 // through, leaves it empty. Saves of other programs that were cut short are
 // finished first, as the next start would finish them over this one.
+//
+// Two programs never write a case at once: a save is refused with InUse,
+// naming the case, while another program's save of it is under way (or was
+// cut short and could not be finished), and a case made or deleted by
+// another user since the title was looked up is asked or refused afresh.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 }  // namespace vldx::cases::store

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -84,10 +85,10 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Whether a save still running in another program may own the blank record
-// `recno` of `table`: one whose note counts fewer records there.
-bool anotherSaveMayOwn(const std::string& dir, const std::string& table, std::uint32_t recno,
-                       const std::set<std::string>& ours)
+// Calls `visit` with the text of each note in `dir` but `ours` whose save
+// has not ended, until it returns true; whether one did.
+bool anyOtherSave(const std::string& dir, const std::set<std::string>& ours,
+                  const std::function<bool(const std::string&)>& visit)
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec); !ec && it != std::filesystem::directory_iterator();
@@ -95,14 +96,24 @@ bool anotherSaveMayOwn(const std::string& dir, const std::string& table, std::ui
         const std::string name = it->path().filename().string();
         if (!name.starts_with(kNotePrefix) || ours.count(name)) continue;
         const std::string text = readFile(it->path().string());
-        // An ended save appends nothing more.
-        if (ended(text)) continue;
+        // An ended save writes nothing more.
+        if (!ended(text) && visit(text)) return true;
+    }
+    return false;
+}
+
+// Whether a save still running in another program may own the blank record
+// `recno` of `table`: one whose note counts fewer records there.
+bool anotherSaveMayOwn(const std::string& dir, const std::string& table, std::uint32_t recno,
+                       const std::set<std::string>& ours)
+{
+    return anyOtherSave(dir, ours, [&](const std::string& text) {
         RecordCounts counts;
         if (!readNote(text, &counts)) return true;
         for (const auto& [name, records] : counts)
             if (name == table && records < recno) return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 // Marks deleted each record past the first `records` of `server` that is
@@ -228,6 +239,22 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
         counts.emplace_back(rows.className, child.value()->recCount());
     }
     return files::WorkNote::write(files::directoryOf(main.path()), kNotePrefix, noteText(writes, counts));
+}
+
+Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own)
+{
+    std::set<std::string> ours;
+    if (own) ours.insert(files::fileNameOf(own->path()));
+    const bool another = anyOtherSave(files::directoryOf(main.path()), ours, [&title](const std::string& text) {
+        // A note still being written is not in place yet: its
+        // save looks for this one once it is.
+        RecordCounts counts;
+        const std::optional<CaseWrites> writes = readNote(text, &counts);
+        return writes && writes->title == title;
+    });
+    if (!another) return Status::ok();
+    return Status::error(StatusCode::InUse, main.path(),
+                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) + " is being saved by another user");
 }
 
 Status endSave(files::WorkNote& note)

@@ -63,6 +63,12 @@ using RecordCounts = std::vector<std::pair<std::string, std::uint32_t>>;
 // first write; the caller ends it with endSave() once the save has ended.
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes);
 
+// InUse, naming the case, while a note beside MAIN other than `own` (none:
+// nullptr) is of a save of the case `title` that has not ended: another
+// program is saving it, or its save was cut short and could not be finished.
+// Ok otherwise.
+Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own);
+
 // The save of `note` has ended, written in full or told as failed: the note
 // is marked so, never to be written again, and goes. Fails only when the note
 // could be neither marked nor removed.
