@@ -308,6 +308,34 @@ TEST_F(CaseTwoUsersTest, ACaseHalfSavedElsewhereIsNeitherWrittenNorDeleted)
     EXPECT_EQ(rowsOf(kLinkCase).at("MAINLINK"), (std::vector<std::string>{"ROAD-RURAL", "ROAD-SUBURB", "ROAD-URBAN"}));
 }
 
+// Another analyst deletes the case that this one has open in a browser and
+// in an edit window: Open says the case is gone and the browse shows the
+// cases as they are; Save Case stores the window's case again as a new one,
+// without a question.
+TEST_F(CaseTwoUsersTest, ACaseDeletedElsewhereLeavesTheBrowseAndIsSavedAgain)
+{
+    CaseBrowser* browser = openBrowserOn(kLinkCase);
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    const CaseRows rows = rowsOf(kLinkCase);
+    const int listed = browser->view().model().rowCount();
+    ASSERT_EQ(anotherUser({"delete", kLinkCase}), 0);
+
+    const std::size_t windows = shell_->getChildWindows().size();
+    browser->editButton();
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_EQ(shell_->getChildWindows().size(), windows);
+    EXPECT_EQ(browser->view().model().rowCount(), listed - 1);
+    EXPECT_NE(text::trimRight(browser->server().getString("TITLE")), kLinkCase);
+
+    dialogs_.clear();
+    click(w, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
+    EXPECT_EQ(shipmentsOf(kLinkCase), "7");
+    EXPECT_EQ(rowsOf(kLinkCase), rows);
+}
+
 // Another analyst's save of the case was cut short (the program was killed)
 // and this one then saves or deletes the case: the next start must not write
 // that older save over it. The later work finds the cut-short save finished

@@ -90,6 +90,8 @@ void CaseBrowser::editButton()
     auto* window = new CaseEditWindow(shell_);
     if (!bridge::databaseOk(this, window->setup(cursor_->recNo()))) {
         delete window;
+        // Another program may have deleted the case: the browse shows the cases as they are.
+        view_->refresh();
         return;
     }
     shell_.addChildWindow(window);
