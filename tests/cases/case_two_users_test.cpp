@@ -18,6 +18,7 @@
 #include "cases/viewer/inp_data_browser.h"
 #include "support/faulty_files.h"
 #include "support/peer.h"
+#include "support/step_files.h"
 #include "tables/run_settings.h"
 #include "viewer_fixture.h"
 
@@ -27,38 +28,7 @@ namespace {
 using store::testing::CaseRows;
 using store::testing::kLinkCase;
 using vldx::testing::FaultyFiles;
-
-// Runs a step of another program just before this one's first shared open
-// of the table file `name` (upper case) after a write to `after` (any, when
-// empty): between two steps of the work under way here.
-class StepFiles : public FaultyFiles {
-public:
-    void at(std::string name, std::string after, std::function<void()> step)
-    {
-        name_ = std::move(name);
-        after_ = std::move(after);
-        afterSeen_ = after_.empty();
-        step_ = std::move(step);
-    }
-    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
-    {
-        if (!afterSeen_ && fileName(path) == after_) afterSeen_ = true;
-        return FaultyFiles::write(fd, path, in, size, offset);
-    }
-    int flock(int fd, const std::string& path, xbase::Flock mode) override
-    {
-        if (step_ && afterSeen_ && mode == xbase::Flock::Shared && fileName(path) == name_)
-            std::exchange(step_, nullptr)();
-        return FaultyFiles::flock(fd, path, mode);
-    }
-
-private:
-    static std::string fileName(const std::string& path) { return text::upper1252(files::fileNameOf(path)); }
-    std::string name_;
-    std::string after_;
-    bool afterSeen_ = false;
-    std::function<void()> step_;
-};
+using vldx::testing::StepFiles;
 
 StepFiles anotherUsersFiles;
 
