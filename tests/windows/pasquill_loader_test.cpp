@@ -12,8 +12,10 @@
 #include "platform/runtime/temp_dir.h"
 #include "support/example_sandbox.h"
 #include "support/faulty_files.h"
+#include "support/peer.h"
 #include "support/progress_sink.h"
 #include "support/status_check.h"
+#include "support/step_files.h"
 #include "support/table_servers.h"
 #include "tables/registry.h"
 #include "tables/run_settings.h"
@@ -78,6 +80,18 @@ Lines join(std::initializer_list<Lines> parts)
     Lines out;
     for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
+}
+
+// Another copy of the program, over the table search path args[0], whose
+// load has emptied PASQTEMP: it opens the table as its load does and
+// imports its listing args[1]. Exit code 0 when the lines went in, 2 when
+// they did not.
+VLDX_PEER(AnotherLoad)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    searchpath::set(args.at(0));
+    auto pasqTemp = tables::openServer("PASQTEMP");
+    if (!pasqTemp) return 2;
+    return pasqTemp.value()->importLines(args.at(1)) && pasqTemp.value()->close() ? 0 : 2;
 }
 
 class PasquillLoaderTest : public ::testing::Test {
@@ -277,6 +291,27 @@ TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
 
     EXPECT_EQ(pasquillRecords(), records);
     EXPECT_EQ(pasqTemp(), before) << "the previous listing's lines stay";
+}
+
+// Another analyst's load fills PASQTEMP once this load has emptied it, as
+// this one starts to read its listing: this set takes in none of the other
+// listing's lines, and the other load is refused as while PASQTEMP is held.
+TEST_F(PasquillLoaderTest, AnotherLoadMeanwhileDoesNotMixIntoThisSet)
+{
+    const std::string theirs =
+        listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9))}, "theirs.out");
+    const std::string mine = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))});
+    vldx::testing::StepFiles files;
+    tables::setFileAccess(&files);
+    const struct Reset {
+        ~Reset() { tables::setFileAccess(nullptr); }
+    } reset;
+    int other = -1;
+    files.atRead("DORVASK.OUT", [&] { other = vldx::testing::Peer("AnotherLoad", {db.path(), theirs}).wait(); });
+
+    EXPECT_EQ(loadDispersionResult(mine, "MINE").message.text, "  6 Records loaded!");
+    EXPECT_EQ(pasquill(), recordsOf("MINE", "", 1, "1.0E+03", values(1)));
+    EXPECT_EQ(other, 2);
 }
 
 TEST_F(PasquillLoaderTest, DamagedPasqTempIsReportedWithItsReasonNotAsInUse)

@@ -47,11 +47,11 @@ Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
 }
 
 // PASQTEMP held by another instance, or failing for a reason of its own.
-LoadOutcome pasqTempFailure(std::string_view what, const Status& why)
+LoadOutcome pasqTempFailure(const Status& why)
 {
     if (why.code() == StatusCode::InUse)
         return refusal(std::string(LoaderTexts::pasqTempInUse), LoaderTexts::databaseTitle);
-    return databaseError("PASQTEMP", what, why);
+    return databaseError("PASQTEMP", "emptied", why);
 }
 
 // The listing's lines as PASQTEMP holds them after its import, each told to
@@ -149,16 +149,19 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
         return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
 
     // Every check counts: an emptying that did not happen would leave the
-    // last listing's lines in front of the new ones.
-    if (Status emptied = tables::emptyTable("PASQTEMP"); !emptied) return pasqTempFailure("emptied", emptied);
-    auto openedPasqTemp = tables::openServer("PASQTEMP");
-    if (!openedPasqTemp) return pasqTempFailure("opened", openedPasqTemp.status());
-    auto& pasqTemp = openedPasqTemp.value();
-    auto lines = readThroughPasqTemp(*pasqTemp, listingPath, progress);
-    const bool closed = pasqTemp->close().isOk();
+    // last listing's lines in front of the new ones. The listing goes in
+    // through the same open, so that another analyst's load cannot put its
+    // lines in front of these meanwhile.
+    bool emptied = false;
+    Result<std::vector<std::string>> lines = std::vector<std::string>{};
+    const Status loaded = tables::emptyTable("PASQTEMP", [&](tables::TableServer& pasqTemp) {
+        emptied = true;
+        lines = readThroughPasqTemp(pasqTemp, listingPath, progress);
+        return lines ? Status::ok() : lines.status();
+    });
+    if (!emptied) return pasqTempFailure(loaded);
     if (!lines && lines.status().code() == StatusCode::Stopped) return stoppedLoad();
-    if (!lines || !closed)
-        return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
+    if (!loaded) return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");

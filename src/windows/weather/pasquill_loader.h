@@ -57,7 +57,10 @@ struct LoaderTexts {
 // says that nothing was loaded, the dialog left open (or, when some records
 // could not be marked, names that failure as a failed write does).
 //
-// The run's exclusive-opening setting is read, never changed.
+// PASQTEMP is emptied and takes the listing through one exclusive, locked
+// open, so that another copy of the program that loads meanwhile is refused
+// rather than mixing its listing into this set; the run's exclusive-opening
+// setting therefore plays no part, and is never changed.
 LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
                                  Progress* progress = nullptr);
 
