@@ -410,19 +410,21 @@ Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_vie
     return lines;
 }
 
-Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill)
+Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill, bool* emptied)
 {
+    if (emptied) *emptied = false;
     ServerOptions exclusive;
     exclusive.shared = false;
     exclusive.readOnly = false;
     auto opened = openServer(className, exclusive);
     if (!opened) return opened.status();
     TableServer& server = *opened.value();
-    Status emptied = server.lockFile();
-    if (emptied) emptied = server.zap();
-    if (emptied && refill) emptied = refill(server);
+    Status st = server.lockFile();
+    if (st) st = server.zap();
+    if (st && emptied) *emptied = true;
+    if (st && refill) st = refill(server);
     const Status closed = server.close();
-    return emptied ? closed : emptied;
+    return st ? closed : st;
 }
 
 }  // namespace vldx::tables

@@ -228,7 +228,9 @@ Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_vie
 // every other failure (a damaged file, a failed write) keeps its own reason.
 // `refill`, when given, writes the table's new records through that same open
 // before it is closed, so that no other program empties the table or adds
-// records of its own in between; its failure is the result.
-Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill = {});
+// records of its own in between; its failure is the result. `emptied`, when
+// given, tells whether the table was emptied, whatever came after.
+Status emptyTable(std::string_view className, const std::function<Status(TableServer&)>& refill = {},
+                  bool* emptied = nullptr);
 
 }  // namespace vldx::tables

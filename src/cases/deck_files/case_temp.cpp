@@ -9,9 +9,7 @@ namespace vldx::cases::deckfiles {
 
 Status writeCaseTemp(const std::vector<std::string>& lines, bool* emptied, std::vector<std::string>* stored)
 {
-    if (emptied) *emptied = false;
-    return tables::emptyTable("CASETEMP", [&](tables::TableServer& server) {
-        if (emptied) *emptied = true;
+    const auto refill = [&](tables::TableServer& server) {
         for (const std::string& line : lines) {
             if (Status s = server.append(); !s) return s;
             if (Status s = server.putString("TEXTFLD", line); !s) return s;
@@ -22,7 +20,8 @@ Status writeCaseTemp(const std::vector<std::string>& lines, bool* emptied, std::
         if (!written) return written.status();
         *stored = std::move(written.value());
         return Status::ok();
-    });
+    };
+    return tables::emptyTable("CASETEMP", refill, emptied);
 }
 
 GenerationRun generateIntoCaseTemp(const CaseState& state, const generator::DataSource& source)

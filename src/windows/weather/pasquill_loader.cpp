@@ -154,11 +154,11 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     // lines in front of these meanwhile.
     bool emptied = false;
     Result<std::vector<std::string>> lines = std::vector<std::string>{};
-    const Status loaded = tables::emptyTable("PASQTEMP", [&](tables::TableServer& pasqTemp) {
-        emptied = true;
+    const auto refill = [&](tables::TableServer& pasqTemp) {
         lines = readThroughPasqTemp(pasqTemp, listingPath, progress);
         return lines ? Status::ok() : lines.status();
-    });
+    };
+    const Status loaded = tables::emptyTable("PASQTEMP", refill, &emptied);
     if (!emptied) return pasqTempFailure(loaded);
     if (!lines && lines.status().code() == StatusCode::Stopped) return stoppedLoad();
     if (!loaded) return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
