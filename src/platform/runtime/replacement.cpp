@@ -191,12 +191,17 @@ bool Replacement::commit()
     return true;
 }
 
-void removeStaleReplacements(std::string_view target)
+void removeLeftovers(std::string_view dir, std::string_view prefix)
 {
-    for (const Leftover& leftover : leftoversOfEndedProcesses(directoryOf(target), prefixFor(fileNameOf(target)))) {
+    for (const Leftover& leftover : leftoversOfEndedProcesses(dir, prefix)) {
         std::error_code ignored;
         std::filesystem::remove(leftover.path(), ignored);
     }
+}
+
+void removeStaleReplacements(std::string_view target)
+{
+    removeLeftovers(directoryOf(target), prefixFor(fileNameOf(target)));
 }
 
 }  // namespace vldx::files

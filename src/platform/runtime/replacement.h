@@ -98,6 +98,9 @@ private:
 std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::string_view prefix,
                                                 std::string_view lockPrefix = {});
 
+// Removes the files leftoversOfEndedProcesses finds in `dir` with `prefix`.
+void removeLeftovers(std::string_view dir, std::string_view prefix);
+
 // Removes the temporary files of replacements of `target` (matched without
 // regard to case) that a process no longer running left behind.
 void removeStaleReplacements(std::string_view target);

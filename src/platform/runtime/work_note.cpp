@@ -84,10 +84,7 @@ WorkNote& WorkNote::operator=(WorkNote&& other) noexcept
 Result<WorkNote> WorkNote::write(const std::string& dir, std::string_view prefix, std::string_view text)
 {
     // Notes whose writer died before they were in place.
-    for (const Leftover& leftover : leftoversOfEndedProcesses(dir, writingPrefix(prefix))) {
-        std::error_code ignored;
-        std::filesystem::remove(leftover.path(), ignored);
-    }
+    removeLeftovers(dir, writingPrefix(prefix));
     std::string writing = processTaggedPattern(dir, writingPrefix(prefix));
     const int fd = ::mkostemp(writing.data(), O_CLOEXEC);
     if (fd < 0) return noteError(join(dir, std::string(prefix)), "cannot write a note", errno);
