@@ -184,13 +184,6 @@ Status changedSince(const tables::TableServer& main)
     return Status::error(StatusCode::Changed, main.path(), "the case was changed by another user since it was read");
 }
 
-Status beingChanged(const tables::TableServer& main, const std::string& title)
-{
-    return Status::error(StatusCode::InUse, main.path(),
-                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) +
-                             " is being changed by another user");
-}
-
 SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}, {}, {}}; }
 
 // Names the tables of `writes` that a failed save wrote in full, the first
@@ -247,7 +240,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     std::optional<files::WorkNote> note;
     bool ours = false;
     bool merge = false;
-    for (int tries = 0; !note; ++tries) {
+    for (int tries = 0;; ++tries) {
         found = findCaseRow(main, title, "", "");
         if (!found) return failed(found.status());
         if (found.value()) {
@@ -282,7 +275,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         (void)endSave(*noted);
         if (!again) return failed(again.status());
         // Made or deleted by another user meanwhile: asked or refused afresh.
-        if (tries == 2) return failed(beingChanged(main, title));
+        if (tries == 2) return failed(caseInUse(main, title, "changed"));
     }
     const auto tell = [&]() -> SaveResult {
         auto now = readStoredCase(main, title);

@@ -252,9 +252,14 @@ Status anotherSaveOf(const tables::TableServer& main, const std::string& title, 
         const std::optional<CaseWrites> writes = readNote(text, &counts);
         return writes && writes->title == title;
     });
-    if (!another) return Status::ok();
+    return another ? caseInUse(main, title, "saved") : Status::ok();
+}
+
+Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing)
+{
     return Status::error(StatusCode::InUse, main.path(),
-                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) + " is being saved by another user");
+                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) + " is being " + std::string(doing) +
+                             " by another user");
 }
 
 Status endSave(files::WorkNote& note)

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/message.h"
@@ -68,6 +69,10 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
 // program is saving it, or its save was cut short and could not be finished.
 // Ok otherwise.
 Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own);
+
+// InUse, naming the case `title` of `main` as `doing` ("saved", "changed")
+// by another user.
+Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing);
 
 // The save of `note` has ended, written in full or told as failed: the note
 // is marked so, never to be written again, and goes. Fails only when the note
