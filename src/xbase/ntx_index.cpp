@@ -237,12 +237,39 @@ struct NtxIndex::Impl {
         return Result<std::optional<Found>>(std::optional<Found>(std::move(moved)));
     }
 
+    // Once another writer moved `from` to another key, record order tells
+    // where it stood in its run of equal keys only while the run is in that
+    // order, which other programs do not keep; the leaf copy still tells.
+    // The next entry of the run in the copy that the tree holds; nothing to
+    // tell where the copy does not stand on `from`, its run is in record
+    // order, or the tree still holds `from`.
+    std::optional<Result<std::optional<Found>>> stepInCopy(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
+    {
+        if (!leaf || leaf->owner != serial || !leaf->standsOn(from.recno, from.key)) return std::nullopt;
+        std::size_t first = leaf->at;
+        std::size_t last = leaf->at;
+        while (first > 0 && leaf->key(first - 1) == from.key) --first;
+        while (last + 1 < leaf->size() && leaf->key(last + 1) == from.key) ++last;
+        bool ordered = true;
+        for (std::size_t i = first + 1; i <= last; ++i) ordered = ordered && leaf->recnos[i - 1] < leaf->recnos[i];
+        if (ordered) return std::nullopt;
+        auto held = ntx::find(store, from.key, from.recno);
+        if (!held || *held) return held ? std::nullopt : std::optional(Result<std::optional<Found>>(held.status()));
+        for (std::size_t i = leaf->at; forward ? i < last : i > first;) {
+            i = forward ? i + 1 : i - 1;
+            auto at = ntx::find(store, from.key, leaf->recnos[i]);
+            if (!at || *at) return at;
+        }
+        return std::nullopt;
+    }
+
     // The entry beside `from`: along the last step's path when it can, else
     // by locating `from` in its run. A step must leave `from` without going
     // back in key order; one that does not means the keys are out of order.
     Result<std::optional<Found>> stepFrom(const NtxEntry& from, bool forward, const NtxLeaf* leaf)
     {
         auto step = hintedStep(from, forward, leaf);
+        if (!step) step = stepInCopy(from, forward, leaf);
         Result<std::optional<Found>> found = step ? std::move(*step) : ntx::neighbour(store, from, forward);
         if (found && *found) {
             const NtxEntry& to = (*found)->entry;

@@ -664,6 +664,36 @@ TEST(OtherProgramIndexes, AreBuiltAsTheFamilyBuildsThem)
     }
 }
 
+// Its change moves a record out of a run of equal keys that is out of
+// record order (PASQMOVE's run of "SET3        B" ends 170, 176, 1, 7, 13)
+// while we stand on it: our next step goes on to the record beside it in
+// the run as we walked it, neither back to the run's start nor past its end.
+TEST(OtherProgramRuns, AStepFromARecordItMovedElsewhereGoesOnThroughTheRun)
+{
+    const struct {
+        std::uint32_t from;
+        long step;
+        std::uint32_t to;
+    } cases[] = {{1, 1, 7}, {176, 1, 1}, {1, -1, 176}, {13, -1, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from record " + std::to_string(c.from) + ", step " + std::to_string(c.step));
+        tabletest::Dir dir;
+        const std::string dbf = tabletest::copyFixture(dir, "PASQMOVE.DBF");
+        const std::string ntx = tabletest::copyFixture(dir, "Pasqmove.ntx");
+        auto table = tabletest::openOrFail(dbf);
+        ASSERT_TRUE(table && table->attachIndex("Pasqmove.ntx") && table->setOrder(1));
+        ASSERT_TRUE(table->seek("SET3        B"));
+        while (!table->eof() && table->recNo() != c.from) ASSERT_TRUE(table->skip(1));
+        ASSERT_EQ(table->recNo(), c.from);
+        OtherProgram other({dbf, "-i", ntx, "change", std::to_string(c.from), "2", "C"});
+        ASSERT_EQ(other.wait(), 0);
+        // Reads the index anew, as a step does once a moment has passed.
+        ASSERT_TRUE(table->position());
+        ASSERT_TRUE(table->skip(c.step)) << table->status().toString();
+        EXPECT_EQ(table->recNo(), c.to);
+    }
+}
+
 // Our last change wrote one page in place; the other program then changed
 // that page so often that its counter came round to the one we wrote. The
 // page is neither as we wrote it nor as it was, but it is no write of ours cut
