@@ -735,8 +735,11 @@ Result<double> NtxIndex::fractionOf(const NtxEntry& entry)
     double fraction = 1;
     auto found = impl_->read(
         [&]() -> Result<std::optional<ntx::Found>> {
-            auto at = ntx::firstNotBefore(
-                impl_->store, [&](const ItemView& item) { return ntx::compare(item, entry.key, entry.recno) < 0; });
+            // Found wherever it lies in its run: record order places it only in a run kept in that order.
+            auto at = ntx::find(impl_->store, entry.key, entry.recno);
+            if (at && !*at)
+                at = ntx::firstNotBefore(
+                    impl_->store, [&](const ItemView& item) { return ntx::compare(item, entry.key, entry.recno) < 0; });
             if (at) fraction = *at ? ntx::fractionOf((*at)->path) : 1;
             return at;
         },

@@ -117,6 +117,32 @@ TEST_P(TablePosition, HiddenRecordsAreSteppedOver)
 INSTANTIATE_TEST_SUITE_P(Orders, TablePosition, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "RecordOrder" : "IndexOrder"; });
 
+// Another engine's index whose runs of equal keys it left out of record
+// order (PASQMOVE): each record's fraction is where it lies in its run, so
+// that the fractions still rise along the order.
+TEST(TablePositionRuns, FractionsRiseThroughRunsOutOfRecordOrder)
+{
+    Dir dir;
+    const std::string path = tabletest::copyFixture(dir, "PASQMOVE.DBF");
+    tabletest::copyFixture(dir, "Pasqmove.ntx");
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table && table->attachIndex("Pasqmove.ntx") && table->setOrder(1));
+    std::vector<std::uint32_t> order;
+    ASSERT_TRUE(table->goTop());
+    while (!table->eof()) {
+        order.push_back(table->recNo());
+        ASSERT_TRUE(table->skip(1));
+    }
+    double before = -1;
+    for (const std::uint32_t recno : order) {
+        ASSERT_TRUE(table->goTo(recno));
+        auto p = table->position();
+        ASSERT_TRUE(p) << p.status().toString();
+        ASSERT_GT(*p, before) << "record " << recno;
+        before = *p;
+    }
+}
+
 TEST(TablePositionEmpty, AnEmptyTableIsAtItsEnd)
 {
     Dir dir;
