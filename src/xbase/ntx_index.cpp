@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <mutex>
 
@@ -50,14 +49,7 @@ struct NtxIndex::Impl {
     static constexpr std::int64_t kScanTrust = 1'000'000;  // ns
     std::int64_t lastLook = std::numeric_limits<std::int64_t>::min() / 2;
 
-    // The coarse clock costs no system call and, unlike a precise one, does not
-    // wait for the memory reads in flight, which would undo a scan's prefetching.
-    static std::int64_t now()
-    {
-        timespec ts{};
-        ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-        return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-    }
+    static std::int64_t now() { return ntx::coarseNow(); }
     // Tells leaves of this index from those of an index freed before it was made.
     const std::uint64_t serial = nextSerial();
 

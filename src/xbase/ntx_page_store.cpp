@@ -1,6 +1,7 @@
 #include "xbase/ntx_page_store.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "xbase/ntx_journal.h"
 
@@ -15,7 +16,20 @@ constexpr std::size_t kCachePages = 16384;
 // New pages start at a page boundary, whatever lies past the last whole page.
 std::uint64_t roundUp(std::uint64_t size) { return (size + kPageSize - 1) / kPageSize * kPageSize; }
 
+// Looks at a header this close together need no look at the file's times:
+// 65,536 changes, each a lock and at least two writes, take many times as long.
+constexpr std::int64_t kComeRound = 10'000'000;  // ns
+
 }  // namespace
+
+std::int64_t coarseNow()
+{
+    // Unlike a precise clock it does not wait for the memory reads in flight,
+    // which would undo a scan's prefetching.
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return std::int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
 
 PageCache::Entry& PageCache::make(std::size_t n)
 {
@@ -129,9 +143,30 @@ bool PageStore::beginUnlocked()
 
 bool PageStore::confirmUnchanged()
 {
+    const std::int64_t at = coarseNow();
+    if (at - shownAt_ >= kComeRound) return false;
     PageBytes now;
     std::size_t got = 0;
-    return file_.read(0, now.data(), now.size(), got) && got == now.size() && now == headerBytes_;
+    if (!file_.read(0, now.data(), now.size(), got) || got != now.size() || now != headerBytes_) return false;
+    shownAt_ = at;
+    return true;
+}
+
+bool PageStore::mayHaveComeRound()
+{
+    const std::int64_t at = coarseNow();
+    if (at - shownAt_ < kComeRound) {
+        shownAt_ = at;
+        return false;
+    }
+    FileStamp stamp;
+    std::optional<IndexState> now;
+    if (file_.stamp(stamp)) now = indexState(file_.identity().second, stamp, headerBytes_);
+    const bool same = now && shownState_ && *now == *shownState_;
+    // Either way the cache shows the file as it is now: as it was, or read afresh.
+    shownAt_ = at;
+    shownState_ = now;
+    return !same;
 }
 
 Status PageStore::refresh()
@@ -142,7 +177,8 @@ Status PageStore::refresh()
     forgetChange();
     PageBytes bytes;
     if (Status s = file_.readPage(0, bytes); !s) return s;
-    if (haveHeader_ && bytes == headerBytes_) {
+    bool cameRound = false;
+    if (haveHeader_ && bytes == headerBytes_ && !(cameRound = mayHaveComeRound())) {
         // Only these move in a change; the rest is copied when the header differs.
         header_.root = disk_.root;
         header_.freeList = disk_.freeList;
@@ -180,6 +216,7 @@ Status PageStore::refresh()
     disk_ = std::move(fresh);
     headerBytes_ = bytes;
     haveHeader_ = true;
+    if (!cameRound) shownNow();
     return Status::ok();
 }
 
@@ -390,6 +427,7 @@ Status PageStore::commit()
     headerBytes_ = bytes;
     header_.changedElsewhere = false;
     disk_ = header_;
+    shownNow();
     if (baseSize_) knownSize_ = added_ ? roundUp(*baseSize_) + std::uint64_t{added_} * kPageSize : *baseSize_;
     forgetChange();
     return Status::ok();

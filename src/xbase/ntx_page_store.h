@@ -1,8 +1,9 @@
 #pragma once
 // The pages of one NTX file as the B-tree code sees them: checked, kept as
 // their bytes, in memory and written back whole. The cache is only trusted while the
-// header on disk is byte for byte the one it was filled under; refresh() must
-// run under the file lock before each use.
+// header on disk is byte for byte the one it was filled under and, after a
+// pause, while the file's times say that no writer came round to that header;
+// refresh() must run under the file lock before each use.
 //
 // A change collects its pages in memory and commit() writes them so that a
 // process killed at any write leaves either the whole change or none of it:
@@ -20,6 +21,7 @@
 
 #include "platform/runtime/status.h"
 #include "xbase/file_io.h"
+#include "xbase/ntx_count_note.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_header.h"
 #include "xbase/ntx_page.h"
@@ -27,6 +29,10 @@
 namespace vldx::xbase::ntx {
 
 using PageRef = std::shared_ptr<const PageImage>;
+
+// A monotonic clock in nanoseconds, coarse (a few milliseconds) and without a
+// system call: the one the looks at an index's file go by.
+std::int64_t coarseNow();
 
 // Checked page images by offset, at most `capacity` of them; when full, the page
 // that goes is one not used since the clock hand last passed it, so that the
@@ -87,9 +93,10 @@ public:
     // Reads the header: true when it is still the one the cache was filled
     // under, which proves every page used since beginUnlocked() the state of
     // that header: our writers change the header before their first page,
-    // another program changes it after its last, and the header never comes
-    // back to an earlier state. The caller must otherwise drop its answer and
-    // ask again under the lock.
+    // another program changes it after its last, and its header comes back to
+    // an earlier state only after 65,536 changes, far more than fit between
+    // two looks within kComeRound. The caller must otherwise drop its answer
+    // and ask again under the lock, where refresh() asks the file's times.
     bool confirmUnchanged();
     bool missed() const { return missed_; }
     const Header& header() const { return header_; }
@@ -164,6 +171,17 @@ private:
     // Notes the page at `offset` as it is before the change first touches it.
     Status keepBefore(std::uint32_t offset);
     void forgetChange();
+    // Whether the file may have changed since the cache last showed it, its
+    // header back where it was: another program's 16-bit counter comes round
+    // after 65,536 changes, and only the file's times tell those from none.
+    // Under the lock; the look counts as the next one that shows the file.
+    bool mayHaveComeRound();
+    // The cache showed the file just now, in a state its times do not tell.
+    void shownNow()
+    {
+        shownAt_ = coarseNow();
+        shownState_.reset();
+    }
 
     File& file_;
     Header header_;            // as the change in progress leaves it
@@ -188,6 +206,10 @@ private:
     // Kept open from one change to the next: making and removing a file for
     // every split would cost more than the rest of the change.
     UniqueFd journal_;
+    // When the cache last showed the file (coarseNow()), and the file's state
+    // then where a look at its times told it.
+    std::int64_t shownAt_ = 0;
+    std::optional<IndexState> shownState_;
 };
 
 }  // namespace vldx::xbase::ntx

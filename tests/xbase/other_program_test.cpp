@@ -720,6 +720,28 @@ TEST_F(OtherProgramTest, ItsCounterComingRoundLeavesTheIndexOurs)
     expectIndexesAgree();
 }
 
+// It changed the index so often while we had it open that its counter came
+// round, leaving the header as we last read it: our seek finds its change
+// all the same, and our change, of another key in the same page, keeps it.
+TEST_F(OtherProgramTest, ItsCounterComingRoundWhileWeHaveTheIndexOpenHidesNoChange)
+{
+    auto table = mine();
+    ASSERT_TRUE(table && table->setOrder(1) && table->goTop());
+    while (!table->eof()) ASSERT_TRUE(table->skip(1));
+    const std::string before = tabletest::readBytes(dir / "items.ntx").substr(0, 1024);
+    OtherProgram program(on({"change", "2", "1", "zz", "wrap"}));
+    ASSERT_EQ(program.wait(), 0);
+    ASSERT_EQ(tabletest::readBytes(dir / "items.ntx").substr(0, 1024), before);
+    // At the least as long as the 65,536 changes that this one stands for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(table->seek("zz"));
+    EXPECT_TRUE(table->found());
+    EXPECT_EQ(table->recNo(), 2u);
+    ASSERT_TRUE(table->goTo(1) && table->putString(1, "ab") && table->commit());
+    ASSERT_TRUE(table->close());
+    expectIndexesAgree();
+}
+
 // Our change of several pages stopped with the mark in the header. The next
 // open plays its journal back while every page it names, and the header's
 // root and free list, are as before the change, as after it, or as a write
