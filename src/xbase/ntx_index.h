@@ -157,7 +157,9 @@ public:
 
     // Navigation: nothing (std::nullopt) past either end. With `leaf`, the
     // leaf page of the entry found is copied there (emptied when the entry
-    // lies in a branch page or there is none).
+    // lies in a branch page or there is none). A step from an entry the tree
+    // no longer holds goes on from its place in `leaf`, where that copy holds
+    // it in a run of equal keys out of record order.
     Result<std::optional<NtxEntry>> first(NtxLeaf* leaf = nullptr);
     Result<std::optional<NtxEntry>> last(NtxLeaf* leaf = nullptr);
     Result<std::optional<NtxEntry>> next(const NtxEntry& after, NtxLeaf* leaf = nullptr);
@@ -201,8 +203,9 @@ public:
     // The entry at about `fraction` of the order (0 the first, 1 the last),
     // and where an entry lies by the same reckoning (see ntx::atFraction): an
     // estimate from the pages on the way down, for a scroll bar that must not
-    // count entries. An entry the index lacks lies where (key, recno) would
-    // go; past the last entry is 1.
+    // count entries. An entry lies where it stands in its run of equal keys,
+    // and one the index lacks where (key, recno) would go; past the last
+    // entry is 1.
     Result<std::optional<NtxEntry>> atFraction(double fraction, NtxLeaf* leaf = nullptr);
     Result<double> fractionOf(const NtxEntry& entry);
     // True when `leaf` was taken from this index and no change to it, by this
