@@ -1,6 +1,7 @@
 #include "xbase/ntx_update.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "xbase/ntx_btree.h"
@@ -15,9 +16,9 @@ struct Step {
     std::size_t child = 0;
 };
 
-std::size_t countBelow(const PageImage& page, const NtxEntry& e)
+std::size_t countBelow(const PageImage& page, std::string_view key, std::uint32_t recno)
 {
-    return countBefore(page, [&e](const ItemView& item) { return compare(item, e.key, e.recno) < 0; });
+    return countBefore(page, [&](const ItemView& item) { return compare(item, key, recno) < 0; });
 }
 
 Result<Page> copyOf(PageStore& store, std::uint32_t offset)
@@ -139,8 +140,10 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
 
 }  // namespace
 
-Status insertItem(PageStore& store, const NtxEntry& entry)
+Status insertItem(PageStore& store, const NtxEntry& entry, InRun place)
 {
+    // Placed as a record numbered past every other, it goes after its run.
+    const std::uint32_t placeAs = place == InRun::End ? std::numeric_limits<std::uint32_t>::max() : entry.recno;
     std::vector<Step> path;
     Descent descent(store);
     std::uint32_t offset = store.header().root;
@@ -148,7 +151,7 @@ Status insertItem(PageStore& store, const NtxEntry& entry)
         auto page = descent.enter(offset);
         if (!page) return page.status();
         const PageImage& p = **page;
-        const std::size_t i = countBelow(p, entry);
+        const std::size_t i = countBelow(p, entry.key, placeAs);
         if (i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0) return Status::ok();
         if (p.leaf()) {
             Page changed = p.decode();

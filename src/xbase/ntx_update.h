@@ -10,11 +10,15 @@
 
 namespace vldx::xbase::ntx {
 
-// Puts the entry where record order places it in its run of equal keys (in a
-// run out of record order, somewhere that keeps the keys in order). An equal
-// entry met on the way is left as it is; one elsewhere in a run out of order
-// is not looked for: the caller knows the entry is not in the index.
-Status insertItem(PageStore& store, const NtxEntry& entry);
+// Where an entry goes in its run of equal keys: where record order places it
+// (in a run out of record order, somewhere that keeps the keys in order), or
+// at the run's end, where the DBFNTX family's programs put a changed key.
+enum class InRun { RecordOrder, End };
+
+// Puts the entry in its run of equal keys as `place` says. An equal entry met
+// on the way is left as it is; one elsewhere in the run is not looked for:
+// the caller knows the entry is not in the index.
+Status insertItem(PageStore& store, const NtxEntry& entry, InRun place = InRun::RecordOrder);
 // As insertItem, unless the entry is anywhere in the index.
 Status insertUnlessPresent(PageStore& store, const NtxEntry& entry);
 // Takes the entry out wherever it lies in its run. NotFound, naming the index,

@@ -10,7 +10,8 @@
 // lock, leaving every other byte of the index's header as it finds it. The
 // table's header it writes whole, all 32 bytes, from the copy it read at its
 // open, with its own count and today's date. The pages themselves come from
-// the engine's B-tree code.
+// the engine's B-tree code; a key goes at the end of its run of equal keys,
+// as those programs put it, so that runs fall out of record order.
 //
 //   xbase_other_program TABLE [-i INDEX]... [-clipper] [-exclusive] [-bytemark] COMMAND [ARGS] [WORDS]
 //     open                      the table and its indexes opened, nothing more
@@ -344,7 +345,7 @@ public:
                 const Status s = ntx::removeItem(*index->store, {from, recno});
                 if (!s && s.code() != StatusCode::NotFound) fail(s.toString());
             }
-            check(ntx::insertItem(*index->store, {to, recno}));
+            check(ntx::insertItem(*index->store, {to, recno}, ntx::InRun::End));
             const Status s = index->store->commit();
             index->writes.finish();
             check(s);
