@@ -155,9 +155,32 @@ Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, b
     return at;
 }
 
+namespace {
+
+// The key of a branch page beside the leaf entry `path` names, before it or
+// after it: that of the nearest page up the path whose child slot taken has
+// a key on that side. Nothing where the entry is not at that end of its leaf.
+std::optional<Path> branchKeyBeside(const Path& path, bool before)
+{
+    const Level& leaf = path.back();
+    if (before ? leaf.index != 0 : leaf.index + 1 != leaf.page->size()) return std::nullopt;
+    for (std::size_t level = path.size() - 1; level-- > 0;) {
+        const Level& up = path[level];
+        if (before ? up.index > 0 : up.index < up.page->size()) {
+            Path key(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(level) + 1);
+            if (before) --key.back().index;
+            return key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 Result<std::optional<Found>> atFraction(PageStore& store, double fraction)
 {
-    double f = std::clamp(fraction, 0.0, 1.0);
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    double f = fraction;
     Path path;
     Descent descent(store);
     for (std::uint32_t offset = store.header().root; offset != 0;) {
@@ -173,6 +196,16 @@ Result<std::optional<Found>> atFraction(PageStore& store, double fraction)
             const auto i = std::min(n - 1, static_cast<std::size_t>(f * static_cast<double>(n)));
             const std::size_t level = path.size();
             path.push_back({*page, i, offset});
+            // A key of a branch page has no share of its own: its fraction
+            // lies on the edge between its children and leads back to it.
+            for (const bool before : {true, false}) {
+                auto key = branchKeyBeside(path, before);
+                if (key && (before ? fraction <= fractionOf(*key) : fraction >= fractionOf(*key))) {
+                    const std::size_t at = key->size() - 1;
+                    const std::size_t index = key->back().index;
+                    return std::optional<Found>(foundAt(std::move(*key), at, index));
+                }
+            }
             return std::optional<Found>(foundAt(std::move(path), level, i));
         }
         const double x = f * static_cast<double>(n + 1);

@@ -86,8 +86,9 @@ Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::u
 Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, bool forward);
 // The entry at about `fraction` of the order (0 the first, 1 the last),
 // reckoned as if the pages below each page held equally many entries: each
-// page is entered at that fraction of its child slots. Nothing in an empty
-// tree. A walk to a place costs a descent, where counting entries would cost
+// page is entered at that fraction of its child slots. The fraction that
+// fractionOf() gives an entry leads back to it, a key of a branch page's
+// included. Nothing in an empty tree. A walk to a place costs a descent, where counting entries would cost
 // a walk over all of them.
 Result<std::optional<Found>> atFraction(PageStore& store, double fraction);
 // Where the entry `path` names lies by the same reckoning, from 0 to 1; the

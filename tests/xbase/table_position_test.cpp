@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ntx_test_support.h"
 #include "table_test_support.h"
 
 namespace vldx::xbase {
@@ -142,6 +143,37 @@ TEST(TablePositionRuns, FractionsRiseThroughRunsOutOfRecordOrder)
         before = *p;
     }
 }
+
+// Another engine's indexes of two and three levels, one with deleted records
+// and pages split by insertion: a key of a branch page has no share of its
+// own, its fraction lies on the edge between the children beside it, and it
+// must still lead back to its record and not to the one beside that edge.
+struct ReferenceCase {
+    const char* table;
+    const char* index;
+    const char* order;  // the visible records in index order
+};
+
+class TablePositionReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(TablePositionReference, EveryRecordsFractionLeadsBackToIt)
+{
+    const ReferenceCase& c = GetParam();
+    auto table = tabletest::openOrFail(tabletest::fixturePath(c.table), {.shared = true, .readOnly = true});
+    ASSERT_TRUE(table && table->attachIndex(c.index) && table->setOrder(1));
+    for (const NtxEntry& e : testing::readOrder(tabletest::fixturePath(c.order))) {
+        ASSERT_TRUE(table->goTo(e.recno));
+        auto p = table->position();
+        ASSERT_TRUE(p) << p.status().toString();
+        ASSERT_TRUE(table->goToPosition(*p));
+        ASSERT_EQ(table->recNo(), e.recno) << "from " << *p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TablePositionReference,
+                         ::testing::Values(ReferenceCase{"PASQMOVE.DBF", "Pasqmove.ntx", "PASQMOVE.order.txt"},
+                                           ReferenceCase{"LINK.DBF", "Link.ntx", "LINK.order.txt"}),
+                         [](const auto& info) { return std::string(info.param.table).substr(0, 4); });
 
 TEST(TablePositionEmpty, AnEmptyTableIsAtItsEnd)
 {
