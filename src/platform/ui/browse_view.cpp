@@ -170,24 +170,45 @@ void BrowseView::keepMargins()
     if (quiet_ || !live()) return;
     {
         const FlagScope quiet(quiet_);
-        const int page = pageRows();
-        const int m = margin();
-        int top = topRow();
-        if (!model_.atBottom() && model_.rowCount() - (top + page) < m / 2)
-            (void)model_.extendBelow(m + m / 2 - (model_.rowCount() - (top + page)));
-        if (!model_.atTop() && top < m / 2) {
-            top += model_.extendAbove(m + m / 2 - top);
-            setTopRow(top);
-        }
-        const int below = model_.rowCount() - (top + page);
-        if (below > 2 * m) model_.trimBelow(below - m);
-        if (top > 2 * m) {
-            model_.trimAbove(top - m);
-            setTopRow(m);
+        // Another program's change at the window's end: the rows are read
+        // again where the user is, not on from where its record went.
+        if (!fitMargins()) {
+            reread();
+            (void)fitMargins();
         }
         showCurrent();
     }
     updateThumb();
+}
+
+bool BrowseView::fitMargins()
+{
+    const int page = pageRows();
+    const int m = margin();
+    int top = topRow();
+    if (!model_.atBottom() && model_.rowCount() - (top + page) < m / 2)
+        (void)model_.extendBelow(m + m / 2 - (model_.rowCount() - (top + page)));
+    if (!model_.atTop() && top < m / 2) {
+        top += model_.extendAbove(m + m / 2 - top);
+        setTopRow(top);
+    }
+    const int below = model_.rowCount() - (top + page);
+    if (below > 2 * m) model_.trimBelow(below - m);
+    if (top > 2 * m) {
+        model_.trimAbove(top - m);
+        setTopRow(m);
+    }
+    return !model_.outOfDate();
+}
+
+void BrowseView::reread()
+{
+    const FlagScope quiet(quiet_);
+    const std::uint32_t anchor = model_.recordAt(topRow());
+    const int page = pageRows();
+    const int m = margin();
+    setTopRow(anchor ? model_.fill(CursorModel::Place::Record, m, page + m, anchor)
+                     : model_.fill(CursorModel::Place::Top, 0, page + 2 * m));
 }
 
 void BrowseView::showCurrent()
@@ -250,17 +271,7 @@ void BrowseView::refresh()
 {
     if (!live()) return;
     const std::uint32_t current = cursor_.eof() ? 0 : cursor_.recNo();
-    const std::uint32_t anchor = model_.recordAt(topRow());
-    const int page = pageRows();
-    const int m = margin();
-    int at = 0;
-    {
-        const FlagScope quiet(quiet_);
-        // The rows in view stay where they are, read again from the first of them.
-        at = anchor ? model_.fill(CursorModel::Place::Record, m, page + m, anchor)
-                    : model_.fill(CursorModel::Place::Top, 0, page + 2 * m);
-        setTopRow(at);
-    }
+    reread();
     // A record that was deleted is no row any longer: the browse stands on
     // the record that took its place, so that no command acts on it.
     if (current && model_.rowOf(current) < 0) {

@@ -111,6 +111,11 @@ private:
     // Grows the window where the rows in view come near its end, cuts it
     // where they are far, and shows the current record's row when it holds it.
     void keepMargins();
+    // As keepMargins, the rows shown left alone; false when the window was
+    // found out of date and grew no more.
+    bool fitMargins();
+    // Reads the window again around the first row in view, which stays there.
+    void reread();
     void showCurrent();
     // Fills the window around the current record where scrolling to it
     // would put it: at the top of the view when it comes before the rows in

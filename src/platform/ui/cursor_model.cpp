@@ -196,6 +196,7 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
     // A window from the top counts its place; any other estimates it, from
     // the table's count when it ends at the bottom.
     exact_ = atTop_ && failure;
+    outOfDate_ = false;
     if (exact_)
         firstOrdinal_ = 0;
     else if (atBottom_ && failure)
@@ -213,17 +214,30 @@ std::vector<CursorModel::Row> CursorModel::readBeyond(int count, bool forward, b
     const Standing was = standing();
     failure = cursor_.goTo(forward ? rows_.back().recno : rows_.front().recno);
     std::vector<Row> run;
-    if (failure)
+    if (failure && edgeInPlace(forward, failure))
         run = readRun(count, forward, false, ended, failure);
+    else if (failure)
+        outOfDate_ = true;
     else
         ended = true;
     if (Status back = restore(was); !back && failure) failure = back;
     return run;
 }
 
+bool CursorModel::edgeInPlace(bool forward, Status& failure)
+{
+    if (rows_.size() < 2) return true;
+    const std::uint32_t edge = cursor_.recNo();
+    const std::uint32_t beside = forward ? rows_[rows_.size() - 2].recno : rows_[1].recno;
+    failure = cursor_.skip(forward ? -1 : 1);
+    const bool there = failure && !cursor_.eof() && !cursor_.bof() && cursor_.recNo() == beside;
+    if (failure) failure = cursor_.skip(forward ? 1 : -1);
+    return there && failure && !cursor_.eof() && cursor_.recNo() == edge;
+}
+
 int CursorModel::extendAbove(int count)
 {
-    if (atTop_ || rows_.empty() || count <= 0) return 0;
+    if (outOfDate_ || atTop_ || rows_.empty() || count <= 0) return 0;
     bool ended = false;
     Status failure;
     std::vector<Row> run = readBeyond(count, false, ended, failure);
@@ -248,7 +262,7 @@ int CursorModel::extendAbove(int count)
 
 int CursorModel::extendBelow(int count)
 {
-    if (atBottom_ || rows_.empty() || count <= 0) return 0;
+    if (outOfDate_ || atBottom_ || rows_.empty() || count <= 0) return 0;
     bool ended = false;
     Status failure;
     std::vector<Row> run = readBeyond(count, true, ended, failure);

@@ -66,11 +66,16 @@ public:
     enum class Place { Top, Bottom, Record, Fraction };
     int fill(Place place, int above, int below, std::uint32_t recno = 0, double fraction = 0);
     // Grows the window by up to `count` records before its first row (after
-    // its last); returns how many came.
+    // its last); returns how many came. None come while outOfDate().
     int extendAbove(int count);
     int extendBelow(int count);
     void trimAbove(int count);
     void trimBelow(int count);
+
+    // The record at the window's end no longer stands beside the row before
+    // it (another program changed its key or deleted it, or the row's): the
+    // window is to be filled anew, reading on from it would skip or repeat rows.
+    bool outOfDate() const { return outOfDate_; }
 
     // Why the last read stopped short; ok when it did not. The rows read before
     // the failure stay and no more are asked for on that side.
@@ -92,6 +97,9 @@ private:
     // Reads up to `count` records past the window's last row (`forward`) or
     // before its first, and puts the server back where it stood.
     std::vector<Row> readBeyond(int count, bool forward, bool& ended, Status& failure);
+    // From the window's last (first) record, whether the order still has the
+    // row before (after) it there; the server stands on that record again.
+    bool edgeInPlace(bool forward, Status& failure);
     // Puts the server back where a read found it.
     struct Standing {
         std::uint32_t recno;
@@ -109,6 +117,7 @@ private:
     bool atBottom_ = true;
     double firstOrdinal_ = 0;
     bool exact_ = true;
+    bool outOfDate_ = false;
     Status readStatus_;
 };
 
