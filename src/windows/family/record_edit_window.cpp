@@ -190,7 +190,9 @@ void RecordEditWindow::okButton()
 void RecordEditWindow::reportDeleted()
 {
     reportTableFailure(
-        this, *d_, QStringLiteral("The record was deleted from the table %1 in another window; it cannot be saved."),
+        this, *d_,
+        QStringLiteral(
+            "The record was deleted from the table %1 by another user or in another window; it cannot be saved."),
         Status::ok());
 }
 
