@@ -109,5 +109,22 @@ TEST_F(BrowseBesideOthers, PagingPastARecordAnotherProgramChangedAtTheWindowsEnd
     }
 }
 
+// Another program deletes the record a browser stands on, which no broadcast
+// tells: Open says so, opens nothing, and the browse shows the records as they are.
+TEST_F(BrowseBesideOthers, OpenOnARecordAnotherProgramDeletedOpensNothing)
+{
+    openOnCopy();
+    const std::uint32_t deleted = browser_->server().recNo();
+    ASSERT_GT(deleted, 0u);
+    other({"delete", std::to_string(deleted)});
+    const std::size_t windows = shell_->getChildWindows().size();
+    browser_->commands().run(QStringLiteral("EDITBUTTON"));
+    EXPECT_EQ(shell_->getChildWindows().size(), windows) << "an edit window opened on the deleted record";
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("deleted"))) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_NE(browser_->server().recNo(), deleted);
+    EXPECT_LT(browser_->view().model().rowOf(deleted), 0);
+}
+
 }  // namespace
 }  // namespace vldx::windows::testing

@@ -114,7 +114,10 @@ void NamePicker::editButton()
 {
     const QString editWindow = QLatin1String(table().editWindow);
     if (!view_ || server_->eof() || !shell::windowClasses().hasRecordWindow(editWindow)) return;
-    shell_.addChildWindow(shell::windowClasses().createOnRecord(editWindow, shell_, server_->recNo()));
+    ui::ChildWindow* window = shell::windowClasses().createOnRecord(editWindow, shell_, server_->recNo());
+    // Not opened, as on a record another program deleted: the list shows the records as they are.
+    if (!window) return view_->refresh();
+    shell_.addChildWindow(window);
 }
 
 void NamePicker::receiveBroadcastMessage(const QString& symbol)

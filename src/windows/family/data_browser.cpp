@@ -148,7 +148,12 @@ void DataBrowser::editButton()
     const std::uint32_t recno = server_->recNo();
     RecordEditWindow* window = RecordEditWindow::create(d_, shell_);
     if (!window) return;
-    window->setup(recno);
+    if (!window->setup(recno)) {
+        delete window;
+        // Another program deleted the record: the browse shows the records as they are.
+        view_->refresh();
+        return;
+    }
     shell_.addChildWindow(window);
 }
 

@@ -14,7 +14,10 @@ void registerEditWindowOnRecord(shell::WindowClasses& classes, const DataWindowD
     classes.addRecordWindow(QString::fromStdString(kept->editWindowClass()),
                             [kept](shell::VldxShellWindow& shell, std::uint32_t recno) -> ui::ChildWindow* {
                                 RecordEditWindow* window = RecordEditWindow::create(kept, shell);
-                                if (window) window->setup(recno);
+                                if (window && !window->setup(recno)) {
+                                    delete window;
+                                    return nullptr;
+                                }
                                 return window;
                             });
 }

@@ -55,16 +55,22 @@ RecordEditWindow::RecordEditWindow(std::shared_ptr<const DataWindowDescription> 
 
 RecordEditWindow::~RecordEditWindow() = default;
 
-void RecordEditWindow::setup(std::uint32_t recno)
+bool RecordEditWindow::setup(std::uint32_t recno)
 {
     Status st = selectWindowOrder(*server_, d_->editSelectsOrder);
     if (st) st = server_->goTo(recno);
+    // Another user's program deletes without a broadcast: a browser may still show the record.
+    if (st && !server_->eof() && server_->isDeleted()) {
+        reportDeleted(QStringLiteral("it cannot be opened"));
+        return false;
+    }
     // Without its record the window shows blanks, and a write is refused at end of file.
     if (!st) bridge::showDatabaseError(this, st);
     dataForm_->showRecord();
     setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                    ToolBar::On);
     focusFirstEdit();
+    return true;
 }
 
 void RecordEditWindow::changeNoted() { setBroadcastPending(d_->editWindowClass(), true); }
@@ -90,7 +96,7 @@ bool RecordEditWindow::writeRecord()
     if (!dataForm_->isModified() && server_->isOpen() && !server_->eof() && !readAgain()) return false;
     // Found deleted by an earlier refusal: what is saved into it would reach no view.
     if (server_->isOpen() && !server_->eof() && server_->isDeleted()) {
-        reportDeleted();
+        reportDeleted(QStringLiteral("it cannot be saved"));
         return false;
     }
     if (dataForm_->writeRecord()) return true;
@@ -118,7 +124,7 @@ void RecordEditWindow::answerChangedRecord(const Status& refusal)
     // checks the user's changed fields against.
     if (!readAgain()) return;
     if (server_->isDeleted()) {
-        reportDeleted();
+        reportDeleted(QStringLiteral("it cannot be saved"));
         return;
     }
     // However often others change the record meanwhile, only a change of a
@@ -187,12 +193,12 @@ void RecordEditWindow::okButton()
     endWindow();
 }
 
-void RecordEditWindow::reportDeleted()
+void RecordEditWindow::reportDeleted(const QString& consequence)
 {
     reportTableFailure(
         this, *d_,
-        QStringLiteral(
-            "The record was deleted from the table %1 by another user or in another window; it cannot be saved."),
+        QStringLiteral("The record was deleted from the table %1 by another user or in another window; ") +
+            consequence + QLatin1Char('.'),
         Status::ok());
 }
 

@@ -26,8 +26,9 @@ public:
                                     shell::VldxShellWindow& shell);
     ~RecordEditWindow() override;
 
-    // Stands on record `recno` and shows it.
-    void setup(std::uint32_t recno);
+    // Stands on record `recno` and shows it; false, after a box, where it was
+    // deleted meanwhile: the window is then not to be shown.
+    bool setup(std::uint32_t recno);
 
     void okButton() override;
     void cancelButton() override;
@@ -72,7 +73,8 @@ private:
     void openAsSavedNow();
     // The stored record shown again in a window showAsSavedNow() made.
     void showStored();
-    void reportDeleted();
+    // The record was deleted meanwhile, and so `consequence`.
+    void reportDeleted(const QString& consequence);
     template <class Move>
     void move(Move step);
 
