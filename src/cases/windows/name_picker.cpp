@@ -103,7 +103,19 @@ void NamePicker::setup()
 void NamePicker::okButton()
 {
     if (!view_ || server_->eof()) return;
+    // Another user's program renames and deletes without a broadcast: the
+    // name shown may be gone, and a case listing it could not be generated.
+    const std::uint32_t recno = server_->recNo();
+    if (Status st = server_->goTo(recno); !st) return bridge::showDatabaseError(this, st);
+    if (server_->eof() || server_->isDeleted()) {
+        bridge::showDatabaseError(this, Status::ok(),
+                                  QStringLiteral("The record was deleted from the table %1 by another user or in "
+                                                 "another window; it cannot be selected.")
+                                      .arg(QLatin1String(table().table)));
+        return view_->refresh();
+    }
     const std::string name = server_->getString(table().nameField);
+    view_->refresh();
     std::vector<CaseState*> lists;
     for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
     const store::PickOutcome r = kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
