@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "cases/generator/data_source.h"
 #include "cases/generator/generate_deck.h"
 #include "deck_fixture.h"
 
@@ -389,6 +390,46 @@ TEST_F(DeckFixture, StopWhileWritingKeepsTheLinesBefore)
     // The respirable lines are the last before the Pasquill areas.
     EXPECT_EQ(text::trimRight(r.lines.back()), "                        11.7E-3  11.8E-3");
 }
+
+// Another user's program takes a set of the case out of its table after the
+// run checked it and before its lines are written: the deck is refused whole,
+// with the message of the check, not written with lines left out or empty.
+class SetTakenOutTest : public DeckFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    // A run in which every record of the table is marked deleted just before
+    // its `at`-th open; how often it was opened goes to `opens`.
+    DeckResult runTakingOut(int at, int& opens)
+    {
+        DataSource source;
+        source.open = [&, table = std::string(GetParam())](std::string_view className) {
+            if (className == table && ++opens == at) {
+                auto server = tables::openServer(table);
+                EXPECT_TRUE(server && (*server)->walk([&] {
+                    EXPECT_TRUE((*server)->deleteRecord());
+                    return true;
+                }));
+            }
+            return tables::openServer(className, {.recordOrderIfRefused = true});
+        };
+        return generateDeck(linkCase(), source);
+    }
+};
+
+TEST_P(SetTakenOutTest, WhileTheDeckIsWrittenRefusesTheDeckAsTheCheckWould)
+{
+    int opens = 0;
+    const DeckResult writing = runTakingOut(2, opens);
+    ASSERT_EQ(opens, 2) << "the table is read once for the check and once for the deck";
+    int again = 0;
+    const DeckResult checked = runTakingOut(1, again);
+    ASSERT_TRUE(checked.stopped && checked.stop());
+    ASSERT_TRUE(writing.stopped && writing.stop());
+    EXPECT_EQ(*writing.stop(), *checked.stop());
+    EXPECT_FALSE(writing.stop()->whileWriting);
+    EXPECT_TRUE(writing.lines.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, SetTakenOutTest, ::testing::Values("LINK", "RFRAC", "RIDUDE", "RESP", "ECONOMIC"));
 
 }  // namespace
 }  // namespace vldx::cases::generator

@@ -3,6 +3,7 @@
 #include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
+#include "cases/generator/run_stop.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
@@ -17,7 +18,7 @@ void writeDispersalSection(DeckContext& c, const char* cls, const char* section,
     bool first = true;
     for (int d = 1; d <= kMaxDispersal; ++d) {
         if (!c.data.dispersalUsed[static_cast<size_t>(d)]) continue;
-        if (!seekKey(*t, twoChar(d) + c.data.nsevText)) continue;
+        if (!seekKey(*t, twoChar(d) + c.data.nsevText)) refuseDeck(missingDispersalSet(d, c.data.nsevText, cls));
         Line line(first ? firstPrefix : blanks(16) + "DISP=");
         first = false;
         line.value(plain(d)).text("  ").joined(c.numbers.range(*t, prefix, 1, 6, c.data.nsev));
@@ -33,7 +34,8 @@ void writeReleaseFractions(DeckContext& c)
     Server t = openTable(c.source, "RFRAC");
     const std::vector<std::string>& groups = c.data.groups;
     for (size_t g = 1; g <= groups.size(); ++g) {
-        if (!seekKey(*t, text::padRight(groups[g - 1], 10) + c.data.nsevText)) continue;
+        if (!seekKey(*t, text::padRight(groups[g - 1], 10) + c.data.nsevText))
+            refuseDeck(missingReleaseSet(groups[g - 1], c.data.nsevText));
         Line line(g == 1 ? "RELEASE  RFRAC  GROUP=" : blanks(16) + "GROUP=");
         line.value(plain(static_cast<int>(g))).text("  ").joined(c.numbers.range(*t, "RFRAC", 1, 6, c.data.nsev));
         c.out.put("RELEASE", line);

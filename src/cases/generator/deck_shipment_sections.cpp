@@ -4,6 +4,7 @@
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
+#include "cases/generator/run_stop.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
@@ -57,13 +58,13 @@ void writeRoute(DeckContext& c)
     static const char* const fields[] = {"LMODE", "LDIST", "LSPED", "LPOPD", "LVDEN", "LARAT", "LZONE", "LTYPE"};
     for (const std::string& name : s.links) {
         if (text::trim(name).empty()) break;
-        const bool found = seekName(*link, name, 12);
+        // Checked before writing, but another user's program may have taken it
+        // out since: a route line without values would be another route.
+        if (!seekName(*link, name, 12)) refuseDeck(missingLink(name));
         std::vector<std::string> values;
         // The population zone is a letter (R, S, U); the rest are numbers.
         for (const char* f : fields)
-            values.push_back(!found                           ? ""
-                             : std::string_view(f) == "LZONE" ? value(*link, f)
-                                                              : c.numbers.field(*link, f));
+            values.push_back(std::string_view(f) == "LZONE" ? value(*link, f) : c.numbers.field(*link, f));
         c.out.put("LINK", Line("LINK  ").joined(values));
     }
 }

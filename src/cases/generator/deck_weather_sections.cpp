@@ -111,7 +111,8 @@ void writeEconomic(DeckContext& c)
 {
     if (!c.state.economicData) return;
     Server e = openTable(c.source, "ECONOMIC");
-    if (!seekName(*e, c.state.economicSet, 12, c.data.nsevText)) return;
+    if (!seekName(*e, c.state.economicSet, 12, c.data.nsevText))
+        refuseDeck(missingEconomicSet(c.state.economicSet, c.data.nsevText));
     bool first = true;
     if (filled(*e, "ECONF")) {
         c.out.put("ECONOMIC", Line("ECONOMIC  ECONF  ").value(c.numbers.field(*e, "ECONF")));

@@ -77,6 +77,29 @@ bool seekKey(tables::TableServer& server, std::string_view key)
     return server.found() && !server.eof();
 }
 
+std::string missingLink(std::string_view name)
+{
+    return "Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!";
+}
+
+std::string missingDispersalSet(int category, std::string_view severities, std::string_view table)
+{
+    return "Data Set for Disp. Cat.: " + std::to_string(category) + " and " + std::string(severities) +
+           " Severity Cat. DO NOT Exist in " + std::string(table) + "!";
+}
+
+std::string missingReleaseSet(std::string_view group, std::string_view severities)
+{
+    return "Data Set for Group: " + text::trimRight(group) + " and " + std::string(severities) +
+           " Severity Cat. DO NOT Exist in RFRAC!";
+}
+
+std::string missingEconomicSet(std::string_view set, std::string_view severities)
+{
+    return "Data Set FOR " + text::trimRight(set) + " and " + std::string(severities) +
+           " Severity Categories DO NOT Exist in ECONOMIC!";
+}
+
 bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest)
 {
     if (server.order() == 0) missingIndex(server, firstIndexFile(server));

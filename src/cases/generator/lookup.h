@@ -46,6 +46,13 @@ void selectIndex(tables::TableServer& server, std::string_view indexFile);
 bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest = {});
 // Seeks a key already built to full width.
 bool seekKey(tables::TableServer& server, std::string_view key);
+// The stops for a set of the case that its table does not hold: checked
+// before the deck is written, and met again only where another user's
+// program took the set out since.
+std::string missingLink(std::string_view name);
+std::string missingDispersalSet(int category, std::string_view severities, std::string_view table);
+std::string missingReleaseSet(std::string_view group, std::string_view severities);
+std::string missingEconomicSet(std::string_view set, std::string_view severities);
 
 // A field with its trailing blanks removed.
 std::string value(const tables::TableServer& server, std::string_view symbol);

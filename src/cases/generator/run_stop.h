@@ -24,5 +24,10 @@ struct RunStop {
     throw RunStop{tableNotice(BoxKind::Error, title, text)};
 }
 [[noreturn]] inline void stopRun(Notice notice) { throw RunStop{std::move(notice)}; }
+// A refusal met while writing that would have been a check's: the deck is refused whole.
+[[noreturn]] inline void refuseDeck(std::string_view text)
+{
+    throw RunStop{tableNotice(BoxKind::Error, "", text), true};
+}
 
 }  // namespace vldx::cases::generator

@@ -57,9 +57,7 @@ void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
 void checkEconomic(const CaseState& s, const DataSource& src, const WorkingData& d)
 {
     Server e = openTable(src, "ECONOMIC");
-    if (!seekName(*e, s.economicSet, 12, d.nsevText))
-        stopRun("Data Set FOR " + text::trimRight(s.economicSet) + " and " + d.nsevText +
-                " Severity Categories DO NOT Exist in ECONOMIC!");
+    if (!seekName(*e, s.economicSet, 12, d.nsevText)) stopRun(missingEconomicSet(s.economicSet, d.nsevText));
 }
 
 void fallBackToFrequencies(const std::string& category, WorkingData& d, std::vector<Notice>& notices,
@@ -130,7 +128,7 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
         // A link LINK no longer holds would leave the deck a route line
         // without values and the case a mode short: a route other than the
         // case's, computed without a word. The run stops naming it instead.
-        if (!seekName(*link, name, 12)) stopRun("Data Set: " + text::trimRight(name) + " DO NOT Exist in LINK!");
+        if (!seekName(*link, name, 12)) stopRun(missingLink(name));
         const std::string mode = link->getString("LMODE");
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
         if (static_cast<int>(d.modes.size()) == kMaxModes)
@@ -194,9 +192,7 @@ void checkDispersalSets(const DataSource& src, const WorkingData& d, const char*
     Server t = openTable(src, cls);
     for (int c = 1; c <= kMaxDispersal; ++c) {
         if (!d.dispersalUsed[static_cast<size_t>(c)]) continue;
-        if (!seekKey(*t, two(c) + d.nsevText))
-            stopRun("Data Set for Disp. Cat.: " + std::to_string(c) + " and " + d.nsevText +
-                    " Severity Cat. DO NOT Exist in " + table + "!");
+        if (!seekKey(*t, two(c) + d.nsevText)) stopRun(missingDispersalSet(c, d.nsevText, table));
     }
 }
 
@@ -204,9 +200,7 @@ void checkReleaseSets(const DataSource& src, const WorkingData& d)
 {
     Server t = openTable(src, "RFRAC");
     for (const std::string& g : d.groups) {
-        if (!seekKey(*t, text::padRight(g, 10) + d.nsevText))
-            stopRun("Data Set for Group: " + text::trimRight(g) + " and " + d.nsevText +
-                    " Severity Cat. DO NOT Exist in RFRAC!");
+        if (!seekKey(*t, text::padRight(g, 10) + d.nsevText)) stopRun(missingReleaseSet(g, d.nsevText));
     }
 }
 
