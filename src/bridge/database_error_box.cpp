@@ -26,6 +26,14 @@ bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& 
     return showDatabaseBox(owner, status, lead, question, BoxKind::YesNo) == ui::AnswerYes;
 }
 
+void showRecordDeleted(QWidget* owner, const QString& table, const QString& consequence)
+{
+    showDatabaseError(owner, Status::ok(),
+                      QStringLiteral("The record was deleted from the table %1 by another user or in another window; "
+                                     "%2.")
+                          .arg(table, consequence));
+}
+
 bool databaseOk(QWidget* owner, const Status& status)
 {
     if (!status) showDatabaseError(owner, status);

@@ -22,6 +22,9 @@ void showDatabaseError(QWidget* owner, const Status& status, const QString& lead
                        const SecondFailure& second = {});
 // The same box with Yes and No, `question` last; true for Yes.
 bool askAfterDatabaseError(QWidget* owner, const Status& status, const QString& lead, const QString& question);
+// The box of a record of `table` that was deleted meanwhile, whose
+// `consequence` ("it cannot be saved") ends it.
+void showRecordDeleted(QWidget* owner, const QString& table, const QString& consequence);
 // True when `status` is ok; else shows its box and gives false.
 bool databaseOk(QWidget* owner, const Status& status);
 // Shows each failure of the view's reads and moves, one already met included.

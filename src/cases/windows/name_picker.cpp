@@ -108,10 +108,7 @@ void NamePicker::okButton()
     const std::uint32_t recno = server_->recNo();
     if (Status st = server_->goTo(recno); !st) return bridge::showDatabaseError(this, st);
     if (server_->eof() || server_->isDeleted()) {
-        bridge::showDatabaseError(this, Status::ok(),
-                                  QStringLiteral("The record was deleted from the table %1 by another user or in "
-                                                 "another window; it cannot be selected.")
-                                      .arg(QLatin1String(table().table)));
+        bridge::showRecordDeleted(this, QLatin1String(table().table), QStringLiteral("it cannot be selected"));
         return view_->refresh();
     }
     const std::string name = server_->getString(table().nameField);

@@ -195,11 +195,7 @@ void RecordEditWindow::okButton()
 
 void RecordEditWindow::reportDeleted(const QString& consequence)
 {
-    reportTableFailure(
-        this, *d_,
-        QStringLiteral("The record was deleted from the table %1 by another user or in another window; ") +
-            consequence + QLatin1Char('.'),
-        Status::ok());
+    bridge::showRecordDeleted(this, QString::fromStdString(d_->serverClass), consequence);
 }
 
 void RecordEditWindow::cancelButton()
