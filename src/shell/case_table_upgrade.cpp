@@ -134,6 +134,11 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
         std::error_code ec;
         std::filesystem::permissions(workPath, mode, ec);
         if (!ec) std::filesystem::permissions(workIndex, mode, ec);
+        // The renames put the new files in place of every case there is: their
+        // bytes must be on disk before, lest a power cut leave names without them.
+        for (const std::string* path : {&workPath, &workIndex})
+            if (const int err = vldx::files::syncFile(*path); !ec && err != 0)
+                ec = std::error_code(err, std::generic_category());
         if (ec) {
             eraseWork();
             result.status = fail(finalPath, "cannot be replaced: " + ec.message());
@@ -157,6 +162,7 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
             result.status = fail(finalPath, "cannot be replaced: " + ec.message() + "; reindex all files");
             return result;
         }
+        vldx::files::syncDirectory(vldx::files::directoryOf(finalPath));
     }
     result.upgraded = true;
     return result;

@@ -37,6 +37,9 @@ bool erase(std::string_view path);                      // case-blind; true when
 // Renames `from` to `to` (exact paths, one file system), never over an
 // existing file. 0 on success, else the errno.
 int moveNoReplace(const std::string& from, const std::string& to);
+// Flushes a file's data to disk, as a rename that puts it in another's place
+// needs first. 0 on success, else the errno.
+int syncFile(const std::string& path);
 // Flushes a folder's entries to disk, so that renames in it survive a power cut.
 void syncDirectory(const std::string& dir);
 
