@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "cases/generator/deck_line.h"
 #include "cases/generator/generate_deck.h"
 #include "deck_fixture.h"
+#include "tables/registry.h"
+#include "xbase/table.h"
 
 namespace vldx::cases::generator {
 namespace {
@@ -195,6 +199,78 @@ TEST_F(BoundaryTest, TitleOfEightyCharactersFillsTheLine)
     DeckResult r = generateDeck(s);
     ASSERT_FALSE(r.stopped);
     EXPECT_EQ(r.lines[0].size(), 88u);
+}
+
+// Param.dbf as another program may have laid it out: its counts in fields
+// of three digits, the first record "WIDE" with IRNKC holding the bytes
+// `irnkc`, aligned as they stand.
+void writeWideParameters(const std::string& dir, const std::string& irnkc)
+{
+    const tables::TableDescription* d = tables::findTable("DBPARAM");
+    ASSERT_NE(d, nullptr);
+    std::vector<xbase::FieldInfo> layout = d->layout();
+    size_t at = 1;  // IRNKC's place in the record, after the deletion flag
+    bool before = true;
+    for (xbase::FieldInfo& f : layout) {
+        if (f.type == xbase::FieldType::Numeric) f.length = 3;
+        if (f.name == "IRNKC") before = false;
+        if (before) at += static_cast<size_t>(f.length);
+    }
+    const std::string path = dir + "/" + d->fileName;
+    ASSERT_TRUE(xbase::Table::create(path, layout).isOk());
+    {
+        auto t = xbase::Table::open(path, {false, false});
+        ASSERT_TRUE(t.isOk());
+        xbase::Table& table = *t.value();
+        ASSERT_TRUE(table.append().isOk());
+        for (const auto& [field, v] : std::vector<std::pair<std::string, std::string>>{
+                 {"PARANAME", "WIDE"}, {"IUOPT", "1"}, {"ISEN", "1"}, {"NSEV", "8"}, {"NAREAS", "0"}})
+            ASSERT_TRUE(table.putString(table.fieldPos(field), v).isOk()) << field;
+        ASSERT_TRUE(table.createIndex("Param", "paraname").isOk());
+        ASSERT_TRUE(table.close().isOk());
+    }
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    unsigned char head[10];
+    file.read(reinterpret_cast<char*>(head), sizeof head);
+    file.seekp(static_cast<std::streamoff>(head[8] + 256 * head[9] + at));
+    file.write(irnkc.data(), static_cast<std::streamsize>(irnkc.size()));
+    ASSERT_TRUE(file.good());
+}
+
+// A count goes into its two columns as the number the field holds, however
+// another program aligned it; a blank one reads 0 as in every xBase program.
+TEST_F(DeckFixture, CountsGoInAsTheNumberStored)
+{
+    struct Case {
+        const char* irnkc;
+        const char* parm;
+    } cases[] = {{"  1", "PARM     1  3"}, {"  7", "PARM     7  3"}, {"7  ", "PARM     7  3"},
+                 {"   ", "PARM     0  3"}, {" -9", "PARM    -9  3"}, {" 99", "PARM    99  3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.irnkc);
+        writeWideParameters(db.path(), c.irnkc);
+        CaseState s = linkCase();
+        s.parameterSet = "WIDE";
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        EXPECT_EQ(r.lines[3].substr(0, 13), c.parm);
+    }
+}
+
+// A count the two columns cannot hold would go in as "**".
+TEST_F(DeckFixture, ACountWiderThanItsColumnsRefusesTheDeck)
+{
+    for (const char* irnkc : {"100", "-10"}) {
+        SCOPED_TRACE(irnkc);
+        writeWideParameters(db.path(), irnkc);
+        CaseState s = linkCase();
+        s.parameterSet = "WIDE";
+        DeckResult r = generateDeck(s);
+        ASSERT_TRUE(r.stopped);
+        EXPECT_TRUE(r.lines.empty());
+        EXPECT_EQ(r.stop()->text, "IRNKC of DBPARAM: PARANAME=WIDE (Record 1) is " + std::string(irnkc) +
+                                      " and does NOT Fit its two Columns in the Input File!");
+    }
 }
 
 TEST(DeckLineTest, OnlyAValuePastColumnEightyEightMakesALineTooLong)

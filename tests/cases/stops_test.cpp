@@ -167,6 +167,20 @@ const StopCase kStops[] = {
     {"ReleaseMissing", [](CaseState& s) { s.packages = {"PACKX"}; },
      [](DeckFixture& f) { packageWith(f, {row("CS137", "GRPX", "2")}); },
      "Data Set for Group: GRPX and  8 Severity Cat. DO NOT Exist in RFRAC!"},
+    // A count the deck writes in two columns, stored as something else than
+    // a whole number: the stars of an overflow or a letter for a digit.
+    {"StarsForTheRadialCount", [](CaseState&) {}, [](DeckFixture& f) { f.setField("DBPARAM", 1, "NRAD", "**"); },
+     "NRAD of DBPARAM: PARANAME=DEMO (Record 1) is NOT a Whole Number: \"**\"!"},
+    {"LetterForAFlag", [](CaseState&) {}, [](DeckFixture& f) { f.setField("DBPARAM", 1, "IRNKC", "l"); },
+     "IRNKC of DBPARAM: PARANAME=DEMO (Record 1) is NOT a Whole Number: \"l\"!"},
+    {"StarsForTheSeverityCount", [](CaseState& s) { s.analysisButton = 1; },
+     [](DeckFixture& f) { f.setField("DBPARAM", 1, "NSEV", "**"); },
+     "NSEV of DBPARAM: PARANAME=DEMO (Record 1) is NOT a Whole Number: \"**\"!"},
+    {"StarsForThePasquillAreaCount", [](CaseState&) {},
+     [](DeckFixture& f) { f.setField("PASQUILL", 1, "NAREAS", "**"); },
+     "NAREAS of PASQUILL: PASQNAME=PSET, PASQKAT=C (Record 1) is NOT a Whole Number: \"**\"!"},
+    {"StarsForADispersalCategory", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 1, "IDISP", "**"); },
+     "IDISP of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) is NOT a Whole Number: \"**\"!"},
     {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
      "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false, "Database Error!"},
     // Stops while the deck is written.

@@ -1,10 +1,13 @@
 #include "cases/generator/lookup.h"
 
 #include <cmath>
+#include <optional>
 
 #include "bridge/database_error.h"
+#include "cases/generator/deck_numbers.h"
 #include "cases/generator/run_stop.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
@@ -120,7 +123,15 @@ bool filled(const tables::TableServer& server, std::string_view symbol)
 
 int number(const tables::TableServer& server, std::string_view symbol)
 {
-    return static_cast<int>(std::lround(server.getNumber(symbol)));
+    // Blank is 0, as in every xBase program. Anything else would be read as 0
+    // or as its first digits: the stars another program writes for a number
+    // too wide for the field, a letter typed for a digit.
+    const std::string stored = server.getString(symbol);
+    const std::optional<double> n = text::trim(stored).empty() ? 0.0 : numbers::exact(stored);
+    if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e9)
+        refuseDeck(std::string(symbol) + " of " + sourceOf(server).where + " is NOT a Whole Number: \"" +
+                   text::trim(stored) + "\"!");
+    return static_cast<int>(*n);
 }
 
 }  // namespace vldx::cases::generator

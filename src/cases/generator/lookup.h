@@ -58,6 +58,8 @@ std::string missingEconomicSet(std::string_view set, std::string_view severities
 std::string value(const tables::TableServer& server, std::string_view symbol);
 // True when the field holds anything but blanks.
 bool filled(const tables::TableServer& server, std::string_view symbol);
+// A numeric field as a whole number, blank as 0; refuses the deck, naming
+// the record and field, when the field holds anything else.
 int number(const tables::TableServer& server, std::string_view symbol);
 
 }  // namespace vldx::cases::generator

@@ -38,18 +38,28 @@ void checkFrequencyColumns(const CaseState& s)
     }
 }
 
+// A count the deck writes in two columns: a wider one would go in as "**".
+int twoColumnCount(const tables::TableServer& t, const char* field)
+{
+    const int n = number(t, field);
+    if (two(n).find('*') != std::string::npos)
+        refuseDeck(std::string(field) + " of " + sourceOf(t).where + " is " + std::to_string(n) +
+                   " and does NOT Fit its two Columns in the Input File!");
+    return n;
+}
+
 void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
 {
     Server p = openTable(src, "DBPARAM");
     if (!seekName(*p, s.parameterSet, 12)) stopRun("Selected Parameter Set Do NOT Exist!");
-    d.irnkc = two(number(*p, "IRNKC"));
-    d.iuopt = two(number(*p, "IUOPT"));
-    d.isen = two(number(*p, "ISEN"));
-    const int nrad = number(*p, "NRAD");
+    d.irnkc = two(twoColumnCount(*p, "IRNKC"));
+    d.iuopt = two(twoColumnCount(*p, "IUOPT"));
+    d.isen = two(twoColumnCount(*p, "ISEN"));
+    const int nrad = twoColumnCount(*p, "NRAD");
     d.nradText = two(nrad);
     d.nrad = std::max(nrad, 0);
-    d.nareasText = two(number(*p, "NAREAS"));
-    d.nsev = number(*p, "NSEV");
+    d.nareasText = two(twoColumnCount(*p, "NAREAS"));
+    d.nsev = twoColumnCount(*p, "NSEV");
     if (d.iana > 1 && d.nsev == 0) stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
     d.nsevText = two(d.nsev);
 }
@@ -84,7 +94,7 @@ void readPasquill(const CaseState& s, const DataSource& src, WorkingData& d, std
         stopRun("Pasquill Category: " + category + " is NOT Valid! Use A, B, C, D, E or F!");
     Server p = openTable(src, "PASQUILL");
     if (seekName(*p, s.pasquillSet, 12, category))
-        d.nareasText = two(number(*p, "NAREAS"));
+        d.nareasText = two(twoColumnCount(*p, "NAREAS"));
     else
         fallBackToFrequencies(category, d, notices, fallbackPercent);
 }
