@@ -234,6 +234,12 @@ const StopCase kNumberStops[] = {
      "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
     {"EmptyRadiusWithinNrad", [](CaseState&) {}, [](DeckFixture& f) { f.setField("RADIST", 2, "RADIST2", ""); },
      "RADIST2 of RADIST: NORAD=2, NPOP=2 (Record 2) is Empty! The Input File needs a Number there."},
+    // The names a material line carries: without one, the line's next value
+    // would be read in its place.
+    {"BlankGroupOfAMaterial", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 3, "IPCGRP", ""); },
+     "IPCGRP of MATERIAL: LABMAT=MIX1, IPCGRP= (Record 3) is Empty! The Input File needs a Name there."},
+    {"BlankIsotopeOfAMaterial", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 1, "LIBSAV", ""); },
+     "LIBSAV of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) is Empty! The Input File needs a Name there."},
     {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
      "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
     {"LetterInADistance",

@@ -24,7 +24,8 @@ void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialR
                       const std::array<std::string, 8>& factors, const char* field)
 {
     Line first(prefix);
-    first.value(text::trimRight(r.libsav)).eachAfterTwo(factorValues(c.numbers, r, factors, field, 0, 3));
+    first.value(c.numbers.named(text::trimRight(r.libsav), r.source, "LIBSAV"))
+        .eachAfterTwo(factorValues(c.numbers, r, factors, field, 0, 3));
     c.out.put("MATERIAL", first);
     c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(c.numbers, r, factors, field, 4, 7)));
 }

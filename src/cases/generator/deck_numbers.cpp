@@ -95,6 +95,13 @@ const std::string& NumberCheck::checked(const std::string& value, const ValueSou
     return value;
 }
 
+const std::string& NumberCheck::named(const std::string& value, const ValueSource& source, std::string_view field)
+{
+    if (text::trim(value).empty())
+        note(std::string(field) + " of " + source.where + " is Empty! The Input File needs a Name there.");
+    return value;
+}
+
 std::string NumberCheck::field(const tables::TableServer& server, std::string_view field, bool required)
 {
     std::string v = value(server, field);

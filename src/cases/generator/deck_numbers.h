@@ -41,6 +41,10 @@ public:
     // `required`; `field` of `source` names it then.
     const std::string& checked(const std::string& value, const ValueSource& source, std::string_view field,
                                bool required = true);
+    // `value`, noting it when it is empty: a name the engine reads (an
+    // isotope, a group) that is left out would make it read the next value
+    // in its place.
+    const std::string& named(const std::string& value, const ValueSource& source, std::string_view field);
     // The field of the server's current record, trailing blanks removed, checked.
     std::string field(const tables::TableServer& server, std::string_view field, bool required = true);
     // The fields `prefix` + first .. `prefix` + last, checked; those past

@@ -24,8 +24,9 @@ void writeShipments(DeckContext& c)
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
-            row.joined({text::trimRight(m.libsav), c.numbers.checked(text::trimRight(m.cipkg), m.source, "CIPKG"),
-                        text::trimRight(m.ipcgrp)});
+            row.joined({c.numbers.named(text::trimRight(m.libsav), m.source, "LIBSAV"),
+                        c.numbers.checked(text::trimRight(m.cipkg), m.source, "CIPKG"),
+                        c.numbers.named(text::trimRight(m.ipcgrp), m.source, "IPCGRP")});
             c.out.put("ISOTOPES", row.sepValue(twoChar(m.idisp)));
         }
     }
