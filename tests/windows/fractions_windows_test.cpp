@@ -1,11 +1,13 @@
 // The fraction tables' windows: the record windows' templates (texts and
 // places that depart from a plain grid), the edits' hyperlabels, copying a
 // respirable record, what a second OK in mode "N" does with the values each
-// table keeps, and the count in the delete question.
+// table keeps, the count in the delete question, and a delete of a record
+// another program changed since the browser read it.
 
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/runtime/process.h"
 #include "platform/ui/browse_view.h"
 #include "platform/ui/dialog_units.h"
 #include "windows/data_windows.h"
@@ -266,6 +268,63 @@ TEST_F(FractionsWindowsTest, DeleteQuestionsShowTheCountInTwoCharacters)
         EXPECT_EQ(boxes[1].text, c.addedRecordPrompt);
         EXPECT_EQ(records(c.serverClass).size(), 4u);
     });
+}
+
+// Another program renames the group of the record the browser stands on,
+// which no broadcast tells: the question names the group as shown, so Yes
+// deletes nothing, says why, and the browse then shows the record as it is;
+// asked again, the question names the new group and Yes deletes it.
+TEST_F(FractionsWindowsTest, DeleteOfARecordAnotherProgramChangedSinceItWasShownDeletesNothing)
+{
+    DataBrowser* browser = openBrowser("RFRACBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, "IPCGRP", "METAL");
+    const std::uint32_t recno = browser->server().recNo();
+    ASSERT_TRUE(process::PosixLauncher()
+                    .run(VLDX_OTHER_PROGRAM,
+                         {"Rfrac.dbf", "-i", "Rfrac.ntx", "change", std::to_string(recno), "1", "URANIUM"}, database_)
+                    .ok());
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    auto boxes = dialogs_.boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("METAL/NSEV:  8?"));
+    EXPECT_EQ(boxes[1].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("RFRAC"))) << u8(boxes[1].text);
+    EXPECT_EQ(records("RFRAC")[recno - 1].substr(0, 9), "URANIUM|8");
+    EXPECT_TRUE(probe_->received.empty());
+    EXPECT_EQ(browser->server().recNo(), recno);
+    EXPECT_EQ(cell(*browser, browser->view().model().rowOf(recno), 0), QStringLiteral("URANIUM"));
+
+    dialogs_.clear();
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    boxes = dialogs_.boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("URANIUM/NSEV:  8?"));
+    EXPECT_EQ(records("RFRAC").size(), 2u);
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("RFRAC")});
+}
+
+// Another program deleted the record meanwhile: Yes finds it deleted, as asked.
+TEST_F(FractionsWindowsTest, DeleteOfARecordAnotherProgramDeletedMeanwhileIsDone)
+{
+    DataBrowser* browser = openBrowser("RFRACBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, "IPCGRP", "METAL");
+    const std::uint32_t recno = browser->server().recNo();
+    ASSERT_TRUE(
+        process::PosixLauncher()
+            .run(VLDX_OTHER_PROGRAM, {"Rfrac.dbf", "-i", "Rfrac.ntx", "delete", std::to_string(recno)}, database_)
+            .ok());
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    const auto boxes = dialogs_.boxes();
+    ASSERT_EQ(boxes.size(), 1u) << u8(boxes.back().text);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("METAL/NSEV:  8?"));
+    EXPECT_EQ(records("RFRAC").size(), 2u);
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("RFRAC")});
+    EXPECT_LT(browser->view().model().rowOf(recno), 0);
 }
 
 }  // namespace

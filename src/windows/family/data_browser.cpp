@@ -231,9 +231,15 @@ bool DataBrowser::markForDeletion()
         }
     }
     for (std::size_t done = 0; done < marks.size(); ++done) {
-        Status st = server_->goTo(marks[done]);
+        // The current record alone is marked as the question showed it: read
+        // again, another program's change since would be deleted unseen,
+        // where the write of the copy shown is refused.
+        Status st = d_->deleteKeyFields.empty() ? Status::ok() : server_->goTo(marks[done]);
         if (st.isOk()) st = server_->deleteRecord();
         if (st.isOk()) st = server_->commit();
+        // A record another program deleted since is gone, as asked.
+        if (st.code() == StatusCode::Changed && d_->deleteKeyFields.empty() && server_->skip(0) && server_->isDeleted())
+            return true;
         if (st.failed()) {
             // The locks of the records not reached go with the delete.
             server_->unlockRecord();
