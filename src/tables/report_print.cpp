@@ -6,6 +6,7 @@
 #include "platform/runtime/text.h"
 #include "tables/directories.h"
 #include "tables/table_server.h"
+#include "xbase/field.h"
 
 namespace vldx::tables {
 
@@ -71,13 +72,19 @@ Status printRecords(int slot, std::string_view reportName, std::string_view mast
         {"RI_MASTER", inDir(databaseDir, masterFile)},
         {"RI_MINDEX", inDir(databaseDir, indexFile)},
     };
-    // A path cut to its field would name another file: refuse it whole.
+    // Checked on the file's own fields before any is written: a put refused
+    // half way would leave the slot naming one table with another's index,
+    // and a path cut to its field would name another file.
     for (const Value& v : values) {
-        const FieldDescription* f = server->description().findField(v.field);
-        if (static_cast<int>(v.text.size()) > f->length)
+        const int pos = server->fieldPos(v.field);
+        if (pos == 0 || server->fileField(pos).type != xbase::FieldType::Character)
+            return Status::error(StatusCode::Corrupt, runTable,
+                                 std::string("not a run-table: it has no text field ") + v.field);
+        const int width = server->fileField(pos).length;
+        if (static_cast<int>(v.text.size()) > width)
             return Status::error(StatusCode::InvalidArgument, runTable,
                                  std::string(v.field) + " cannot hold the " + std::to_string(v.text.size()) +
-                                     " characters of " + v.text + " (at most " + std::to_string(f->length) + ")");
+                                     " characters of " + v.text + " (at most " + std::to_string(width) + ")");
     }
 
     if (Status st = server->goTo(static_cast<std::uint32_t>(slot)); !st) return st;

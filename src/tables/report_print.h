@@ -35,8 +35,9 @@ const ReportSlot* findReportSlot(std::string_view className);
 //  4. commits and closes;
 //  5. starts ProgramDirectory + "rrwrun" with the run-table's absolute path,
 //     the slot number, "/R" and "/WY", in the program directory, not waiting.
-// A run-table that cannot be opened, a slot it lacks, or a path longer than its
-// field is reported and nothing is written or started; a failed start is
+// A run-table that cannot be opened, a slot it lacks, one of the three fields
+// missing or not text in the file, or a path longer than the file's field is
+// reported and nothing is written or started; a failed start is
 // reported after the slot was written.
 Status printRecords(int slot, std::string_view reportName, std::string_view masterFile, std::string_view indexFile,
                     process::ProcessLauncher& launcher);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/runtime/recording_launcher.h"
 #include "platform/runtime/text.h"
 #include "support/table_servers.h"
@@ -133,6 +135,52 @@ TEST_F(PrintTest, FailuresAreReportedAndNothingIsWrittenOrStarted)
             EXPECT_TRUE(program.read("RRWRUNIN.DBF") == before);
         }
         directories::setProgramDirectory(program.path());
+    }
+}
+
+// A run-table of another layout: a field the file lacks, holds as a number or
+// holds narrower than the path refuses the print before any field is written,
+// so that no slot names one table with another's index.
+TEST_F(PrintTest, ARunTableOfAnotherLayoutIsLeftAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<xbase::FieldInfo>&)> alter;
+    };
+    const auto field = [](std::vector<xbase::FieldInfo>& fields, const char* name) -> xbase::FieldInfo& {
+        return *std::find_if(fields.begin(), fields.end(), [&](const xbase::FieldInfo& f) { return f.name == name; });
+    };
+    const Case cases[] = {
+        {"no RI_MINDEX",
+         [](auto& fields) { std::erase_if(fields, [](const xbase::FieldInfo& f) { return f.name == "RI_MINDEX"; }); }},
+        {"RI_MINDEX a number",
+         [&](auto& fields) {
+             field(fields, "RI_MINDEX") = {"RI_MINDEX", xbase::FieldType::Numeric, 9, 0};
+         }},
+        {"RI_MINDEX too narrow for the path", [&](auto& fields) { field(fields, "RI_MINDEX").length = 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<xbase::FieldInfo> fields = findTable("RRWRUNTABLE")->layout();
+        c.alter(fields);
+        const std::string path = program / "RRWRUNIN.DBF";
+        ASSERT_TRUE(xbase::Table::create(path, fields).isOk());
+        {
+            auto t = xbase::Table::open(path, {false, false});
+            ASSERT_TRUE(t.isOk());
+            for (int n = 1; n <= 15; ++n) {
+                ASSERT_TRUE(t.value()->append().isOk());
+                ASSERT_TRUE(t.value()->putString(t.value()->fieldPos("RI_REPORT"), "old report").isOk());
+            }
+            ASSERT_TRUE(t.value()->close().isOk());
+        }
+        const std::string was = program.read("RRWRUNIN.DBF");
+
+        Status st = printRecords(2, "Aratmz", "Aratmz.DBF", "Aratmz.NTX", launcher);
+        EXPECT_TRUE(st.failed());
+        EXPECT_NE(st.toString().find("RI_MINDEX"), std::string::npos) << st.toString();
+        EXPECT_TRUE(program.read("RRWRUNIN.DBF") == was);
+        EXPECT_TRUE(launcher.calls().empty());
     }
 }
 
