@@ -172,6 +172,49 @@ TEST_F(CaseWindowsPickersTest, ModePickerRefusals)
     EXPECT_EQ(items(w, "AGGREGATELISTBOX").back(), QStringLiteral("NM: 3 / Dist:  40 "));
 }
 
+// A mode without a description shows as an empty item; an empty edit field
+// still chooses nothing, and only picking that item from the list adds it.
+TEST_F(CaseWindowsPickersTest, AnEmptyModeFieldChoosesNoModeWithoutADescription)
+{
+    {
+        auto mode = open("MODE");
+        ASSERT_TRUE(mode->append());
+        ASSERT_TRUE(mode->putString("NM", "13"));
+        vldx::testing::expectOk(mode->close());
+    }
+    CaseEditWindow* w = openEdit(kAggregateCase);
+    const std::vector<std::string> modes = w->lists().modes;
+    auto* picker = openPicker(new ModePicker(*shell_));
+    auto* combo = find<ui::ValueComboBox>(picker, "NMCOMBOBOX");
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+    };
+    const Case cases[] = {
+        {"nothing chosen", [] {}},
+        {"a mode chosen, then its text cleared",
+         [&] {
+             chooseMode(*picker, QStringLiteral("3 "), QStringLiteral("100"));
+             combo->setEditText(QString());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.clear();
+        find<QLineEdit>(picker, "CDISTKM")->setText(QStringLiteral("100"));
+        c.choose();
+        click(picker, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Both Mode and Distance MUST be included!"));
+        EXPECT_EQ(w->lists().modes, modes);
+    }
+    dialogs_.clear();
+    chooseMode(*picker, QStringLiteral("13"), QStringLiteral("100"));
+    click(picker, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(w->lists().modes.back(), "13");
+}
+
 TEST_F(CaseWindowsPickersTest, RemoveButtonsNeedASelection)
 {
     CaseNewWindow* w = openNew();

@@ -62,7 +62,10 @@ std::optional<std::string> ModePicker::chosenMode() const
     const auto* combo = widget()->findChild<ui::ValueComboBox*>(QStringLiteral("NMCOMBOBOX"));
     const QString typed = combo->currentText();
     int index = combo->currentIndex();
-    if (index < 0 || combo->itemText(index) != typed) index = combo->findText(typed, Qt::MatchExactly);
+    // An empty field chooses nothing, though a mode without a description
+    // shows as an empty item: only picking that item from the list adds it.
+    if (index < 0 || combo->itemText(index) != typed)
+        index = typed.isEmpty() ? -1 : combo->findText(typed, Qt::MatchExactly);
     if (index < 0) return std::nullopt;
     return ui::toTable(combo->itemData(index).toString());
 }

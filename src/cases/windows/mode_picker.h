@@ -26,8 +26,8 @@ public:
     void okButton();
     void closeButton() { endWindow(); }
 
-    // NM of the chosen item; nothing when no item is chosen or the typed
-    // text names no item.
+    // NM of the chosen item; nothing when no item is chosen, the field is
+    // empty or the typed text names no item.
     std::optional<std::string> chosenMode() const;
 
 private:
