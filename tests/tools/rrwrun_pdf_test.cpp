@@ -114,6 +114,31 @@ TEST_F(PdfTest, ExplainsASlotThatNamesNothingOrAMissingFile)
     }
 }
 
+// A column as wide as its name: the name is printed whole, in the heading's
+// own font.
+TEST_F(PdfTest, NamesNarrowColumnsInFull)
+{
+    using xbase::FieldType;
+    const std::vector<std::string> names = {"NSEV", "ISEN", "NRAD", "NAREAS", "IDISP", "LMODE", "ECONF", "WWWW", "MM"};
+    std::vector<xbase::FieldInfo> fields;
+    for (const std::string& name : names) fields.push_back({name, FieldType::Numeric, 1, 0});
+    ASSERT_TRUE(xbase::Table::create(path("narrow.dbf"), fields).isOk());
+    {
+        auto t = xbase::Table::open(path("narrow.dbf"), {false, false});
+        ASSERT_TRUE(t.isOk());
+        ASSERT_TRUE(t.value()->append().isOk());
+        for (int pos = 1; pos <= static_cast<int>(names.size()); ++pos) ASSERT_TRUE(t.value()->putNumber(pos, 8));
+        ASSERT_TRUE(t.value()->close().isOk());
+    }
+    makeRunTable({{dir + "/Narrow", dir + "/NARROW.DBF", ""}});
+
+    const CommandResult run = rrwrun(1, path("narrow.pdf"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string text = pdfText(path("narrow.pdf"));
+    for (const std::string& name : names) EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    EXPECT_EQ(text.find("\xE2\x80\xA6"), std::string::npos) << text;  // an ellipsis
+}
+
 // A disk that fills while the listing is written (a file size limit, under
 // which a write fails as on a full disk): the program says so, naming the
 // file, and the listing saved before stays whole in its place.

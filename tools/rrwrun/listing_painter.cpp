@@ -96,17 +96,21 @@ public:
         const std::vector<double>& widest = measure.widestPoints();
         for (std::size_t c = 0; c < listing.columns.size(); ++c) {
             headings_.push_back(fromTable(listing.columns[c].heading));
-            // A little room for a device whose glyphs come out a shade wider.
+            // A little room for a device whose glyphs come out a shade wider,
+            // and for the rounding of a name that sets its column's width.
             const double values = c < widest.size() ? widest[c] * 1.02 : 0;
-            const double named = heading.horizontalAdvance(headings_.back()) * kMeasureToPoints;
+            const double named = heading.horizontalAdvance(headings_.back()) * kMeasureToPoints * 1.02;
             widths_.push_back(std::min(std::max(named, values) + pad_, area_.width()));
         }
 
         const double rowsRoom = area_.height() - titleHeight_ - subtitleHeight_ - headingHeight_ - footerHeight_;
         rowsPerPage_ = std::max(1, static_cast<int>(std::floor(rowsRoom / rowHeight_)));
         plan_ = PagePlan(widths_, area_.width(), static_cast<int>(listing.rowCount()), rowsPerPage_);
-        elide_ = [body](const QString& s, double points) {
+        elideBody_ = [body](const QString& s, double points) {
             return body.elidedText(s, Qt::ElideRight, points / kMeasureToPoints);
+        };
+        elideHeading_ = [heading](const QString& s, double points) {
+            return heading.elidedText(s, Qt::ElideRight, points / kMeasureToPoints);
         };
     }
 
@@ -143,7 +147,8 @@ public:
         double used = 0;
         for (int c = slice.firstColumn; c < slice.endColumn; ++c) used += widths_[static_cast<size_t>(c)];
         p.setFont(headingFont_);
-        paintRow(p, at, slice, y, headingHeight_, [this](int c) { return headings_[static_cast<size_t>(c)]; });
+        paintRow(p, at, slice, y, headingHeight_, elideHeading_,
+                 [this](int c) { return headings_[static_cast<size_t>(c)]; });
         y += headingHeight_;
         p.drawLine(at.point(0, y), at.point(used, y));
 
@@ -156,7 +161,7 @@ public:
             if ((slice.firstRow + static_cast<int>(i)) % 2 == 1)
                 p.fillRect(at(0, y, used, rowHeight_), QColor(235, 235, 235));
             const ListingRow& row = rows[i];
-            paintRow(p, at, slice, y, rowHeight_, [&row](int c) {
+            paintRow(p, at, slice, y, rowHeight_, elideBody_, [&row](int c) {
                 return static_cast<size_t>(c) < row.size() ? fromTable(row[static_cast<size_t>(c)]) : QString();
             });
         }
@@ -167,6 +172,8 @@ public:
     }
 
 private:
+    using Elide = std::function<QString(const QString&, double)>;
+
     // Points to the device's pixels.
     struct Scale {
         double x, y;
@@ -178,7 +185,8 @@ private:
     };
 
     template <class TextOf>
-    void paintRow(QPainter& p, const Scale& at, const PageSlice& slice, double y, double height, TextOf textOf) const
+    void paintRow(QPainter& p, const Scale& at, const PageSlice& slice, double y, double height, const Elide& elide,
+                  TextOf textOf) const
     {
         double x = 0;
         for (int c = slice.firstColumn; c < slice.endColumn; ++c) {
@@ -186,7 +194,7 @@ private:
             const Qt::Alignment align =
                 (listing_.columns[static_cast<size_t>(c)].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
                 Qt::AlignVCenter;
-            p.drawText(at(x + pad_ / 2, y, width - pad_, height), align, elide_(textOf(c), width - pad_));
+            p.drawText(at(x + pad_ / 2, y, width - pad_, height), align, elide(textOf(c), width - pad_));
             x += width;
         }
     }
@@ -200,7 +208,8 @@ private:
     std::vector<QString> headings_;
     std::vector<double> widths_;
     PagePlan plan_;
-    std::function<QString(const QString&, double)> elide_;
+    // Cuts a text to a width in points, in the font it is drawn in.
+    Elide elideBody_, elideHeading_;
 };
 
 }  // namespace
