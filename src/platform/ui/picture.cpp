@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/table_text.h"
+
 namespace vldx::ui {
 
 Picture::Picture(const QString& picture) : text_(picture)
@@ -18,13 +20,24 @@ Picture::Picture(const QString& picture) : text_(picture)
 
 int Picture::maxLength() const { return template_.isEmpty() ? -1 : static_cast<int>(template_.size()); }
 
+namespace {
+
+// The capital the tables' code page holds: the micro sign's is Greek, and a
+// letter without one there stays as typed, so that it can still be stored.
+QChar capital(QChar c)
+{
+    const QChar upper = c.toUpper();
+    return upper != c && toTable(QString(upper)) == "?" ? c : upper;
+}
+
+}  // namespace
+
 QChar Picture::shape(QChar c, int position) const
 {
-    if (allUpper_) c = c.toUpper();
     // Past the template (a value kept whole for its check to refuse) the
     // last position's shape goes on, so that what is typed looks alike.
     const qsizetype at = std::min<qsizetype>(position, template_.size() - 1);
-    if (at >= 0 && template_.at(at) == QLatin1Char('!')) c = c.toUpper();
+    if (allUpper_ || (at >= 0 && template_.at(at) == QLatin1Char('!'))) c = capital(c);
     return c;
 }
 

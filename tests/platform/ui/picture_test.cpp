@@ -38,5 +38,28 @@ TEST(PictureTest, ShapesAndChecksTypedText)
     }
 }
 
+// Capitals as the tables' code page has them: a letter whose capital it
+// lacks stays as typed, so that it can still be stored.
+TEST(PictureTest, CapitalsStayInTheTablesCodePage)
+{
+    struct Case {
+        const char* typed;  // UTF-8
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"\u00E9\u00FF\u0161\u0153", "\u00C9\u0178\u0160\u0152"},  // capitals the code page holds
+        {"\u00B5", "\u00B5"},                                      // micro sign: its capital is Greek
+        {"\u0192", "\u0192"},                                      // florin: likewise
+        {"\u00DF", "\u00DF"},
+    };
+    for (const char* picture : {"!", "@!"}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(Picture(QString::fromLatin1(picture)).shaped(QString::fromUtf8(c.typed)),
+                      QString::fromUtf8(c.shown))
+                << picture << " " << c.typed;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vldx::ui
