@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/text.h"
 #include "shell/run_globals.h"
 #include "tables/table_server.h"
 
@@ -41,6 +42,28 @@ Status rebuildCaseLists()
     lists.pasquillSetNames = std::move(pasquill.names);
     lists.normalSetNames = std::move(normal.names);
     return pasquill.status ? normal.status : pasquill.status;
+}
+
+Status rebuildCaseListOf(std::string_view symbol)
+{
+    struct Source {
+        const char* className;  // also its windows' broadcast symbol
+        const char* field;
+        std::vector<std::string> CaseLists::*list;
+    };
+    static const Source kSources[] = {
+        {"NORMAL", "NORMNAME", &CaseLists::normalSetNames},
+        {"PASQUILL", "PASQNAME", &CaseLists::pasquillSetNames},
+    };
+    std::string wanted = text::upper1252(text::trim(symbol));
+    if (!wanted.empty() && wanted.front() == '#') wanted.erase(0, 1);
+    for (const Source& s : kSources) {
+        if (wanted != s.className) continue;
+        SetNames list = buildSetNameList(s.className, s.field);
+        caseLists().*s.list = std::move(list.names);
+        return list.status;
+    }
+    return Status::ok();
 }
 
 }  // namespace vldx::shell

@@ -5,6 +5,7 @@
 // begin with a blank are not taken until a first name has been taken.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -24,5 +25,11 @@ SetNames buildSetNameList(const char* className, const char* field);
 // Rebuilds both set-name lists from PASQUILL and NORMAL; gives the first
 // table that could not be read, its list left empty.
 [[nodiscard]] Status rebuildCaseLists();
+
+// Rebuilds the list of the table whose windows broadcast `symbol` ("NORMAL",
+// "PASQUILL"; a leading '#' and the case do not matter), as the broadcast
+// tells of a change; ok and nothing done for any other symbol. A table that
+// could not be read leaves its list empty.
+[[nodiscard]] Status rebuildCaseListOf(std::string_view symbol);
 
 }  // namespace vldx::shell

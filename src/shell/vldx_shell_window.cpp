@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include "bridge/database_error_box.h"
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/about_dialog.h"
 #include "shell/backup_window.h"
@@ -14,6 +16,7 @@
 #include "shell/dorvask_window.h"
 #include "shell/package_title.h"
 #include "shell/reindex_window.h"
+#include "shell/set_name_lists.h"
 #include "shell/startup_settings.h"
 #include "shell/support_window.h"
 #include "shell/vldx_icon.h"
@@ -122,6 +125,9 @@ void VldxShellWindow::deleteChildWindow(ui::ChildWindow* window) { registry_.rem
 
 void VldxShellWindow::broadcastMessage(const QObject* sender, const QString& symbol)
 {
+    // The run's set-name lists follow their tables whether or not a case
+    // window is open to hear of it: the next one offers them as they are.
+    if (const Status lists = rebuildCaseListOf(ui::toTable(symbol)); !lists) bridge::showDatabaseError(this, lists);
     registry_.broadcast(sender, symbol);
 }
 

@@ -430,6 +430,36 @@ TEST_F(CaseWindowsFormTest, TableBroadcastRefillsAndKeepsTheChoice)
     EXPECT_EQ(pasquill->count(), before + 1);
 }
 
+// A data set saved or deleted through a table's windows while no case window
+// is open is announced to none: the next case window offers the sets as they
+// are all the same.
+TEST_F(CaseWindowsFormTest, SetNamesAnnouncedWhileNoCaseWindowIsOpenReachTheNextOne)
+{
+    struct Case {
+        const char* table;
+        const char* field;
+        const char* combo;
+    } cases[] = {
+        {"NORMAL", "NORMNAME", "AGGREGATECOMBOBOX"},
+        {"PASQUILL", "PASQNAME", "PASQUILLCOMBOBOX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        {
+            auto table = open(c.table);
+            ASSERT_TRUE(table->append());
+            ASSERT_TRUE(table->putString(c.field, "NEWSET"));
+            vldx::testing::expectOk(table->close());
+        }
+        shell_->broadcastMessage(nullptr, QString::fromLatin1(c.table));
+
+        CaseNewWindow* w = openNew();
+        EXPECT_GE(find<ui::ValueComboBox>(w, c.combo)->findData(QStringLiteral("NEWSET      ")), 0);
+        EXPECT_TRUE(boxes().empty());
+        w->endWindow();
+    }
+}
+
 // A table a list of the case window is filled from that cannot be opened is
 // told, naming the file; the window opens with that list empty.
 TEST_F(CaseWindowsFormTest, AListsTableThatCannotBeOpenedIsTold)

@@ -26,7 +26,6 @@
 #include "platform/ui/value_combo_box.h"
 #include "platform/ui/value_list_box.h"
 #include "shell/run_globals.h"
-#include "shell/set_name_lists.h"
 #include "shell/vldx_shell_menu.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
@@ -370,22 +369,13 @@ void CaseFormWindow::refill(const QString& symbol)
         combo = control<ui::ValueComboBox>(f.combo);
         fill = [combo, f] { (void)bridge::databaseOk(combo, fillFromTable(combo, f.table, f.keyField)); };
     }
+    // The shell's broadcast has rebuilt the run's list of these already.
     if (symbol == QLatin1String("NORMAL")) {
         combo = control<ui::ValueComboBox>("AGGREGATECOMBOBOX");
-        fill = [combo] {
-            shell::SetNames list = shell::buildSetNameList("NORMAL", "NORMNAME");
-            if (!list.status) bridge::showDatabaseError(combo, list.status);
-            shell::caseLists().normalSetNames = std::move(list.names);
-            fillFromNames(combo, shell::caseLists().normalSetNames);
-        };
+        fill = [combo] { fillFromNames(combo, shell::caseLists().normalSetNames); };
     } else if (symbol == QLatin1String("PASQUILL")) {
         combo = control<ui::ValueComboBox>("PASQUILLCOMBOBOX");
-        fill = [combo] {
-            shell::SetNames list = shell::buildSetNameList("PASQUILL", "PASQNAME");
-            if (!list.status) bridge::showDatabaseError(combo, list.status);
-            shell::caseLists().pasquillSetNames = std::move(list.names);
-            fillFromNames(combo, shell::caseLists().pasquillSetNames);
-        };
+        fill = [combo] { fillFromNames(combo, shell::caseLists().pasquillSetNames); };
     }
     if (!combo) return;
     // The user's choice survives the refill, so that a save after another
