@@ -2,9 +2,25 @@
 
 #include <algorithm>
 
+#include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
 
 namespace vldx::ui {
+
+namespace {
+
+// The capital the tables' code page has for `c`: a letter whose Unicode
+// capital lies outside it (micro sign, f with hook) stays, since the capital
+// would reach the file as "?".
+QChar capital(QChar c)
+{
+    const std::string byte = toTable(QString(c));
+    if (byte == "?") return c.toUpper();
+    const QString upper = fromTable(vldx::text::upper1252(byte));
+    return upper.size() == 1 ? upper.at(0) : c;
+}
+
+}  // namespace
 
 Picture::Picture(const QString& picture) : text_(picture)
 {
@@ -20,24 +36,13 @@ Picture::Picture(const QString& picture) : text_(picture)
 
 int Picture::maxLength() const { return template_.isEmpty() ? -1 : static_cast<int>(template_.size()); }
 
-namespace {
-
-// The capital the tables' code page holds: the micro sign's is Greek, and a
-// letter without one there stays as typed, so that it can still be stored.
-QChar capital(QChar c)
-{
-    const QChar upper = c.toUpper();
-    return upper != c && toTable(QString(upper)) == "?" ? c : upper;
-}
-
-}  // namespace
-
 QChar Picture::shape(QChar c, int position) const
 {
+    if (allUpper_) c = capital(c);
     // Past the template (a value kept whole for its check to refuse) the
     // last position's shape goes on, so that what is typed looks alike.
     const qsizetype at = std::min<qsizetype>(position, template_.size() - 1);
-    if (allUpper_ || (at >= 0 && template_.at(at) == QLatin1Char('!'))) c = capital(c);
+    if (at >= 0 && template_.at(at) == QLatin1Char('!')) c = capital(c);
     return c;
 }
 

@@ -148,5 +148,30 @@ TEST_F(DataFormTest, OkChecksEachValueOnce)
     EXPECT_TRUE(dialogs_.boxes().empty());
 }
 
+// A value in a capitals-only field, shown and left alone while another field
+// is written, reaches the file as it was: the micro sign and the f with hook
+// have no capital in the code page, and the undefined bytes are kept.
+TEST_F(DataFormTest, AnUntouchedValueKeepsItsBytes)
+{
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"\xb5SV      ", "\u00b5SV"},
+        {"\x83 \xc9T\xc9 ", "\u0192 \u00c9T\u00c9"},
+        {"\x80\x81\x8d\x8f\x90\x9d", "\u20ac\u0081\u008d\u008f\u0090\u009d"},
+    };
+    for (const auto& c : cases) {
+        cursor_.rows()[0].values = {c.stored, " 1"};
+        form_.showRecord();
+        EXPECT_EQ(name_->text(), QString::fromUtf8(c.shown)) << c.shown;
+        EXPECT_FALSE(form_.isModified()) << c.shown;
+        nsev_->setText(QStringLiteral("7"));
+        EXPECT_TRUE(form_.writeRecord());
+        EXPECT_EQ(cursor_.rows()[0].values[0], c.stored) << c.shown;
+        EXPECT_EQ(cursor_.rows()[0].values[1], "7");
+    }
+}
+
 }  // namespace
 }  // namespace vldx::ui

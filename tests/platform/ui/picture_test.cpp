@@ -38,27 +38,25 @@ TEST(PictureTest, ShapesAndChecksTypedText)
     }
 }
 
-// Capitals as the tables' code page has them: a letter whose capital it
-// lacks stays as typed, so that it can still be stored.
-TEST(PictureTest, CapitalsStayInTheTablesCodePage)
+// Capitals are those of the tables' code page: a letter whose Unicode capital
+// lies outside it (micro sign, f with hook) stays, or it would be stored as "?".
+TEST(PictureTest, CapitalsStayInTheCodePage)
 {
-    struct Case {
-        const char* typed;  // UTF-8
+    const struct {
+        const char* typed;
         const char* shown;
+    } cases[] = {
+        {"\u00e9t\u00e9", "\u00c9T\u00c9"},
+        {"\u00b5sv", "\u00b5SV"},
+        {"\u0192", "\u0192"},
+        {"\u00df", "\u00df"},
+        {"\u00ff\u0161\u0153\u017e", "\u0178\u0160\u0152\u017d"},
+        {"\u20ac\u0081", "\u20ac\u0081"},
     };
-    const Case cases[] = {
-        {"\u00E9\u00FF\u0161\u0153", "\u00C9\u0178\u0160\u0152"},  // capitals the code page holds
-        {"\u00B5", "\u00B5"},                                      // micro sign: its capital is Greek
-        {"\u0192", "\u0192"},                                      // florin: likewise
-        {"\u00DF", "\u00DF"},
-    };
-    for (const char* picture : {"!", "@!"}) {
-        for (const Case& c : cases) {
-            EXPECT_EQ(Picture(QString::fromLatin1(picture)).shaped(QString::fromUtf8(c.typed)),
-                      QString::fromUtf8(c.shown))
-                << picture << " " << c.typed;
-        }
-    }
+    for (const Picture& picture : {Picture(QStringLiteral("!!!!!!!!!!")), Picture(QStringLiteral("@!"))})
+        for (const auto& c : cases)
+            EXPECT_EQ(picture.shaped(QString::fromUtf8(c.typed)), QString::fromUtf8(c.shown))
+                << picture.text().toStdString() << " " << c.typed;
 }
 
 }  // namespace
