@@ -44,8 +44,7 @@ constexpr TableCommand kTableCommands[] = {
 };
 }  // namespace
 
-VldxShellWindow::VldxShellWindow(Startup startup)
-    : help_(QString::fromStdString(vldx::directories::programDirectory()), kHelpFile)
+VldxShellWindow::VldxShellWindow(Startup startup) : help_(vldx::directories::programDirectory(), kHelpFile)
 {
     setObjectName(QStringLiteral("VLDXSHELLWINDOW"));
     setWindowTitle(QStringLiteral("The Vorlandex2 Package"));
@@ -61,7 +60,7 @@ VldxShellWindow::VldxShellWindow(Startup startup)
     showTime(true);
     move(0, 0);
     if (startup == Startup::ReadSettings) initParams();
-    help_.setProgramDirectory(QString::fromStdString(vldx::directories::programDirectory()));
+    help_.setProgramDirectory(vldx::directories::programDirectory());
     setWindowTitle(captionFor(vldx::directories::databaseDirectory()));
 
     declareCommands();

@@ -8,18 +8,18 @@
 
 namespace vldx::ui {
 
-HelpDisplay::HelpDisplay(QString programDirectory, QString fileName)
+HelpDisplay::HelpDisplay(std::string programDirectory, QString fileName)
     : programDirectory_(std::move(programDirectory)), fileName_(std::move(fileName))
 {}
 
 bool HelpDisplay::showTopic(QWidget* owner, const QString&)
 {
-    const auto file = vldx::files::findInDir(programDirectory_.toStdString(), fileName_.toStdString());
+    const auto file = vldx::files::findInDir(programDirectory_, fileName_.toStdString());
     if (file) {
         const QString viewer = viewer_.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : viewer_;
         if (!viewer.isEmpty()) {
             const auto started =
-                vldx::process::launcher().startDetached(viewer.toStdString(), {*file}, programDirectory_.toStdString());
+                vldx::process::launcher().startDetached(viewer.toStdString(), {*file}, programDirectory_);
             if (started.ok) return true;
         }
         showMessage(

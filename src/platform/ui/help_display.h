@@ -6,6 +6,7 @@
 // decides nothing here; it is kept for the caller's sake.
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -13,10 +14,11 @@ namespace vldx::ui {
 
 class HelpDisplay {
 public:
-    HelpDisplay(QString programDirectory, QString fileName);
+    // `programDirectory` as the file system's bytes, which a QString need not keep.
+    HelpDisplay(std::string programDirectory, QString fileName);
 
     const QString& fileName() const { return fileName_; }
-    void setProgramDirectory(const QString& directory) { programDirectory_ = directory; }
+    void setProgramDirectory(const std::string& directory) { programDirectory_ = directory; }
     // The program that opens the file; the desktop's "xdg-open" unless set.
     void setViewer(const QString& program) { viewer_ = program; }
 
@@ -24,7 +26,7 @@ public:
     bool showTopic(QWidget* owner, const QString& topic);
 
 private:
-    QString programDirectory_;
+    std::string programDirectory_;
     QString fileName_;
     QString viewer_;
 };

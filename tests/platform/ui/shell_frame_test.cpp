@@ -347,7 +347,7 @@ TEST(HelpDisplayTest, OpensAnInstalledHelpFileWithTheDesktopViewerElseSaysItIsMi
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir + "vorlandex2.HLP");
 
-    HelpDisplay help(QString::fromStdString(dir), "Vorlandex2.hlp");
+    HelpDisplay help(dir, "Vorlandex2.hlp");
     EXPECT_FALSE(help.showTopic(nullptr, "Contents"));
     ASSERT_EQ(dialogs.boxes().size(), 1u);
     EXPECT_EQ(dialogs.boxes()[0].type, InformationBox);
@@ -364,6 +364,31 @@ TEST(HelpDisplayTest, OpensAnInstalledHelpFileWithTheDesktopViewerElseSaysItIsMi
     EXPECT_EQ(dialogs.boxes().size(), 1u);
     vldx::process::setLauncher(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// The program's folder named in Latin-1 rather than UTF-8, or in UTF-8: the
+// help file in it is found, and the viewer gets its path byte for byte.
+TEST(HelpDisplayTest, FindsTheHelpFileInAFolderOfAnyName)
+{
+    ScriptedDialogs dialogs;
+    vldx::process::RecordingLauncher launcher;
+    vldx::process::setLauncher(&launcher);
+    const std::string root = std::filesystem::temp_directory_path().string() + "/vldx-help-names/";
+    for (const char* name : {"Donn\xe9\x65s/", "Donn\xc3\xa9\x65s/"}) {
+        const std::string dir = root + name;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "vorlandex2.HLP") << "help";
+        HelpDisplay help(dir, "Vorlandex2.hlp");
+        help.setViewer("/usr/bin/viewer");
+        EXPECT_TRUE(help.showTopic(nullptr, "Contents")) << dir;
+        ASSERT_EQ(launcher.calls().size(), 1u) << dir;
+        EXPECT_EQ(launcher.calls()[0].args, (std::vector<std::string>{dir + "vorlandex2.HLP"}));
+        EXPECT_EQ(launcher.calls()[0].workingDir, dir);
+        launcher.clear();
+    }
+    EXPECT_TRUE(dialogs.boxes().empty());
+    vldx::process::setLauncher(nullptr);
+    std::filesystem::remove_all(root);
 }
 
 TEST(ChildWindowTest, ClosedWindowsWaitForTheLastDeletionHold)
