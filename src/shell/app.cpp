@@ -26,14 +26,19 @@ std::unique_ptr<VldxShellWindow> App::openShell()
     return shell;
 }
 
-void App::useProgramDirectory(const QString& applicationDir)
+std::string App::programDirectory()
 {
-    vldx::currentdir::change(QFile::encodeName(applicationDir).toStdString());
+    // Qt's own answer passes through a QString, which keeps no folder name
+    // that is not UTF-8: it is only the fallback.
+    if (std::string dir = vldx::currentdir::executableDirectory(); !dir.empty()) return dir;
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
 }
+
+void App::useProgramDirectory(const std::string& applicationDir) { vldx::currentdir::change(applicationDir); }
 
 int App::start()
 {
-    useProgramDirectory(QCoreApplication::applicationDirPath());
+    useProgramDirectory(programDirectory());
     const std::unique_ptr<VldxShellWindow> shell = openShell();
     return QApplication::exec();
 }

@@ -3,8 +3,7 @@
 // shell window, and the message loop until the shell closes.
 
 #include <memory>
-
-class QString;
+#include <string>
 
 namespace vldx::shell {
 
@@ -12,11 +11,13 @@ class VldxShellWindow;
 
 class App {
 public:
-    // Makes the executable's folder (`applicationDir`, as Qt gives it) the
-    // application's current directory, where PATH.DBF, the example database
-    // and the other programs are, whatever the working directory the program
-    // was started from.
-    static void useProgramDirectory(const QString& applicationDir);
+    // The executable's folder, as the file system's bytes.
+    static std::string programDirectory();
+    // Makes the executable's folder (`applicationDir`) the application's
+    // current directory, where PATH.DBF, the example database and the other
+    // programs are, whatever the working directory the program was started
+    // from.
+    static void useProgramDirectory(const std::string& applicationDir);
     // Everything of the start up to the message loop: settings, the opening
     // dialog (modal), the shell built (with its start-up settings) and shown in
     // the normal state, and the events already waiting run once.

@@ -1,7 +1,6 @@
 #include "shell/startup_settings.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
@@ -18,6 +17,7 @@
 #include <map>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/process.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/text.h"
 #include "platform/ui/child_window.h"
@@ -597,7 +597,7 @@ TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWherever
     const std::string previous = vldx::currentdir::get();
     vldx::currentdir::change(elsewhere.string());
 
-    App::useProgramDirectory(QFile::decodeName(copy.string().c_str()));
+    App::useProgramDirectory(copy.string());
     runStartupSettings(nullptr);
 
     const std::string example = copy.string() + "/Example/";
@@ -617,6 +617,28 @@ TEST(BuiltProgramDirectoryTest, StartsOnTheExampleDatabaseOfItsOwnFolderWherever
 
     vldx::currentdir::change(previous);
     vldx::searchpath::set("");
+    std::filesystem::remove_all(root);
+}
+
+// The executable in a folder whose name is Latin-1 rather than UTF-8, or
+// UTF-8, started from elsewhere: the folder it takes for its own is the one
+// it lies in, byte for byte.
+TEST(BuiltProgramDirectoryTest, TheProgramsFolderIsTheOneItLiesInWhateverItsBytes)
+{
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vldx-shell-own-folder";
+    std::filesystem::remove_all(root);
+    for (const char* name : {"Donn\xe9\x65s", "Donn\xc3\xa9\x65s"}) {
+        const std::string folder = (root / name).string();
+        std::filesystem::create_directories(folder);
+        const std::string program = folder + "/own_folder";
+        std::filesystem::copy_file(VLDX_OWN_FOLDER_PROGRAM, program);
+        const std::string told = (root / "told").string();
+        const process::ExitStatus ran = process::PosixLauncher().run(program, {told}, root.string());
+        ASSERT_TRUE(ran.ok()) << ran.error << " exit " << ran.exitCode;
+        std::ifstream in(told, std::ios::binary);
+        const std::string directory{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(directory, folder);
+    }
     std::filesystem::remove_all(root);
 }
 

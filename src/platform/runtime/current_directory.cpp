@@ -4,6 +4,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace vldx::currentdir {
@@ -59,6 +61,23 @@ bool change(std::string_view dir)
     std::lock_guard lock(s.mutex);
     s.dir = target;
     return true;
+}
+
+std::string executableDirectory()
+{
+    std::string link(4096, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", link.data(), link.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < link.size()) {
+            link.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        link.resize(link.size() * 2);
+    }
+    const std::size_t slash = link.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : link.substr(0, slash);
 }
 
 }  // namespace vldx::currentdir

@@ -20,4 +20,8 @@ bool change(std::string_view dir);
 // `path` made absolute against get(); an absolute `path` is returned as is.
 std::string absolute(std::string_view path);
 
+// The folder of the running executable, as the file system's bytes (links
+// resolved); "" when the system does not tell it.
+std::string executableDirectory();
+
 }  // namespace vldx::currentdir
