@@ -152,6 +152,20 @@ TEST_F(CaseSaveKilledTest, ASaveKilledAtAnyWriteIsFinishedWholeAtTheNextStart)
     }
 }
 
+// The box that tells of a finished save names the case as the tables hold it:
+// a Windows-1252 title reaches the box as its characters, not as bytes that
+// are no UTF-8.
+TEST_F(CaseSaveKilledTest, TheFinishedCaseIsNamedInItsOwnCharacters)
+{
+    const CaseState c = linkCase("CAS\xc9 \x80 5", CaseWindow::New);
+    const long writes = saveKilledAt(c, 0);
+    putBack();
+    saveKilledAt(c, writes);
+    const std::optional<Message> told = finishInterruptedSaves();
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->text.find("now saved in full:\r\nCAS\xc3\x89 \xe2\x82\xac 5"), std::string::npos) << told->text;
+}
+
 TEST_F(CaseSaveKilledTest, ASaveStillRunningElsewhereIsLeftToItsProgram)
 {
     const CaseState c = linkCase("A NEW CASE", CaseWindow::New);

@@ -294,7 +294,8 @@ std::optional<Message> finishInterruptedSaves()
             unfinished += "\r\n" + note.path() + ": the note of the save cannot be read";
             continue;
         }
-        const std::string title = text::trimRight(writes->title);
+        // The box shows the title, which the tables hold in their code page.
+        const std::string title = text::cp1252ToUtf8(text::trimRight(writes->title));
         const Status st = opened ? finishSave(*opened.value(), *writes, counts, dir, ours) : opened.status();
         if (!st) {
             // A damaged index gets its advice: the note waits for Reindex All Files.
