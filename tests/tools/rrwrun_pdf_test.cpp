@@ -160,5 +160,24 @@ TEST_F(PdfTest, AListingCutShortByAFullDiskIsToldAndKeepsTheEarlierFile)
         EXPECT_EQ(entry.path().filename().string().find(".staff.pdf"), std::string::npos) << entry.path();
 }
 
+// A file name that is Latin-1 rather than UTF-8, or UTF-8: the PDF is written
+// under that name, byte for byte, and under no other.
+TEST_F(PdfTest, WritesThePdfUnderTheNameGivenWhateverItsBytes)
+{
+    makePeople(10);
+    makeRunTable({{dir + "/Staff", dir + "/PEOPLE.DBF", dir + "/PEOPLE.NTX"}});
+    for (const char* name : {"Donn\xe9\x65s.pdf", "Donn\xc3\xa9\x65s.pdf"}) {
+        const CommandResult run = rrwrun(1, path(name));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(std::filesystem::exists(path(name))) << name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() == ".pdf") {
+                EXPECT_EQ(entry.path().string(), path(name));
+            }
+        }
+        std::filesystem::remove(path(name));
+    }
+}
+
 }  // namespace
 }  // namespace vldx::rrwrun

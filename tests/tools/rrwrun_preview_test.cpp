@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -115,7 +116,7 @@ TEST_F(PreviewTest, PreviewPrinterAndPdfTakeTheSamePages)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = dir.filePath("links.pdf");
-    ASSERT_TRUE(writePdf(listing, measure, "2026.01.31", saved));
+    ASSERT_TRUE(writePdf(listing, measure, "2026.01.31", QFile::encodeName(saved).toStdString()));
     EXPECT_EQ(pdfPages(saved), shown.pages) << "Save as PDF";
     // A printer paints at its own resolution.
     for (const int dpi : {72, 300}) {

@@ -67,8 +67,7 @@ TEST_F(ProgressTest, ReadingCountsTheRecordsAndWritingThePages)
     EXPECT_EQ(rows[2][0], live[502]);
 
     Sink writing;
-    ASSERT_TRUE(writePdf(*listing, measure, "2026.01.31", QString::fromStdString(path("staff.pdf")),
-                         defaultPageLayout(), &writing));
+    ASSERT_TRUE(writePdf(*listing, measure, "2026.01.31", path("staff.pdf"), defaultPageLayout(), &writing));
     ASSERT_FALSE(writing.calls.empty());
     const std::uint64_t pages = writing.calls.back().second;
     EXPECT_GT(pages, 15u);
@@ -91,8 +90,8 @@ TEST_F(ProgressTest, AStopLeavesNoListingBehind)
     for (const std::size_t stopAt : {1, 2, 12}) {
         Sink writing;
         writing.stopAt = stopAt;
-        const Status written = writePdf(*listing, measure, "2026.01.31", QString::fromStdString(path("staff.pdf")),
-                                        defaultPageLayout(), &writing);
+        const Status written =
+            writePdf(*listing, measure, "2026.01.31", path("staff.pdf"), defaultPageLayout(), &writing);
         EXPECT_EQ(written.code(), StatusCode::Stopped) << stopAt;
         EXPECT_EQ(writing.calls.size(), stopAt) << "no page is written after the stop";
         EXPECT_EQ(files(), before) << "no listing, whole or in part";
@@ -103,9 +102,7 @@ TEST_F(ProgressTest, AStopLeavesNoListingBehind)
     }
     Sink writing;
     writing.stopAt = 5;
-    EXPECT_EQ(writePdf(*listing, measure, "2026.01.31", QString::fromStdString(path("staff.pdf")), defaultPageLayout(),
-                       &writing)
-                  .code(),
+    EXPECT_EQ(writePdf(*listing, measure, "2026.01.31", path("staff.pdf"), defaultPageLayout(), &writing).code(),
               StatusCode::Stopped);
     std::ifstream kept(path("staff.pdf"));
     std::string text;

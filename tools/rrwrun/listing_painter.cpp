@@ -281,10 +281,9 @@ Status paintListing(Listing& listing, const ListingMeasure& measure, const QStri
     return Status::ok();
 }
 
-Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const QString& path,
+Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const std::string& target,
                 const QPageLayout& layout, Progress* progress)
 {
-    const std::string target = QFile::encodeName(path).toStdString();
     files::Replacement replacement(target);
     if (!replacement.ok()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
     Status painted;

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "listing.h"
@@ -50,9 +51,10 @@ int pageCount(const Listing& listing, const ListingMeasure& measure, const QPage
 Status paintListing(Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device,
                     int firstPage = 1, int lastPage = 0, Progress* progress = nullptr);
 
-// The whole listing as a PDF file at `path`, replacing one that is there only
-// once it is complete: a failure or a stop leaves no file of its own behind.
-Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const QString& path,
+// The whole listing as a PDF file at `path` (the file system's bytes), replacing
+// one that is there only once it is complete: a failure or a stop leaves no
+// file of its own behind.
+Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const std::string& path,
                 const QPageLayout& layout = defaultPageLayout(), Progress* progress = nullptr);
 
 }  // namespace vldx::rrwrun

@@ -67,8 +67,7 @@ int main(int argc, char* argv[])
     const QString date = QString::fromStdString(vldx::dates::ansiToday());
     if (!windowMode) {
         Status written = vldx::rrwrun::measureListing(rows, measure);
-        if (written)
-            written = vldx::rrwrun::writePdf(rows, measure, date, QString::fromLocal8Bit(args.pdfPath.c_str()));
+        if (written) written = vldx::rrwrun::writePdf(rows, measure, date, args.pdfPath);
         if (!written) return fail(false, "cannot write the PDF file " + args.pdfPath + ": " + written.toString());
         return 0;
     }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ void saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure,
     Status written;
     {
         ui::WorkProgress progress(parent, title, pagesLabel(QStringLiteral("Writing page %1 of %2")));
-        written = writePdf(listing, measure, date, path, layout, &progress);
+        written = writePdf(listing, measure, date, QFile::encodeName(path).toStdString(), layout, &progress);
     }
     if (!written && written.code() != StatusCode::Stopped)
         QMessageBox::warning(
