@@ -9,6 +9,7 @@
 #include "platform/ui/work_progress.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/reindex_window.h"
+#include "shell/set_name_lists.h"
 #include "shell/run_globals.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/directories.h"
@@ -82,16 +83,12 @@ void reportInterruptedRestore(QWidget* owner, const std::string& databaseDir)
     reindexLeftUndone(owner, databaseDir, recoverInterruptedRestores(databaseDir));
 }
 
-void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
+namespace {
+
+// Restores from `archive` and rebuilds the indexes of the tables restored,
+// which stay held until then; false when nothing was restored.
+bool restoreFrom(VldxShellWindow& shell, const QString& archive, int tableHolders)
 {
-    if (const auto refusal = tablesInUseRefusal(tableHolders)) {
-        ui::showMessage(&shell, *refusal);
-        return;
-    }
-    reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
-    const QString archive =
-        ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.ZIP"));
-    if (archive.isEmpty()) return;
     RestoreOutcome outcome;
     {
         ui::WorkProgress progress(&shell, QStringLiteral("Restore"), [](std::uint64_t done, std::uint64_t total) {
@@ -102,11 +99,30 @@ void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
     }
     if (outcome.failure) {
         ui::showMessage(&shell, *outcome.failure);
-        return;
+        return false;
     }
     if (outcome.notice) ui::showMessage(&shell, *outcome.notice);
-    // The restored tables stay held until their indexes are rebuilt.
     shell.reindexAll(true, outcome.held(), &outcome.staleMark);
+    return true;
+}
+
+}  // namespace
+
+void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
+{
+    if (const auto refusal = tablesInUseRefusal(tableHolders)) {
+        ui::showMessage(&shell, *refusal);
+        return;
+    }
+    reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
+    const QString archive =
+        ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.ZIP"));
+    if (archive.isEmpty()) return;
+    if (!restoreFrom(shell, archive, tableHolders)) return;
+    // The next case window offers the data sets the restored tables hold. A
+    // table that cannot be read was reported by the rebuild, and its list
+    // stays empty until its index is rebuilt.
+    (void)rebuildCaseLists();
 }
 
 }  // namespace vldx::shell

@@ -13,6 +13,8 @@
 #include "shell/commands/calculation_run.h"
 #include "shell/dorvask_window.h"
 #include "shell/reindex_window.h"
+#include "shell/run_globals.h"
+#include "shell/set_name_lists.h"
 #include "shell/startup_settings.h"
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
@@ -253,6 +255,36 @@ TEST_F(CommandWindowsTest, BackupIntoAnArchiveAndRestoreFromItWithTheForcedReind
     EXPECT_EQ(forced.text, QStringLiteral("You MUST Reindex Data Now!"));
     window->occCancelButton->click();
     EXPECT_TRUE(shell_->getChildWindows().empty());
+}
+
+// A new case window offers the data sets of the tables as restored, not those
+// of the tables the restore replaced.
+TEST_F(CommandWindowsTest, ARestoreOffersTheSetNamesOfTheRestoredTables)
+{
+    const std::string database = program_ + "Example/";
+    const auto remake = [&](const char* name) {
+        makeTable("NORMAL", database + vldx::tables::findTable("NORMAL")->fileName, {{{"NORMNAME", name}}});
+        makeTable("PASQUILL", database + vldx::tables::findTable("PASQUILL")->fileName,
+                  {{{"PASQNAME", name}, {"PASQKAT", "D"}}});
+    };
+    remake("BACKEDUP");
+    for (const auto* table : vldx::tables::allTables())
+        if (!vldx::files::findInDir(database, table->fileName))
+            makeTable(table->className, database + table->fileName, {});
+    const std::string archive = root_ + "/V2-TEST.ZIP";
+    ASSERT_EQ(makeBackup(database, archive, [](const std::string&) {}), std::nullopt);
+    remake("LATER");
+    ASSERT_TRUE(rebuildCaseLists().isOk());
+    ASSERT_EQ(caseLists().normalSetNames, std::vector<std::string>{"LATER       "});
+
+    dialogs_.answerPath(QString::fromStdString(archive));
+    dialogs_.onModal([](QDialog& dialog) {
+        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+    });
+    shell_->dispatchCommand(QStringLiteral("RESTORE"));
+    dialogs_.onModal({});
+    EXPECT_EQ(caseLists().normalSetNames, std::vector<std::string>{"BACKEDUP    "});
+    EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"BACKEDUP    "});
 }
 
 // Cancel in the window after a restore skips the rebuild, and the mark that
