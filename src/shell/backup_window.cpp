@@ -9,8 +9,8 @@
 #include "platform/ui/work_progress.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/reindex_window.h"
-#include "shell/set_name_lists.h"
 #include "shell/run_globals.h"
+#include "shell/set_name_lists.h"
 #include "shell/vldx_shell_window.h"
 #include "tables/directories.h"
 
