@@ -39,6 +39,7 @@ public:
     bool indexed() const override { return server_.order() > 0; }
     Status seek(std::string_view key) override { return server_.seek(key); }
     bool found() const override { return server_.found(); }
+    std::string typedKey(std::string_view typed) const override { return server_.typedKey(typed); }
 
     std::string getString(int pos) const override { return server_.getStringAt(pos); }
     Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }

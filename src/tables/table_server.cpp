@@ -287,6 +287,10 @@ Result<double> TableServer::position()
 Status TableServer::goToPosition(double fraction) { return table_ ? table_->goToPosition(fraction) : notOpen(); }
 Status TableServer::seek(std::string_view key) { return table_ ? table_->seek(key) : notOpen(); }
 bool TableServer::found() const { return table_ && table_->found(); }
+std::string TableServer::typedKey(std::string_view typed) const
+{
+    return table_ ? table_->typedKey(typed) : std::string(typed);
+}
 bool TableServer::eof() const { return !table_ || table_->eof(); }
 bool TableServer::bof() const { return !table_ || table_->bof(); }
 std::uint32_t TableServer::recNo() const { return table_ ? table_->recNo() : 0; }

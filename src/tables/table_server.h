@@ -130,6 +130,9 @@ public:
     // Not found is ok, with found() false and the server at end of file.
     Status seek(std::string_view key);
     bool found() const;
+    // The start of a key that text typed into a browse stands for
+    // (xbase::Table::typedKey).
+    std::string typedKey(std::string_view typed) const;
     bool eof() const;
     bool bof() const;
     std::uint32_t recNo() const;

@@ -175,4 +175,24 @@ bool KeyExpression::matches(std::string_view record, std::string_view key) const
     return true;
 }
 
+std::string KeyExpression::typedPrefix(std::string_view typed) const
+{
+    if (terms_.empty() || !terms_.front().str) return std::string(typed);
+    const Term& t = terms_.front();
+    // Sign, digits and the point of the decimals, as a number is typed.
+    std::size_t digitsEnd = typed.size();
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c == '.' && t.decimals > 0 && digitsEnd == typed.size()) {
+            digitsEnd = i;
+            continue;
+        }
+        if (!text::isAsciiDigit(c) && !(i == 0 && c == '-')) return std::string(typed);
+    }
+    // Where the whole part ends in what STR() writes.
+    const auto whole = static_cast<std::size_t>(t.length - (t.decimals > 0 ? t.decimals + 1 : 0));
+    if (digitsEnd >= whole) return std::string(typed);
+    return std::string(whole - digitsEnd, ' ') + std::string(typed);
+}
+
 }  // namespace vldx::xbase

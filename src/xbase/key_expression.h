@@ -26,6 +26,10 @@ public:
     // Whether evaluate(record) gives `key`, compared in place: the look of
     // every move that an index entry's record still holds its key.
     bool matches(std::string_view record, std::string_view key) const;
+    // The start of a key that `typed`, as a user types a key, stands for: a
+    // number typed for a key that begins with STR() stands where STR() puts
+    // it, right-aligned (" 5" for "5" in STR(IDISP,2,0)); other text as typed.
+    std::string typedPrefix(std::string_view typed) const;
 
 private:
     struct Term {

@@ -160,6 +160,9 @@ public:
     // with no order selected the status is NoIndex.
     Status seek(std::string_view key);
     bool found() const;
+    // The start of a key of the selected order that `typed`, as a user types
+    // a key, stands for (KeyExpression::typedPrefix); as typed in record order.
+    std::string typedKey(std::string_view typed) const;
     // Builds `<dir of the table>/<baseName>.ntx` over all records and attaches it.
     // `progress` hears the records read and then the entries written, of
     // twice the records; a stop leaves the file of that name as it was, and

@@ -317,6 +317,13 @@ Status Table::clearFilter()
 int Table::orderCount() const { return static_cast<int>(impl_->orders.size()); }
 int Table::order() const { return impl_->order; }
 
+std::string Table::typedKey(std::string_view typed) const
+{
+    const Impl& m = *impl_;
+    const NtxIndex* index = m.closed() ? nullptr : m.currentIndex();
+    return index ? index->expression().typedPrefix(typed) : std::string(typed);
+}
+
 Status Table::setOrder(int order)
 {
     const ActionWaits waits;

@@ -1,11 +1,14 @@
 // The fraction tables' windows: the record windows' templates (texts and
 // places that depart from a plain grid), the edits' hyperlabels, copying a
 // respirable record, what a second OK in mode "N" does with the values each
-// table keeps, the count in the delete question, and a delete of a record
-// another program changed since the browser read it.
+// table keeps, the count in the delete question, a category typed into the
+// browse, and a delete of a record another program changed since the browser
+// read it.
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/runtime/process.h"
 #include "platform/ui/browse_view.h"
@@ -268,6 +271,39 @@ TEST_F(FractionsWindowsTest, DeleteQuestionsShowTheCountInTwoCharacters)
         EXPECT_EQ(boxes[1].text, c.addedRecordPrompt);
         EXPECT_EQ(records(c.serverClass).size(), 4u);
     });
+}
+
+// The aerosol and respirable keys begin with the category written by STR(),
+// right-aligned in two characters: a category typed into the browse finds
+// its records, one digit or two; a number no key holds leaves the browse
+// where it stood.
+TEST_F(FractionsWindowsTest, TypingACategoryIntoTheBrowseFindsItsRecords)
+{
+    struct Case {
+        const char* browser;
+        const char* serverClass;
+    };
+    const std::vector<Case> cases = {{"AERSOLBROWSER", "RIDUDE"}, {"RESPBROWSER", "RESP"}};
+    // Keys typed within the interval seek together, however slow the machine.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(3'600'000);
+    forEachTable(cases, [&](const Case& c) {
+        addRecord(c.serverClass, "12", 3);
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        const struct {
+            const char* typed;
+            const char* idisp;
+        } typings[] = {{"5", "5"}, {"12", "12"}, {"2", "2"}, {"9", "2"}, {"1", "1"}};
+        for (const auto& t : typings) {
+            SCOPED_TRACE(t.typed);
+            browser->view().keyboardSearch({});  // a new search
+            QTest::keyClicks(&browser->view(), QString::fromLatin1(t.typed));
+            EXPECT_EQ(text::trim(browser->server().getString("IDISP")), t.idisp);
+            EXPECT_EQ(cell(*browser, browser->view().currentIndex().row(), 0), QString::fromLatin1(t.idisp));
+        }
+    });
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 // Another program renames the group of the record the browser stands on,

@@ -128,6 +128,33 @@ TEST(KeyExpression, StrFormatsTheStoredNumber)
     }
 }
 
+// A number typed for a key that begins with STR() stands where STR() writes
+// it; anything else is sought as typed.
+TEST(KeyExpression, ANumberTypedStandsWhereStrWritesIt)
+{
+    const struct {
+        const char* expression;
+        const char* typed;
+        const char* prefix;
+    } cases[] = {
+        {"str(idisp,2,0)+str(nsev,2,0)", "5", " 5"},
+        {"str(idisp,2,0)+str(nsev,2,0)", "12", "12"},
+        {"str(idisp,2,0)+str(nsev,2,0)", "12 8", "12 8"},  // more than the number: as typed
+        {"str(idisp,2,0)+str(nsev,2,0)", "-", " -"},
+        {"str(amount,6,2)", "1", "  1"},
+        {"str(amount,6,2)", "1.2", "  1.2"},
+        {"str(amount,4)", "1.", "1."},  // no decimals: no point
+        {"str(norad)+npop", "3", " 3"},
+        {"ipcgrp+str(nsev,2,0)", "5", "5"},
+        {"str(idisp,2,0)", "a", "a"},
+    };
+    for (const auto& c : cases) {
+        auto expr = KeyExpression::parse(c.expression, kFields);
+        ASSERT_TRUE(expr) << c.expression;
+        EXPECT_EQ(expr->typedPrefix(c.typed), c.prefix) << c.expression << " typed \"" << c.typed << '"';
+    }
+}
+
 TEST(KeyExpression, JoinsFieldsAsStoredWhateverTheCaseOfTheirNames)
 {
     auto expr = KeyExpression::parse("accname+Str(Nsev,2,0)+NPOP", kFields);

@@ -376,7 +376,7 @@ void BrowseView::keyboardSearch(const QString& search)
     if (!live() || typed_.isEmpty() || !cursor_.indexed()) return;
     const std::uint32_t was = cursor_.eof() ? 0 : cursor_.recNo();
     // Keys are mostly typed in capitals: as typed first, then in capitals.
-    std::vector<std::string> keys{toTable(typed_)};
+    std::vector<std::string> keys{cursor_.typedKey(toTable(typed_))};
     if (const std::string upper = vldx::text::upper1252(keys.front()); upper != keys.front()) keys.push_back(upper);
     for (const std::string& key : keys) {
         if (!moved(cursor_.seek(key))) break;

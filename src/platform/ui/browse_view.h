@@ -7,7 +7,8 @@
 // browser steps the same way.
 //
 // Typing into the view seeks the typed text among the keys of the server's
-// index order, however many records it has; the rows' numbers keep one width
+// index order, however many records it has, a number where the key writes
+// it (a category 5 as " 5"); the rows' numbers keep one width
 // whether they are known or not, so the columns beside them never move.
 //
 // The view holds only the rows in view and some beyond them (see

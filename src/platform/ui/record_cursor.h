@@ -51,6 +51,10 @@ public:
     // cursor at end of file.
     virtual Status seek(std::string_view key) = 0;
     virtual bool found() const = 0;
+    // The start of a key that `typed` (the table's bytes), as a user types a
+    // key, stands for in the index order: a number typed for a key that
+    // begins with a number written right-aligned stands where the key puts it.
+    virtual std::string typedKey(std::string_view typed) const { return std::string(typed); }
 
     virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
     virtual Status putString(int pos, std::string_view value) = 0;
