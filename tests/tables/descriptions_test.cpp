@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "tables/registry.h"
 #include "tables/shared_fields.h"
@@ -90,6 +91,95 @@ TEST(TableDescriptions, EveryTableHasItsLayout)
             EXPECT_LE(f.dbfName.size(), 10u);
             EXPECT_TRUE(names.insert(f.dbfName).second) << f.dbfName;
         }
+    }
+}
+
+// Each file's fields in file order: DBF name, type and width ("AERSOL1-20 C10"
+// stands for AERSOL1 to AERSOL20). Other programs read the files by these, so
+// a changed width or order would shift every field after it. A field read
+// under another name than its file gives it is written "SYMBOL=NAME".
+TEST(TableDescriptions, FieldsInFileOrderWithTheirNamesTypesAndWidths)
+{
+    const std::pair<const char*, const char*> layouts[] = {
+        {"ARATMZ", "NM C2, ACCNAME C12, DESCRIP C25, ARATMZ1-3 C10"},
+        {"RIDUDE", "IDISP N2, NSEV N2, AERSOL1-20 C10"},
+        {"CASETEMP", "TEXTFLD C88"},
+        {"PASQTEMP", "TEXTFLD C140"},
+        {"COUNTRY", "COUNNAME C12, DESCRIP C25, POPDEN1-3 C10, RPD C10, RR C10, RS C10, RU C10, FNOATT C10, "
+                    "ITRAIN C10, PKGSIZ1-2 C10, BDF C10, XFARM C10, CULVL C10, BRATE C10, EVAC C10"},
+        {"DBDEFINE", "ISONAM C10, ACCDNT1-11 C10"},
+        {"ECONOMIC", "ECONNAME C12, DESCRIP C25, NSEV N2, ECONF C10, ONSCST1-4 C10, EMRCST1-20 C10"},
+        {"LINK", "LINKNAME C12, DESCRIP C25, LMODE C2, LDIST C10, LSPED C10, LPOPD C10, LVDEN C10, LARAT C10, "
+                 "LZONE C10, LTYPE C10"},
+        {"MAIN", "TITLE C80, FORM C10, IANA N2, IPSQB N2, PARANAME C12, LCOUNTRY C1, COUNNAME C12, LUSERACC C1, "
+                 "ACCNAME C12, NORMLINK C1, NONORLNK N2, TABSPY C10, LECONOMY C1, ECONNAME C12, LEXCLUSE C1, "
+                 "PASQNAME C12, PASQKAT C1, PASQPRCA N4, PASQPRCB N3, PASQPRCC N3, PASQPRCD N3, PASQPRCE N3, "
+                 "PASQPRCF N3, NORMNAME C12, LUSERAGG C1, LUSERESP C1, LUSERAER C1"},
+        {"MAINLINK", "TITLE C80, LINKNAME C12"},
+        {"MAINNORM", "TITLE C80, NM C2, DISTKM C10"},
+        {"MAINPACK", "TITLE C80, PACKAGE C12"},
+        {"MATERIAL", "LABMAT C10, DESCRIP C25, LIBSAV C10, IPCGRP C10, CIPKG C10, IDISP N2, RPCVAL1-8 C10, "
+                     "INGVAL1-8 C10"},
+        {"NORMAL", "NM C2, DESCRIP C25, FTZNR C10, FTZNS C10, FTZNU C10, VELR C10, VELS C10, VELU C10, CREWNO C10, "
+                   "ADSTCW C10, HANDNO C10, STOPTIM C10, MINST C10, TIMZR C10, FMINCL C10, PDST C10, RST C10, "
+                   "DTSTOR C10, PDSTOR C10, RSTOR C10, PPV C10, FRSHR C10, FCTST C10, FTLFWY C10, TCNTPR C10, "
+                   "TCNTPS C10, TCNTPU C10, NORMNAME C12"},
+        {"PACKAGE", "PACKAGE C12, LABMAT C10, DESCRIP C25, PKGSHP C10, TIPKG C10, FRGAMA C10, FRNEUT C10, PKGSIZ C10"},
+        {"DBPARAM", "PARANAME C12, DESCRIP C25, IRNKC N2, IUOPT N2, ISEN N2, NRAD N2, NSEV N2, NAREAS N2"},
+        {"PASQUILL", "PASQNAME C12, PASQKAT C1, RELHEIGH C5, NAREAS N2, AREADA C10, DFLEV C10"},
+        {"RADIST", "NORAD N2, NPOP C1, RADIST1-15 C10"},
+        {"RESP", "IDISP N2, NSEV N2, RESP1-20 C10"},
+        {"RFRAC", "IPCGRP C10, NSEV N2, RFRAC1-20 C10"},
+        {"SEVFRC", "NM C2, NPOP C1, ACCNAME C12, NSEV N2, SEVFRC1-20 C10"},
+        {"FORM", "FORM C10, DESCRIP C27"},
+        {"IDISP", "IDISP N2, REFTEXT=TEXT C30"},
+        {"ISOTOPES", "ISONAM C10"},
+        {"IANA", "IANA N2, DESCRIPT C26"},
+        {"MODE", "NM C2, DESCRIP C45"},
+        {"WHATPATH", "DBFPATH C254, IOPATH C254"},
+        {"RRWRUNTABLE", "RI_REPORT C80, RI_LIBRARY C80, RI_MASTER C80, RI_OUTFILE C80, RI_CHKTIME C1, RI_NOESC L1, "
+                        "RI_PRINTER C1, RI_BEGPAGE N9, RI_ENDPAGE N9, RI_TEST L1, RI_SCOPE C1, RI_LOSCOPE C250, "
+                        "RI_HISCOPE C250, RI_COPIES N3, RI_FILTER C254, RI_QUERY C1, RI_DISPERR L1, RI_STATUS L1, "
+                        "RI_MEMO C80, RI_MINDEX C93, RI_ALIAS1-9 C172, RI_WPTR C40, RI_WPORT C40, RI_WTITLE C30, "
+                        "RI_PARAM1-6 C60, RI_CRIT C170"},
+    };
+    ASSERT_EQ(std::size(layouts), allTables().size());
+    for (const auto& [cls, layout] : layouts) {
+        SCOPED_TRACE(cls);
+        const TableDescription* d = findTable(cls);
+        ASSERT_NE(d, nullptr);
+        std::vector<std::string> want;
+        std::string item;
+        std::istringstream items(layout);
+        while (std::getline(items, item, ',')) {
+            std::istringstream parts(item);
+            std::string name, format;
+            parts >> name >> format;
+            std::string symbol = name;
+            if (const auto eq = name.find('='); eq != std::string::npos) {
+                symbol = name.substr(0, eq);
+                name = name.substr(eq + 1);
+            }
+            const auto dash = name.find('-');
+            if (dash == std::string::npos) {
+                want.push_back(symbol + " " + name + " " + format);
+                continue;
+            }
+            const auto digits = name.find_first_of("0123456789");
+            const std::string stem = name.substr(0, digits);
+            const int last = std::stoi(name.substr(dash + 1));
+            for (int n = std::stoi(name.substr(digits, dash - digits)); n <= last; ++n)
+                want.push_back(stem + std::to_string(n) + " " + stem + std::to_string(n) + " " + format);
+        }
+        std::vector<std::string> have;
+        for (const FieldDescription& f : d->fields) {
+            const char type = f.type == xbase::FieldType::Character ? 'C'
+                              : f.type == xbase::FieldType::Numeric ? 'N'
+                              : f.type == xbase::FieldType::Logical ? 'L'
+                                                                    : '?';
+            have.push_back(f.symbol + " " + f.dbfName + " " + type + std::to_string(f.length));
+        }
+        EXPECT_EQ(have, want);
     }
 }
 

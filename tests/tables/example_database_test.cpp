@@ -131,6 +131,33 @@ TEST(ExampleDatabase, EveryTableHasItsLayoutRecordsAndIndexes)
     }
 }
 
+// Other programs take an index's key from its header: the expression as text
+// and the key size, which with STR() without a length is the field's own width.
+TEST(ExampleDatabase, IndexHeadersHoldTheRebuiltKeyAndItsSize)
+{
+    const std::tuple<const char*, std::size_t, int> keys[] = {
+        {"SEVFRC", 0, 15},   {"SEVFRC", 1, 17},   {"RFRAC", 0, 12},    {"RESP", 0, 4},      {"RADIST", 0, 3},
+        {"PASQUILL", 0, 13}, {"DBPARAM", 0, 12},  {"PACKAGE", 0, 12},  {"NORMAL", 0, 14},   {"MATERIAL", 0, 20},
+        {"LINK", 0, 12},     {"ECONOMIC", 0, 14}, {"RIDUDE", 0, 4},    {"ARATMZ", 0, 14},   {"COUNTRY", 0, 12},
+        {"DBDEFINE", 0, 10}, {"MAIN", 0, 80},     {"MAINLINK", 0, 92}, {"MAINNORM", 0, 82}, {"MAINPACK", 0, 92},
+    };
+    for (const auto& [className, entry, keySize] : keys) {
+        const auto& index = vldx::tables::findTable(className)->indexes.at(entry);
+        SCOPED_TRACE(index.fileName);
+        std::ifstream in(kExampleDir + "/" + index.fileName, std::ios::binary);
+        std::string header(1024, '\0');
+        ASSERT_TRUE(in.read(header.data(), static_cast<std::streamsize>(header.size())));
+        const auto u16 = [&](std::size_t at) {
+            return static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1]) << 8;
+        };
+        EXPECT_EQ(u16(0), 6);  // a plain index: no FOR condition
+        EXPECT_EQ(u16(14), keySize);
+        EXPECT_EQ(u16(12), keySize + 8);
+        EXPECT_EQ(header.substr(22, header.find('\0', 22) - 22), index.reindexKey);
+        EXPECT_EQ(header[278], 0);  // not UNIQUE
+    }
+}
+
 TEST(ExampleDatabase, HoldsExactlyTheTableAndIndexFilesAsTheClassesSpellThem)
 {
     std::set<std::string> expected;
