@@ -1,8 +1,10 @@
 // The family's edit and new-record windows on ARATMZ: modes "N" and "C",
 // field checks before writing, OK and Cancel, the shared change flag.
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTest>
 
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
@@ -202,6 +204,26 @@ TEST_F(RecordWindows, AChangeNotedInOneEditWindowIsAnnouncedOnceByTheNextMoveOfA
     EXPECT_EQ(records()[0], "1|EXAMPLE|changed|3.0E-07|4.5E-07|1.2E-06");
     EXPECT_EQ(probe_->received.size(), 2u);
     EXPECT_EQ(shown(first->form(), "NM"), QStringLiteral("10"));
+}
+
+TEST_F(RecordWindows, CtrlHomeAndCtrlEndMoveTheEditWindowEvenFromAnEdit)
+{
+    shell_->show();
+    shell_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell_.get()));
+    RecordEditWindow* window = editWindow();
+    ASSERT_NE(window, nullptr);
+    shell_->mdiArea()->setActiveSubWindow(window);
+    QLineEdit* descrip = window->form().edit("DESCRIP");
+    descrip->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), descrip);
+    const QString first = shown(window->form(), "NM");
+
+    // The window's keys come before the edit's own moves to its start and end.
+    QTest::keyClick(descrip, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_NE(shown(window->form(), "NM"), first);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(shown(window->form(), "NM"), first);
 }
 
 }  // namespace

@@ -204,6 +204,13 @@ QMenu* CommandMenu::popup(int id) const
     return it == popups_.end() ? nullptr : it->second;
 }
 
+QAction* CommandMenu::acceleratorAction(const QKeySequence& key) const
+{
+    for (QAction* a : commands_)
+        if (!a->shortcut().isEmpty() && a->shortcut() == key) return a;
+    return nullptr;
+}
+
 void CommandMenu::disableItem(int id)
 {
     if (QAction* a = action(id)) a->setEnabled(false);

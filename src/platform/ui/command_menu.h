@@ -34,6 +34,8 @@ public:
     QAction* toolButton(int id) const;
     QString symbol(int id) const;
     QMenu* popup(int id) const;
+    // The item whose accelerator key is `key`, or nullptr.
+    QAction* acceleratorAction(const QKeySequence& key) const;
 
     void disableItem(int id);
     void enableItem(int id);

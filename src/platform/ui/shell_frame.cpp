@@ -1,8 +1,10 @@
 #include "platform/ui/shell_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
@@ -55,10 +57,15 @@ ShellFrame::ShellFrame(QWidget* parent)
     keyboardState_->hide();
     time_->hide();
     connect(area_, &QMdiArea::subWindowActivated, this, [this] { updateMenus(); });
+    // The focused control is asked before any shortcut, and an edit claims
+    // Ctrl+Home and Ctrl+End for itself: only a filter ahead of it lets the
+    // window's keys come first.
+    qApp->installEventFilter(this);
 }
 
 ShellFrame::~ShellFrame()
 {
+    qApp->removeEventFilter(this);
     // Children go before the menus they show, so that no menu is left in the stack.
     for (QMdiSubWindow* w : area_->subWindowList()) delete w;
     delete shellMenu_;
@@ -322,6 +329,30 @@ QSize ShellFrame::sizeToHold(const QMenuBar& bar, QSize form)
     if (layout()) layout()->activate();
     const QSize around = size() - area_->size() + 2 * QSize(area_->frameWidth(), area_->frameWidth());
     return (child + around).expandedTo(QSize(bar.sizeHint().width(), 0));
+}
+
+bool ShellFrame::acceleratorComesFirst(const QObject* widget, const QKeyEvent& key) const
+{
+    if (!widget->isWidgetType() || static_cast<const QWidget*>(widget)->window() != this) return false;
+    // An edit's own clipboard keys do to it what the window's Cut, Copy and
+    // Paste would, and respect its read-only state.
+    if (key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Paste))
+        return false;
+    const CommandMenu* menu = shownMenu();
+    if (!menu) return false;
+    const QAction* item = menu->acceleratorAction(
+        QKeySequence(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()))));
+    return item && item->isEnabled();
+}
+
+bool ShellFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Unclaimed, the key goes on to the shortcuts, and so to the item.
+    if (event->type() == QEvent::ShortcutOverride && acceleratorComesFirst(watched, *static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ShellFrame::closeEvent(QCloseEvent* event)

@@ -82,9 +82,13 @@ protected:
     // Asked when the frame is to close; false keeps it open.
     virtual bool queryClose() { return true; }
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void connectMenu(CommandMenu* menu);
+    // True when `key`, pressed in `widget`, belongs to an enabled accelerator
+    // of the menu shown, which then comes before the widget's own use of it.
+    bool acceleratorComesFirst(const QObject* widget, const QKeyEvent& key) const;
     void showAsIdleBar(QToolBar* bar);
     void updateMenus();
     void fillWindowList(QMenu* popup);

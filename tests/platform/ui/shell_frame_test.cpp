@@ -110,6 +110,25 @@ TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFi
     EXPECT_FALSE(child->childMenu()->toolBar()->isVisible());
 }
 
+TEST_F(ShellFrameTest, AnEnabledAcceleratorComesBeforeTheFocusedEditsOwnUseOfItsKey)
+{
+    frame_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
+    ChildWindow* child = addChild("Rates");
+    auto* edit = new QLineEdit(QStringLiteral("abc"));
+    child->setForm(edit);
+    frame_.mdiArea()->setActiveSubWindow(child);
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(log_, std::vector<QString>{"Rates:GOTOP"});
+
+    // A greyed item delivers nothing.
+    child->childMenu()->disableItem(7);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(log_.size(), 1u);
+}
+
 TEST_F(ShellFrameTest, TheToolBarRowStaysWhicheverWindowIsActiveSoTheWorkAreaNeverMoves)
 {
     frame_.resize(800, 600);
