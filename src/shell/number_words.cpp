@@ -102,7 +102,11 @@ std::string cWhole(double number, std::optional<int> width)
 std::string cDecimal(double number, std::int32_t places)
 {
     const double fraction = number - std::trunc(number);
-    const long long value = std::llround(fraction * std::pow(10.0, places));
+    const double scaled = fraction * std::pow(10.0, places);
+    long long value = std::llround(scaled);
+    // Rounding must not carry past the first place: the digits there are nines.
+    if (places > 0 && std::abs(static_cast<double>(value)) >= std::pow(10.0, places))
+        value = static_cast<long long>(std::trunc(scaled));
     std::string digits = std::to_string(value);
     if (places > 0 && static_cast<std::int32_t>(digits.size()) < places)
         digits.insert(0, static_cast<std::size_t>(places) - digits.size(), ' ');

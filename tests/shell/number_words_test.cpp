@@ -54,6 +54,9 @@ TEST(NumberWordsTest, DecimalFractionAsDigits)
     EXPECT_EQ(cDecimal(12.0625, 2), " 6");
     EXPECT_EQ(cDecimal(12.5, 2), "50");
     EXPECT_EQ(cDecimal(0.29, 2), "29");  // 28.999... as a binary product
+    // A fraction just below one keeps to its field: its leading digits are nines.
+    EXPECT_EQ(cDecimal(2.999, 2), "99");
+    EXPECT_EQ(cDecimal(0.9996, 3), "999");
 }
 
 }  // namespace
