@@ -102,17 +102,23 @@ void ChildWindow::leaveOnEscape(std::function<void()> leave)
 
 void ChildWindow::declareClipboardCommands()
 {
-    commands_.declare(QStringLiteral("CUT"), [] {
-        if (QLineEdit* e = focusedEdit()) e->cut();
+    // Qt's cut, paste and delete change a read-only edit as well; its own
+    // keys do not, and neither do these.
+    const auto writableEdit = []() -> QLineEdit* {
+        QLineEdit* e = focusedEdit();
+        return e && !e->isReadOnly() ? e : nullptr;
+    };
+    commands_.declare(QStringLiteral("CUT"), [writableEdit] {
+        if (QLineEdit* e = writableEdit()) e->cut();
     });
     commands_.declare(QStringLiteral("COPY"), [] {
         if (QLineEdit* e = focusedEdit()) e->copy();
     });
-    commands_.declare(QStringLiteral("PASTE"), [] {
-        if (QLineEdit* e = focusedEdit()) e->paste();
+    commands_.declare(QStringLiteral("PASTE"), [writableEdit] {
+        if (QLineEdit* e = writableEdit()) e->paste();
     });
-    commands_.declare(QStringLiteral("CLEAR"), [] {
-        if (QLineEdit* e = focusedEdit()) e->del();
+    commands_.declare(QStringLiteral("CLEAR"), [writableEdit] {
+        if (QLineEdit* e = writableEdit()) e->del();
     });
 }
 

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -127,6 +128,30 @@ TEST_F(ShellFrameTest, AnEnabledAcceleratorComesBeforeTheFocusedEditsOwnUseOfIts
     child->childMenu()->disableItem(7);
     QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(ShellFrameTest, TheClipboardCommandsChangeNoReadOnlyEdit)
+{
+    frame_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
+    ChildWindow* child = addChild("Rates");
+    auto* edit = new QLineEdit(QStringLiteral("abc"));
+    child->setForm(edit);
+    frame_.mdiArea()->setActiveSubWindow(child);
+    edit->setReadOnly(true);
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
+    for (const char* command : {"CUT", "PASTE", "CLEAR"}) {
+        edit->selectAll();
+        EXPECT_TRUE(frame_.dispatchCommand(QLatin1String(command)));
+        EXPECT_EQ(edit->text(), QStringLiteral("abc")) << command;
+        EXPECT_FALSE(edit->isModified()) << command;
+    }
+    edit->selectAll();
+    frame_.dispatchCommand(QStringLiteral("COPY"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
 }
 
 TEST_F(ShellFrameTest, TheToolBarRowStaysWhicheverWindowIsActiveSoTheWorkAreaNeverMoves)
