@@ -531,9 +531,16 @@ NtxIndex::Held::Held(NtxIndex& index, bool movesEntries) : index_(&index), guard
     // keeps, which another tool may have left over pages it emptied: the
     // change counts from the walk's, and writes it.
     const ntx::Header& header = impl.store.header();
-    if (header.entriesKnown && impl.counted && impl.counted->first == impl.store.generation() &&
-        impl.counted->second != header.entries)
-        impl.store.setEntries(impl.counted->second);
+    if (!header.entriesKnown) return;
+    // After a pause the cache goes where the file's times could not tell the
+    // state it showed, and the walk's count with it; the walk still holds
+    // where the file is as it was walked.
+    std::optional<std::uint32_t> walk;
+    if (impl.counted && impl.counted->first == impl.store.generation())
+        walk = impl.counted->second;
+    else
+        walk = impl.walkedHere();
+    if (walk && *walk != header.entries) impl.store.setEntries(*walk);
 }
 
 NtxIndex::Held::~Held()
@@ -670,6 +677,7 @@ Status NtxIndex::Census::visitRecords(const std::function<void(std::uint32_t rec
     if (!entries) return entries.status();
     // Also where the header keeps a count: the walk decides (see Held).
     impl.counted = {impl.store.generation(), *entries};
+    if (auto now = impl.state(); now && *now) impl.walked = {**now, *entries};
     if (!impl.store.header().entriesKnown && keep_) impl.note(*entries);
     return Status::ok();
 }

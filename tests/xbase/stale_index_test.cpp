@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/faulty_files.h"
@@ -340,8 +342,16 @@ TEST_F(StaleIndex, ARecordWithoutKeysGetsThemAtTheNextOpen)
 // walk that finds the pages as empty as the table decides, and the index is
 // used, not refused over the count it kept; nor does that count, taken on,
 // keep an append of ours from keying a record a script added meanwhile.
-TEST_F(StaleIndex, AWalkThatAgreesWithTheTableOutweighsTheCountTheHeaderKept)
+// The user's change comes at once, or after a pause, as a user's does: the
+// first look after one asks the file's times too.
+class StaleIndexAfter : public StaleIndex, public ::testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Pause, StaleIndexAfter, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "APause" : "NoPause"; });
+
+TEST_P(StaleIndexAfter, AWalkThatAgreesWithTheTableOutweighsTheCountTheHeaderKept)
 {
+    const bool pause = GetParam();
     ScriptedTable emptied(dbf);
     emptied.cutAfter(0);
     emptied.save();
@@ -358,6 +368,7 @@ TEST_F(StaleIndex, AWalkThatAgreesWithTheTableOutweighsTheCountTheHeaderKept)
     ASSERT_TRUE(t.attachIndex("links.ntx")) << t.status().toString();
     ASSERT_TRUE(t.setOrder(1) && t.goTop());
     EXPECT_TRUE(t.eof());
+    if (pause) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ScriptedTable scripted(dbf);
     scripted.append(row("AIR-CARGO"));
     scripted.save();
