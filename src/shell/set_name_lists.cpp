@@ -34,35 +34,43 @@ SetNames buildSetNameList(const char* className, const char* field)
     return list;
 }
 
+namespace {
+
+// The tables whose data-set names a case window offers, each with the list
+// the run keeps of them.
+struct Source {
+    const char* className;  // also its windows' broadcast symbol
+    const char* field;
+    std::vector<std::string> CaseLists::*list;
+};
+constexpr Source kSources[] = {
+    {"PASQUILL", "PASQNAME", &CaseLists::pasquillSetNames},
+    {"NORMAL", "NORMNAME", &CaseLists::normalSetNames},
+};
+
+Status rebuild(const Source& source)
+{
+    SetNames list = buildSetNameList(source.className, source.field);
+    caseLists().*source.list = std::move(list.names);
+    return list.status;
+}
+
+}  // namespace
+
 Status rebuildCaseLists()
 {
-    CaseLists& lists = caseLists();
-    SetNames pasquill = buildSetNameList("PASQUILL", "PASQNAME");
-    SetNames normal = buildSetNameList("NORMAL", "NORMNAME");
-    lists.pasquillSetNames = std::move(pasquill.names);
-    lists.normalSetNames = std::move(normal.names);
-    return pasquill.status ? normal.status : pasquill.status;
+    Status first = Status::ok();
+    for (const Source& s : kSources)
+        if (Status st = rebuild(s); !st && first) first = st;
+    return first;
 }
 
 Status rebuildCaseListOf(std::string_view symbol)
 {
-    struct Source {
-        const char* className;  // also its windows' broadcast symbol
-        const char* field;
-        std::vector<std::string> CaseLists::*list;
-    };
-    static const Source kSources[] = {
-        {"NORMAL", "NORMNAME", &CaseLists::normalSetNames},
-        {"PASQUILL", "PASQNAME", &CaseLists::pasquillSetNames},
-    };
     std::string wanted = text::upper1252(text::trim(symbol));
     if (!wanted.empty() && wanted.front() == '#') wanted.erase(0, 1);
-    for (const Source& s : kSources) {
-        if (wanted != s.className) continue;
-        SetNames list = buildSetNameList(s.className, s.field);
-        caseLists().*s.list = std::move(list.names);
-        return list.status;
-    }
+    for (const Source& s : kSources)
+        if (wanted == s.className) return rebuild(s);
     return Status::ok();
 }
 
