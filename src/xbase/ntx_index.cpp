@@ -309,6 +309,8 @@ struct NtxIndex::Impl {
         if (!walked) return std::nullopt;
         auto now = state();
         if (now && *now == walked->first) return walked->second;
+        // Changed since: the walk never holds again, and no look need ask.
+        if (now) walked.reset();
         return std::nullopt;
     }
     // The entries a walk counted in the file as it is now, here or elsewhere; under the lock.
