@@ -83,6 +83,20 @@ protected:
         return child;
     }
 
+    // An active child whose form is one edit holding "abc", given the focus.
+    QLineEdit* focusedEditInChild(bool readOnly = false)
+    {
+        frame_.activateWindow();
+        if (!QTest::qWaitForWindowActive(&frame_)) ADD_FAILURE() << "the frame never became active";
+        ChildWindow* child = addChild("Rates");
+        auto* edit = new QLineEdit(QStringLiteral("abc"));
+        child->setForm(edit);
+        frame_.mdiArea()->setActiveSubWindow(child);
+        edit->setReadOnly(readOnly);
+        edit->setFocus();
+        return edit;
+    }
+
     ShellFrame frame_;
     std::vector<QString> log_;
     ScriptedDialogs dialogs_;
@@ -113,13 +127,9 @@ TEST_F(ShellFrameTest, MenusOfTheActiveChildReplaceTheFramesAndCommandsReachItFi
 
 TEST_F(ShellFrameTest, AnEnabledAcceleratorComesBeforeTheFocusedEditsOwnUseOfItsKey)
 {
-    frame_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
-    ChildWindow* child = addChild("Rates");
-    auto* edit = new QLineEdit(QStringLiteral("abc"));
-    child->setForm(edit);
-    frame_.mdiArea()->setActiveSubWindow(child);
-    edit->setFocus();
+    QLineEdit* edit = focusedEditInChild();
+    auto* child = qobject_cast<ChildWindow*>(frame_.mdiArea()->activeSubWindow());
+    ASSERT_NE(child, nullptr);
 
     QTest::keyClick(edit, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(log_, std::vector<QString>{"Rates:GOTOP"});
@@ -132,14 +142,7 @@ TEST_F(ShellFrameTest, AnEnabledAcceleratorComesBeforeTheFocusedEditsOwnUseOfIts
 
 TEST_F(ShellFrameTest, TheClipboardCommandsChangeNoReadOnlyEdit)
 {
-    frame_.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame_));
-    ChildWindow* child = addChild("Rates");
-    auto* edit = new QLineEdit(QStringLiteral("abc"));
-    child->setForm(edit);
-    frame_.mdiArea()->setActiveSubWindow(child);
-    edit->setReadOnly(true);
-    edit->setFocus();
+    QLineEdit* edit = focusedEditInChild(true);
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), edit);
     QGuiApplication::clipboard()->setText(QStringLiteral("zz"));
