@@ -1,7 +1,9 @@
 // dbftool: makes the DBF and NTX files of the program directory from the
 // text files kept in the repository, and empty tables of exact layout.
 //
-//   dbftool example <dataDir> <programDir>     everything the build assembles
+//   dbftool example [--keep] <dataDir> <programDir>
+//                                              everything the build assembles;
+//                                              --keep leaves the tables there
 //   dbftool make <CLASS> <data.txt> <out.dbf>  one table from its text form
 //   dbftool empty <CLASS> <out.dbf>            one empty table
 //   dbftool index <table.dbf> <baseName> <key> one index file beside a table
@@ -30,7 +32,7 @@ namespace files = vldx::files;
 
 int usage()
 {
-    std::fputs("usage: dbftool example <dataDir> <programDir>\n"
+    std::fputs("usage: dbftool example [--keep] <dataDir> <programDir>\n"
                "       dbftool make <CLASS> <data.txt> <out.dbf>\n"
                "       dbftool empty <CLASS> <out.dbf>\n"
                "       dbftool index <table.dbf> <baseName> <keyExpression>\n",
@@ -115,7 +117,9 @@ int main(int argc, char** argv)
 
     Status status;
     if (command == "example" && args.size() == 3)
-        status = dbftool::assembleProgramDirectory(args[1], args[2]);
+        status = dbftool::assembleProgramDirectory(args[1], args[2], dbftool::Existing::Replace);
+    else if (command == "example" && args.size() == 4 && args[1] == "--keep")
+        status = dbftool::assembleProgramDirectory(args[2], args[3], dbftool::Existing::Keep);
     else if (command == "make" && args.size() == 4)
         status = make(args[1], args[2], args[3]);
     else if (command == "empty" && args.size() == 3)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "data_file.h"
 #include "platform/runtime/files.h"
@@ -45,9 +46,28 @@ Status makeTable(const tables::TableDescription& table, const std::string& dataP
     return withIndexes ? buildIndexes(table, path) : Status::ok();
 }
 
+bool holds(const std::string& dir, const std::string& name) { return files::findInDir(dir, name).has_value(); }
+
+// Moves the staged tables the user's example database lacks into it, each with
+// its own indexes; a table that is there stays as the user left it.
+Status addMissingTables(const std::vector<const tables::TableDescription*>& exampleTables, const std::string& staged,
+                        const std::string& target)
+{
+    for (const tables::TableDescription* table : exampleTables) {
+        if (holds(target, table->fileName)) continue;
+        for (const tables::IndexEntry& index : table->indexes) {
+            const auto built = files::findInDir(staged, index.fileName);
+            if (!built) continue;
+            if (Status s = moveInto(*built, target, index.fileName); !s) return s;
+        }
+        if (Status s = moveInto(files::join(staged, table->fileName), target, table->fileName); !s) return s;
+    }
+    return Status::ok();
+}
+
 }  // namespace
 
-Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir)
+Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir, Existing existing)
 {
     auto programFiles = dataFilesIn(files::join(dataDir, "program"));
     auto exampleFiles = dataFilesIn(files::join(dataDir, "example"));
@@ -60,6 +80,7 @@ Status assembleProgramDirectory(const std::string& dataDir, const std::string& p
     if (ec) return Status::error(StatusCode::IoError, stagedExample, ec.message());
 
     std::vector<const tables::TableDescription*> programTables;
+    std::vector<const tables::TableDescription*> exampleTables;
     for (const tables::TableDescription* table : tables::allTables()) {
         const std::string key = text::upper1252(table->className);
         const auto inProgram = programFiles.find(key);
@@ -76,6 +97,7 @@ Status assembleProgramDirectory(const std::string& dataDir, const std::string& p
             programFiles.erase(inProgram);
         } else {
             if (Status s = makeTable(*table, inExample->second, stagedExample, true); !s) return s;
+            exampleTables.push_back(table);
             exampleFiles.erase(inExample);
         }
     }
@@ -89,11 +111,15 @@ Status assembleProgramDirectory(const std::string& dataDir, const std::string& p
     if (Status s = writeTable(*caseTable, nullptr, stagedCases); !s) return s;
 
     // Everything is written; now move it into place.
+    const bool keep = existing == Existing::Keep;
     for (const tables::TableDescription* table : programTables) {
+        if (keep && holds(programDir, table->fileName)) continue;
         const std::string staged = files::join(staging->path(), table->fileName);
         if (Status s = moveInto(staged, programDir, table->fileName); !s) return s;
     }
     if (Status s = moveInto(stagedCases, files::join(programDir, kResourceDir), kResourceCaseTable); !s) return s;
+    const auto example = files::findInDir(programDir, kExampleDir);
+    if (keep && example) return addMissingTables(exampleTables, stagedExample, *example);
     return replaceDirectory(stagedExample, files::join(programDir, kExampleDir));
 }
 

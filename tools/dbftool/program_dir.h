@@ -8,6 +8,10 @@
 //
 // Every table of the registry needs exactly one data file, and every data file
 // must name a table, so that neither a new table nor a misspelt file goes unnoticed.
+//
+// A program directory that has been used holds the user's paths and whatever
+// was saved in its example database: Keep leaves every table that is there as
+// it is and adds only the missing ones. Replace starts afresh.
 
 #include <string>
 
@@ -15,6 +19,8 @@
 
 namespace vldx::dbftool {
 
-Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir);
+enum class Existing { Replace, Keep };
+
+Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir, Existing existing);
 
 }  // namespace vldx::dbftool
