@@ -3,6 +3,7 @@
 // descriptor (for its open-mode and file locks), one record buffer written back
 // when the position moves, the position itself, its orders and its filter.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -153,8 +154,14 @@ struct Table::Impl {
     // A step through the index landed on `entry`, its leaf copied: the records after it are asked for.
     Result<std::optional<Place>> landed(Result<std::optional<NtxEntry>> entry, bool forward);
     // From `start` on in direction `forward`, the first place whose record is
-    // visible, left loaded in the buffer.
-    Result<std::optional<Place>> firstVisible(std::optional<Place> start, bool forward);
+    // visible, left loaded in the buffer. `landAgain`, where given, is the
+    // look-up that gave `start`: an entry met that the tree no longer holds
+    // was moved by another program since, which may have put the place
+    // sought where a step on from it never comes, so the look-up is made
+    // again, once, instead.
+    using LookUp = std::function<Result<std::optional<Place>>()>;
+    Result<std::optional<Place>> firstVisible(std::optional<Place> start, bool forward,
+                                              const LookUp& landAgain = nullptr);
     Status top(bool forward);
 };
 

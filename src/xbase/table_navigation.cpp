@@ -110,9 +110,11 @@ Result<std::optional<Place>> Table::Impl::step(const Place& from, bool forward)
     return std::optional<Place>(Place{from.recno + 1, {}});
 }
 
-Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> start, bool forward)
+Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> start, bool forward,
+                                                       const LookUp& landAgain)
 {
     NtxIndex* index = currentIndex();
+    bool mayLandAgain = static_cast<bool>(landAgain);
     while (start) {
         if (start->recno > file().recordCount()) {
             // An index entry for a record another program appended after our last look.
@@ -126,6 +128,13 @@ Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> star
             auto agreed = confirmEntry(*index, *start);
             if (!agreed) return agreed.status();
             stands = *agreed;
+            if (!stands && mayLandAgain) {
+                mayLandAgain = false;
+                auto again = landAgain();
+                if (!again) return again.status();
+                start = std::move(*again);
+                continue;
+            }
         }
         if (stands && visible()) return start;
         auto next = step(*start, forward);
@@ -143,7 +152,7 @@ Status Table::Impl::top(bool forward)
     if (Status s = file().refresh(); !s) return failMove(s, true);
     auto start = edge(forward);
     if (!start) return failMove(start.status(), true);
-    auto at = firstVisible(std::move(*start), forward);
+    auto at = firstVisible(std::move(*start), forward, [this, forward] { return edge(forward); });
     if (!at) return failMove(at.status(), true);
     if (*at) {
         standOn(std::move(**at));
@@ -193,7 +202,9 @@ Status Table::skip(long count)
         Result<std::optional<Place>> start = m.eof ? m.edge(false) : m.step(m.place, forward);
         if (!start) return m.failMove(start.status(), !forward);
         const bool wasEof = m.eof;
-        auto at = m.firstVisible(std::move(*start), forward);
+        // A step back from the end lands on the last entry, as a move to the bottom does.
+        auto at = wasEof ? m.firstVisible(std::move(*start), forward, [&m] { return m.edge(false); })
+                         : m.firstVisible(std::move(*start), forward);
         if (!at) return m.failMove(at.status(), !forward);
         if (*at) {
             m.standOn(std::move(**at));
@@ -353,11 +364,12 @@ Status Table::seek(std::string_view key)
     // count makes firstVisible() look. A value longer than the key is compared
     // over the key's width.
     const std::string_view prefix = key.substr(0, index->keySize());
-    auto entry = index->lowerBound(prefix, &m.leaf);
+    const Impl::LookUp lookUp = [&] { return fromEntry(index->lowerBound(prefix, &m.leaf)); };
+    auto entry = lookUp();
     if (!entry) return m.failMove(entry.status(), false);
-    std::optional<Place> at = fromEntry(std::move(*entry));
+    std::optional<Place> at = std::move(*entry);
     while (at && at->key.compare(0, prefix.size(), prefix) == 0) {
-        auto visible = m.firstVisible(at, true);
+        auto visible = m.firstVisible(at, true, lookUp);
         if (!visible) return m.failMove(visible.status(), false);
         at = std::move(*visible);
         if (at && at->key.compare(0, prefix.size(), prefix) == 0) {

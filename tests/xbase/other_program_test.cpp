@@ -20,6 +20,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,91 @@ TEST_F(OtherProgramTest, ItsRecordLockHeldAcrossOurChangeMakesOurCopyStale)
     EXPECT_EQ(name(*table, 2), "theirs");
     ASSERT_TRUE(table->putNumber(2, 5) && table->commit());
     expectIndexesAgree();
+}
+
+// A move that lands by a look-up in the index (a seek, either end, a step
+// back from the end of file) lands where the other program left the keys
+// when that program moved them between our look-up and our read of the
+// record found: the tree no longer holds the entry we landed on, and the
+// place sought now lies on the side of it that a step on never comes to.
+TEST_F(OtherProgramTest, AMoveLandsWhereItMovedTheKeysUnderTheLookUp)
+{
+    // Runs `move` as the table's file is first read at `offset`.
+    struct MovesAtTheRead : FileAccess {
+        std::function<void()> move;
+        std::string path;
+        std::uint64_t offset = 0;
+        void at(const std::string& p, std::size_t size, std::uint64_t o)
+        {
+            if (move && p == path && o <= offset && offset < o + size) std::exchange(move, nullptr)();
+        }
+        int read(int fd, const std::string& p, void* out, std::size_t size, std::uint64_t o, std::size_t* got) override
+        {
+            at(p, size, o);
+            return FileAccess::read(fd, p, out, size, o, got);
+        }
+        int readMapped(int fd, const std::string& p, const char* map, void* out, std::size_t size, std::uint64_t o,
+                       std::size_t* got) override
+        {
+            at(p, size, o);
+            return FileAccess::readMapped(fd, p, map, out, size, o, got);
+        }
+    };
+    struct Case {
+        const char* what;
+        std::function<Status(Table&)> move;
+        std::uint32_t landsOn;                                   // the record the look-up gives
+        std::vector<std::pair<const char*, const char*>> names;  // record, its new name, in turn
+        std::uint32_t expected;
+        bool found;
+    };
+    const Case cases[] = {
+        {"seek \"b\", which went from 2 to 1",
+         [](Table& t) { return t.seek("b"); },
+         2,
+         {{"1", "b"}, {"2", "z"}},
+         1,
+         true},
+        {"top, 3 put first, 1 moved last", [](Table& t) { return t.goTop(); }, 1, {{"3", "0"}, {"1", "z"}}, 3, false},
+        {"bottom, 1 put last, 3 moved first",
+         [](Table& t) { return t.goBottom(); },
+         3,
+         {{"1", "y"}, {"3", "0"}},
+         1,
+         false},
+        {"back from the end, as bottom",
+         [](Table& t) {
+             const Status end = t.goTo(0);
+             return end ? t.skip(-1) : end;
+         },
+         3,
+         {{"1", "y"}, {"3", "0"}},
+         1,
+         false},
+    };
+    const std::string head = tabletest::readBytes(dbf);
+    const std::uint64_t headerLength = std::uint64_t{std::uint8_t(head[8])} + 256u * std::uint8_t(head[9]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        MovesAtTheRead files;
+        auto table = tabletest::openOrFail(dbf, {.files = &files});
+        ASSERT_TRUE(table && table->attachIndex("items.ntx") && table->setOrder(1));
+        files.path = table->path();
+        files.offset = headerLength + (c.landsOn - 1) * std::uint64_t{table->recordLength()};
+        files.move = [&] {
+            for (const auto& [recno, name] : c.names) {
+                OtherProgram other(on({"change", recno, "1", name}));
+                EXPECT_EQ(other.wait(), 0);
+            }
+        };
+        ASSERT_TRUE(c.move(*table));
+        EXPECT_FALSE(files.move) << "no read of record " << c.landsOn;
+        EXPECT_FALSE(table->eof());
+        EXPECT_EQ(table->recNo(), c.expected);
+        EXPECT_EQ(table->found(), c.found);
+        expectIndexesAgree();
+    }
 }
 
 // Its file lock keeps our changes and appends out while it is held: our
