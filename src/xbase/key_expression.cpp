@@ -12,6 +12,7 @@ namespace {
 // The widest number STR() is asked to write; xBase keys are at most 256 bytes.
 constexpr int kMaxStrLength = 64;
 constexpr int kMaxKeySize = 256;
+constexpr const char* kSupported = "only field names, STR() and \"+\" are supported";
 
 class Lexer {
 public:
@@ -25,6 +26,12 @@ public:
     {
         skipBlanks();
         return pos_ == text_.size();
+    }
+    // Whether `s` comes next, blanks skipped; nothing is taken.
+    bool ahead(std::string_view s)
+    {
+        skipBlanks();
+        return text_.substr(pos_, s.size()) == s;
     }
     bool take(char c)
     {
@@ -98,7 +105,13 @@ Result<KeyExpression> KeyExpression::parse(std::string_view text, const std::vec
             if (name.empty()) return refuse(text, "a field name expected inside STR()");
         }
         const int index = lookUp(name);
-        if (index < 0) return refuse(text, "no field " + name + " in the table");
+        if (index < 0) {
+            // Other programs' keys call functions and name aliases: a field
+            // the table lacks would send the user looking for the wrong thing.
+            if (lex.ahead("(")) return refuse(text, name + "() is not supported; " + kSupported);
+            if (lex.ahead("->")) return refuse(text, name + "-> is not supported; " + kSupported);
+            return refuse(text, "no field " + name + " in the table");
+        }
         const FieldInfo& field = fields[static_cast<std::size_t>(index)];
         term.offset = offsets[static_cast<std::size_t>(index)];
         term.width = field.length;
@@ -125,7 +138,7 @@ Result<KeyExpression> KeyExpression::parse(std::string_view text, const std::vec
         expr.keySize_ += static_cast<std::size_t>(term.str ? term.length : term.width);
         expr.terms_.push_back(term);
     } while (lex.take('+'));
-    if (!lex.atEnd()) return refuse(text, "only field names, STR() and \"+\" are supported");
+    if (!lex.atEnd()) return refuse(text, kSupported);
     if (expr.keySize_ == 0 || expr.keySize_ > static_cast<std::size_t>(kMaxKeySize))
         return refuse(text, "key size " + std::to_string(expr.keySize_) + " out of range");
     return expr;

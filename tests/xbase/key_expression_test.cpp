@@ -85,6 +85,28 @@ TEST(KeyExpression, RefusesWhatItCannotEvaluate)
     }
 }
 
+// Other programs key their indexes with functions and aliases too: the
+// refusal names what it does not evaluate, not a field the table lacks.
+TEST(KeyExpression, ARefusalNamesWhatItDoesNotEvaluate)
+{
+    const struct {
+        const char* expression;
+        const char* reasonPart;
+    } cases[] = {
+        {"upper(accname)", "UPPER() is not supported"},        // a function
+        {"nm+Upper ( accname )", "UPPER() is not supported"},  // after a field, blanks between
+        {"str(val(npop),2)", "VAL() is not supported"},        // inside STR()
+        {"main->accname", "MAIN-> is not supported"},          // an alias
+        {"nosuchfield", "no field NOSUCHFIELD in the table"},  // a field indeed missing
+    };
+    for (const auto& c : cases) {
+        auto expr = KeyExpression::parse(c.expression, kFields);
+        ASSERT_FALSE(expr) << c.expression;
+        EXPECT_NE(expr.status().reason().find(c.reasonPart), std::string::npos)
+            << c.expression << ": " << expr.status().reason();
+    }
+}
+
 // A record of kFields with `value` stored in the field named `field`.
 std::string recordWith(const std::string& field, const std::string& value)
 {
