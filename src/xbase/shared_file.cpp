@@ -77,7 +77,9 @@ Status SharedFile::load(int instanceFd, bool exclusive)
     front.resize(got);
     std::string bytes = front;
     if (got == kHeaderFixed) {
-        const std::size_t stated = DbfHeader::statedHeaderLength(front);
+        // Never less than the fixed front: a stated length inside it is
+        // what parse() has to name, not a file too short.
+        const std::size_t stated = std::max<std::size_t>(DbfHeader::statedHeaderLength(front), kHeaderFixed);
         bytes.assign(std::min<std::uint64_t>(stated, *size), '\0');
         if (Status s = readSomeAt(*files_, fd, bytes.data(), bytes.size(), 0, &got, path_); !s) return s;
         bytes.resize(got);

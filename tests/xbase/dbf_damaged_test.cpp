@@ -63,6 +63,12 @@ const Damage kRefused[] = {
          setByte(b, 9, 0);
      },
      "no room for a field"},
+    {"header length short of the fixed header",
+     [](std::string& b) {
+         setByte(b, 8, 20);
+         setByte(b, 9, 0);
+     },
+     "header length 20 leaves no room for a field"},
     {"record length disagrees", [](std::string& b) { setByte(b, 10, 22); }, "record length 22"},
     {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
     {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
