@@ -112,6 +112,10 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
                                  std::to_string(fileSize) + " bytes)");
 
     std::uint32_t offset = 1;
+    // The record's length were each character field's decimals byte 256 more
+    // characters of it, and the first field so widened, in words.
+    std::uint32_t widened = 1;
+    std::string wide;
     std::size_t at = kHeaderFixed;
     bool ended = false;
     while (at < h.headerLength) {
@@ -131,16 +135,27 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
         f.type = static_cast<FieldType>(d[11]);
         f.length = static_cast<unsigned char>(d[16]);
         // A character field's decimals byte is not a count of decimals (some writers
-        // use it to widen the field); this engine reads such fields at their low width.
+        // use it to widen the field); this engine reads such fields at their low width
+        // where the record's length counts them so.
         f.decimals = f.type == FieldType::Numeric ? static_cast<unsigned char>(d[17]) : 0;
+        if (f.type == FieldType::Character && d[17] != 0) {
+            const std::uint32_t more = 256U * static_cast<unsigned char>(d[17]);
+            if (wide.empty())
+                wide = "field " + f.name + " is " + std::to_string(static_cast<std::uint32_t>(f.length) + more) +
+                       " characters wide";
+            widened += more;
+        }
         if (std::string problem = fieldProblem(f); !problem.empty()) return corrupt(path, problem);
         h.offsets.push_back(offset);
         offset += static_cast<std::uint32_t>(f.length);
+        widened += static_cast<std::uint32_t>(f.length);
         h.fields.push_back(std::move(f));
         at += kDescriptorSize;
     }
     if (!ended) return corrupt(path, "the field descriptors have no end mark within the header");
     if (h.fields.empty()) return corrupt(path, "the table has no fields");
+    if (offset != h.recordLength && !wide.empty() && widened == h.recordLength)
+        return corrupt(path, wide + ", which this engine does not read");
     if (offset != h.recordLength)
         return corrupt(path, "record length " + std::to_string(h.recordLength) + " does not match the fields (" +
                                  std::to_string(offset) + ")");

@@ -70,6 +70,13 @@ const Damage kRefused[] = {
      },
      "header length 20 leaves no room for a field"},
     {"record length disagrees", [](std::string& b) { setByte(b, 10, 22); }, "record length 22"},
+    {"character field widened by its decimals byte",
+     [](std::string& b) {
+         setByte(b, 32 + 3 * 32 + 17, 1);  // NOTE, 5 + 256 wide
+         setByte(b, 10, 23);               // the record, 23 + 256 long
+         setByte(b, 11, 1);
+     },
+     "field NOTE is 261 characters wide, which this engine does not read"},
     {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
     {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
     {"zero width", [](std::string& b) { setByte(b, 32 + 16, 0); }, "width 0"},
