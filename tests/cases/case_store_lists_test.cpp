@@ -169,9 +169,10 @@ TEST_F(CaseLoadTest, AggregateCaseLoadsItsModesAndPackages)
     EXPECT_TRUE(c.links.empty());
     EXPECT_EQ(c.pasquillButton, 1);
     EXPECT_EQ(c.pasquillPercent, (std::array<double, 6>{5, 10, 20, 40, 15, 10}));
-    EXPECT_EQ(c.pasquillSet, "");  // loaded for user-supplied data only
+    // Loaded though the case does not use them, so that a save keeps them.
+    EXPECT_EQ(c.pasquillSet, "EXAMPLE     ");
     EXPECT_FALSE(c.countryData);
-    EXPECT_EQ(c.countrySet, "");
+    EXPECT_EQ(c.countrySet, "EXAMPLE     ");
     EXPECT_TRUE(c.exclusiveUse);
 }
 

@@ -414,6 +414,37 @@ TEST_F(CaseWindowsSaveTest, OptionClicksLeaveTheStoredCaseAlone)
     EXPECT_EQ(copy.at("LUSERACC"), "N");  // unticked by "Incident free only"
 }
 
+// A case keeps the names of the data sets it does not use: the window shows
+// each in its greyed combo box, and a Save of the case as loaded stores it
+// again rather than a blank.
+TEST_F(CaseWindowsSaveTest, TheDataSetsACaseDoesNotUseKeepTheirNames)
+{
+    const struct {
+        const char* field;
+        const char* name;
+        const char* combo;
+    } sets[] = {
+        {"NORMNAME", "KEPTNORMAL", "AGGREGATECOMBOBOX"}, {"ACCNAME", "KEPTACCIDENT", "ACCIDENTCOMBOBOX"},
+        {"COUNNAME", "KEPTCOUNTRY", "COUNTRYCOMBOBOX"},  {"ECONNAME", "KEPTECONOMY", "ECONOMYCOMBOBOX"},
+        {"PASQNAME", "KEPTPASQUIL", "PASQUILLCOMBOBOX"},
+    };
+    for (const char* flag : {"LUSERAGG", "LUSERACC", "LCOUNTRY", "LECONOMY"}) anotherUserStores(flag, "N");
+    anotherUserStores("IPSQB", "0");
+    for (const auto& set : sets) anotherUserStores(set.field, set.name);
+
+    CaseEditWindow* w = openEdit(kLinkCase);
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.field);
+        EXPECT_FALSE(enabled(w, set.combo));
+        EXPECT_EQ(find<ui::ValueComboBox>(w, set.combo)->value().trimmed(), QString::fromLatin1(set.name));
+    }
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->goTo(recnoOf(kLinkCase)));
+    for (const auto& set : sets) EXPECT_EQ(text::trim(main->getString(set.field)), set.name) << set.field;
+}
+
 TEST_F(CaseWindowsSaveTest, RemovedPackageLosesItsRow)
 {
     CaseEditWindow* w = openEdit(kLinkCase);

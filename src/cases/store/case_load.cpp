@@ -31,24 +31,25 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
         for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = m.getNumber(percent[i]);
     } else if (c.pasquillButton == 2) {
         c.pasquillCategory = m.getString("PASQKAT");
-        c.pasquillSet = m.getString("PASQNAME");
     }
+    // Every set name is taken, used or not: Save writes them all back, and a
+    // name left out would be stored as a blank.
+    c.pasquillSet = m.getString("PASQNAME");
 
     // Records of the older layout have no normal-mode flag: a stored set name
     // stands for it.
     const std::string normalFlag = m.getString("LUSERAGG");
-    const std::string normalSet = m.getString("NORMNAME");
-    c.normalData = normalFlag == "Y" || (normalFlag != "N" && !text::trim(normalSet).empty());
-    if (c.normalData) c.normalSet = normalSet;
+    c.normalSet = m.getString("NORMNAME");
+    c.normalData = normalFlag == "Y" || (normalFlag != "N" && !text::trim(c.normalSet).empty());
 
     c.accidentData = isYes(m, "LUSERACC");
-    if (c.accidentData) c.accidentSet = m.getString("ACCNAME");
+    c.accidentSet = m.getString("ACCNAME");
     c.respData = isYes(m, "LUSERESP");
     c.aerosolData = isYes(m, "LUSERAER");
     c.countryData = isYes(m, "LCOUNTRY");
-    if (c.countryData) c.countrySet = m.getString("COUNNAME");
+    c.countrySet = m.getString("COUNNAME");
     c.economicData = isYes(m, "LECONOMY");
-    if (c.economicData) c.economicSet = m.getString("ECONNAME");
+    c.economicSet = m.getString("ECONNAME");
 }
 
 }  // namespace

@@ -138,10 +138,9 @@ void CaseFormWindow::applyState(const CaseState& c)
     }
     for (const char* name : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"})
         if (ipsqb != 2) enable(name, false);
-    if (ipsqb == 2) {
-        edit("CPASQKAT")->setText(shown(c.pasquillCategory));
-        control<ui::ValueComboBox>("PASQUILLCOMBOBOX")->setValue(ui::fromTable(c.pasquillSet));
-    }
+    if (ipsqb == 2) edit("CPASQKAT")->setText(shown(c.pasquillCategory));
+    // A set the case does not use keeps its name, greyed, for Save to keep.
+    control<ui::ValueComboBox>("PASQUILLCOMBOBOX")->setValue(ui::fromTable(c.pasquillSet));
 
     const std::pair<bool, const std::string*> picked[] = {
         {c.normalData, &c.normalSet},
@@ -151,9 +150,9 @@ void CaseFormWindow::applyState(const CaseState& c)
     };
     for (std::size_t i = 0; i < std::size(kSwitches); ++i) {
         const Switch& s = kSwitches[i];
+        control<ui::ValueComboBox>(s.combo)->setValue(ui::fromTable(*picked[i].second));
         if (picked[i].first) {
             control<QCheckBox>(s.box)->setChecked(true);
-            control<ui::ValueComboBox>(s.combo)->setValue(ui::fromTable(*picked[i].second));
         } else {
             enable(s.button, false);
             enable(s.combo, false);
