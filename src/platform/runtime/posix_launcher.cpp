@@ -127,7 +127,11 @@ public:
 
     void kill() override
     {
-        if (!done_) ::kill(pid_, SIGKILL);
+        if (done_) return;
+        // The group holds what the program started itself (a script's real
+        // engine), which would go on running and writing after the stop. Not
+        // there yet, the child has started nothing.
+        if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
     }
 
     bool signalled() const override { return signalled_; }
@@ -188,7 +192,13 @@ StartResult PosixLauncher::start(const std::string& program, const std::vector<s
 
     const pid_t pid = ::fork();
     if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
-    if (pid == 0) execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    // A session of its own, whose group kill() ends whole. Not merely a
+    // group: one in the background of our terminal would be stopped as soon
+    // as it touched it.
+    if (pid == 0) {
+        ::setsid();
+        execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    }
 
     errors.closeWrite();
     ChildFailure failure{};

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/runtime/current_directory.h"
@@ -122,6 +124,36 @@ TEST_F(ProcessTest, PollAndKillARunningChild)
     EXPECT_TRUE(child.finished());
     EXPECT_TRUE(child.signalled());
     EXPECT_EQ(child.signal(), SIGKILL);
+}
+
+// A program that is stopped may have started programs of its own, as a
+// script does that runs the real engine: they end with it, so that nothing of
+// a stopped run goes on writing its files.
+TEST_F(ProcessTest, KillEndsWhatTheChildStartedToo)
+{
+    StartResult started = launcher.start(
+        "/bin/sh", {script("sh -c 'echo $$ > started.pid; exec sleep 30'\necho late > late.txt")}, dir.path());
+    ASSERT_TRUE(started.process) << started.error;
+    ASSERT_TRUE(waitForFile("started.pid"));
+    const std::string pid = std::to_string(std::stoi(dir.read("started.pid")));
+    RunningProcess& child = *started.process;
+    child.kill();
+    child.wait();
+    // Gone, or a zombie that no longer runs: the end of a killed process is
+    // the system's to complete, so it is awaited, within a limit that only
+    // keeps a survivor from hanging the test.
+    const auto ended = [&] {
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) return true;
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended()) << "the program the child started still runs";
+    EXPECT_FALSE(fs::exists(dir / "late.txt"));
 }
 
 TEST_F(ProcessTest, DetachedChildRunsOnAndLeavesNoZombie)
