@@ -36,8 +36,7 @@ VLDX_PEER(HoldAndStop)(const PeerArgs& args, vldx::testing::PeerIo& io)
     const UniqueFd fd(::open(args.at(0).c_str(), O_RDWR | O_CLOEXEC));
     if (!lockIndex(fd.get(), std::chrono::milliseconds(0))) return 1;
     io.sendByte('h');
-    ::raise(SIGSTOP);
-    return 0;
+    vldx::testing::stopForGood();
 }
 
 // Holds FILE's index lock and lets it go as soon as a waiter of ours queues.

@@ -61,6 +61,12 @@ int readOne(int fd)
 
 }  // namespace
 
+void stopForGood()
+{
+    ::signal(SIGHUP, SIG_IGN);
+    for (;;) ::raise(SIGSTOP);
+}
+
 void PeerIo::sendByte(char c) { (void)writeAll(kToTest, &c, 1); }
 void PeerIo::sendNumber(std::uint32_t value) { (void)writeAll(kToTest, &value, sizeof value); }
 int PeerIo::readByte() { return readOne(kFromTest); }

@@ -29,6 +29,13 @@ public:
 
 using PeerBody = int (*)(const PeerArgs& args, PeerIo& io);
 
+// Stops the peer, as someone who stops a program does, until the test kills
+// it. It stays stopped when its process group loses the last member whose
+// parent lies outside it (the shell that started the run exits): the kernel
+// then sends the group's stopped members SIGHUP and SIGCONT, which would end
+// a hold in the middle of the test that counts on it.
+[[noreturn]] void stopForGood();
+
 // Makes `body` a peer under `name`; see VLDX_PEER.
 struct PeerRegistration {
     PeerRegistration(const char* name, PeerBody body);

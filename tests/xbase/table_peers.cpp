@@ -86,10 +86,7 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
     if (verb == "pause") {
         for (;;) ::pause();
     }
-    if (verb == "sigstop") {
-        ::raise(SIGSTOP);
-        return Status::ok();
-    }
+    if (verb == "sigstop") vldx::testing::stopForGood();
     if (verb == "lockrange") {
         // FILE:START:LENGTH, FILE beside the table: as another process of ours holds it.
         const std::size_t second = arg.find(':');
@@ -128,8 +125,7 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
             bool advance(std::uint64_t, std::uint64_t) override
             {
                 io.sendByte('h');
-                ::raise(SIGSTOP);
-                return true;
+                vldx::testing::stopForGood();
             }
         } stop(io);
         return t->createIndex(arg.substr(0, at), arg.substr(at + 1), &stop);
