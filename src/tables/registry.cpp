@@ -41,17 +41,12 @@ const Registry& registry()
     return r;
 }
 
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && text::upper1252(a) == text::upper1252(b);
-}
-
 }  // namespace
 
 const TableDescription* findTable(std::string_view className)
 {
     for (const TableDescription* d : registry().ordered)
-        if (sameName(d->className, className)) return d;
+        if (text::sameLetters(d->className, className)) return d;
     return nullptr;
 }
 
@@ -61,7 +56,7 @@ const FieldSpec* findFieldSpec(std::string_view className)
 {
     for (const TableDescription* d : registry().ordered)
         for (const FieldDescription& f : d->fields)
-            if (sameName(f.spec->className, className)) return f.spec;
+            if (text::sameLetters(f.spec->className, className)) return f.spec;
     return nullptr;
 }
 
@@ -94,7 +89,7 @@ const std::vector<DatabaseTable>& databaseTables()
 const DatabaseTable* findDatabaseTable(std::string_view className)
 {
     for (const DatabaseTable& table : databaseTables())
-        if (sameName(table.description->className, className)) return &table;
+        if (text::sameLetters(table.description->className, className)) return &table;
     return nullptr;
 }
 

@@ -9,11 +9,6 @@ namespace vldx::tables {
 
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && text::upper1252(a) == text::upper1252(b);
-}
-
 // The words of a key expression in capitals; the function names come along
 // and match no field.
 std::vector<std::string> keyWords(const std::string& key)
@@ -39,7 +34,7 @@ std::vector<const FieldDescription*> TableDescription::keyFields() const
     for (const IndexEntry& index : indexes) {
         for (const std::string& w : keyWords(index.reindexKey.empty() ? index.keyText : index.reindexKey)) {
             for (const FieldDescription& f : fields) {
-                if (!sameLetters(f.symbol, w) && !sameLetters(f.dbfName, w)) continue;
+                if (!text::sameLetters(f.symbol, w) && !text::sameLetters(f.dbfName, w)) continue;
                 if (std::find(used.begin(), used.end(), &f) == used.end()) used.push_back(&f);
                 break;
             }
@@ -57,7 +52,7 @@ const FieldDescription* TableDescription::findField(std::string_view symbol) con
 int TableDescription::fieldIndex(std::string_view symbol) const
 {
     for (size_t i = 0; i < fields.size(); ++i)
-        if (sameLetters(fields[i].symbol, symbol)) return static_cast<int>(i);
+        if (text::sameLetters(fields[i].symbol, symbol)) return static_cast<int>(i);
     return -1;
 }
 

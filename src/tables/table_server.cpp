@@ -149,8 +149,7 @@ void TableServer::bindFields()
         const FieldDescription& f = desc_->fields[i];
         // A field the file lacks stays at 0; the open goes on.
         positions_[i] = table_->fieldPos(f.dbfName);
-        if (positions_[i] != 0 && text::upper1252(f.symbol) != text::upper1252(f.dbfName))
-            table_->setAlias(f.symbol, positions_[i]);
+        if (positions_[i] != 0 && !text::sameLetters(f.symbol, f.dbfName)) table_->setAlias(f.symbol, positions_[i]);
     }
 }
 

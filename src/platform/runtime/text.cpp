@@ -1,5 +1,6 @@
 #include "platform/runtime/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -137,6 +138,12 @@ std::string upper1252(std::string_view text)
     std::string out(text);
     for (char& c : out) c = upper1252(c);
     return out;
+}
+
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper1252(x) == upper1252(y); });
 }
 
 std::string lower1252(std::string_view text)

@@ -27,6 +27,9 @@ inline bool isAsciiAlnum(char c) { return isAsciiDigit(c) || (c >= 'A' && c <= '
 inline char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string upper1252(std::string_view text);
 std::string lower1252(std::string_view text);
+// Whether two names (of tables, fields, controls) are one without regard to
+// case, as upper1252 folds it. File names go through files::sameName.
+bool sameLetters(std::string_view a, std::string_view b);
 
 // Lossless both ways for every byte: the five bytes the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same

@@ -30,7 +30,7 @@ void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string
 QLineEdit* DataForm::edit(const std::string& field) const
 {
     for (const Binding& b : bindings_)
-        if (vldx::text::upper1252(b.field) == vldx::text::upper1252(field)) return b.edit;
+        if (vldx::text::sameLetters(b.field, field)) return b.edit;
     return nullptr;
 }
 

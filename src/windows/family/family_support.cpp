@@ -42,9 +42,8 @@ const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormContro
     if (!control.fieldSpec.empty()) return tables::findFieldSpec(control.fieldSpec);
     const tables::TableDescription* table = tables::findTable(d.serverClass);
     if (!table) return nullptr;
-    const std::string wanted = text::upper1252(control.field);
     for (const tables::FieldDescription& f : table->fields)
-        if (text::upper1252(f.symbol) == wanted) return f.spec;
+        if (text::sameLetters(f.symbol, control.field)) return f.spec;
     return nullptr;
 }
 

@@ -17,9 +17,8 @@ namespace vldx::windows {
 
 QLineEdit* BuiltRecordForm::edit(const std::string& name) const
 {
-    const std::string wanted = text::upper1252(name);
     for (const RecordFormEdit& e : edits)
-        if (text::upper1252(e.control->name) == wanted) return e.edit;
+        if (text::sameLetters(e.control->name, name)) return e.edit;
     return nullptr;
 }
 

@@ -23,8 +23,8 @@ namespace {
 // Whether the control's name is one of `names`, without regard to case.
 bool named(const std::vector<std::string>& names, const FormControl& control)
 {
-    const std::string wanted = text::upper1252(control.name);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return text::upper1252(n) == wanted; });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& n) { return text::sameLetters(n, control.name); });
 }
 }  // namespace
 
@@ -105,13 +105,8 @@ void RecordNewWindow::okButton()
         endWindow();
         return;
     }
-    for (const RecordFormEdit& e : built_.edits) {
-        const auto& keeps = d_->newModeKeeps;
-        const bool kept = std::any_of(keeps.begin(), keeps.end(), [&](const std::string& name) {
-            return text::upper1252(name) == text::upper1252(e.control->name);
-        });
-        if (!kept) empty(e);
-    }
+    for (const RecordFormEdit& e : built_.edits)
+        if (!named(d_->newModeKeeps, *e.control)) empty(e);
     if (d_->focusAfterNewModeReset) focusFirst();
     update();
 }

@@ -56,6 +56,19 @@ TEST(TextCaseTest, KnownPairs)
               "E M\xC9TRE");
 }
 
+TEST(TextCaseTest, SameLettersIgnoresCaseOnly)
+{
+    struct Case {
+        std::string_view a, b;
+        bool same;
+    };
+    for (const Case& c : {Case{"Main", "MAIN", true}, Case{"m\xE9tre", "M\xC9TRE", true}, Case{"", "", true},
+                          Case{"MAIN", "MAIN ", false}, Case{"MAIN", "MAIM", false}, Case{"\xDF", "SS", false}}) {
+        EXPECT_EQ(sameLetters(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(sameLetters(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
+
 // Cross-checks every byte against the C library's Unicode case mapping.
 TEST(TextCaseTest, EveryByteAgreesWithUnicode)
 {
