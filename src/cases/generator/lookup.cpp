@@ -65,7 +65,7 @@ void selectIndex(tables::TableServer& server, std::string_view indexFile)
 {
     const auto& attached = server.attachedIndexes();
     for (size_t i = 0; i < attached.size(); ++i) {
-        if (text::upper1252(files::fileNameOf(attached[i])) == text::upper1252(indexFile)) {
+        if (files::sameName(files::fileNameOf(attached[i]), indexFile)) {
             checked(server.setOrder(static_cast<int>(i) + 1));
             return;
         }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime/text.h"
+#include "platform/runtime/files.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/package_title.h"
 #include "tables/registry.h"
@@ -23,11 +23,10 @@ namespace {
 const tables::DatabaseTable* databaseTableOfEntry(const std::string& entry)
 {
     if (!archive::isPlainEntryName(entry)) return nullptr;
-    const std::string upper = text::upper1252(entry);
     // Under its own file name or the one the backup list gives it: "RIDUDE.DBF"
     // names the aerosol table's file as "AERSOL.DBF" does.
     for (const tables::DatabaseTable& table : tables::databaseTables()) {
-        if (upper == table.fileName || upper == table.name) return &table;
+        if (files::sameName(entry, table.fileName) || files::sameName(entry, table.name)) return &table;
     }
     return nullptr;
 }

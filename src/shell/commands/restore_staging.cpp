@@ -12,7 +12,6 @@
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/replacement.h"
-#include "platform/runtime/text.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/restore_plan.h"
 #include "shell/package_title.h"
@@ -102,7 +101,7 @@ Unsettled finishMovingIn(const fs::path& folder, const std::string& databaseDir)
     for (const std::string& name : namesIn(newDir, out.unread)) {
         std::string target = tableOfEntry(name).empty() ? name : tableOfEntry(name);
         for (const std::string& c : current)
-            if (text::upper1252(c) == text::upper1252(name)) target = c;
+            if (files::sameName(c, name)) target = c;
         if (files::findInDir(databaseDir, target))
             out.kept.push_back(name);
         else
