@@ -153,14 +153,19 @@ void TableServer::bindFields()
     }
 }
 
-void TableServer::attachIndexes(bool flag, bool recordOrderIfRefused)
+void TableServer::attachIndexes(bool defaultFile, bool recordOrderIfRefused)
 {
+    // One flag serves two ends: until an index file is found it says whether
+    // the file argument named the declared file, from then on whether the
+    // latest attachment succeeded. It lets the next entry use its declared
+    // directory, and at the end the order be selected.
+    bool latestOk = defaultFile;
     // Index files are looked for beside the table file actually opened, not
     // along the whole search path: an index elsewhere would not be this file's.
     const std::string tableDir = files::withSlash(files::directoryOf(table_->path()));
     for (const IndexEntry& entry : desc_->indexes) {
         std::string dir = dbfPath_.empty() ? tableDir : dbfPath_;
-        if (flag && !entry.declaredDirectory.empty()) {
+        if (latestOk && !entry.declaredDirectory.empty()) {
             std::string mapped = mapDeclaredDirectory(entry.declaredDirectory);
             if (!mapped.empty()) dir = mapped;
         }
@@ -172,13 +177,13 @@ void TableServer::attachIndexes(bool flag, bool recordOrderIfRefused)
         // Any other index that is there and not kept in step is refused:
         // every declared index is to follow each change.
         if (st.code() != StatusCode::NotFound) table_->refuseIndex(st);
-        flag = st.isOk();
-        if (flag) attached_.push_back(*found);
+        latestOk = st.isOk();
+        if (latestOk) attached_.push_back(*found);
     }
     // The order is selected when the latest attachment succeeded (or the file
     // argument named the declared file); without an attached order it is not
     // asked for at all.
-    if (flag && table_->indexRefusal().isOk() && desc_->order > 0 && table_->orderCount() >= desc_->order)
+    if (latestOk && table_->indexRefusal().isOk() && desc_->order > 0 && table_->orderCount() >= desc_->order)
         (void)table_->setOrder(desc_->order);
     // A first record that cannot be read is met again, and reported, by the
     // caller's first move; the open itself stands.
