@@ -74,6 +74,50 @@ Status buildNewTable(TableServer& old, const std::string& templatePath, const st
     if (Status s = fresh.createIndex(kWorkBaseName, index.reindexKey); !s) return s;
     return fresh.close();
 }
+
+void eraseWork(const std::string& workPath, const std::string& workIndex)
+{
+    vldx::files::erase(workPath);
+    vldx::files::erase(workIndex);
+}
+
+// Puts the work table and index, both written and closed, in place of
+// Main.dbf and Main.ntx with the mode of the table they replace. A failure
+// leaves Main.dbf as it was and the work files gone.
+Status putInPlace(const std::string& databaseDirectory, const std::string& finalPath, const std::string& workPath,
+                  const std::string& workIndex, std::filesystem::perms mode)
+{
+    std::error_code ec;
+    std::filesystem::permissions(workPath, mode, ec);
+    if (!ec) std::filesystem::permissions(workIndex, mode, ec);
+    // The renames put the new files in place of every case there is: their
+    // bytes must be on disk before, lest a power cut leave names without them.
+    for (const std::string* path : {&workPath, &workIndex})
+        if (const int err = vldx::files::syncFile(*path); !ec && err != 0)
+            ec = std::error_code(err, std::generic_category());
+    if (ec) {
+        eraseWork(workPath, workIndex);
+        return fail(finalPath, "cannot be replaced: " + ec.message());
+    }
+    // The index goes first: a kill between the two renames leaves the older
+    // table, which the next start upgrades again and indexes anew, never the
+    // new table beside the old index.
+    const std::string finalIndex = vldx::files::pathForCreate(databaseDirectory, "Main.ntx");
+    std::filesystem::rename(workIndex, finalIndex, ec);
+    if (ec) {
+        eraseWork(workPath, workIndex);
+        return fail(finalIndex, "cannot be replaced: " + ec.message());
+    }
+    std::filesystem::rename(workPath, finalPath, ec);
+    if (ec) {
+        // The new index would misread the older table.
+        vldx::files::erase(finalIndex);
+        vldx::files::erase(workPath);
+        return fail(finalPath, "cannot be replaced: " + ec.message() + "; reindex all files");
+    }
+    vldx::files::syncDirectory(vldx::files::directoryOf(finalPath));
+    return Status::ok();
+}
 }  // namespace
 
 UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory)
@@ -117,52 +161,14 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
         }
         const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
         const std::string workIndex = vldx::files::pathForCreate(databaseDirectory, kWorkIndexName);
-        const auto eraseWork = [&] {
-            vldx::files::erase(workPath);
-            vldx::files::erase(workIndex);
-        };
         result.status = buildNewTable(old, *templatePath, workPath);
+        if (result.status) result.status = old.close();
         if (!result.status) {
-            eraseWork();
+            eraseWork(workPath, workIndex);
             return result;
         }
-        if (Status closed = old.close(); !closed) {
-            eraseWork();
-            result.status = closed;
-            return result;
-        }
-        std::error_code ec;
-        std::filesystem::permissions(workPath, mode, ec);
-        if (!ec) std::filesystem::permissions(workIndex, mode, ec);
-        // The renames put the new files in place of every case there is: their
-        // bytes must be on disk before, lest a power cut leave names without them.
-        for (const std::string* path : {&workPath, &workIndex})
-            if (const int err = vldx::files::syncFile(*path); !ec && err != 0)
-                ec = std::error_code(err, std::generic_category());
-        if (ec) {
-            eraseWork();
-            result.status = fail(finalPath, "cannot be replaced: " + ec.message());
-            return result;
-        }
-        // The index goes first: a kill between the two renames leaves the older
-        // table, which the next start upgrades again and indexes anew, never the
-        // new table beside the old index.
-        const std::string finalIndex = vldx::files::pathForCreate(databaseDirectory, "Main.ntx");
-        std::filesystem::rename(workIndex, finalIndex, ec);
-        if (ec) {
-            eraseWork();
-            result.status = fail(finalIndex, "cannot be replaced: " + ec.message());
-            return result;
-        }
-        std::filesystem::rename(workPath, finalPath, ec);
-        if (ec) {
-            // The new index would misread the older table.
-            vldx::files::erase(finalIndex);
-            vldx::files::erase(workPath);
-            result.status = fail(finalPath, "cannot be replaced: " + ec.message() + "; reindex all files");
-            return result;
-        }
-        vldx::files::syncDirectory(vldx::files::directoryOf(finalPath));
+        result.status = putInPlace(databaseDirectory, finalPath, workPath, workIndex, mode);
+        if (!result.status) return result;
     }
     result.upgraded = true;
     return result;
