@@ -21,14 +21,6 @@ std::string resolved(const std::string& path)
     return found ? *found : path;
 }
 
-// The one declared index directory ("C:\VLDX\" of ISOTOPES) names the folder
-// the system was installed in; here that is the program directory.
-std::string mapDeclaredDirectory(const std::string& declared)
-{
-    (void)declared;
-    return directories::programDirectory();
-}
-
 }  // namespace
 
 TableServer::TableServer(const TableDescription& description, const ServerOptions& options)
@@ -165,10 +157,10 @@ void TableServer::attachIndexes(bool defaultFile, bool recordOrderIfRefused)
     const std::string tableDir = files::withSlash(files::directoryOf(table_->path()));
     for (const IndexEntry& entry : desc_->indexes) {
         std::string dir = dbfPath_.empty() ? tableDir : dbfPath_;
-        if (latestOk && !entry.declaredDirectory.empty()) {
-            std::string mapped = mapDeclaredDirectory(entry.declaredDirectory);
-            if (!mapped.empty()) dir = mapped;
-        }
+        // The one declared index directory ("C:\VLDX\" of ISOTOPES) names the
+        // folder the system was installed in: here the program directory.
+        if (latestOk && !entry.declaredDirectory.empty() && !directories::programDirectory().empty())
+            dir = directories::programDirectory();
         auto found = files::findInDir(dir, entry.fileName);
         if (!found) continue;  // a missing index file is no error
         Status st = table_->attachIndex(*found);
