@@ -36,8 +36,9 @@ RecordNewWindow* RecordNewWindow::create(std::shared_ptr<const DataWindowDescrip
     return new RecordNewWindow(std::move(description), shell, std::move(server));
 }
 
-// The form gives the edits their pictures and checks; it never shows or
-// writes a record, since no edit here is a field.
+// The form gives the edits their pictures and checks and puts their values
+// into the record OK appends; it never shows a record: setup() fills the
+// edits.
 RecordNewWindow::RecordNewWindow(std::shared_ptr<const DataWindowDescription> description,
                                  shell::VldxShellWindow& shell, std::unique_ptr<tables::TableServer> server)
     : RecordFormWindow(description, shell, std::move(server), description->newWindowClass(), description->newWindow)

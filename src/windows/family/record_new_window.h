@@ -1,9 +1,11 @@
 #pragma once
 // The new-record window of a table: edits named after the fields with C or N
-// in front, bound to nothing. Mode "N" starts empty and after each OK empties
-// the edits the table does not keep and stays open; mode "C" starts as a copy
-// of a record and closes after OK. OK checks every edit, appends, writes and
-// announces the record; nothing is written when a check or the write fails.
+// in front, each bound to its field, though no record is shown in them: the
+// window fills them itself, and OK writes them into the record it appends.
+// Mode "N" starts empty and after each OK empties the edits the table does
+// not keep and stays open; mode "C" starts as a copy of a record and closes
+// after OK. OK checks every edit, appends, writes and announces the record;
+// nothing is written when a check or the write fails.
 
 #include <cstdint>
 #include <functional>
