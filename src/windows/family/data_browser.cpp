@@ -263,11 +263,9 @@ bool DataBrowser::markForDeletion()
 
 void DataBrowser::printButton()
 {
+    // The slot table names each browser's report and files; the slot number
+    // alone would not tell the two browsers that share slot 1 apart.
     const tables::ReportSlot* slot = tables::findReportSlot(d_->browserClass());
-    if (!slot || slot->slot != d_->reportSlot) {
-        for (const tables::ReportSlot& s : tables::reportSlots())
-            if (s.slot == d_->reportSlot) slot = &s;
-    }
     if (!slot) return;
     const Status st = tables::printRecords(*slot, process::launcher());
     if (st.failed()) ui::showMessage(this, Message{"Print Records", bridge::databaseErrorText(st), BoxKind::Error});
