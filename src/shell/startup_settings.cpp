@@ -90,6 +90,9 @@ void runStartupSettings(QWidget* shell)
     if (caseSaveRepair()) {
         if (const auto told = caseSaveRepair()()) ui::showMessage(shell, *told);
     }
+    if (resultLoadRepair()) {
+        if (const auto told = resultLoadRepair()()) ui::showMessage(shell, *told);
+    }
 
     // A damaged index must not keep the user from the shell, where Reindex mends it.
     if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);

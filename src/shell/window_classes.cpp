@@ -60,4 +60,15 @@ StartupRepair& caseSaveRepairSlot()
 void setCaseSaveRepair(StartupRepair repair) { caseSaveRepairSlot() = std::move(repair); }
 const StartupRepair& caseSaveRepair() { return caseSaveRepairSlot(); }
 
+namespace {
+StartupRepair& resultLoadRepairSlot()
+{
+    static StartupRepair repair;
+    return repair;
+}
+}  // namespace
+
+void setResultLoadRepair(StartupRepair repair) { resultLoadRepairSlot() = std::move(repair); }
+const StartupRepair& resultLoadRepair() { return resultLoadRepairSlot(); }
+
 }  // namespace vldx::shell

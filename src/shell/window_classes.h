@@ -65,4 +65,9 @@ using StartupRepair = std::function<std::optional<Message>()>;
 void setCaseSaveRepair(StartupRepair repair);
 const StartupRepair& caseSaveRepair();
 
+// What the weather windows mend at every start, before the set-name lists
+// are built: loads of dispersion results that a killed program left in part.
+void setResultLoadRepair(StartupRepair repair);
+const StartupRepair& resultLoadRepair();
+
 }  // namespace vldx::shell

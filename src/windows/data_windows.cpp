@@ -2,6 +2,7 @@
 #include "shell/window_classes.h"
 #include "windows/family/edit_window_on_record.h"
 #include "windows/weather/dorvask_load_window.h"
+#include "windows/weather/pasquill_loader.h"
 
 namespace vldx::windows {
 
@@ -21,6 +22,7 @@ void registerDataWindows(shell::WindowClasses& classes)
     registerEditWindowOnRecord(classes, packageWindows());
     registerEditWindowOnRecord(classes, linkWindows());
     shell::setDispersionResultLoader(weather::openDorvaskLoadWindow);
+    shell::setResultLoadRepair(weather::withdrawInterruptedLoads);
 }
 
 }  // namespace vldx::windows

@@ -12,6 +12,7 @@
 #include "platform/runtime/temp_dir.h"
 #include "support/example_sandbox.h"
 #include "support/faulty_files.h"
+#include "support/kill_points.h"
 #include "support/peer.h"
 #include "support/progress_sink.h"
 #include "support/status_check.h"
@@ -22,6 +23,7 @@
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader.h"
 #include "xbase/table.h"
+#include "xbase/table_process_support.h"
 
 namespace vldx::windows::weather {
 namespace {
@@ -404,6 +406,58 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(pasquillRecords(), 13u) << "twelve records and the refused thirteenth";
     EXPECT_EQ(pasquill(1), Lines{}) << "all of them marked deleted";
+}
+
+// A load killed at any of its writes leaves no part of its set for the case
+// windows to offer as whole: the next start takes out what it appended, says
+// so, and the name is free again; the sets loaded before stay.
+TEST_F(PasquillLoaderTest, ALoadKilledAtAnyWriteLeavesNoPartOfItsSetAfterTheNextStart)
+{
+    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
+                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
+    const std::string path = listing(lines);
+    // Loads the set `name` in a child killed before write `n` (0: none); how many writes it made.
+    const auto loadKilledAt = [&](const std::string& name, long n) {
+        xbase::tabletest::Child child([&](int out) {
+            vldx::testing::stopBeforeWrite(n);
+            const LoadOutcome outcome = loadDispersionResult(path, name);
+            xbase::tabletest::sendNumber(out, static_cast<std::uint32_t>(vldx::testing::writesCounted()));
+            return outcome.done ? 0 : 1;
+        });
+        std::uint32_t writes = 0;
+        const bool ran = child.readNumber(&writes);
+        EXPECT_EQ(child.wait(), ran ? 0 : vldx::testing::kStoppedBeforeWrite) << "killed before write " << n;
+        return static_cast<long>(writes);
+    };
+    const auto setOf = [&](const std::string& name) {
+        Lines out;
+        for (const std::string& r : pasquill(1))
+            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
+        return out;
+    };
+    const long writes = loadKilledAt("WHOLE", 0);
+    const Lines whole = setOf("WHOLE");
+    ASSERT_EQ(whole.size(), 12u);
+    ASSERT_GT(writes, 12);
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        loadKilledAt("KILLED", n);
+        // The start's check.
+        const std::optional<Message> told = withdrawInterruptedLoads();
+        EXPECT_EQ(setOf("KILLED"), Lines{});
+        if (told) {
+            EXPECT_EQ(told->text, "The loading of these Pasquill data sets was cut short; what they had loaded is "
+                                  "taken out again, load them once more:\r\nKILLED");
+        }
+        EXPECT_EQ(withdrawInterruptedLoads(), std::nullopt) << "told twice";
+        EXPECT_EQ(setOf("WHOLE"), whole);
+        EXPECT_EQ(setOf("EXAMPLE").size(), kExampleRecords);
+        Lines others;
+        for (const std::string& r : pasquill(1))
+            if (!r.starts_with("EXAMPLE ") && !r.starts_with("WHOLE ")) others.push_back(r);
+        EXPECT_EQ(others, Lines{}) << "no blank record either";
+    }
+    EXPECT_EQ(loadDispersionResult(path, "KILLED").recordsLoaded, 12u) << "the name is free again";
 }
 
 }  // namespace

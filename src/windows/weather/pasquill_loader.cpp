@@ -1,12 +1,17 @@
 #include "windows/weather/pasquill_loader.h"
 
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
 
 #include "bridge/database_error.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/work_note.h"
+#include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
@@ -19,6 +24,39 @@ namespace {
 
 constexpr int kNameWidth = 12;  // PASQNAME
 constexpr char kCategories[] = "ABCDEF";
+
+// The note of a load under way: the set's name and the records PASQUILL had
+// before it, so that what a killed load appended can be told from the rest.
+constexpr std::string_view kLoadNote = ".pasqload-";
+constexpr std::string_view kNoteFirstLine = "Vorlandex2 Pasquill load 1";
+
+std::string noteText(const std::string& name, std::uint32_t records)
+{
+    return std::string(kNoteFirstLine) + "\nname\t" + name + "\nrecords\t" + std::to_string(records) + "\nend\n";
+}
+
+struct LoadNote {
+    std::string name;
+    std::uint32_t records = 0;
+};
+
+std::optional<LoadNote> readNote(const std::string& text)
+{
+    const std::string head = std::string(kNoteFirstLine) + "\nname\t";
+    if (!text.starts_with(head) || !text.ends_with("\nend\n")) return std::nullopt;
+    const std::size_t nameEnd = text.find('\n', head.size());
+    const std::string recordsHead = "\nrecords\t";
+    if (nameEnd == std::string::npos || text.compare(nameEnd, recordsHead.size(), recordsHead) != 0)
+        return std::nullopt;
+    LoadNote note{text.substr(head.size(), nameEnd - head.size()), 0};
+    const std::string digits = text.substr(nameEnd + recordsHead.size(),
+                                           text.size() - nameEnd - recordsHead.size() - std::string("\nend\n").size());
+    if (note.name.size() != kNameWidth || digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    note.records = static_cast<std::uint32_t>(std::stoul(digits));
+    return note;
+}
 
 LoadOutcome refusal(std::string text, std::string_view title = LoaderTexts::title)
 {
@@ -170,9 +208,15 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
             return refusal(text::cp1252ToUtf8(nareas.rangeMessage));
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
+    // Noted before the first append: a load killed on the way is taken out
+    // at the next start, never left as a set in part.
+    auto note =
+        files::WorkNote::write(files::directoryOf(pasquill->path()), kLoadNote, noteText(name, pasquill->recCount()));
+    if (!note) return databaseError("PASQUILL", "written", note.status());
     std::vector<std::uint32_t> added;
     if (Status s = appendBlocks(*pasquill, name, blocks, added, progress, lines->size()); !s) {
         const Status withdrawn = withdraw(*pasquill, added);
+        if (withdrawn) (void)note.value().remove();
         // A stop whose records stay visible is told as the failure it became.
         if (s.code() == StatusCode::Stopped && withdrawn) return stoppedLoad();
         LoadOutcome failed = databaseError("PASQUILL", "written", s.code() == StatusCode::Stopped ? withdrawn : s);
@@ -184,8 +228,89 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
         failed.broadcastPasquill = true;  // what reached the file is not known
         return failed;
     }
+    (void)note.value().remove();
     const auto count = static_cast<std::uint32_t>(added.size());
     return {count, {std::string(LoaderTexts::title), loadedText(count), BoxKind::Plain}, true, true};
+}
+
+namespace {
+
+bool blankRecord(const tables::TableServer& server)
+{
+    for (int pos = 1; pos <= server.fileFieldCount(); ++pos)
+        if (!text::trim(server.getStringAt(pos)).empty()) return false;
+    return true;
+}
+
+// Whether a note in `dir` besides the `taken` ones belongs to a load still
+// running elsewhere, which may own a blank record it has just appended.
+bool anotherLoadRuns(const std::string& dir, std::size_t taken)
+{
+    std::size_t notes = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        // A placed note: its writer's process id follows the prefix.
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(kLoadNote) && name.size() > kLoadNote.size() &&
+            std::isdigit(static_cast<unsigned char>(name[kLoadNote.size()])))
+            ++notes;
+    }
+    return ec || notes > taken;
+}
+
+// Marks deleted the records past the first `records` of PASQUILL that carry
+// `name`, as a killed load appended them, and the blank ones an append
+// killed before its fields left, unless `blanksOwned`.
+Status withdrawLeft(tables::TableServer& pasquill, const LoadNote& note, bool blanksOwned)
+{
+    for (std::uint32_t recno = note.records + 1; recno <= pasquill.recCount(); ++recno) {
+        if (Status s = pasquill.goTo(recno); !s) return s;
+        if (pasquill.isDeleted()) continue;
+        if (pasquill.getString("PASQNAME") != note.name && (blanksOwned || !blankRecord(pasquill))) continue;
+        Status s = pasquill.deleteRecord();
+        if (s) s = pasquill.commit();
+        if (!s) return s;
+    }
+    return Status::ok();
+}
+
+}  // namespace
+
+std::optional<Message> withdrawInterruptedLoads()
+{
+    auto opened = tables::openServer("PASQUILL");
+    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
+    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kLoadNote);
+    if (notes.empty()) return std::nullopt;
+    const bool othersRun = anotherLoadRuns(dir, notes.size());
+    std::string withdrawn, left;
+    for (files::WorkNote& n : notes) {
+        const std::optional<LoadNote> note = readNote(n.text());
+        if (!note) {
+            left += "\r\n" + n.path() + ": the note of the load cannot be read";
+            continue;
+        }
+        const std::string name = text::cp1252ToUtf8(text::trimRight(note->name));
+        const Status st = opened ? withdrawLeft(*opened.value(), *note, othersRun) : opened.status();
+        if (!st) {
+            left += "\r\n" + name + ": " + bridge::databaseErrorText(st);
+            continue;
+        }
+        (void)n.remove();
+        withdrawn += "\r\n" + name;
+    }
+    std::string text;
+    if (!withdrawn.empty())
+        text = "The loading of these Pasquill data sets was cut short; what they had loaded is taken out again, "
+               "load them once more:" +
+               withdrawn;
+    if (!left.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string("These Pasquill data sets were loaded in part and are not yet taken out; the next start "
+                            "tries again:") +
+                left;
+    return Message{std::string(LoaderTexts::title), text, BoxKind::Warning};
 }
 
 }  // namespace vldx::windows::weather

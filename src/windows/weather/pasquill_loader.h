@@ -7,6 +7,7 @@
 // #PASQUILL when told to, and ends when the load is done.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,7 +50,8 @@ struct LoaderTexts {
 // emptied (another instance holds it), a listing that cannot be read, a block
 // of more than 30 area lines (the NAREAS range message), and a listing that
 // yields no record. A failed append or write marks the records this load
-// added deleted, so no half-loaded set remains.
+// added deleted, so no half-loaded set remains; after a load killed on the
+// way, the next start does (withdrawInterruptedLoads()).
 //
 // `progress`, when given, hears the listing's lines read and then the
 // records appended, as twice the lines, and may stop the load: what it
@@ -63,5 +65,10 @@ struct LoaderTexts {
 // setting therefore plays no part, and is never changed.
 LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_view setName,
                                  Progress* progress = nullptr);
+
+// What the start mends: loads that a killed program left with part of their
+// set appended. Their records are marked deleted, so that no set stands
+// there in part; gives what to tell the user, if anything.
+std::optional<Message> withdrawInterruptedLoads();
 
 }  // namespace vldx::windows::weather
