@@ -1,6 +1,7 @@
 // A Save Case killed before any one of its writes: the next start's check
 // finishes it from its note, so that the case is there whole, never nameless
 // or in part; a save another analyst's program is still making is left to it.
+// A Delete Case killed so is finished the same way.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <map>
 
 #include "case_store_fixture.h"
+#include "cases/store/case_delete.h"
 #include "cases/store/case_lists.h"
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
@@ -64,7 +66,7 @@ protected:
     void putBack()
     {
         for (const auto& entry : fs::directory_iterator(db.database())) {
-            if (entry.path().filename().string().starts_with(".casesave-")) fs::remove(entry.path());
+            if (entry.path().filename().string().starts_with(".case")) fs::remove(entry.path());
         }
         for (const auto& [name, bytes] : before_)
             std::ofstream(fs::path(db.database()) / name, std::ios::binary) << bytes;
@@ -79,6 +81,24 @@ protected:
             const SaveResult r = main ? saveCase(*main.value(), c, kYes) : SaveResult{};
             xbase::tabletest::sendNumber(out, static_cast<std::uint32_t>(vldx::testing::writesCounted()));
             return r.outcome == SaveOutcome::Saved ? 0 : 1;
+        });
+        std::uint32_t writes = 0;
+        const bool ran = child.readNumber(&writes);
+        EXPECT_EQ(child.wait(), ran ? 0 : vldx::testing::kStoppedBeforeWrite) << "killed before write " << n;
+        return writes;
+    }
+
+    // Deletes the case `title` in a child killed before write `n` (0: to the end); how many writes it made.
+    static long deleteKilledAt(const std::string& title, long n)
+    {
+        Child child([&](int out) {
+            const std::uint32_t recno = recnoOf(title);
+            vldx::testing::stopBeforeWrite(n);
+            auto main = tables::openServer("MAIN");
+            const bool deleted =
+                main && main.value()->goTo(recno) && deleteCase(*main.value(), kYes).outcome == DeleteOutcome::Deleted;
+            xbase::tabletest::sendNumber(out, static_cast<std::uint32_t>(vldx::testing::writesCounted()));
+            return deleted ? 0 : 1;
         });
         std::uint32_t writes = 0;
         const bool ran = child.readNumber(&writes);
@@ -266,6 +286,40 @@ TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
         EXPECT_EQ(rowsOf(testing::kLinkCase), saved);
         EXPECT_EQ(rowsOf(testing::kLinkCase).at("MAINPACK"), std::vector<std::string>{"CS137FLASK"});
         EXPECT_FALSE(fs::exists(note));
+        putBack();
+    }
+}
+
+// A Delete Case killed before any one of its writes: the case is never left
+// with part of its rows as if it were whole. The next start's check deletes
+// the rest; killed before its first mark, the case stays as it was.
+TEST_F(CaseSaveKilledTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
+{
+    const std::string title = testing::kLinkCase;
+    const CaseRows rows = rowsOf(title);
+    const CaseRows none = {{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}};
+    const std::vector<std::string> original = mainRecords();
+    const long writes = deleteKilledAt(title, 0);
+    ASSERT_EQ(recnoOf(title), 0u);
+    ASSERT_EQ(rowsOf(title), none);
+    const std::vector<std::string> deleted = mainRecords();
+    ASSERT_GT(writes, 2);
+    putBack();
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        deleteKilledAt(title, n);
+        // The start's check.
+        const std::optional<Message> told = finishInterruptedDeletes();
+        if (mainRecords() == original) {
+            EXPECT_EQ(rowsOf(title), rows) << "a case shown must be whole";
+        } else {
+            EXPECT_EQ(mainRecords(), deleted);
+            EXPECT_EQ(rowsOf(title), none);
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->text, "The deleting of these cases was cut short; they are now deleted in full:\r\n" +
+                                      text::trimRight(title));
+        }
+        EXPECT_EQ(finishInterruptedDeletes(), std::nullopt) << "finished twice";
         putBack();
     }
 }

@@ -5,15 +5,52 @@
 #include <string>
 #include <utility>
 
+#include "bridge/database_error.h"
 #include "cases/store/case_rows.h"
 #include "cases/store/case_save_note.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/work_note.h"
+#include "shell/package_title.h"
+#include "tables/directories.h"
 
 namespace vldx::cases::store {
 
 namespace {
 
 constexpr std::array<const char*, 3> kChildren = {"MAINPACK", "MAINNORM", "MAINLINK"};
+
+// The note of a delete under way: the MAIN record and the title it deletes.
+constexpr std::string_view kNotePrefix = ".casedelete-";
+constexpr std::string_view kNoteHead = "Vorlandex2 case delete 1\nrecord\t";
+constexpr std::string_view kNoteTitle = "\ntitle\t";
+constexpr std::string_view kNoteEnd = "\nend\n";
+
+std::string noteText(std::uint32_t recno, const std::string& title)
+{
+    return std::string(kNoteHead) + std::to_string(recno) + std::string(kNoteTitle) + title + std::string(kNoteEnd);
+}
+
+struct DeleteNote {
+    std::uint32_t recno = 0;
+    std::string title;  // the last line: a title holds any character
+};
+
+std::optional<DeleteNote> readNote(const std::string& text)
+{
+    if (!text.starts_with(kNoteHead) || !text.ends_with(kNoteEnd)) return std::nullopt;
+    const std::size_t titleAt = text.find(kNoteTitle, kNoteHead.size());
+    if (titleAt == std::string::npos || titleAt + kNoteTitle.size() + kNoteEnd.size() > text.size())
+        return std::nullopt;
+    const std::string digits = text.substr(kNoteHead.size(), titleAt - kNoteHead.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::size_t from = titleAt + kNoteTitle.size();
+    DeleteNote note{static_cast<std::uint32_t>(std::stoul(digits)),
+                    text.substr(from, text.size() - kNoteEnd.size() - from)};
+    if (note.recno == 0 || isBlankTitle(note.title)) return std::nullopt;
+    return note;
+}
 
 // How far the marks in one child table came.
 struct Marks {
@@ -73,6 +110,15 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     // its MAIN record: an earlier one would go on writing rows that outlive
     // the case.
     if (Status st = anotherSaveOf(main, title, nullptr); !st) return {DeleteOutcome::Failed, st};
+    // Noted before the first mark: a delete killed on the way is finished at
+    // the next start, never left as a case with part of its rows. A failure
+    // is told instead, and its note goes.
+    auto noted = files::WorkNote::write(files::directoryOf(main.path()), kNotePrefix, noteText(main.recNo(), title));
+    if (!noted) return {DeleteOutcome::Failed, noted.status()};
+    const struct NoteEnd {
+        files::WorkNote& note;
+        ~NoteEnd() { (void)note.remove(); }
+    } noteEnd{noted.value()};
     DeleteResult result;
     for (std::size_t i = 0; i < kChildren.size(); ++i) {
         const Marks marks = markRows(*children[i], title);
@@ -83,6 +129,28 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     if (st) st = main.commit();
     if (!st) return {DeleteOutcome::Failed, st, std::move(result.marked)};
     return {};
+}
+
+// Marks the rows and the MAIN record that the delete of `note` left, while
+// its record is still the case it deleted; `done` when it marked it.
+Status finishDelete(tables::TableServer& main, const DeleteNote& note, bool* done)
+{
+    *done = false;
+    if (note.recno > main.recCount()) return Status::ok();
+    if (Status st = main.goTo(note.recno); !st) return st;
+    if (main.isDeleted() || main.getString("TITLE") != note.title) return Status::ok();
+    if (Status st = main.lockRecord(); !st) return st;
+    const MainLock locked(main);
+    if (Status st = anotherSaveOf(main, note.title, nullptr); !st) return st;
+    for (const char* child : kChildren) {
+        auto opened = tables::openServer(child);
+        if (!opened) return opened.status();
+        if (const Marks marks = markRows(*opened.value(), note.title); !marks.status) return marks.status;
+    }
+    Status st = main.deleteRecord();
+    if (st) st = main.commit();
+    *done = st.isOk();
+    return st;
 }
 
 }  // namespace
@@ -110,6 +178,41 @@ std::string markedRowsText(const DeleteResult& result)
     for (const std::string& t : result.marked) tables += (tables.empty() ? "" : ", ") + t;
     return "The case keeps its MAIN record, but rows of it were marked deleted in " + tables +
            ": delete the case again to remove the rest.";
+}
+
+std::optional<Message> finishInterruptedDeletes()
+{
+    auto opened = tables::openServer("MAIN");
+    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
+    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
+    if (notes.empty()) return std::nullopt;
+    std::string finished, unfinished;
+    for (files::WorkNote& n : notes) {
+        const std::optional<DeleteNote> note = readNote(n.text());
+        if (!note) {
+            unfinished += "\r\n" + n.path() + ": the note of the delete cannot be read";
+            continue;
+        }
+        // The box shows the title, which the tables hold in their code page.
+        const std::string title = text::cp1252ToUtf8(text::trimRight(note->title));
+        bool done = false;
+        const Status st = opened ? finishDelete(*opened.value(), *note, &done) : opened.status();
+        if (!st) {
+            unfinished += "\r\n" + title + ": " + bridge::databaseErrorText(st);
+            continue;
+        }
+        (void)n.remove();
+        if (done) finished += "\r\n" + title;
+    }
+    if (finished.empty() && unfinished.empty()) return std::nullopt;
+    std::string text;
+    if (!finished.empty()) text = "The deleting of these cases was cut short; they are now deleted in full:" + finished;
+    if (!unfinished.empty()) {
+        text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string("These cases were not deleted completely; the next start tries again to finish them:") +
+                unfinished;
+    }
+    return Message{shell::kPackageTitle, text, BoxKind::Warning};
 }
 
 }  // namespace vldx::cases::store

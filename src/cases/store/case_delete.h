@@ -55,4 +55,9 @@ std::string markedRowsText(const DeleteResult& result);
 // that the next start does not write it back.
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 
+// What the start mends: deletes of cases that a killed program left with
+// part of their rows marked. Each is finished when its MAIN record is still
+// the one it deleted; gives what to tell the user, if anything.
+std::optional<Message> finishInterruptedDeletes();
+
 }  // namespace vldx::cases::store
