@@ -978,6 +978,27 @@ TEST_F(FamilyTablesTest, EditWindowOpensWithTheFocusInItsFirstEdit)
     });
 }
 
+// Enter on Cancel cancels, as a click on it does: the copy window appends
+// nothing and closes.
+TEST_F(FamilyTablesTest, EnterOnCancelAppendsNothing)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    forEachTable([&](const TableCase& c) {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t count = recordCount(c.serverClass);
+        auto* window = command<RecordNewWindow>(browser, "COPYBUTTON");
+        ASSERT_NE(window, nullptr);
+        QPushButton* cancel = window->form().cancelButton;
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+        EXPECT_EQ(recordCount(c.serverClass), count);
+        EXPECT_FALSE(registered(window));
+        EXPECT_TRUE(probe_->received.isEmpty());
+    });
+}
+
 // A new-record window opens with the focus in an empty field that may be
 // required: a menu that opens, another window clicked or another program
 // taking the focus checks nothing.

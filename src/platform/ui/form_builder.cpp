@@ -1,5 +1,6 @@
 #include "platform/ui/form_builder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -157,6 +158,13 @@ QPushButton* FormBuilder::pushButton(const QString& name, const QString& caption
             auto* enter = new QShortcut(QKeySequence(key), form_);
             enter->setContext(Qt::WidgetWithChildrenShortcut);
             QObject::connect(enter, &QShortcut::activated, button, [button] {
+                // As in a native dialog, a push button with the focus takes
+                // Enter itself: on Cancel, Enter must not save.
+                if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+                    focused && focused != button) {
+                    focused->click();
+                    return;
+                }
                 if (button->isEnabled() && button->isVisible()) button->click();
             });
         }

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/ui/dialog_units.h"
@@ -67,6 +69,38 @@ TEST(ControlsTest, EnterPressesTheDefaultButtonOfAFormOutsideADialog)
         ok->setEnabled(false);
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(presses, isDefault ? 2 : 0);
+    }
+}
+
+// Enter on a focused push button presses that button, as in a native dialog:
+// on Cancel it must not press the default OK and save what the user left.
+TEST(ControlsTest, EnterOnAFocusedButtonPressesThatButtonNotTheDefault)
+{
+    for (const bool inDialog : {false, true}) {
+        SCOPED_TRACE(inDialog ? "dialog" : "child form");
+        std::unique_ptr<QWidget> form = inDialog ? std::make_unique<QDialog>() : std::make_unique<QWidget>();
+        FormBuilder builder(form.get());
+        QLineEdit* edit = builder.singleLineEdit("NAME", {4, 4, 60, 12});
+        QPushButton* ok = builder.pushButton("OKBUTTON", "OK", {4, 20, 50, 13}, true);
+        QPushButton* cancel = builder.pushButton("CANCELBUTTON", "Cancel", {60, 20, 50, 13});
+        QCheckBox* check = builder.checkBox("EXCLUSIVCHECKBOX", "Exclusive use", {4, 36, 80, 11});
+        QStringList pressed;
+        for (QPushButton* button : {ok, cancel})
+            QObject::connect(button, &QPushButton::clicked, [&pressed, button] { pressed << button->objectName(); });
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        const struct {
+            QWidget* focus;
+            const char* pressed;
+        } cases[] = {{edit, "OKBUTTON"}, {ok, "OKBUTTON"}, {cancel, "CANCELBUTTON"}, {check, "OKBUTTON"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.focus->objectName().toStdString());
+            pressed.clear();
+            c.focus->setFocus();
+            QTest::keyClick(c.focus, Qt::Key_Return);
+            EXPECT_EQ(pressed.join(QLatin1Char(',')).toStdString(), c.pressed);
+            EXPECT_FALSE(check->isChecked());
+        }
     }
 }
 
