@@ -313,7 +313,7 @@ TEST_F(CommandWindowsTest, ARebuildCancelledAfterARestoreIsToldAndDoneNext)
     ASSERT_EQ(dialogs_.requests().size(), 1u);
     EXPECT_EQ(dialogs_.requests()[0].text,
               QStringLiteral("A restore of a backup ended before it had rebuilt the indexes: the database holds the "
-                             "tables of the backup.\r\nIts indexes are rebuilt now.\r\nNothing is left to do by "
+                             "tables of the backup.\nIts indexes are rebuilt now.\nNothing is left to do by "
                              "hand."));
     EXPECT_FALSE(indexesLeftStale(database));
 }

@@ -155,7 +155,7 @@ TEST_F(StartupSettingsTest, AKilledRestoreIsUndoneBeforeTheDirectoryIsChecked)
     EXPECT_EQ(box.type, 48);
     EXPECT_EQ(box.text, QStringLiteral("A restore of a backup was cut short before it had put the tables of the "
                                        "backup in place. The backup was not restored: the database is as it was "
-                                       "before.\r\nNothing is left to do by hand."));
+                                       "before.\nNothing is left to do by hand."));
     EXPECT_TRUE(std::filesystem::exists(data + aerosol));
     EXPECT_EQ(readBytes(data + main), mainBefore);
     EXPECT_FALSE(std::filesystem::exists(folder));
@@ -189,11 +189,11 @@ TEST_F(StartupSettingsTest, TheStartAfterACutRestoreSaysInOneBoxWhatHappenedAndW
     appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
     const QString notRestored = QStringLiteral(
         "A restore of a backup was cut short before it had put the tables of the backup in place. The backup was "
-        "not restored: the database is as it was before.\r\nIts indexes are rebuilt now.\r\nNothing is left to do "
+        "not restored: the database is as it was before.\nIts indexes are rebuilt now.\nNothing is left to do "
         "by hand.");
     const QString restored = QStringLiteral(
         "A restore of a backup was cut short while it put the tables of the backup in place. It is finished now: "
-        "the database holds the tables of the backup.\r\nIts indexes are rebuilt now.\r\nNothing is left to do "
+        "the database holds the tables of the backup.\nIts indexes are rebuilt now.\nNothing is left to do "
         "by hand.");
     // The 19 tables go aside with moves 1 to 19, the restored ones come in with 20 to 38.
     for (const int killedAt : {1, 12, 20, 30}) {
@@ -245,8 +245,8 @@ TEST_F(StartupSettingsTest, IndexesARestoreLeftStaleAreRebuiltAtOnceBeforeAnythi
     const auto& requests = dialogs_.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].text, QStringLiteral("A restore of a backup ended before it had rebuilt the indexes: the "
-                                               "database holds the tables of the backup.\r\nIts indexes are "
-                                               "rebuilt now.\r\nNothing is left to do by hand."));
+                                               "database holds the tables of the backup.\nIts indexes are "
+                                               "rebuilt now.\nNothing is left to do by hand."));
     EXPECT_TRUE(vldx::files::findInDir(data, "Sevfrc2.ntx").has_value());
     EXPECT_FALSE(indexesLeftStale(data));
 

@@ -44,7 +44,10 @@ T whileUp(const QWidget* owner, T refused, const Show& show)
 
 int UserDialogs::messageBox(QWidget* owner, const QString& title, const QString& text, int type)
 {
-    return whileUp(owner, refusedAnswer(type), [&] { return showBox(owner, title, text, type); });
+    // Our texts break their lines with CR LF; a box breaks them at the LF,
+    // where a CR would stay in its text as a character of its own.
+    const QString shown = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return whileUp(owner, refusedAnswer(type), [&] { return showBox(owner, title, shown, type); });
 }
 
 QString UserDialogs::openFile(QWidget* owner, const QString& title, const QString& startDir, const QString& pattern)

@@ -36,6 +36,18 @@ TEST(ShowMessageTest, EachKindIsTheBoxOfItsNumberWithTheTitleAndTextAsGiven)
     }
 }
 
+// Lines of a box's text break at a line feed alone: a carriage return before
+// it would reach the box as a character of its own, read out and copied.
+TEST(ShowMessageTest, LinesOfABoxBreakWithALineFeedAlone)
+{
+    ScriptedDialogs dialogs;
+    showMessage(nullptr, {"Restore", "nothing was restored:\r\nLINK.DBF\r\n\r\nDone.", BoxKind::Error});
+    userDialogs().messageBox(nullptr, {}, QStringLiteral("a\r\nb\nc"), ErrorBox);
+    ASSERT_EQ(dialogs.boxes().size(), 2u);
+    EXPECT_EQ(dialogs.boxes()[0].text.toStdString(), "nothing was restored:\nLINK.DBF\n\nDone.");
+    EXPECT_EQ(dialogs.boxes()[1].text.toStdString(), "a\nb\nc");
+}
+
 TEST(ShowMessageTest, AnEmptyTitleStaysEmptyAndTheAnswerComesBack)
 {
     ScriptedDialogs dialogs;
