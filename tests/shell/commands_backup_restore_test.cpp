@@ -338,7 +338,8 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
          "There is not enough free space to restore the Zip file: " + bomb + "\r\nIts tables take " +
              std::to_string(zeros.size()) + " bytes; " + std::to_string(bombFree) + " bytes are free in " + db,
          true, kStandardTitle, 0, bombFree},
-        {full, "These tables are open in another program; nothing was restored:\r\nLINK.DBF", true, kStandardTitle, 0,
+        // The table another program holds, named as its folder spells it.
+        {full, "These tables are open in another program; nothing was restored:\r\nLink.dbf", true, kStandardTitle, 0,
          std::nullopt, 0, "Link.dbf"},
         // The second table's current file could not be moved aside ...
         {full, cantWrite + "{moved}: no room in the directory\r\nThe database is as it was before.", true,

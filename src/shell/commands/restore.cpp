@@ -58,7 +58,7 @@ std::vector<std::string> holdCurrentTables(RestorePlan& plan, const std::string&
         if (opened) {
             t.currentHold = std::move(opened.value());
         } else if (opened.status().code() == StatusCode::InUse) {
-            inUse.push_back(t.tableFile);
+            inUse.push_back(files::fileNameOf(t.current));  // as the user finds it in the folder
         }
     }
     return inUse;
