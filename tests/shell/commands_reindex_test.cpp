@@ -285,6 +285,7 @@ TEST_F(ReindexTest, AMissingTableAndAnUnwritableIndexAreNamedAndTheOthersAreRebu
     EXPECT_NE(report->text.find("\nPARAM.NTX: "), std::string::npos);
 }
 
+// The table is named as its folder spells it, for the user to find it.
 TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
 {
     const std::string sevfrc = db_ / "Sevfrc.dbf";
@@ -297,11 +298,11 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
         ASSERT_TRUE(holder.holds());
         outcome = reindexAll();
     }
-    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"SEVFRC.DBF", "in use by another program"}}));
+    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"Sevfrc.dbf", "in use by another program"}}));
     EXPECT_EQ(db_.read("Sevfrc.ntx"), oldIndex);
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
-    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSEVFRC.DBF: in use by another program");
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSevfrc.dbf: in use by another program");
 }
 
 // The box names each index as its folder does, whatever the letter case of
@@ -348,11 +349,11 @@ TEST_F(ReindexTest, ATableAProgramOfTheFamilyHasOpenKeepsItsIndex)
         family.closeInput();
         family.wait();
     }
-    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"LINK.DBF", "in use by another program"}}));
+    EXPECT_EQ(outcome.failures, (std::vector<ReindexFailure>{{"Link.dbf", "in use by another program"}}));
     struct stat after {};
     ASSERT_EQ(::stat(index.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "Link.ntx was replaced";
-    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nLINK.DBF: in use by another program");
+    EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nLink.dbf: in use by another program");
     EXPECT_EQ(outcome.rebuilt, reindexSteps().size() - 1);
 }
 

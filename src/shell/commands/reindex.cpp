@@ -75,6 +75,14 @@ std::string indexFileOf(const ReindexStep& step)
     return table ? files::fileNameOf(files::pathForCreate(files::directoryOf(*table), name)) : name;
 }
 
+// The table file as its folder names it ("Sevfrc.dbf" for SEVFRC.DBF), and
+// as the texts do where there is none.
+std::string tableFileOf(const ReindexStep& step)
+{
+    const auto table = searchpath::locate(step.tableFile);
+    return table ? files::fileNameOf(*table) : step.tableFile;
+}
+
 // Builds the steps [first, last) of one table on one open of its server; the
 // first failure ends that table's builds, since the next ones would meet it
 // too. False when the user stopped it: the step being built and those after
@@ -96,7 +104,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
         // A refused index is what the builds mend: the open reads on in record order.
         auto opened = tables::openServer(first->tableClass, {.recordOrderIfRefused = true});
         if (!opened) {
-            failures.push_back({first->tableFile, opened.status().toString()});
+            failures.push_back({tableFileOf(*first), opened.status().toString()});
             return true;
         }
         owned = std::move(opened.value());
@@ -121,14 +129,14 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             const std::string named = files::fileNameOf(built.file());
             if (built.code() == StatusCode::InUse) {
                 // The table, or the index, that another program has open.
-                failures.push_back({files::hasExtension(named, ".ntx") ? named : step->tableFile, built.reason()});
+                failures.push_back({files::hasExtension(named, ".ntx") ? named : tableFileOf(*step), built.reason()});
             } else {
                 failures.push_back({index, files::sameName(named, index) ? built.reason() : built.toString()});
             }
             // Each index the table still has to build is named too, lest one
             // left as it was pass for rebuilt; a table named stands for all.
             const std::string failed = failures.back().name;
-            if (failed != step->tableFile)
+            if (failed != tableFileOf(*step))
                 for (auto later = std::next(step); later != last; ++later)
                     failures.push_back(
                         {indexFileOf(*later), "not rebuilt, as the rebuild of its table stopped at " + failed});
@@ -138,7 +146,7 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
         if (!kind.empty()) outcome.replaced.push_back({indexFileOf(*step), std::move(kind)});
     }
     if (owned) {
-        if (const Status closed = owned->close(); !closed) failures.push_back({first->tableFile, closed.toString()});
+        if (const Status closed = owned->close(); !closed) failures.push_back({tableFileOf(*first), closed.toString()});
     }
     return going;
 }

@@ -58,7 +58,7 @@ struct ReindexProgress {
 
 // A table or an index that was not rebuilt; its old index file stays.
 struct ReindexFailure {
-    std::string name;    // "RESP.DBF" for a table, "Sevfrc2.ntx" for an index
+    std::string name;    // "Sevfrc.dbf" for a table (as its folder names it), "Sevfrc2.ntx" for an index
     std::string reason;  // "in use by another program" for a file another program has open
 
     bool operator==(const ReindexFailure&) const = default;
