@@ -94,6 +94,20 @@ TEST_F(PreviewTest, ShowsEveryPageAndOffersToSaveAPdf)
     EXPECT_EQ(previewTitle(QStringLiteral("Links"), 25642), QStringLiteral("Links: 25,642 pages, the first 100 shown"));
 }
 
+// The box names the page at work, from the first to the last; none is page 0.
+TEST(PageProgress, NamesThePageAtWork)
+{
+    const QString doing = QStringLiteral("Writing page %1 of %2");
+    const struct {
+        std::uint64_t done, total;
+        const char* text;
+    } cases[] = {
+        {0, 12, "Writing page 1 of 12"}, {11, 12, "Writing page 12 of 12"},          {12, 12, "Writing page 12 of 12"},
+        {0, 1, "Writing page 1 of 1"},   {999, 1200, "Writing page 1,000 of 1,200"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pageProgressText(doing, c.done, c.total).toStdString(), c.text);
+}
+
 // The page a user prints or saves is the page the preview showed: the same
 // rows on it, and as many pages, whatever the resolution of the device.
 TEST_F(PreviewTest, PreviewPrinterAndPdfTakeTheSamePages)

@@ -24,11 +24,7 @@ namespace {
 
 ui::WorkProgress::Label pagesLabel(const QString& doing)
 {
-    return [doing](std::uint64_t done, std::uint64_t total) {
-        const QLocale locale;
-        return doing.arg(locale.toString(static_cast<qulonglong>(done)),
-                         locale.toString(static_cast<qulonglong>(total)));
-    };
+    return [doing](std::uint64_t done, std::uint64_t total) { return pageProgressText(doing, done, total); };
 }
 
 void saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure, const QString& date,
@@ -50,6 +46,14 @@ void saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure,
 }
 
 }  // namespace
+
+QString pageProgressText(const QString& doing, std::uint64_t done, std::uint64_t total)
+{
+    // The page being drawn, counted from 1; once all are done, the last.
+    const std::uint64_t page = std::min(done + 1, total);
+    const QLocale locale;
+    return doing.arg(locale.toString(static_cast<qulonglong>(page)), locale.toString(static_cast<qulonglong>(total)));
+}
 
 QString previewTitle(const QString& title, int pages)
 {

@@ -4,6 +4,7 @@
 // and saving take them all, with a box that counts the pages and can stop.
 
 #include <QString>
+#include <cstdint>
 
 namespace vldx::rrwrun {
 
@@ -12,6 +13,10 @@ class ListingMeasure;
 
 // At most this many pages are drawn for the preview: each is held in memory.
 inline constexpr int kPreviewPages = 100;
+
+// "Printing page 3 of 12": `doing` with the page at work and the pages in
+// all, of which `done` are done.
+QString pageProgressText(const QString& doing, std::uint64_t done, std::uint64_t total);
 
 // The window's title: the report and how many pages it takes.
 QString previewTitle(const QString& title, int pages);
