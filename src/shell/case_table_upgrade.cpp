@@ -125,6 +125,7 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
     UpgradeResult result;
     const auto mainPath = vldx::files::findInDir(databaseDirectory, "Main.dbf");
     if (!mainPath) return result;
+    result.tableFile = vldx::files::fileNameOf(*mainPath);
     std::string finalPath = *mainPath;
     {
         // Most starts find the current layout, often while other analysts have

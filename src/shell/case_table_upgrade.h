@@ -16,6 +16,7 @@ namespace vldx::shell {
 struct UpgradeResult {
     bool upgraded = false;  // Main.dbf now has the current layout, and Main.ntx its index
     Status status;          // why it failed; ok otherwise (also when nothing was to do)
+    std::string tableFile;  // the case table as its folder spells it, where there is one
 };
 
 constexpr int kOlderCaseFieldCount = 24;

@@ -1,5 +1,6 @@
 #include "shell/startup_settings.h"
 
+#include <QFile>
 #include <QString>
 #include <optional>
 
@@ -85,7 +86,7 @@ void runStartupSettings(QWidget* shell)
     const UpgradeResult upgrade = upgradeCaseTable(vldx::directories::databaseDirectory(), programDirectory);
     if (!upgrade.status)
         bridge::showDatabaseError(shell, upgrade.status, QStringLiteral("The case table could not be upgraded:"),
-                                  QStringLiteral("Main.dbf is unchanged."));
+                                  QFile::decodeName(upgrade.tableFile.c_str()) + QStringLiteral(" is unchanged."));
 
     if (caseSaveRepair()) {
         if (const auto told = caseSaveRepair()()) ui::showMessage(shell, *told);

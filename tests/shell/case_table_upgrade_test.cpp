@@ -128,17 +128,26 @@ TEST_F(CaseTableUpgradeTest, FailureLeavesMainByteIdenticalSaysSoAndStartUpGoesO
     ASSERT_TRUE(vldx::xbase::Table::create(program_ + "Resource/MAIN.DBF", layout).isOk());
     appendRecords(pathDbf(), {{{"DBFPATH", data_}}});
     appendRecords(data_ + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "WINTER"}}});
-    const std::string before = readFile(mainPath_);
+    // The box names the table as its folder spells it.
+    for (const char* name : {"Main.dbf", "MAIN.DBF"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::rename(mainPath_, data_ + name);
+        mainPath_ = data_ + name;
+        const std::string before = readFile(mainPath_);
+        dialogs_.clear();
 
-    runStartupSettings(nullptr);
+        runStartupSettings(nullptr);
 
-    EXPECT_EQ(readFile(mainPath_), before);
-    ASSERT_EQ(dialogs_.boxes().size(), 1u);
-    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
-    EXPECT_EQ(dialogs_.boxes()[0].type, 16);
-    EXPECT_EQ(vldx::searchpath::get(), data_ + ";" + program_);
-    EXPECT_EQ(caseLists().pasquillSetNames.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+        EXPECT_EQ(readFile(mainPath_), before);
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_EQ(dialogs_.boxes()[0].type, 16);
+        EXPECT_TRUE(dialogs_.boxes()[0].text.endsWith(QLatin1String(name) + QStringLiteral(" is unchanged.")))
+            << dialogs_.boxes()[0].text.toStdString();
+        EXPECT_EQ(vldx::searchpath::get(), data_ + ";" + program_);
+        EXPECT_EQ(caseLists().pasquillSetNames.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+    }
 }
 
 // Another analyst's program has the table open at every start of the day: a
