@@ -181,6 +181,28 @@ const StopCase kStops[] = {
      "NAREAS of PASQUILL: PASQNAME=PSET, PASQKAT=C (Record 1) is NOT a Whole Number: \"**\"!"},
     {"StarsForADispersalCategory", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 1, "IDISP", "**"); },
      "IDISP of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) is NOT a Whole Number: \"**\"!"},
+    // A count past the values its data sets hold would have the engine read
+    // values the deck does not carry.
+    {"TwentyOneSeverityCategories",
+     [](CaseState& s) { s.accidentData = s.economicData = s.aerosolData = s.respData = false; },
+     [](DeckFixture& f) {
+         f.setField("DBPARAM", 1, "NSEV", "21");
+         std::vector<SeedRecord> rfrac;
+         for (const char* g : {"GRPA", "GRPB", "GRPC"})
+             rfrac.push_back(testing::numbered({{"IPCGRP", g}, {"NSEV", "21"}}, "RFRAC", testing::series("0.", 20)));
+         f.addRecords("RFRAC", rfrac);
+     },
+     "NSEV of DBPARAM: PARANAME=DEMO (Record 1) is 21 and the Input File holds at most 20 Severity Categories!"},
+    {"SixteenRadialAreas", [](CaseState&) {},
+     [](DeckFixture& f) {
+         f.setField("DBPARAM", 1, "NRAD", "16");
+         std::vector<SeedRecord> radii;
+         for (const char* p : {"1", "2", "3"})
+             radii.push_back(
+                 testing::numbered({{"NORAD", "16"}, {"NPOP", p}}, "RADIST", testing::series("1", 15, "0")));
+         f.addRecords("RADIST", radii);
+     },
+     "NRAD of DBPARAM: PARANAME=DEMO (Record 1) is 16 and the Input File holds at most 15 Radial Areas!"},
     {"ParameterIndexMissing", [](CaseState&) {}, [](DeckFixture& f) { f.removeIndex("Param.ntx"); },
      "The Index File: Param.ntx of DBPARAM DO NOT Exist! Please Reindex the Database!", false, "Database Error!"},
     // Stops while the deck is written.

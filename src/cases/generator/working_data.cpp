@@ -48,6 +48,17 @@ int twoColumnCount(const tables::TableServer& t, const char* field)
     return n;
 }
 
+// A count of values that the data sets hold no more of: the deck would have
+// the engine read values it does not carry.
+int countUpTo(const tables::TableServer& t, const char* field, int most, const char* what)
+{
+    const int n = twoColumnCount(t, field);
+    if (n > most)
+        refuseDeck(std::string(field) + " of " + sourceOf(t).where + " is " + std::to_string(n) +
+                   " and the Input File holds at most " + std::to_string(most) + " " + what + "!");
+    return n;
+}
+
 void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
 {
     Server p = openTable(src, "DBPARAM");
@@ -55,11 +66,11 @@ void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
     d.irnkc = two(twoColumnCount(*p, "IRNKC"));
     d.iuopt = two(twoColumnCount(*p, "IUOPT"));
     d.isen = two(twoColumnCount(*p, "ISEN"));
-    const int nrad = twoColumnCount(*p, "NRAD");
+    const int nrad = countUpTo(*p, "NRAD", kMaxRadialAreas, "Radial Areas");
     d.nradText = two(nrad);
     d.nrad = std::max(nrad, 0);
     d.nareasText = two(twoColumnCount(*p, "NAREAS"));
-    d.nsev = twoColumnCount(*p, "NSEV");
+    d.nsev = countUpTo(*p, "NSEV", kMaxSeverities, "Severity Categories");
     if (d.iana > 1 && d.nsev == 0) stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
     d.nsevText = two(d.nsev);
 }

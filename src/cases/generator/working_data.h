@@ -21,6 +21,9 @@ inline constexpr int kMaxIsotopes = 65;
 inline constexpr int kMaxShipmentRows = 40;
 inline constexpr int kMaxModes = 10;
 inline constexpr int kMaxDispersal = 11;
+// The value fields of a data set: severity fractions and costs, radii.
+inline constexpr int kMaxSeverities = 20;
+inline constexpr int kMaxRadialAreas = 15;
 
 struct ShipmentRow {
     std::string modeText;  // "-" + mode for exclusive use
