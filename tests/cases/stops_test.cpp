@@ -256,6 +256,16 @@ const StopCase kNumberStops[] = {
      "ARATMZ2 of ARATMZ: ACCNAME=ACC, NM=1 (Record 1) is Empty! The Input File needs a Number there."},
     {"EmptyRadiusWithinNrad", [](CaseState&) {}, [](DeckFixture& f) { f.setField("RADIST", 2, "RADIST2", ""); },
      "RADIST2 of RADIST: NORAD=2, NPOP=2 (Record 2) is Empty! The Input File needs a Number there."},
+    // A radius within NRAD goes into the deck whichever line carries it: a
+    // triple line left out for its blank first radius would leave the engine
+    // short of it.
+    {"EmptyRadiusOpeningATripleWithinNrad", [](CaseState& s) { s.parameterSet = "NRAD5"; },
+     [](DeckFixture& f) {
+         f.addRecords("DBPARAM", {DeckFixture::parameterSet("NRAD5", 8, 5)});
+         f.addRecords("RADIST",
+                      {testing::numbered({{"NORAD", "5"}, {"NPOP", "1"}}, "RADIST", {"100", "200", "300", "", "500"})});
+     },
+     "RADIST4 of RADIST: NORAD=5, NPOP=1 (Record 5) is Empty! The Input File needs a Number there."},
     // The names a material line carries: without one, the line's next value
     // would be read in its place.
     {"BlankGroupOfAMaterial", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 3, "IPCGRP", ""); },

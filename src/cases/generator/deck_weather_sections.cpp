@@ -74,7 +74,11 @@ void writeRadialDistances(DeckContext& c)
         Line line(n == 1 ? "OTHER   RADIST   NPOP=1  " : blanks(17) + "NPOP=" + plain(n) + "  ");
         c.out.put("OTHER", line.joined(c.numbers.range(*r, "RADIST", 1, 3, c.data.nrad)));
         for (int first = 4; first <= 13; first += 3) {
-            if (!filled(*r, "RADIST" + std::to_string(first))) continue;
+            if (!filled(*r, "RADIST" + std::to_string(first))) {
+                // The engine still reads the radii up to NRAD.
+                if (first <= c.data.nrad) c.numbers.field(*r, "RADIST" + std::to_string(first));
+                continue;
+            }
             c.out.put("OTHER", Line(blanks(25)).joined(c.numbers.range(*r, "RADIST", first, first + 2, c.data.nrad)));
         }
         c.counter = 2;
