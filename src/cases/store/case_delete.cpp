@@ -204,15 +204,9 @@ std::optional<Message> finishInterruptedDeletes()
         (void)n.remove();
         if (done) finished += "\r\n" + title;
     }
-    if (finished.empty() && unfinished.empty()) return std::nullopt;
-    std::string text;
-    if (!finished.empty()) text = "The deleting of these cases was cut short; they are now deleted in full:" + finished;
-    if (!unfinished.empty()) {
-        text += (text.empty() ? "" : "\r\n\r\n") +
-                std::string("These cases were not deleted completely; the next start tries again to finish them:") +
-                unfinished;
-    }
-    return Message{shell::kPackageTitle, text, BoxKind::Warning};
+    return repairReport(
+        shell::kPackageTitle, "The deleting of these cases was cut short; they are now deleted in full:", finished,
+        "These cases were not deleted completely; the next start tries again to finish them:", unfinished);
 }
 
 }  // namespace vldx::cases::store

@@ -305,15 +305,9 @@ std::optional<Message> finishInterruptedSaves()
         (void)endSave(note);
         finished += "\r\n" + title;
     }
-    if (finished.empty() && unfinished.empty()) return std::nullopt;
-    std::string text;
-    if (!finished.empty()) text = "The saving of these cases was cut short; they are now saved in full:" + finished;
-    if (!unfinished.empty()) {
-        text += (text.empty() ? "" : "\r\n\r\n") +
-                std::string("These cases were not saved completely; the next start tries again to finish them:") +
-                unfinished;
-    }
-    return Message{shell::kPackageTitle, text, BoxKind::Warning};
+    return repairReport(
+        shell::kPackageTitle, "The saving of these cases was cut short; they are now saved in full:", finished,
+        "These cases were not saved completely; the next start tries again to finish them:", unfinished);
 }
 
 }  // namespace vldx::cases::store

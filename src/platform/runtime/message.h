@@ -4,7 +4,9 @@
 // Title and text are UTF-8, as the window layer shows them; table text
 // (Windows-1252) is converted when it is put in.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vldx {
 
@@ -24,5 +26,12 @@ struct Message {
 
     bool operator==(const Message&) const = default;
 };
+
+// What a start-up repair of work a killed program left unfinished tells: the
+// items it finished and those left for the next start, each list (an item
+// per line, every line begun with CR LF) under its head. Nothing when both
+// lists are empty.
+std::optional<Message> repairReport(std::string title, std::string_view finishedHead, const std::string& finished,
+                                    std::string_view leftHead, const std::string& left);
 
 }  // namespace vldx

@@ -300,17 +300,13 @@ std::optional<Message> withdrawInterruptedLoads()
         (void)n.remove();
         withdrawn += "\r\n" + name;
     }
-    std::string text;
-    if (!withdrawn.empty())
-        text = "The loading of these Pasquill data sets was cut short; what they had loaded is taken out again, "
-               "load them once more:" +
-               withdrawn;
-    if (!left.empty())
-        text += (text.empty() ? "" : "\r\n\r\n") +
-                std::string("These Pasquill data sets were loaded in part and are not yet taken out; the next start "
-                            "tries again:") +
-                left;
-    return Message{std::string(LoaderTexts::title), text, BoxKind::Warning};
+    return repairReport(std::string(LoaderTexts::title),
+                        "The loading of these Pasquill data sets was cut short; what they had loaded is taken out "
+                        "again, load them once more:",
+                        withdrawn,
+                        "These Pasquill data sets were loaded in part and are not yet taken out; the next start tries "
+                        "again:",
+                        left);
 }
 
 }  // namespace vldx::windows::weather
