@@ -293,6 +293,13 @@ std::uint32_t TableServer::recNo() const { return table_ ? table_->recNo() : 0; 
 std::uint32_t TableServer::recCount() const { return table_ ? table_->recCount() : 0; }
 bool TableServer::isDeleted() const { return table_ && table_->isDeleted(); }
 
+bool TableServer::isBlank() const
+{
+    for (int pos = 1; pos <= fileFieldCount(); ++pos)
+        if (!text::trim(getStringAt(pos)).empty()) return false;
+    return true;
+}
+
 Status TableServer::walk(const std::function<bool()>& visit, WalkFrom from)
 {
     if (!table_) return notOpen();

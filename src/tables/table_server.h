@@ -138,6 +138,9 @@ public:
     std::uint32_t recNo() const;
     std::uint32_t recCount() const;
     bool isDeleted() const;
+    // Whether every field of the current record is blank, as an append
+    // leaves it before its fields are written.
+    bool isBlank() const;
 
     // Calls `visit` on each record from the top of the order (or from the
     // current record with WalkFrom::Here) while it returns true. Ok at the end

@@ -124,10 +124,7 @@ Status deleteBlankRecords(tables::TableServer& server, std::uint32_t records, co
     for (std::uint32_t recno = records + 1; recno <= server.recCount(); ++recno) {
         if (Status st = server.goTo(recno); !st) return st;
         if (server.isDeleted()) continue;
-        bool blank = true;
-        for (int pos = 1; blank && pos <= server.fileFieldCount(); ++pos)
-            blank = text::trim(server.getStringAt(pos)).empty();
-        if (!blank) continue;
+        if (!server.isBlank()) continue;
         if (anotherSaveMayOwn(dir, server.description().className, recno, ours))
             return Status::error(StatusCode::InUse, server.path(), "another user is saving a case");
         Status st = server.deleteRecord();

@@ -235,13 +235,6 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
 namespace {
 
-bool blankRecord(const tables::TableServer& server)
-{
-    for (int pos = 1; pos <= server.fileFieldCount(); ++pos)
-        if (!text::trim(server.getStringAt(pos)).empty()) return false;
-    return true;
-}
-
 // Whether a note in `dir` besides the `taken` ones belongs to a load still
 // running elsewhere, which may own a blank record it has just appended.
 bool anotherLoadRuns(const std::string& dir, std::size_t taken)
@@ -267,7 +260,7 @@ Status withdrawLeft(tables::TableServer& pasquill, const LoadNote& note, bool bl
     for (std::uint32_t recno = note.records + 1; recno <= pasquill.recCount(); ++recno) {
         if (Status s = pasquill.goTo(recno); !s) return s;
         if (pasquill.isDeleted()) continue;
-        if (pasquill.getString("PASQNAME") != note.name && (blanksOwned || !blankRecord(pasquill))) continue;
+        if (pasquill.getString("PASQNAME") != note.name && (blanksOwned || !pasquill.isBlank())) continue;
         Status s = pasquill.deleteRecord();
         if (s) s = pasquill.commit();
         if (!s) return s;
