@@ -66,7 +66,8 @@ void setCaseSaveRepair(StartupRepair repair);
 const StartupRepair& caseSaveRepair();
 
 // What the weather windows mend at every start, before the set-name lists
-// are built: loads of dispersion results that a killed program left in part.
+// are built: loads of dispersion results and deletes of a Pasquill data
+// set's category that a killed program left in part.
 void setResultLoadRepair(StartupRepair repair);
 const StartupRepair& resultLoadRepair();
 

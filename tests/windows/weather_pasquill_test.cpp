@@ -3,18 +3,23 @@
 // hands, none of it; and a copy starts without a category.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/runtime/search_path.h"
 #include "support/faulty_files.h"
+#include "support/kill_points.h"
 #include "support/peer.h"
 #include "support/status_check.h"
 #include "support/table_servers.h"
 #include "tables/run_settings.h"
+#include "windows/family/key_delete.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 #include "windows_fixture.h"
+#include "xbase/file_io.h"
 #include "xbase/file_locks.h"
 
 namespace vldx::windows::testing {
@@ -31,6 +36,58 @@ VLDX_PEER(HoldRecordLock)(const vldx::testing::PeerArgs& args, vldx::testing::Pe
     (void)io.readByte();
     ::close(fd);
     return 0;
+}
+
+// Writes that wait before the n-th until the test says go on ('p' tells it).
+class PausingFiles : public xbase::FileAccess {
+public:
+    explicit PausingFiles(vldx::testing::PeerIo& io) : io_(io) {}
+    void pauseBefore(long n)
+    {
+        seen_ = 0;
+        at_ = n;
+    }
+    int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
+    {
+        if (++seen_ == at_) {
+            io_.sendByte('p');
+            (void)io_.readByte();
+        }
+        return FileAccess::write(fd, path, in, size, offset);
+    }
+
+private:
+    vldx::testing::PeerIo& io_;
+    long seen_ = 0;
+    long at_ = 0;
+};
+
+// Another copy of the program over the search path args[0], killed before
+// its write args[1] (0: none), or with args[4] "pause" waiting there,
+// deleting the category args[3] of the set args[2] as the browser does;
+// sends the writes it made.
+VLDX_PEER(DeleteCategory)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    searchpath::set(args.at(0));
+    tables::setDeletedHidden(true);
+    const bool pause = args.size() > 4 && args[4] == "pause";
+    PausingFiles pausing(io);
+    // Counted from the delete on; the open decides whether its writes are counted.
+    if (pause)
+        tables::setFileAccess(&pausing);
+    else
+        vldx::testing::stopBeforeWrite(0);
+    auto opened = tables::openServer("PASQUILL");
+    if (!opened) return 2;
+    tables::TableServer& server = *opened.value();
+    if (!server.seek(text::padRight(args.at(2), 12) + args.at(3)) || !server.found()) return 2;
+    if (pause)
+        pausing.pauseBefore(std::stol(args.at(1)));
+    else
+        vldx::testing::stopBeforeWrite(std::stol(args.at(1)));
+    const KeyDelete done = deleteKeyRecords(server, "PASQUILL", pasquillWindows().deleteKeyFields);
+    io.sendNumber(static_cast<std::uint32_t>(vldx::testing::writesCounted()));
+    return done.outcome == KeyDelete::Outcome::Marked ? 0 : 1;
 }
 
 class WeatherPasquillTest : public WeatherFixture {
@@ -190,6 +247,90 @@ TEST_F(WeatherPasquillTest, DeleteWhoseWriteFailsMidwayTellsHowFarItCame)
         vldx::testing::Peer other("HoldRecordLock", {tableFile("PASQUILL"), std::to_string(recno)});
         EXPECT_EQ(other.readByte(), 'h') << recno;
     }
+}
+
+// The delete's note cannot be written (no file can be opened): nothing is
+// marked, and the box says so as for a lock refused.
+TEST_F(WeatherPasquillTest, DeleteWhoseNoteCannotBeWrittenMarksNothing)
+{
+    DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
+    dialogs_.answerBox(ui::AnswerYes);
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit none = files;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+
+    expectOneFailure({QStringLiteral("PASQUILL"), QStringLiteral("No record was marked deleted"),
+                      QStringLiteral("cannot write a note")});
+    EXPECT_EQ(count("EXAMPLE", "D"), 4);
+    EXPECT_TRUE(probe_->received.empty());
+    EXPECT_EQ(standsOn(*browser), "EXAMPLE/D");
+}
+
+// A delete of a category killed before any one of its writes leaves no part
+// of the category for the case windows: the next start marks the rest and
+// says so once; the set's other categories stay.
+TEST_F(WeatherPasquillTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
+{
+    // A set of three records in category D and one in E; the delete of its D
+    // in another program killed before write `n` (0: none); how many writes it made.
+    const auto deleteKilledAt = [&](const std::string& name, long n) {
+        for (const char* category : {"D", "D", "E", "D"}) appendRecord(name, category);
+        vldx::testing::Peer child("DeleteCategory", {sandbox_.path(), std::to_string(n), name, "D"});
+        std::uint32_t writes = 0;
+        const bool ran = child.readNumber(&writes);
+        EXPECT_EQ(child.wait(), ran ? 0 : vldx::testing::kStoppedBeforeWrite) << "killed before write " << n;
+        return static_cast<long>(writes);
+    };
+    const long writes = deleteKilledAt("WHOLE", 0);
+    ASSERT_EQ(count("WHOLE", "D"), 0);
+    ASSERT_GE(writes, 3);
+    ASSERT_EQ(shell::resultLoadRepair()(), std::nullopt);
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        const std::string name = "KILLED" + std::to_string(n);
+        deleteKilledAt(name, n);
+        const int left = count(name, "D");
+        // The start's check.
+        const std::optional<Message> told = shell::resultLoadRepair()();
+        EXPECT_EQ(count(name, "D"), 0);
+        EXPECT_EQ(count(name, "E"), 1);
+        EXPECT_EQ(count("EXAMPLE", "D"), 4);
+        if (left > 0) {
+            ASSERT_TRUE(told.has_value());
+            EXPECT_EQ(told->text,
+                      "The deleting of these Pasquill data sets was cut short; they are now deleted in full:\r\n" +
+                          name + "/D");
+        }
+        EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt) << "told twice";
+    }
+}
+
+// A delete still under way in another program is its own to finish: the
+// start leaves its category alone and says nothing.
+TEST_F(WeatherPasquillTest, TheStartLeavesADeleteRunningElsewhereAlone)
+{
+    for (int i = 0; i < 3; ++i) appendRecord("RUNNING", "D");
+    vldx::testing::Peer other("DeleteCategory", {sandbox_.path(), "2", "RUNNING", "D", "pause"});
+    ASSERT_EQ(other.readByte(), 'p');
+    ASSERT_EQ(count("RUNNING", "D"), 2);
+    EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt);
+    EXPECT_EQ(count("RUNNING", "D"), 2);
+
+    other.sendByte('g');
+    std::uint32_t writes = 0;
+    EXPECT_TRUE(other.readNumber(&writes));
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(count("RUNNING", "D"), 0);
+    EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt);
 }
 
 TEST_F(WeatherPasquillTest, CopyStartsWithoutCategoryAndSavesWhatIsTyped)

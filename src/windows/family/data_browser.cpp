@@ -20,6 +20,7 @@
 #include "tables/report_print.h"
 #include "tables/table_server.h"
 #include "windows/family/family_support.h"
+#include "windows/family/key_delete.h"
 #include "windows/family/record_edit_window.h"
 #include "windows/family/record_new_window.h"
 #include "windows/family/record_order_mode.h"
@@ -196,68 +197,51 @@ void DataBrowser::deleteButton()
 // moves from a key's records to the record that took their place.
 bool DataBrowser::markForDeletion()
 {
-    const std::uint32_t current = server_->recNo();
-    std::vector<std::uint32_t> marks;
-    if (d_->deleteKeyFields.empty()) {
-        marks.push_back(server_->recNo());
-    } else {
-        std::vector<std::string> key;
-        for (const std::string& f : d_->deleteKeyFields) key.push_back(server_->getString(f));
-        const Status walked = server_->walk([&] {
-            bool same = true;
-            for (std::size_t i = 0; i < key.size() && same; ++i)
-                same = server_->getString(d_->deleteKeyFields[i]) == key[i];
-            if (same) marks.push_back(server_->recNo());
-            return true;
-        });
-        // Marking only the records read would leave the rest of the key's records behind.
-        if (!walked) {
-            bridge::showDatabaseError(this, walked);
-            return false;
-        }
+    if (!d_->deleteKeyFields.empty()) return markKeyForDeletion();
+    const std::uint32_t recno = server_->recNo();
+    // The current record is marked as the question showed it: read again,
+    // another program's change since would be deleted unseen, where the
+    // write of the copy shown is refused.
+    Status st = server_->deleteRecord();
+    if (st.isOk()) st = server_->commit();
+    // A record another program deleted since is gone, as asked.
+    if (st.code() == StatusCode::Changed && server_->skip(0) && server_->isDeleted()) return true;
+    if (st.failed()) {
+        server_->unlockRecord();
+        reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."), st);
+        return false;
     }
-    if (!d_->deleteKeyFields.empty()) {
-        // Every record's lock before the first mark: a record of the key in
-        // another user's hands leaves the key's records whole, not split.
-        for (const std::uint32_t recno : marks) {
-            Status st = server_->goTo(recno);
-            if (st.isOk()) st = server_->lockRecord();
-            if (st.failed()) {
-                server_->unlockRecord();
-                reportTableFailure(this, *d_, QStringLiteral("No record was marked deleted in the table %1."), st);
-                (void)server_->goTo(current);
-                return false;
-            }
+    // The record is marked; only where the browser stands afterwards is in doubt.
+    if (const Status moved = server_->goTo(recno); !moved) bridge::showDatabaseError(this, moved);
+    return true;
+}
+
+bool DataBrowser::markKeyForDeletion()
+{
+    const KeyDelete done = deleteKeyRecords(*server_, d_->serverClass, d_->deleteKeyFields);
+    switch (done.outcome) {
+    case KeyDelete::Outcome::ReadFailed:
+        bridge::showDatabaseError(this, done.status);
+        return false;
+    case KeyDelete::Outcome::NoneMarked:
+        reportTableFailure(this, *d_, QStringLiteral("No record was marked deleted in the table %1."), done.status);
+        return false;
+    case KeyDelete::Outcome::MarkFailed:
+        if (done.records == 1) {
+            reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
+                               done.status);
+        } else {
+            reportTableFailure(this, *d_, QStringLiteral("Not every record could be marked deleted in the table %1."),
+                               done.status,
+                               QStringLiteral("Marked deleted: %1 of the %2 records; delete again to remove the rest.")
+                                   .arg(done.marked)
+                                   .arg(done.records));
         }
+        return done.marked > 0;
+    case KeyDelete::Outcome::Marked:
+        break;
     }
-    for (std::size_t done = 0; done < marks.size(); ++done) {
-        // The current record alone is marked as the question showed it: read
-        // again, another program's change since would be deleted unseen,
-        // where the write of the copy shown is refused.
-        Status st = d_->deleteKeyFields.empty() ? Status::ok() : server_->goTo(marks[done]);
-        if (st.isOk()) st = server_->deleteRecord();
-        if (st.isOk()) st = server_->commit();
-        // A record another program deleted since is gone, as asked.
-        if (st.code() == StatusCode::Changed && d_->deleteKeyFields.empty() && server_->skip(0) && server_->isDeleted())
-            return true;
-        if (st.failed()) {
-            // The locks of the records not reached go with the delete.
-            server_->unlockRecord();
-            if (marks.size() == 1) {
-                reportTableFailure(this, *d_, QStringLiteral("The record could not be marked deleted in the table %1."),
-                                   st);
-            } else {
-                reportTableFailure(
-                    this, *d_, QStringLiteral("Not every record could be marked deleted in the table %1."), st,
-                    QStringLiteral("Marked deleted: %1 of the %2 records; delete again to remove the rest.")
-                        .arg(done)
-                        .arg(marks.size()));
-            }
-            return done > 0;
-        }
-    }
-    // The records are marked; only where the browser stands afterwards is in doubt.
-    if (const Status moved = server_->goTo(marks.back()); !moved) bridge::showDatabaseError(this, moved);
+    if (!done.standing) bridge::showDatabaseError(this, done.standing);
     return true;
 }
 

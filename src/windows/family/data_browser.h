@@ -66,6 +66,8 @@ private:
     // Whether the browse stands on a record (not an empty table, not end of file).
     bool onRecord() const;
     bool markForDeletion();
+    // The delete of every record with the current record's key values (key_delete.h).
+    bool markKeyForDeletion();
     // Each record `window` adds is shown and selected here.
     void showWhatIsAdded(RecordNewWindow& window);
 

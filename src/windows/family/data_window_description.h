@@ -132,7 +132,8 @@ struct DataWindowDescription {
     std::vector<PromptPiece> deletePrompt;
     // Empty: Yes marks the current record only. Otherwise every record whose
     // values of these fields equal the current record's (the Pasquill browser
-    // marks a data set's category this way).
+    // marks a data set's category this way; key_delete.h). The start finishes
+    // such a delete a killed program left for the tables it asks about, PASQUILL.
     std::vector<std::string> deleteKeyFields;
 
     // Record windows. Their object names are the class names.
