@@ -314,6 +314,27 @@ TEST_F(WeatherPasquillTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
     }
 }
 
+// Another program deleted the category while the browser showed it: the
+// delete finds none of its records left, which is gone as asked.
+TEST_F(WeatherPasquillTest, DeleteOfACategoryAnotherProgramDeletedMeanwhile)
+{
+    DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
+    vldx::testing::Peer other("DeleteCategory", {sandbox_.path(), "0", "EXAMPLE", "D"});
+    std::uint32_t writes = 0;
+    EXPECT_TRUE(other.readNumber(&writes));
+    ASSERT_EQ(other.wait(), 0);
+
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    EXPECT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(count("EXAMPLE", "D"), 0);
+    EXPECT_EQ(count("EXAMPLE", "E"), 4);
+    EXPECT_EQ(browser->view().model().rowCount(), 20);
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("PASQUILL")});
+}
+
 // A delete still under way in another program is its own to finish: the
 // start leaves its category alone and says nothing.
 TEST_F(WeatherPasquillTest, TheStartLeavesADeleteRunningElsewhereAlone)

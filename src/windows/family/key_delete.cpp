@@ -109,6 +109,8 @@ KeyDelete deleteKeyRecords(tables::TableServer& server, const std::string& table
     });
     // Marking only the records read would leave the rest of the key's records behind.
     if (!walked) return ended(KeyDelete::Outcome::ReadFailed, walked, 0, 0);
+    // Another program deleted them since they were shown: gone, as asked.
+    if (marks.empty()) return {};
     const auto noneMarked = [&](const Status& why) {
         server.unlockRecord();
         (void)server.goTo(current);
