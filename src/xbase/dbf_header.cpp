@@ -116,6 +116,9 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
     // characters of it, and the first field so widened, in words.
     std::uint32_t widened = 1;
     std::string wide;
+    // A widened field whose low byte is 0 (256, 512 wide) is told by its
+    // width only where the record's length does not count it widened.
+    std::string zeroLow;
     std::size_t at = kHeaderFixed;
     bool ended = false;
     while (at < h.headerLength) {
@@ -145,7 +148,10 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
                        " characters wide";
             widened += more;
         }
-        if (std::string problem = fieldProblem(f); !problem.empty()) return corrupt(path, problem);
+        if (std::string problem = fieldProblem(f); !problem.empty()) {
+            if (f.type != FieldType::Character || d[17] == 0 || f.length != 0) return corrupt(path, problem);
+            if (zeroLow.empty()) zeroLow = std::move(problem);
+        }
         h.offsets.push_back(offset);
         offset += static_cast<std::uint32_t>(f.length);
         widened += static_cast<std::uint32_t>(f.length);
@@ -156,6 +162,7 @@ Result<DbfHeader> DbfHeader::parse(std::string_view bytes, std::uint64_t fileSiz
     if (h.fields.empty()) return corrupt(path, "the table has no fields");
     if (offset != h.recordLength && !wide.empty() && widened == h.recordLength)
         return corrupt(path, wide + ", which this engine does not read");
+    if (!zeroLow.empty()) return corrupt(path, zeroLow);
     if (offset != h.recordLength)
         return corrupt(path, "record length " + std::to_string(h.recordLength) + " does not match the fields (" +
                                  std::to_string(offset) + ")");

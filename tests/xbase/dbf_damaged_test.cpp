@@ -77,6 +77,30 @@ const Damage kRefused[] = {
          setByte(b, 11, 1);
      },
      "field NOTE is 261 characters wide, which this engine does not read"},
+    // A low byte of 0 is a width of 256 or 512, not of 0.
+    {"character field widened to 256",
+     [](std::string& b) {
+         setByte(b, 32 + 3 * 32 + 16, 0);
+         setByte(b, 32 + 3 * 32 + 17, 1);
+         setByte(b, 10, 18);  // the record, 18 + 256 long
+         setByte(b, 11, 1);
+     },
+     "field NOTE is 256 characters wide, which this engine does not read"},
+    {"character field widened to 512",
+     [](std::string& b) {
+         setByte(b, 32 + 3 * 32 + 16, 0);
+         setByte(b, 32 + 3 * 32 + 17, 2);
+         setByte(b, 10, 18);
+         setByte(b, 11, 2);
+     },
+     "field NOTE is 512 characters wide, which this engine does not read"},
+    {"zero width with a decimals byte the record does not count",
+     [](std::string& b) {
+         setByte(b, 32 + 3 * 32 + 16, 0);
+         setByte(b, 32 + 3 * 32 + 17, 1);
+         setByte(b, 10, 18);
+     },
+     "field NOTE has width 0"},
     {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
     {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
     {"zero width", [](std::string& b) { setByte(b, 32 + 16, 0); }, "width 0"},
