@@ -1,5 +1,7 @@
 #include "shell/backup_window.h"
 
+#include <cmath>
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -27,8 +29,9 @@ QString backupSizes(std::uint64_t done, std::uint64_t total)
             .arg(static_cast<double>(total) / unit, 0, 'f', 1)
             .arg(QLatin1String(name));
     };
-    // A unit from where the whole reads as 1.0 of it, never as 1024.0 of the one below.
-    if (static_cast<double>(total) >= 1000 * kKilobyte) return inUnit(kMegabyte, "MB");
+    // A unit from where the whole reads as 1.0 of it, never as 1024.0 of the one below;
+    // tested as rounded for showing, so that 999.95 KB is not shown as "1000.0 KB".
+    if (std::round(static_cast<double>(total) / kKilobyte * 10) >= 10000) return inUnit(kMegabyte, "MB");
     if (total >= 1000) return inUnit(kKilobyte, "KB");
     return QStringLiteral("%1 of %2 bytes").arg(done).arg(total);
 }

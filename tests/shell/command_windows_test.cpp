@@ -215,6 +215,11 @@ TEST(BackupSizes, ReadInTheUnitOfTheWhole)
         {999, 999, "999 of 999 bytes"},
         {524288, 1048575, "0.5 of 1.0 MB"},
         {1048576, 3 * 1048576 + 104858, "1.0 of 3.1 MB"},
+        // Within a rounding of 1000 KB the whole reads in MB, never "1000.0 KB".
+        {1023948, 1023948, "999.9 of 999.9 KB"},
+        {1023949, 1023949, "1.0 of 1.0 MB"},
+        {1023999, 1023999, "1.0 of 1.0 MB"},
+        {1024000, 1024000, "1.0 of 1.0 MB"},
     };
     for (const auto& c : cases) EXPECT_EQ(backupSizes(c.done, c.total), QString::fromLatin1(c.text)) << c.text;
 }
