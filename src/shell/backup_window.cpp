@@ -45,6 +45,7 @@ BackupWindow::BackupWindow(QWidget* parent) : ui::ChildWindow(parent)
     form.setFormSize(194, 70);
     occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::ok), {26, 12, 54, 12});
     occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::quit), {106, 12, 54, 12});
+    ui::FormBuilder::leavesWindow(occCancelButton);
     odcInfoMess = form.fixedText(QStringLiteral("INFOMESS"), QString(), {13, 30, 173, 31});
     // Empty until a backup runs; a screen reader reads the text as it stands.
     odcInfoMess->setAccessibleName(QString());

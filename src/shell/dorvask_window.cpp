@@ -26,6 +26,7 @@ DorvaskWindow::DorvaskWindow(QWidget* parent) : ui::ChildWindow(parent)
                                      QString(Texts::parameterLimit, QLatin1Char('!')));
     occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), ui::fromUtf8(Texts::calculate), {20, 36, 53, 13});
     occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), ui::fromUtf8(Texts::cancel), {86, 36, 54, 13});
+    ui::FormBuilder::leavesWindow(occCancelButton);
     ui::FormBuilder::pairLabel(odcFixedText1, odcCParams);
     setForm(content);
     setWindowTitle(ui::fromUtf8(Texts::caption));

@@ -251,7 +251,7 @@ CaseFormGroups buildCaseForm(QWidget* form, CaseWindow kind)
             break;
         case Kind::Button: {
             QPushButton* button = b.pushButton(name, caption, units);
-            if (name == QLatin1String("CANCELBUTTON")) ui::FormBuilder::leavesUnchecked(button);
+            if (name == QLatin1String("CANCELBUTTON")) ui::FormBuilder::leavesWindow(button);
             break;
         }
         case Kind::RadioGroup: {

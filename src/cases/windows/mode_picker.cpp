@@ -44,7 +44,7 @@ ModePicker::ModePicker(shell::VldxShellWindow& shell) : shell_(shell)
                                     QStringLiteral("Add Mode and Distance "));
     QPushButton* close = b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {100, 55, 53, 13}, false,
                                       QStringLiteral("Close"));
-    ui::FormBuilder::leavesUnchecked(close);
+    ui::FormBuilder::leavesWindow(close);
     ui::FormBuilder::pairLabel(b.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Distance:"), {40, 30, 39, 13}),
                                distanceEdit);
     connect(add, &QPushButton::clicked, this, [this] { okButton(); });

@@ -63,6 +63,7 @@ NamePicker::NamePicker(shell::VldxShellWindow& shell, Kind kind)
                                        QLatin1String(t.selectDescription));
     QPushButton* close = b.pushButton(QStringLiteral("CLOSEBUTTON"), QStringLiteral("Close"), {240, 73, 53, 13}, false,
                                       QStringLiteral("Close"));
+    ui::FormBuilder::leavesWindow(close);
     QPushButton* edit = b.pushButton(QStringLiteral("EDITBUTTON"), QStringLiteral("Edit"), {240, 49, 53, 13}, false,
                                      QLatin1String(t.editDescription));
     connect(select, &QPushButton::clicked, this, [this] { okButton(); });

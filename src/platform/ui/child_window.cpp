@@ -7,10 +7,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <vector>
 
 #include "platform/ui/command_menu.h"
 #include "platform/ui/field_validator.h"
+#include "platform/ui/form_builder.h"
 
 namespace vldx::ui {
 
@@ -28,18 +30,18 @@ std::vector<QPointer<ChildWindow>>& pendingDeletes()
 // the list hears the key, and so would close the window with the list.
 class EscapeFilter : public QObject {
 public:
-    EscapeFilter(std::function<void()> leave, QObject* parent) : QObject(parent), leave_(std::move(leave)) {}
+    EscapeFilter(std::function<bool()> leave, QObject* parent) : QObject(parent), leave_(std::move(leave)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
-            return QObject::eventFilter(watched, event);
-        leave_();
-        return true;
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel) &&
+            leave_())
+            return true;
+        return QObject::eventFilter(watched, event);
     }
 
 private:
-    std::function<void()> leave_;
+    std::function<bool()> leave_;
 };
 
 QLineEdit* focusedEdit()
@@ -95,9 +97,21 @@ ChildWindow::ChildWindow(QWidget* parent) : QMdiSubWindow(parent)
 
 ChildWindow::~ChildWindow() = default;
 
-void ChildWindow::leaveOnEscape(std::function<void()> leave)
+bool ChildWindow::leaveByEscape()
 {
-    widget()->installEventFilter(new EscapeFilter(std::move(leave), widget()));
+    if (leave_) {
+        leave_();
+        return true;
+    }
+    QWidget* form = widget();
+    if (!form) return false;
+    // Through the button itself, so that Escape takes the button's own way out.
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        if (FormBuilder::isLeavingButton(button) && button->isEnabled() && button->isVisibleTo(form)) {
+            button->click();
+            return true;
+        }
+    return false;
 }
 
 void ChildWindow::declareClipboardCommands()
@@ -126,6 +140,7 @@ void ChildWindow::setForm(QWidget* form)
 {
     form->setMinimumSize(form->size());
     setWidget(form);
+    form->installEventFilter(new EscapeFilter([this] { return leaveByEscape(); }, form));
     adjustSize();
 }
 

@@ -49,10 +49,11 @@ public:
     virtual bool receivesBroadcasts() const { return false; }
     virtual void receiveBroadcastMessage(const QString& symbol);
 
-    // Escape in the window's form runs `leave`, the window's Cancel; while a
-    // drop-down list or another popup of the form is open, Escape is that
-    // popup's and closes only it. Call after setForm.
-    void leaveOnEscape(std::function<void()> leave);
+    // Escape in the window's form presses the button that leaves the window
+    // (FormBuilder::leavesWindow), if it has one; a window whose Escape does
+    // otherwise gives `leave` here. While a drop-down list or another popup of
+    // the form is open, Escape is that popup's and closes only it.
+    void leaveOnEscape(std::function<void()> leave) { leave_ = std::move(leave); }
 
     void endWindow() { close(); }
     bool isEnded() const { return ended_; }
@@ -75,11 +76,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether Escape left the window (or did what the window gives for it).
+    bool leaveByEscape();
     void declareClipboardCommands();
 
     CommandHandlers commands_;
     CommandMenu* menu_ = nullptr;
     QPointer<ChildWindow> opener_;
+    std::function<void()> leave_;
     bool toolBarOn_ = false;
     bool ended_ = false;
 };

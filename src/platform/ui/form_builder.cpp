@@ -86,7 +86,17 @@ QLineEdit* FormBuilder::singleLineEdit(const QString& name, QRect units, const Q
     return edit;
 }
 
-void FormBuilder::leavesUnchecked(QPushButton* button) { button->setFocusPolicy(Qt::TabFocus); }
+namespace {
+constexpr char kLeavesWindow[] = "vldxLeavesWindow";
+}  // namespace
+
+void FormBuilder::leavesWindow(QPushButton* button)
+{
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setProperty(kLeavesWindow, true);
+}
+
+bool FormBuilder::isLeavingButton(const QPushButton* button) { return button->property(kLeavesWindow).toBool(); }
 
 ValueComboBox* FormBuilder::comboBox(const QString& name, QRect units, bool editable, bool sorted,
                                      const QString& description)

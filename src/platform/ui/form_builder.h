@@ -55,9 +55,11 @@ public:
     // `control` (the button that opens its table); a button's words reach the
     // control through a hidden label.
     static void nameAfter(QWidget* namer, QWidget* control);
-    // A button that leaves the window (Cancel, Close) takes no focus when
-    // clicked: leaving an edit for it would check the value being given up.
-    static void leavesUnchecked(QPushButton* button);
+    // The button that leaves the window (Cancel, Close, Quit): Escape in the
+    // window presses it (ChildWindow), and it takes no focus when clicked, as
+    // leaving an edit for it would check the value being given up.
+    static void leavesWindow(QPushButton* button);
+    static bool isLeavingButton(const QPushButton* button);
 
 private:
     void place(QWidget* widget, const QString& name, QRect units, const QString& description);

@@ -47,7 +47,7 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
             break;
         case ControlKind::CancelButton:
             built.cancelButton = builder.pushButton(name, c.text, c.units, false, c.buttonDescription);
-            ui::FormBuilder::leavesUnchecked(built.cancelButton);
+            ui::FormBuilder::leavesWindow(built.cancelButton);
             break;
         case ControlKind::Edit: {
             const tables::FieldSpec* spec = specOf(d, c);

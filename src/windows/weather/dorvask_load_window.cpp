@@ -36,7 +36,7 @@ DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&ow
     odcLoadProgressBar = form.progressBar(QStringLiteral("LOADPROGRESSBAR"), {6, 49, 174, 12});
     occOkButton = form.pushButton(QStringLiteral("OKBUTTON"), QStringLiteral("OK"), {33, 67, 53, 13}, true);
     occCancelButton = form.pushButton(QStringLiteral("CANCELBUTTON"), QStringLiteral("Cancel"), {106, 67, 54, 13});
-    ui::FormBuilder::leavesUnchecked(occCancelButton);
+    ui::FormBuilder::leavesWindow(occCancelButton);
     odcVLoadFileText = form.fixedText(QStringLiteral("VLOADFILETEXT"), QString(), {6, 6, 174, 18});
     odcFixedText1 =
         form.fixedText(QStringLiteral("FIXEDTEXT1"), QStringLiteral("Name for this data set: "), {20, 31, 80, 12});
