@@ -2,6 +2,7 @@
 // loads the chosen listing under the typed name, reports the count, announces
 // PASQUILL once and ends; a refused load leaves it open for another try.
 
+#include <QApplication>
 #include <QLabel>
 #include <fstream>
 #include <vector>
@@ -171,6 +172,20 @@ TEST_F(WeatherLoaderWindowTest, AnOverlongPastedNameIsRefusedBeforeTheLoad)
     EXPECT_EQ(window->focusWidget(), window->odcCPasqName);
     EXPECT_EQ(vldx::testing::serverOf("PASQUILL")->recCount(), before);
     EXPECT_TRUE(probe_->received.empty());
+}
+
+// The dialog opens with the focus in the name, which can be typed at once;
+// Tab still goes the template's way, on to OK and Cancel.
+TEST_F(WeatherLoaderWindowTest, OpensWithTheFocusInTheName)
+{
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    DorvaskLoadWindow* window = openLoader(writeListing());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), window->odcCPasqName);
+    vldx::testing::typeKeys(QApplication::focusWidget(), QStringLiteral("wind"));
+    EXPECT_EQ(u8(window->cPasqName()), "WIND");
+    EXPECT_EQ(tabStops(*window, "CPASQNAME", 3), (std::vector<std::string>{"CPASQNAME", "OKBUTTON", "CANCELBUTTON"}));
 }
 
 }  // namespace

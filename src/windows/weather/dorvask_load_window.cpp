@@ -48,6 +48,8 @@ DorvaskLoadWindow::DorvaskLoadWindow(shell::VldxShellWindow& owner) : owner_(&ow
     ui::FormBuilder::pairLabel(odcFixedText1, odcCPasqName);
     odcLoadProgressBar->setTextVisible(false);
     setForm(content);
+    // The name is what the user comes to type; the first tab stop would be OK.
+    odcCPasqName->setFocus();
     setWindowTitle(QStringLiteral("Load file from DORVASK"));
     connect(occOkButton, &QPushButton::clicked, this, &DorvaskLoadWindow::okButton);
     connect(occCancelButton, &QPushButton::clicked, this, &DorvaskLoadWindow::cancelButton);
