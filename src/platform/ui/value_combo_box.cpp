@@ -43,8 +43,16 @@ void ValueComboBox::addValueItem(const QString& text, const QString& value)
     const int selected = currentIndex();
     int at = count();
     if (sorted_) {
-        at = 0;
-        while (at < count() && QString::compare(itemText(at), text, Qt::CaseInsensitive) <= 0) ++at;
+        // After every item of the same text: the items are sorted, and a box
+        // filled with thousands of data-set names must not read them all for each.
+        int first = 0;
+        while (first < at) {
+            const int middle = first + (at - first) / 2;
+            if (QString::compare(itemText(middle), text, Qt::CaseInsensitive) <= 0)
+                first = middle + 1;
+            else
+                at = middle;
+        }
     }
     insertItem(at, text, value);
     // Inserting must not change what the user sees selected.

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -135,6 +136,50 @@ TEST(ControlsTest, ComboBoxGivesTheValueOfTheShownTextAndKeepsItsItemsSorted)
     EXPECT_EQ(dropDown.itemText(0), QStringLiteral("B"));
     dropDown.setValue("NONE");
     EXPECT_EQ(dropDown.value(), QString());
+}
+
+// The items' texts read while a combo box is filled, as a case window fills
+// one with every data-set name of a large table.
+class ReadCountingModel : public QStandardItemModel {
+public:
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        ++reads;
+        return QStandardItemModel::data(index, role);
+    }
+    mutable long reads = 0;
+};
+
+TEST(ControlsTest, ComboBoxPlacesEachItemWithoutReadingThemAll)
+{
+    constexpr int kItems = 2000;
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "names in order" : "names in reverse order");
+        ValueComboBox combo(nullptr, true, true);
+        auto* model = new ReadCountingModel;
+        combo.setModel(model);
+        for (int i = 0; i < kItems; ++i) {
+            const QString name = QStringLiteral("SET%1").arg(ascending ? i : kItems - 1 - i, 5, 10, QLatin1Char('0'));
+            combo.addValueItem(name, name);
+        }
+        ASSERT_EQ(combo.count(), kItems);
+        for (int i = 1; i < kItems; ++i) ASSERT_LT(combo.itemText(i - 1), combo.itemText(i));
+        EXPECT_EQ(combo.value(), QString());
+        // A search of the sorted items reads some twelve per item; a walk
+        // from the first, a thousand on average.
+        EXPECT_LT(model->reads, 50L * kItems);
+    }
+}
+
+// Items of texts equal but for letter case stay in the order they came, each
+// after those it equals.
+TEST(ControlsTest, ComboBoxPutsAnItemAfterThoseOfTheSameTextButForCase)
+{
+    ValueComboBox combo(nullptr, true, true);
+    for (const char* text : {"b", "A", "B", "a", "c", "B"}) combo.addValueItem(text, QString(text) + "-value");
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);
+    EXPECT_EQ(texts, (QStringList{"A", "a", "b", "B", "B", "c"}));
 }
 
 TEST(ControlsTest, ListBoxKeepsTheOrderOfItsList)
