@@ -1,6 +1,7 @@
 #include "shell/set_name_lists.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "platform/runtime/text.h"
 #include "shell/run_globals.h"
@@ -18,14 +19,16 @@ SetNames buildSetNameList(const char* className, const char* field)
     // In record order the names would come in another order, and a blank
     // one first could pass for a data set.
     if (list.status = server->indexStatus(); !list.status) return list;
+    std::unordered_set<std::string> seen;
     list.status = server->walk([&] {
         std::string name = server->getString(field);
         // A name beginning with a blank is skipped only before the first name is
         // taken: in index order those come first and are no data-set names.
         const bool leadingBlank = name.empty() || name.front() == ' ';
         if (leadingBlank && list.names.empty()) return true;
-        if (std::find(list.names.begin(), list.names.end(), name) == list.names.end())
-            list.names.push_back(std::move(name));
+        // Looked up in a set: a table of tens of thousands of data sets
+        // would otherwise take a search of the whole list for each record.
+        if (seen.insert(name).second) list.names.push_back(std::move(name));
         return true;
     });
     if (list.status) list.status = server->close();
