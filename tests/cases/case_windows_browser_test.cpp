@@ -14,6 +14,7 @@
 #include "platform/ui/browse_view.h"
 #include "platform/ui/command_menu.h"
 #include "shell/vldx_shell_menu.h"
+#include "support/faulty_files.h"
 #include "support/script_changes.h"
 #include "tables/registry.h"
 #include "xbase/torn_mark.h"
@@ -96,6 +97,42 @@ TEST_F(CaseWindowsBrowserTest, ANewCaseSavedIsSelectedInItsBrowser)
     find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ZZ OTHER CASE"));
     click(w, "OKBUTTON");
     EXPECT_NE(recnoOf("ZZ OTHER CASE"), 0u);
+}
+
+// Opening and deleting a case read every row of MAINLINK, which takes
+// seconds on a large table: the busy pointer shows meanwhile, and goes after.
+TEST_F(CaseWindowsBrowserTest, OpeningAndDeletingACaseReadTheRowsUnderTheBusyPointer)
+{
+    struct Command {
+        const char* name;
+        void (CaseBrowser::*run)();
+    };
+    const Command commands[] = {{"open", &CaseBrowser::editButton}, {"delete", &CaseBrowser::deleteButton}};
+    vldx::testing::FaultyFiles files;
+    tables::setFileAccess(&files);
+    QWidget* frame = shell_->window();
+    const auto busy = [frame] {
+        return frame->testAttribute(Qt::WA_SetCursor) && frame->cursor().shape() == Qt::WaitCursor;
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        CaseBrowser* b = openBrowser();
+        standOn(*b, kLinkCase);
+        int readsBusy = 0;
+        files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            if (c.kind == vldx::testing::FaultyFiles::Kind::Read &&
+                text::upper1252(std::filesystem::path(c.path).filename().string()) == "MAINLINK.DBF" && busy())
+                ++readsBusy;
+            return vldx::testing::FaultyFiles::Fault{};
+        };
+        dialogs_.answerBox(ui::AnswerYes);
+        (b->*command.run)();
+        files.reset();
+        EXPECT_GT(readsBusy, 0);
+        EXPECT_FALSE(busy());
+    }
+    tables::setFileAccess(nullptr);
+    EXPECT_EQ(recnoOf(kLinkCase), 0u);
 }
 
 TEST_F(CaseWindowsBrowserTest, NoToTheQuestionKeepsTheCase)

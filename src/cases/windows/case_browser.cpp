@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "bridge/database_error_box.h"
@@ -10,6 +11,7 @@
 #include "cases/store/case_delete.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/ui/browse_view.h"
+#include "platform/ui/busy_pointer.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/table_text.h"
 #include "platform/ui/user_dialogs.h"
@@ -88,7 +90,13 @@ void CaseBrowser::editButton()
 {
     if (!view_ || cursor_->eof()) return;
     auto* window = new CaseEditWindow(shell_);
-    if (!bridge::databaseOk(this, window->setup(cursor_->recNo()))) {
+    Status loaded;
+    {
+        // The case's rows are looked for among all rows of their tables.
+        const ui::BusyPointer busy(this);
+        loaded = window->setup(cursor_->recNo());
+    }
+    if (!bridge::databaseOk(this, loaded)) {
         delete window;
         // Another program may have deleted the case: the browse shows the cases as they are.
         view_->refresh();
@@ -100,8 +108,15 @@ void CaseBrowser::editButton()
 void CaseBrowser::deleteButton()
 {
     if (!view_ || !changesAllowed()) return;
-    const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
+    // Busy from the answer on: the case's rows are looked for among all rows of their tables.
+    std::optional<ui::BusyPointer> busy;
+    const store::AskFn ask = [this, &busy](const Message& m) {
+        const bool yes = ui::showMessage(this, m) == ui::AnswerYes;
+        if (yes) busy.emplace(this);
+        return yes;
+    };
     const store::DeleteResult r = store::deleteCase(*server_, ask);
+    busy.reset();
     if (r.finished) ui::showMessage(this, *r.finished);
     if (r.outcome == store::DeleteOutcome::Failed)
         bridge::showDatabaseError(this, r.status, QString::fromStdString(store::markedRowsText(r)));
