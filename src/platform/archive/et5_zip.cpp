@@ -16,6 +16,8 @@
 namespace vldx::archive {
 namespace {
 
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 // Shared by the sources of one et5QZip: which file failed to read, if any,
 // since libzip reports only that a source failed.
 struct ZipRun {
@@ -134,10 +136,16 @@ Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
         delete source;
         return et5Failure(Et5Code::WriteFailed, file.sourcePath, zipErrorText(zip_get_error(zip)));
     }
-    if (zip_file_add(zip, file.entryName.c_str(), zipSource, ZIP_FL_ENC_GUESS) < 0) {
+    const zip_int64_t index = zip_file_add(zip, file.entryName.c_str(), zipSource, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
         zip_source_free(zipSource);
         return et5Failure(Et5Code::WriteFailed, file.entryName, zipErrorText(zip_get_error(zip)));
     }
+    // libzip's own choice is the maximum level, nine times slower for a few
+    // per cent: a file is held while it is compressed (a table under its
+    // lock, which other users wait ten seconds for), so the normal level.
+    if (zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
+        return et5Failure(Et5Code::WriteFailed, file.entryName, zipErrorText(zip_get_error(zip)));
     return {};
 }
 

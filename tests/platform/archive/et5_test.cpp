@@ -135,6 +135,25 @@ TEST_F(Et5Test, EachFileIsHeldInTurnAndARefusedHoldFailsTheWriting)
     EXPECT_EQ(steps, (std::vector<std::string>{"shown A", "hold A", "release A", "shown C", "hold C", "release C"}));
 }
 
+// A table stays locked while it is compressed: at the maximum level a
+// 55 MB LINK took 16 s, past the ten seconds other users wait for a lock,
+// where the normal level takes under two. The entries' flags tell the level.
+TEST_F(Et5Test, EntriesAreDeflatedAtTheNormalLevel)
+{
+    std::string table(100000, ' ');
+    for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<char>('0' + (i * 7919) % 43);
+    const std::string zipPath = dir_ / "backup.zip";
+    ASSERT_TRUE(et5QZip(library_.get(), zipPath, {{dir_.write("LINK.DBF", table), "LINK.DBF"}}).ok());
+
+    const std::string bytes = dir_.read("backup.zip");
+    const auto central = bytes.find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes.at(central + at)); };
+    EXPECT_EQ(byte(10) | byte(11) << 8, ZIP_CM_DEFLATE);
+    // General purpose bits 1 and 2 of a deflated entry: 00 normal, 01 maximum, 10 and 11 fast.
+    EXPECT_EQ((byte(8) >> 1) & 3, 0);
+}
+
 TEST_F(Et5Test, UnwritableTargetIsAWriteFailure)
 {
     const Et5Result result = et5QZip(library_.get(), dir_ / "no-such-dir/a.zip", {{dir_.write("a"), "A"}});
