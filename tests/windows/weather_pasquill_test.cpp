@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/runtime/search_path.h"
 #include "support/faulty_files.h"
@@ -249,24 +250,25 @@ TEST_F(WeatherPasquillTest, DeleteWhoseWriteFailsMidwayTellsHowFarItCame)
     }
 }
 
-// The delete's note cannot be written (no file can be opened): nothing is
-// marked, and the box says so as for a lock refused.
+// The delete's note cannot be written (no file may grow): nothing is
+// marked, and the box says so as for a lock refused. Open files are left
+// alone, which the sanitizers' own checks need while the box is shown.
 TEST_F(WeatherPasquillTest, DeleteWhoseNoteCannotBeWrittenMarksNothing)
 {
     DataBrowser* browser = openBrowser("PASQUILLBROWSER");
     ASSERT_NE(browser, nullptr);
     goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
     dialogs_.answerBox(ui::AnswerYes);
-    rlimit files{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
-    const int lowestFree = ::dup(0);
-    ASSERT_GE(lowestFree, 0);
-    ::close(lowestFree);
-    rlimit none = files;
-    none.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    rlimit size{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &size), 0);
+    rlimit none = size;
+    none.rlim_cur = 0;
+    // A write past the limit then fails with EFBIG rather than ending the process.
+    const sighandler_t before = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size), 0);
+    ::signal(SIGXFSZ, before);
 
     expectOneFailure({QStringLiteral("PASQUILL"), QStringLiteral("No record was marked deleted"),
                       QStringLiteral("cannot write a note")});
