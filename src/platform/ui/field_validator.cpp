@@ -108,10 +108,26 @@ QString numberKind(const FieldShape& shape)
     return QStringLiteral("a whole number of at most %1").arg(characters(shape.width));
 }
 
+// The character that starts at `at`: Qt holds one outside the Basic
+// Multilingual Plane (an emoji) as two halves; one alone reaches a box as "?".
+QString characterAt(const QString& text, qsizetype at)
+{
+    const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+    return text.mid(at, pair ? 2 : 1);
+}
+
+qsizetype characterCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < text.size(); at += characterAt(text, at).size()) ++count;
+    return count;
+}
+
 std::optional<QString> characterReason(const QString& field, const FieldShape& shape, const QString& text)
 {
-    for (const QChar c : text)
-        if (!inCodePage(c)) return QStringLiteral("The field %1 cannot hold the character \"%2\".").arg(field, c);
+    for (qsizetype at = 0; at < text.size(); ++at)
+        if (!inCodePage(text.at(at)))
+            return QStringLiteral("The field %1 cannot hold the character \"%2\".").arg(field, characterAt(text, at));
     if (shape.width > 0 && text.size() > shape.width)
         return QStringLiteral("The field %1 takes at most %2; the value has %3.")
             .arg(field, characters(shape.width))
@@ -350,7 +366,7 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     const int misfit = picture_.firstMisfit(checked, static_cast<int>(std::max<qsizetype>(0, change.at - lead)));
     const bool foreign = (shape_.numeric && !numberCharacters(change.added)) ||
                          (misfit >= 0 && misfit + lead < change.at + change.added.size());
-    if (change.added.size() > 1 && !foreign) return Intermediate;
+    if (characterCount(change.added) > 1 && !foreign) return Intermediate;
     // Refused visibly, with the reason the check before writing would give.
     refusal_ = unstorable(input);
     return Invalid;

@@ -401,6 +401,50 @@ TEST(FieldValidatorTest, WhiteSpaceAroundAPastedNumberIsTakenAndStored)
     }
 }
 
+// A character outside the code page is named in the box as the user sees it,
+// an emoji too, which Qt holds as two halves: never as the "?" the field
+// would store in its place. Typed as one key it is refused as any other
+// single character is.
+TEST(FieldValidatorTest, ACharacterTheCodePageLacksIsNamedWhole)
+{
+    const FieldShape text10{false, 10, 0};
+    const QString emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString arrow = QString::fromUtf8("\xe2\x86\x92");
+    const struct {
+        const char* what;
+        QString typed;  // as one key
+        QString pasted;
+        QString shown;
+        QString reason;  // of the box, or of the check before writing
+    } cases[] = {
+        {"an emoji typed", emoji, {}, {}, QStringLiteral("The field F cannot hold the character \"%1\".").arg(emoji)},
+        {"an emoji pasted",
+         {},
+         QStringLiteral("Go ") + emoji,
+         QStringLiteral("Go ") + emoji,
+         QStringLiteral("The field F cannot hold the character \"%1\".").arg(emoji)},
+        {"an arrow pasted",
+         {},
+         QStringLiteral("A") + arrow + QStringLiteral("B"),
+         QStringLiteral("A") + arrow + QStringLiteral("B"),
+         QStringLiteral("The field F cannot hold the character \"%1\".").arg(arrow)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        QWidget form;
+        auto* edit = new QLineEdit(&form);
+        limitToField(edit, text10, {}, QStringLiteral("F"));
+        if (!c.typed.isEmpty()) QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, c.typed, Qt::NoModifier);
+        if (!c.pasted.isEmpty()) pasteKeys(edit, c.pasted);
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), c.shown);
+        const QString reason =
+            dialogs.boxes().empty() ? firstUnstorable(&form).value_or(Unstorable{}).reason : dialogs.boxes()[0].text;
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 TEST(FieldValidatorTest, AnUnstorableValueCanBeMendedKeyByKey)
 {
     QLineEdit edit;
