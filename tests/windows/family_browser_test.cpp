@@ -169,6 +169,46 @@ TEST_F(Browser, OpenCopyAndDeleteAreGreyedAndDoNothingWithoutARecord)
     EXPECT_NE(lastWindow<RecordNewWindow>(), nullptr);
 }
 
+// A browse left on no record, by another browser deleting every record or
+// opened on none, stands on the first record another window adds: Open, Copy
+// Record and Delete, offered again, act on the record shown.
+TEST_F(Browser, ARecordAddedIntoAnEmptyBrowseIsTheOneActedOn)
+{
+    DataBrowser* emptied = openBrowser();
+    DataBrowser* deleting = openBrowser();
+    ASSERT_TRUE(emptied && deleting);
+    while (rows(*deleting) > 0) {
+        deleting->view().goTop();
+        dialogs_.answerBox(ui::AnswerYes);
+        deleting->deleteButton();
+    }
+    ASSERT_EQ(rows(*emptied), 0);
+    DataBrowser* openedEmpty = openBrowser();
+    ASSERT_NE(openedEmpty, nullptr);
+
+    auto* adding = command<RecordNewWindow>(deleting, "NEWBUTTON");
+    ASSERT_NE(adding, nullptr);
+    edit(adding->form(), "CNM")->setText(QStringLiteral("1"));
+    edit(adding->form(), "CACCNAME")->setText(QStringLiteral("ADDED LATER"));
+    click(adding, "OKBUTTON");
+    dialogs_.clear();
+    for (DataBrowser* b : {emptied, openedEmpty}) {
+        ASSERT_EQ(rows(*b), 1);
+        ASSERT_FALSE(b->server().eof());
+        EXPECT_EQ(text::trimRight(b->server().getString("ACCNAME")), "ADDED LATER");
+        EXPECT_EQ(b->view().currentIndex().row(), 0);
+        EXPECT_TRUE(b->childMenu()->isEnabled(shell::menuid::kOpen));
+
+        auto* opened = command<RecordEditWindow>(b, "EDITBUTTON");
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(edit(opened->form(), "ACCNAME")->text(), QStringLiteral("ADDED LATER"));
+        opened->endWindow();
+    }
+    openedEmpty->deleteButton();  // the script answers No
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("ADDED LATER?"));
+}
+
 TEST_F(Browser, ATableThatCannotBeOpenedIsReportedAndNoWindowOpens)
 {
     fs::remove(aratmzFile());

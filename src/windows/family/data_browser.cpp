@@ -261,6 +261,10 @@ void DataBrowser::receiveBroadcastMessage(const QString& symbol)
     // A refusal another window met and told: read on in record order.
     followRecordOrder();
     view_->refresh();
+    // A browse that stood on no record (its table emptied, or opened on none)
+    // would list the records added since with Open, Copy Record and Delete
+    // offered but acting on nothing.
+    if (!onRecord() && view_->hasRows()) view_->goTop();
 }
 
 void DataBrowser::resizeEvent(QResizeEvent* event)
