@@ -99,6 +99,28 @@ TEST_F(CaseWindowsPickersTest, SelectOnAnEmptyTableAddsNothing)
     EXPECT_FALSE(enabled(picker, "EDITBUTTON"));  // no edit window class yet
 }
 
+// A picker opened on an empty table stands on the first package saved since
+// and announced: Select adds the name shown.
+TEST_F(CaseWindowsPickersTest, APackageSavedIntoAnEmptyPickerIsTheOneSelected)
+{
+    auto packages = open("PACKAGE");
+    for (vldx::testing::expectOk(packages->goTop()); !packages->eof(); vldx::testing::expectOk(packages->skip(1)))
+        ASSERT_TRUE(packages->deleteRecord());
+    CaseNewWindow* w = openNew();
+    auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    ASSERT_TRUE(packages->append());
+    ASSERT_TRUE(packages->putString("PACKAGE", "ADDED LATER"));
+    vldx::testing::expectOk(packages->close());
+    shell_->broadcastMessage(nullptr, QStringLiteral("PACKAGE"));
+
+    ASSERT_FALSE(picker->server().eof());
+    EXPECT_EQ(picker->view().currentIndex().row(), 0);
+    click(picker, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(w->lists().packages, std::vector<std::string>{"ADDED LATER "});
+    EXPECT_EQ(items(w, "PACKAGELISTBOX"), QStringList{QStringLiteral("ADDED LATER ")});
+}
+
 TEST_F(CaseWindowsPickersTest, EditOpensTheEditWindowOnTheRow)
 {
     std::vector<std::uint32_t> opened;
