@@ -156,7 +156,9 @@ TEST(ControlsTest, ComboBoxPlacesEachItemWithoutReadingThemAll)
     for (const bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "names in order" : "names in reverse order");
         ValueComboBox combo(nullptr, true, true);
+        // Owned by the box, which does not take a model it is given.
         auto* model = new ReadCountingModel;
+        model->setParent(&combo);
         combo.setModel(model);
         for (int i = 0; i < kItems; ++i) {
             const QString name = QStringLiteral("SET%1").arg(ascending ? i : kItems - 1 - i, 5, 10, QLatin1Char('0'));
