@@ -96,6 +96,34 @@ TEST_F(SectionTest, EmptyLinkEntryEndsTheRouteButNotTheModes)
     EXPECT_EQ(linesBeginning(r.lines, "ISOTOPES  -3").size(), 2u);
 }
 
+// A link's mode kept right-aligned (" 1", which the link check takes as
+// mode 1) is the same mode as "1 ": one set of shipments, found in NORMAL,
+// ARATMZ and SEVFRC. Beside its route line, as stored, the deck is that of
+// two links of "1 ".
+TEST_F(SectionTest, AModeKeptRightAlignedIsTheSameMode)
+{
+    addRecords("LINK", {{{"LINKNAME", "L1B"},
+                         {"LMODE", " 1"},
+                         {"LDIST", "100"},
+                         {"LSPED", "80"},
+                         {"LPOPD", "10"},
+                         {"LVDEN", "500"},
+                         {"LARAT", "1.0E-6"},
+                         {"LZONE", "R"},
+                         {"LTYPE", "1"}}});
+    const auto withoutRoute = [](const CaseState& s) {
+        DeckResult r = generateDeck(s);
+        EXPECT_FALSE(r.stopped) << r.stop()->text;
+        std::erase_if(r.lines, [](const std::string& l) { return l.rfind("LINK", 0) == 0; });
+        return r.lines;
+    };
+    CaseState same = linkCase();
+    same.links = {"L1", "L1"};
+    CaseState aligned = linkCase();
+    aligned.links = {"L1", "L1B"};
+    EXPECT_EQ(withoutRoute(aligned), withoutRoute(same));
+}
+
 TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
 {
     CaseState s = linkCase();

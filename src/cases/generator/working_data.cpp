@@ -150,7 +150,8 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
         // without values and the case a mode short: a route other than the
         // case's, computed without a word. The run stops naming it instead.
         if (!seekName(*link, name, 12)) stopRun(missingLink(name));
-        const std::string mode = link->getString("LMODE");
+        // The link check takes " 2" as mode 2; the tables key it as "2 ".
+        const std::string mode = text::padRight(text::trim(link->getString("LMODE")), 2);
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
         if (static_cast<int>(d.modes.size()) == kMaxModes)
             stopRun("10 Different Modes is Maximum for the Different Links");
