@@ -17,7 +17,7 @@ std::optional<Message> mendPasquillSets()
 {
     std::optional<Message> told = weather::withdrawInterruptedLoads();
     const DataWindowDescription& d = pasquillWindows();
-    const FinishedKeyDeletes deletes = finishInterruptedKeyDeletes(d.serverClass, d.deleteKeyFields);
+    const bridge::LeftNotes deletes = finishInterruptedKeyDeletes(d.serverClass, d.deleteKeyFields);
     std::optional<Message> deleted = repairReport(
         shell::kPackageTitle,
         "The deleting of these Pasquill data sets was cut short; they are now deleted in full:", deletes.finished,

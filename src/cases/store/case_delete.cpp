@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "bridge/database_error.h"
+#include "bridge/left_notes.h"
 #include "cases/store/case_rows.h"
 #include "cases/store/case_save_note.h"
 #include "platform/runtime/files.h"
@@ -186,27 +186,18 @@ std::optional<Message> finishInterruptedDeletes()
     const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
     std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
     if (notes.empty()) return std::nullopt;
-    std::string finished, unfinished;
-    for (files::WorkNote& n : notes) {
-        const std::optional<DeleteNote> note = readNote(n.text());
-        if (!note) {
-            unfinished += "\r\n" + n.path() + ": the note of the delete cannot be read";
-            continue;
-        }
-        // The box shows the title, which the tables hold in their code page.
-        const std::string title = text::cp1252ToUtf8(text::trimRight(note->title));
-        bool done = false;
-        const Status st = opened ? finishDelete(*opened.value(), *note, &done) : opened.status();
-        if (!st) {
-            unfinished += "\r\n" + title + ": " + bridge::databaseErrorText(st);
-            continue;
-        }
-        (void)n.remove();
-        if (done) finished += "\r\n" + title;
-    }
+    const bridge::LeftNotes told =
+        bridge::finishLeftNotes(notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+            const std::optional<DeleteNote> note = readNote(text);
+            if (!note) return std::nullopt;
+            // The box shows the title, which the tables hold in their code page.
+            bridge::NoteOutcome outcome{text::cp1252ToUtf8(text::trimRight(note->title)), opened.status(), false};
+            if (opened) outcome.status = finishDelete(*opened.value(), *note, &outcome.told);
+            return outcome;
+        });
     return repairReport(
-        shell::kPackageTitle, "The deleting of these cases was cut short; they are now deleted in full:", finished,
-        "These cases were not deleted completely; the next start tries again to finish them:", unfinished);
+        shell::kPackageTitle, "The deleting of these cases was cut short; they are now deleted in full:", told.finished,
+        "These cases were not deleted completely; the next start tries again to finish them:", told.left);
 }
 
 }  // namespace vldx::cases::store

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bridge/database_error.h"
+#include "bridge/left_notes.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
@@ -169,34 +169,20 @@ Status finishDelete(tables::TableServer& server, const DeleteNote& note, const s
 
 }  // namespace
 
-FinishedKeyDeletes finishInterruptedKeyDeletes(const std::string& tableClass, const std::vector<std::string>& keyFields)
+bridge::LeftNotes finishInterruptedKeyDeletes(const std::string& tableClass, const std::vector<std::string>& keyFields)
 {
     auto opened = tables::openServer(tableClass);
     const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
     // Only notes no running program holds: a delete under way elsewhere is its own to finish.
     std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, notePrefix(tableClass));
-    FinishedKeyDeletes told;
-    for (files::WorkNote& n : notes) {
-        const std::optional<DeleteNote> note = readNote(n.text());
-        if (!note) {
-            told.left += "\r\n" + n.path() + ": the note of the delete cannot be read";
-            continue;
-        }
-        if (!opened) {
-            told.left += "\r\n" + text::cp1252ToUtf8(text::trimRight(note->key)) + ": " +
-                         bridge::databaseErrorText(opened.status());
-            continue;
-        }
-        const std::string shown = shownKey(*opened.value(), keyFields, note->key);
-        bool marked = false;
-        if (const Status st = finishDelete(*opened.value(), *note, keyFields, &marked); !st) {
-            told.left += "\r\n" + shown + ": " + bridge::databaseErrorText(st);
-            continue;
-        }
-        (void)n.remove();
-        if (marked) told.finished += "\r\n" + shown;
-    }
-    return told;
+    return bridge::finishLeftNotes(notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+        const std::optional<DeleteNote> note = readNote(text);
+        if (!note) return std::nullopt;
+        if (!opened) return bridge::NoteOutcome{text::cp1252ToUtf8(text::trimRight(note->key)), opened.status()};
+        bridge::NoteOutcome outcome{shownKey(*opened.value(), keyFields, note->key), Status::ok(), false};
+        outcome.status = finishDelete(*opened.value(), *note, keyFields, &outcome.told);
+        return outcome;
+    });
 }
 
 }  // namespace vldx::windows

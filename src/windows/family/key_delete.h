@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/left_notes.h"
 #include "platform/runtime/status.h"
 #include "tables/table_server.h"
 
@@ -40,11 +41,6 @@ KeyDelete deleteKeyRecords(tables::TableServer& server, const std::string& table
 // programs left: the keys now deleted in full and those left for the next
 // start (with why), each "\r\n" and the key's values without trailing
 // blanks, joined by "/". Deletes still running elsewhere are left alone.
-struct FinishedKeyDeletes {
-    std::string finished;
-    std::string left;
-};
-FinishedKeyDeletes finishInterruptedKeyDeletes(const std::string& tableClass,
-                                               const std::vector<std::string>& keyFields);
+bridge::LeftNotes finishInterruptedKeyDeletes(const std::string& tableClass, const std::vector<std::string>& keyFields);
 
 }  // namespace vldx::windows

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/database_error.h"
+#include "bridge/left_notes.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
@@ -277,29 +278,21 @@ std::optional<Message> withdrawInterruptedLoads()
     std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kLoadNote);
     if (notes.empty()) return std::nullopt;
     const bool othersRun = anotherLoadRuns(dir, notes.size());
-    std::string withdrawn, left;
-    for (files::WorkNote& n : notes) {
-        const std::optional<LoadNote> note = readNote(n.text());
-        if (!note) {
-            left += "\r\n" + n.path() + ": the note of the load cannot be read";
-            continue;
-        }
-        const std::string name = text::cp1252ToUtf8(text::trimRight(note->name));
-        const Status st = opened ? withdrawLeft(*opened.value(), *note, othersRun) : opened.status();
-        if (!st) {
-            left += "\r\n" + name + ": " + bridge::databaseErrorText(st);
-            continue;
-        }
-        (void)n.remove();
-        withdrawn += "\r\n" + name;
-    }
+    const bridge::LeftNotes told =
+        bridge::finishLeftNotes(notes, "load", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+            const std::optional<LoadNote> note = readNote(text);
+            if (!note) return std::nullopt;
+            bridge::NoteOutcome outcome{text::cp1252ToUtf8(text::trimRight(note->name)), opened.status()};
+            if (opened) outcome.status = withdrawLeft(*opened.value(), *note, othersRun);
+            return outcome;
+        });
     return repairReport(std::string(LoaderTexts::title),
                         "The loading of these Pasquill data sets was cut short; what they had loaded is taken out "
                         "again, load them once more:",
-                        withdrawn,
+                        told.finished,
                         "These Pasquill data sets were loaded in part and are not yet taken out; the next start tries "
                         "again:",
-                        left);
+                        told.left);
 }
 
 }  // namespace vldx::windows::weather

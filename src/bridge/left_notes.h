@@ -1,0 +1,38 @@
+#pragma once
+// The start's finishing of work that killed programs left, as their notes
+// beside a table tell it: each note is read and its work finished, and only
+// then does the note go, so that work left again is tried at the next start.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/status.h"
+#include "platform/runtime/work_note.h"
+
+namespace vldx::bridge {
+
+// One note's work as `finish` carried it out: the name the user knows it by,
+// how it ended, and whether it changed anything to tell of.
+struct NoteOutcome {
+    std::string name;
+    Status status;
+    bool told = true;
+};
+
+// The names of the work now finished and of the work left (with why), each
+// "\r\n" and the name, as repairReport() lists them.
+struct LeftNotes {
+    std::string finished;
+    std::string left;
+};
+
+// Finishes the work of each of `notes` through `finish`, which gives nothing
+// for a note it cannot read; such a note is named by its path as "the note of
+// the `what` cannot be read".
+LeftNotes finishLeftNotes(std::vector<files::WorkNote>& notes, std::string_view what,
+                          const std::function<std::optional<NoteOutcome>(const std::string& text)>& finish);
+
+}  // namespace vldx::bridge
