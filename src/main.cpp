@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cases/windows/register_case_windows.h"
+#include "platform/runtime/process.h"
 #include "platform/ui/desktop_session.h"
 #include "shell/app.h"
 #include "shell/application.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A running engine is no orphan of a program that a signal ended.
+    vldx::process::endChildrenWithProgram();
     if (const auto missing =
             vldx::ui::missingDesktopSession(argc, argv, [](const char* n) { return std::getenv(n); })) {
         std::fprintf(stderr, "%s\n", missing->c_str());

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -66,11 +68,85 @@ bool readFailure(int fd, ChildFailure& f)
     return got == sizeof f;
 }
 
+// The children of start() that may still run, for the handler of the
+// signals that end the program; a free slot holds 0.
+std::atomic<pid_t> running[64];
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in a signal handler");
+
+// One more than the slots hold goes untracked: the program starts one child
+// at a time.
+void track(pid_t pid)
+{
+    for (auto& slot : running) {
+        pid_t free = 0;
+        if (slot.compare_exchange_strong(free, pid)) return;
+    }
+}
+
+void untrack(pid_t pid)
+{
+    for (auto& slot : running) {
+        pid_t was = pid;
+        if (slot.compare_exchange_strong(was, 0)) return;
+    }
+}
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Only async-signal-safe calls: it runs wherever the program was.
+void killRunning()
+{
+    for (const auto& slot : running) {
+        const pid_t pid = slot.load();
+        if (pid > 0 && ::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+    }
+}
+
+void endRunningChildren(int sig)
+{
+    killRunning();
+    // SA_RESETHAND has put the default back; the signal, blocked while this
+    // runs, ends the program as soon as it returns.
+    ::raise(sig);
+}
+
+// A child between fork and exec must not end its parent's other children.
+void defaultEndingSignalsInChild()
+{
+    for (const int sig : kEndingSignals) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == endRunningChildren)
+            ::signal(sig, SIG_DFL);
+    }
+}
+
+// Blocks the ending signals from a fork until the child is tracked.
+class EndingSignalsBlocked {
+public:
+    EndingSignalsBlocked()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+        ::pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsBlocked() { restore(); }
+    EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+    EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+    // In the child, before its handlers are put back to the defaults.
+    void restore() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_{};
+};
+
 void reap(pid_t pid, int* status = nullptr)
 {
     int st = 0;
     while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
     if (status) *status = st;
+    untrack(pid);
 }
 
 // The argument vector is built before fork, as the child may not allocate.
@@ -142,6 +218,7 @@ private:
     void record(int st)
     {
         done_ = true;
+        untrack(pid_);
         if (WIFSIGNALED(st)) {
             signalled_ = true;
             signal_ = WTERMSIG(st);
@@ -150,7 +227,11 @@ private:
         }
     }
     // Someone else reaped the child (SIGCHLD ignored): its status is unknown.
-    void lost() { done_ = true; }
+    void lost()
+    {
+        done_ = true;
+        untrack(pid_);
+    }
 
     pid_t pid_;
     bool done_ = false;
@@ -181,6 +262,25 @@ struct Pipe {
 
 }  // namespace
 
+void endChildrenWithProgram()
+{
+    // The window system calls exit() when the display goes.
+    std::atexit(killRunning);
+    for (const int sig : kEndingSignals) {
+        struct sigaction current {};
+        // One the process ignores (nohup) or handles otherwise is left so.
+        if (::sigaction(sig, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+            current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction ours {};
+        ours.sa_handler = endRunningChildren;
+        sigemptyset(&ours.sa_mask);
+        for (const int other : kEndingSignals) sigaddset(&ours.sa_mask, other);
+        ours.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &ours, nullptr);
+    }
+}
+
 StartResult PosixLauncher::start(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& requestedDir)
 {
@@ -190,14 +290,21 @@ StartResult PosixLauncher::start(const std::string& program, const std::vector<s
     Pipe errors;
     if (!errors.open()) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
 
-    const pid_t pid = ::fork();
-    if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
-    // A session of its own, whose group kill() ends whole. Not merely a
-    // group: one in the background of our terminal would be stopped as soon
-    // as it touched it.
-    if (pid == 0) {
-        ::setsid();
-        execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    pid_t pid = -1;
+    {
+        EndingSignalsBlocked blocked;
+        pid = ::fork();
+        if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
+        // A session of its own, whose group kill() ends whole. Not merely a
+        // group: one in the background of our terminal would be stopped as
+        // soon as it touched it.
+        if (pid == 0) {
+            defaultEndingSignalsInChild();
+            blocked.restore();
+            ::setsid();
+            execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+        }
+        track(pid);
     }
 
     errors.closeWrite();
@@ -220,16 +327,22 @@ LaunchResult PosixLauncher::startDetached(const std::string& program, const std:
 
     // Double fork: the middle child exits at once, so the program is adopted by
     // init and never waits as a zombie for us.
-    const pid_t middle = ::fork();
-    if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
-    if (middle == 0) {
-        const pid_t grandchild = ::fork();
-        if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
-        if (grandchild == 0) {
-            ::setsid();
-            execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    pid_t middle = -1;
+    {
+        EndingSignalsBlocked blocked;
+        middle = ::fork();
+        if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
+        if (middle == 0) {
+            defaultEndingSignalsInChild();
+            blocked.restore();
+            const pid_t grandchild = ::fork();
+            if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
+            if (grandchild == 0) {
+                ::setsid();
+                execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+            }
+            ::_exit(0);
         }
-        ::_exit(0);
     }
 
     errors.closeWrite();

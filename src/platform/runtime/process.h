@@ -75,6 +75,14 @@ public:
                                const std::string& workingDir) override;
 };
 
+// For the program itself, once at its start: a SIGTERM, SIGHUP or SIGINT
+// that ends it, or its exit() (the window system's, when the display goes),
+// ends first the programs that start() started and that still run, with
+// what they started, which run in sessions of their own where the signal
+// does not reach them. The program then ends as it would have. A signal the
+// process ignores stays ignored.
+void endChildrenWithProgram();
+
 // The process-wide launcher; a PosixLauncher unless replaced.
 ProcessLauncher& launcher();
 // Replaces it (not owned; it must outlive its use). nullptr restores the default.

@@ -37,6 +37,24 @@ protected:
         return false;
     }
 
+    // Gone, or a zombie that no longer runs: the end of a killed process is
+    // the system's to complete, so it is awaited, within a limit that only
+    // keeps a survivor from hanging the test.
+    static bool awaitEnd(const std::string& pid)
+    {
+        const auto ended = [&] {
+            std::ifstream stat("/proc/" + pid + "/stat");
+            std::string line;
+            if (!std::getline(stat, line)) return true;
+            const auto close = line.rfind(')');
+            return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+        };
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!ended() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ended();
+    }
+
     TempDir dir;
     PosixLauncher launcher;
 };
@@ -139,21 +157,45 @@ TEST_F(ProcessTest, KillEndsWhatTheChildStartedToo)
     RunningProcess& child = *started.process;
     child.kill();
     child.wait();
-    // Gone, or a zombie that no longer runs: the end of a killed process is
-    // the system's to complete, so it is awaited, within a limit that only
-    // keeps a survivor from hanging the test.
-    const auto ended = [&] {
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return true;
-        const auto close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
-    };
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ended() && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(ended()) << "the program the child started still runs";
+    EXPECT_TRUE(awaitEnd(pid)) << "the program the child started still runs";
     EXPECT_FALSE(fs::exists(dir / "late.txt"));
+}
+
+// The engine runs in a session of its own, where the signals that end the
+// program (the desktop session's end, the terminal's hang-up, Ctrl+C) do not
+// reach it, nor does the program's exit when the display goes: it ends with
+// the program, not on its own some time later.
+TEST_F(ProcessTest, WhatEndsTheProgramEndsItsChildToo)
+{
+    // A signal, or 0 for the program's own exit(1).
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, 0}) {
+        SCOPED_TRACE(sig);
+        TempDir work;
+        const std::string child =
+            work.write("child.sh", "echo $$ > child.pid.part\nmv child.pid.part child.pid\nexec sleep 600\n");
+        StartResult keeper = launcher.start(VLDX_CHILD_KEEPER, {work.path(), child}, work.path());
+        ASSERT_TRUE(keeper.process) << keeper.error;
+        const auto ready = [&](const char* name) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!fs::exists(work / name) && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return fs::exists(work / name);
+        };
+        ASSERT_TRUE(ready("keeper.pid") && ready("child.pid"));
+        const std::string pid = std::to_string(std::stoi(work.read("child.pid")));
+        if (sig != 0)
+            ASSERT_EQ(::kill(std::stoi(work.read("keeper.pid")), sig), 0);
+        else
+            work.write("exit");
+        keeper.process->wait();
+        // It ends as it would have ended.
+        EXPECT_EQ(keeper.process->signalled(), sig != 0);
+        EXPECT_EQ(sig != 0 ? keeper.process->signal() : keeper.process->exitCode(), sig != 0 ? sig : 1);
+        if (!awaitEnd(pid)) {
+            ADD_FAILURE() << "the child still runs";
+            ::kill(std::stoi(pid), SIGKILL);
+        }
+    }
 }
 
 TEST_F(ProcessTest, DetachedChildRunsOnAndLeavesNoZombie)
