@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/archive/et5.h"
@@ -120,6 +121,29 @@ zip_int64_t fileSourceCallback(void* userdata, void* data, zip_uint64_t length, 
     }
 }
 
+// An entry's time is a DOS one, local, from 1980 to 2107. libzip keeps the
+// month and day of an earlier year under 1980 and lets a later year wrap
+// into the 1980s, so a file's time outside that span is held at its ends.
+time_t dosTime(time_t modified)
+{
+    std::tm first{};
+    first.tm_year = 80;
+    first.tm_mday = 1;
+    first.tm_isdst = -1;
+    std::tm last{};
+    last.tm_year = 207;
+    last.tm_mon = 11;
+    last.tm_mday = 31;
+    last.tm_hour = 23;
+    last.tm_min = 59;
+    last.tm_sec = 58;
+    last.tm_isdst = -1;
+    const time_t low = std::mktime(&first);
+    const time_t high = std::mktime(&last);
+    if (low == -1 || high == -1) return modified;
+    return std::clamp(modified, low, high);
+}
+
 Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
 {
     struct stat info {};
@@ -128,7 +152,7 @@ Et5Result addFile(zip_t* zip, ZipRun& run, const Et5ZipFile& file)
         return et5Failure(Et5Code::NotFound, file.sourcePath, std::strerror(error));
     }
     run.total += static_cast<std::uint64_t>(info.st_size);
-    auto* source = new FileSource{&run, &file, info.st_mtime, nullptr, false, {}};
+    auto* source = new FileSource{&run, &file, dosTime(info.st_mtime), nullptr, false, {}};
     zip_error_init(&source->error);
     zip_source_t* zipSource = zip_source_function(zip, fileSourceCallback, source);
     if (zipSource == nullptr) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -152,6 +157,59 @@ TEST_F(Et5Test, EntriesAreDeflatedAtTheNormalLevel)
     EXPECT_EQ(byte(10) | byte(11) << 8, ZIP_CM_DEFLATE);
     // General purpose bits 1 and 2 of a deflated entry: 00 normal, 01 maximum, 10 and 11 fast.
     EXPECT_EQ((byte(8) >> 1) & 3, 0);
+}
+
+// The date and time of a file's entry as the central directory holds them
+// (DOS form, local time): year, month, day, hour, minute, second.
+std::vector<int> dosStamp(const std::string& archiveBytes, const std::string& entryName)
+{
+    const auto at = archiveBytes.find(entryName, archiveBytes.find("PK\x01\x02"));
+    if (at == std::string::npos || at < 46) return {};
+    const auto word = [&](std::size_t offset) {
+        return static_cast<unsigned char>(archiveBytes.at(at - 46 + offset)) |
+               static_cast<unsigned char>(archiveBytes.at(at - 46 + offset + 1)) << 8;
+    };
+    const int time = word(12);
+    const int date = word(14);
+    return {1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2};
+}
+
+TEST_F(Et5Test, EntryTimesOutsideTheDosRangeAreHeldAtItsEnds)
+{
+    struct Case {
+        const char* tz;
+        std::time_t modified;
+        std::vector<int> stamp;
+    };
+    const Case cases[] = {
+        {"EST5", 1772896831, {2026, 3, 7, 10, 20, 30}},    // 2026-03-07 10:20:31 local
+        {"UTC0", 0, {1980, 1, 1, 0, 0, 0}},                // 1970
+        {"EST5", 315532800, {1980, 1, 1, 0, 0, 0}},        // 1979-12-31 19:00 local
+        {"UTC0", 4360046400, {2107, 12, 31, 23, 59, 58}},  // 2108-03-01
+        {"UTC0", 4354819199, {2107, 12, 31, 23, 59, 58}},  // the last second of 2107
+    };
+    // Puts the process's zone back however the test ends.
+    struct ZoneGuard {
+        const char* const before = std::getenv("TZ");
+        const std::string kept = before != nullptr ? before : "";
+        ~ZoneGuard()
+        {
+            if (before != nullptr)
+                ::setenv("TZ", kept.c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
+        }
+    } guard;
+    for (const Case& c : cases) {
+        ::setenv("TZ", c.tz, 1);
+        ::tzset();
+        const std::string source = dir_.write("LINK.DBF", "link");
+        const timespec times[2] = {{c.modified, 0}, {c.modified, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+        ASSERT_TRUE(et5QZip(library_.get(), dir_ / "backup.zip", {{source, "LINK.DBF"}}).ok());
+        EXPECT_EQ(dosStamp(dir_.read("backup.zip"), "LINK.DBF"), c.stamp) << c.tz << " " << c.modified;
+    }
 }
 
 TEST_F(Et5Test, UnwritableTargetIsAWriteFailure)
