@@ -103,6 +103,7 @@ const Damage kRefused[] = {
      "field NOTE has width 0"},
     {"unknown field type", [](std::string& b) { setByte(b, 32 + 11, 'X'); }, "type 'X'"},
     {"memo field", [](std::string& b) { setByte(b, 32 + 32 + 11, 'M'); }, "type 'M'"},
+    {"date field", [](std::string& b) { setByte(b, 32 + 11, 'D'); }, "field NAME has type 'D'"},
     {"zero width", [](std::string& b) { setByte(b, 32 + 16, 0); }, "width 0"},
     {"numeric too wide", [](std::string& b) { setByte(b, 32 + 32 + 16, 40); }, "width 40"},
     {"decimals beyond width", [](std::string& b) { setByte(b, 32 + 32 + 17, 9); }, "9 decimals"},

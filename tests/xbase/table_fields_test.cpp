@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 #include "table_test_support.h"
 #include "xbase/dbf_header.h"
 
@@ -135,6 +138,48 @@ TEST_F(TableFields, ValuesSurviveReopeningAndLandAtTheirOffsets)
     EXPECT_EQ(again->getString(1), "widget    ");
     EXPECT_DOUBLE_EQ(again->getNumber(2), 12.5);
     EXPECT_TRUE(again->getLogical(3));
+}
+
+// Bytes 1..3 as the family writes them for the local date: year - 1900, month, day.
+std::string localStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {static_cast<char>(local.tm_year), static_cast<char>(local.tm_mon + 1), static_cast<char>(local.tm_mday)};
+}
+
+TEST_F(TableFields, AnotherProgramsDateIsKeptByReadsAndReplacedByTheNextWrite)
+{
+    ASSERT_TRUE(table->close());
+    const std::string dates[] = {std::string("\x00\x01\x01", 3), std::string("\x63\x0C\x1F", 3),
+                                 std::string("\xFF\x0C\x1F", 3), std::string("\x7E\x00\x00", 3),
+                                 std::string("\x7E\x0D\x20", 3)};
+    for (const std::string& date : dates) {
+        std::string bytes = tabletest::readBytes(path);
+        bytes.replace(1, 3, date);
+        tabletest::writeBytes(path, bytes);
+        {
+            auto again = tabletest::openOrFail(path);
+            ASSERT_TRUE(again);
+            ASSERT_TRUE(again->goTop());
+            EXPECT_EQ(again->recCount(), 1u);
+            ASSERT_TRUE(again->close());
+        }
+        EXPECT_EQ(tabletest::readBytes(path).substr(1, 3), date);
+
+        const std::string before = localStamp();
+        {
+            auto again = tabletest::openOrFail(path);
+            ASSERT_TRUE(again);
+            ASSERT_TRUE(again->goTop());
+            ASSERT_TRUE(again->putString(1, "dated"));
+            ASSERT_TRUE(again->close());
+        }
+        const std::string stamp = tabletest::readBytes(path).substr(1, 3);
+        // Midnight may fall between the two looks at the clock.
+        EXPECT_TRUE(stamp == before || stamp == localStamp());
+    }
 }
 
 TEST_F(TableFields, ReadOnlyOpenRefusesChanges)
