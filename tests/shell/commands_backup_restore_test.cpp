@@ -619,6 +619,31 @@ TEST_F(BackupRestoreTest, ATableOnBothSidesStaysAndTheFolderIsNamed)
     EXPECT_EQ(db_.read(folder + "/new/LINK.DBF"), "a restored copy");
 }
 
+// A folder copied from a case-blind file system can hold a table under two
+// spellings. Backup and restore then work on the file the windows open, not
+// on the other one.
+TEST_F(BackupRestoreTest, ATableUnderTwoSpellingsIsArchivedAndRestoredAsTheWindowsOpenIt)
+{
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    db_.write("LINK.DBF", other.read("Link.dbf"));
+    const auto opened = [&] { return db_.read(files::fileNameOf(*files::findInDir(db_.path(), "Link.dbf"))); };
+    const std::string before = opened();
+    const std::string zipPath = backup();
+
+    TempDir restored;
+    testing::writeDatabase(restored.path(), 1);
+    ASSERT_TRUE(restoreBackup(zipPath, restored.path(), 0).restored());
+    EXPECT_EQ(restored.read("Link.dbf"), before);
+
+    TempDir third;
+    testing::writeDatabase(third.path(), 3);
+    vldx::testing::writeStoredZip(io_ / "link.zip", {{"LINK.DBF", third.read("Link.dbf")}});
+    const RestoreOutcome outcome = restoreBackup(io_ / "link.zip", db_.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(opened(), third.read("Link.dbf"));
+}
+
 TEST_F(BackupRestoreTest, TheAerosolTableArchivedUnderTheBackupListsNameIsRestoredIntoItsFile)
 {
     TempDir other;

@@ -50,14 +50,18 @@ std::optional<std::string> findInDir(std::string_view dir, std::string_view name
     if (name.empty()) return std::nullopt;
     if (name.find('/') != std::string_view::npos) return find(join(dir, name));
 
-    const std::string exact = join(dir, name);
-    if (entryExists(exact)) return exact;
-
-    // Listing the directory is the only way to find another spelling; the bytewise
-    // smallest match is taken so that the choice does not depend on listing order.
+    // Listing the directory is the only way to find another spelling. The
+    // bytewise smallest match is taken, even over the spelling asked for, so
+    // that the choice depends neither on listing order nor on how a caller
+    // spells the name: callers that spell one table differently must land on
+    // one file.
     std::error_code ec;
     fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(std::string(dir)), ec);
-    if (ec) return std::nullopt;
+    if (ec) {
+        // A folder that can be searched but not listed still answers for the name as spelled.
+        const std::string exact = join(dir, name);
+        return entryExists(exact) ? std::optional<std::string>(exact) : std::nullopt;
+    }
     std::optional<std::string> best;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;

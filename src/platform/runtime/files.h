@@ -21,7 +21,8 @@ bool sameName(std::string_view a, std::string_view b);
 
 // Resolves `name` (a plain file name, no '/') inside `dir` without regard to
 // case. Returns the full path of the existing entry, or nothing. When several
-// entries match, the exact spelling wins, else the one that sorts first bytewise.
+// entries match, the one that sorts first bytewise, whatever spelling is asked
+// for: every spelling of a name finds one file.
 std::optional<std::string> findInDir(std::string_view dir, std::string_view name);
 
 // Like findInDir for the last component of `path` (the directory part is taken as is).

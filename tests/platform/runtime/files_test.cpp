@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/temp_dir.h"
 
@@ -52,15 +54,25 @@ TEST(FilesFindTest, MatchesWithoutRegardToCase)
 
 TEST(FilesFindTest, TwoSpellingsOnDisk)
 {
-    TempDir dir;
-    dir.write("main.dbf");
-    dir.write("MAIN.DBF");
-    dir.write("Main.dbf");
-    // The exact spelling wins; otherwise the bytewise smallest, whatever the listing order.
-    EXPECT_EQ(findInDir(dir.path(), "Main.dbf"), dir / "Main.dbf");
-    EXPECT_EQ(findInDir(dir.path(), "main.dbf"), dir / "main.dbf");
-    EXPECT_EQ(findInDir(dir.path(), "MAIN.dbf"), dir / "MAIN.DBF");
-    EXPECT_EQ(findInDir(dir.path(), "mAIN.DBF"), dir / "MAIN.DBF");
+    // Whatever spelling is asked for, one file answers: the bytewise smallest,
+    // whatever the listing order. Else a command that spells a table one way
+    // (backup, restore, reindex) would work on another file than the windows,
+    // which spell it another.
+    struct Case {
+        std::vector<std::string> onDisk;
+        std::string answer;
+    };
+    for (const Case& c :
+         {Case{{"main.dbf", "MAIN.DBF", "Main.dbf"}, "MAIN.DBF"}, Case{{"Link.dbf", "LINK.DBF"}, "LINK.DBF"},
+          Case{{"link.dbf", "Link.dbf"}, "Link.dbf"}, Case{{"Main.ntx", "MAIN.NTX"}, "MAIN.NTX"}}) {
+        TempDir dir;
+        for (const std::string& name : c.onDisk) dir.write(name);
+        for (const std::string& asked : {c.onDisk[0], c.onDisk[1], c.answer, std::string("mAiN.dBf")}) {
+            if (!sameName(asked, c.answer)) continue;
+            EXPECT_EQ(findInDir(dir.path(), asked), dir / c.answer) << asked;
+            EXPECT_EQ(pathForCreate(dir.path(), asked), dir / c.answer) << asked;
+        }
+    }
 }
 
 TEST(FilesFindTest, NameWithDirectoryPartResolvesItsLastComponent)
