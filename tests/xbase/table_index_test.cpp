@@ -104,6 +104,30 @@ private:
 // a Clipper-compatible mode left them past it) counts every record the build
 // indexed once it is built, written under the family's append lock as an
 // append writes it: a program that counts by the header then loses none.
+// A folder that links its table and index to files kept elsewhere: a rebuild
+// replaces the linked index, where every path to it sees the new one, and
+// leaves the link in place.
+TEST_F(TableIndex, ARebuildThroughALinkReplacesTheLinkedIndex)
+{
+    ASSERT_TRUE(table->createIndex("names", "name"));
+    table.reset();
+    Dir linked;
+    const std::string linkedTable = linked / "Items.dbf";
+    const std::string linkedIndex = linked / "names.ntx";
+    std::filesystem::create_symlink(path, linkedTable);
+    std::filesystem::create_symlink(dir / "names.ntx", linkedIndex);
+    {
+        auto t = tabletest::openOrFail(linkedTable);
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(t->createIndex("NAMES", "note"));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(linkedIndex));
+    auto t = tabletest::openOrFail(path);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->attachIndex("names.ntx") && t->setOrder(1));
+    EXPECT_EQ(walkRecnos(*t), (std::vector<std::uint32_t>{6, 5, 4, 3, 2, 1}));
+}
+
 TEST_F(TableIndex, ABuildCountsEveryRecordInTheHeader)
 {
     ASSERT_TRUE(table->close());

@@ -118,7 +118,21 @@ std::string replacementPattern(std::string_view target)
     return processTaggedPattern(directoryOf(target), prefixFor(fileNameOf(target)));
 }
 
-Replacement::Replacement(std::string target, mode_t mode) : target_(std::move(target))
+namespace {
+
+// A linked file is replaced where the link leads: renamed over the link, the
+// new file would leave the link's target, which other paths reach, as it was.
+std::string throughLinks(std::string target)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, ec))) return target;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(target, ec);
+    return ec ? target : real.string();
+}
+
+}  // namespace
+
+Replacement::Replacement(std::string target, mode_t mode) : target_(throughLinks(std::move(target)))
 {
     // A write killed half-way leaves its temporary file behind.
     removeStaleReplacements(target_);

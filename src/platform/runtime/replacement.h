@@ -14,7 +14,8 @@ namespace vldx::files {
 
 class Replacement {
 public:
-    // Creates the temporary file beside `target`, after removing those that
+    // Creates the temporary file beside `target` (beside the file it links
+    // to, when it is a link, which stays), after removing those that
     // writes of ended processes left for it. It takes the target's
     // permissions when the target exists, else `mode`. On failure ok() is false
     // and error() holds the errno.
