@@ -132,8 +132,12 @@ Status writeJournal(FileAccess& files, UniqueFd& fd, const std::string& path, co
     struct stat st {};
     if (fd.valid() && (::fstat(fd.get(), &st) != 0 || st.st_nlink == 0)) fd.reset();
     if (!fd.valid()) {
-        if (const int err = files.create(path, &fd))
-            return osError(StatusCode::IoError, name, "cannot write the journal of an index change", err);
+        int err = files.create(path, &fd);
+        // Another user's journal may be theirs alone to write. It holds no
+        // change now, under the index's lock: it goes, and the user that kept
+        // it open makes it anew, as after any removal.
+        if ((err == EACCES || err == EPERM) && files.remove(path) == 0) err = files.create(path, &fd);
+        if (err) return osError(StatusCode::IoError, name, "cannot write the journal of an index change", err);
     }
     return writeAt(files, fd.get(), out.data(), out.size(), 0, name);
 }

@@ -985,5 +985,41 @@ TEST_F(Sharing, ARefusedAppendUnderAHeldIndexLockLeavesItsRecordMarkedDeleted)
     }
 }
 
+// Refuses to open for writing a journal another user made, as its mode
+// does where users share a folder under a umask that keeps others out.
+class OthersJournal : public FileAccess {
+public:
+    int create(const std::string& path, UniqueFd* out) override
+    {
+        if (std::filesystem::exists(path) && others.count(std::filesystem::file_size(path))) return EACCES;
+        return FileAccess::create(path, out);
+    }
+    std::set<std::uintmax_t> others;
+};
+
+// Another user's program that has the index open keeps its journal of the
+// last change there; ours makes its own in its place, under the index's
+// lock, and its changes go in.
+TEST_F(Sharing, AJournalAnotherUserKeepsOpenGivesWayToOurs)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    OthersJournal files;
+    auto table = tabletest::openOrFail(path, {.shared = true, .readOnly = false, .files = &files});
+    ASSERT_TRUE(table && table->attachIndex("items.ntx"));
+    const std::string theirs = "a journal of another user's change, long since complete";
+    tabletest::writeBytes(dir / ".items.ntx.undo", theirs);
+    files.others.insert(theirs.size());
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(table->append() && table->putString(1, "n" + std::to_string(i)));
+        const Status committed = table->commit();
+        ASSERT_TRUE(committed) << i << ": " << committed.toString();
+    }
+    ASSERT_TRUE(table->close());
+    testing::expectEveryRecordOnceUnderItsKey(path, dir / "items.ntx");
+}
+
 }  // namespace
 }  // namespace vldx::xbase
