@@ -52,10 +52,10 @@ Result<std::unique_ptr<Table>> Table::open(const std::string& path, OpenOptions 
     const auto found = files::find(path);
     if (!found) return Status::error(StatusCode::NotFound, path, "no such table file");
 
-    // An exclusive lock needs a descriptor open for writing, even for reading only.
+    // An exclusive lock needs a descriptor open for writing, even for reading
+    // only: where the file cannot be written, that is what is told.
     const bool writeDescriptor = !options.readOnly || !options.shared;
     auto fd = openFile(*found, writeDescriptor);
-    if (!fd && writeDescriptor && options.readOnly) fd = openFile(*found, false);
     if (!fd) return fd.status();
 
     int err = 0;

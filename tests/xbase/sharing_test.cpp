@@ -1021,5 +1021,19 @@ TEST_F(Sharing, AJournalAnotherUserKeepsOpenGivesWayToOurs)
     testing::expectEveryRecordOnceUnderItsKey(path, dir / "items.ntx");
 }
 
+// An open for this process alone needs the file open for writing, even to
+// read it: a file that cannot be written is refused for what keeps it from
+// being written, not for the lock that could not follow.
+TEST_F(Sharing, AnExclusiveOpenOfAnUnwritableTableSaysWhyItCannotBeWritten)
+{
+    tabletest::Unwritable unwritable(path);
+    if (!unwritable) GTEST_SKIP() << "this user can write any file";
+    const auto opened = Table::open(path, {.shared = false, .readOnly = true});
+    ASSERT_FALSE(opened);
+    const int err = ::open(path.c_str(), O_RDWR | O_CLOEXEC) < 0 ? errno : 0;
+    EXPECT_EQ(opened.status().toString(), path + ": cannot open: " + std::strerror(err));
+    EXPECT_TRUE(Table::open(path, {.shared = true, .readOnly = true}));
+}
+
 }  // namespace
 }  // namespace vldx::xbase
