@@ -301,8 +301,12 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
             const std::uint32_t recno = count_ + 1;
             if (recno == 0) return Status::error(StatusCode::InvalidArgument, path_, "the table is full");
             // Only a file lock holds the byte of a record not yet in the file.
-            if (!lockIt || files_->lock(fd_.get(), path_, byteLock(family::recordByte(recno)), LockMode::Write,
-                                        std::chrono::milliseconds(0)) == 0) {
+            const int refused = lockIt ? files_->lock(fd_.get(), path_, byteLock(family::recordByte(recno)),
+                                                      LockMode::Write, std::chrono::milliseconds(0))
+                                       : 0;
+            // Waiting is for another holder; a system that refuses the lock refuses it again.
+            if (refused != 0 && refused != EAGAIN) return lockStatus(path_, refused);
+            if (refused == 0) {
                 if (lockIt) lockedRecords_.push_back(recno);
                 // The record, a record from its write on, then the count.
                 Status s = writeAppended(recno, bytes);

@@ -1035,5 +1035,32 @@ TEST_F(Sharing, AnExclusiveOpenOfAnUnwritableTableSaysWhyItCannotBeWritten)
     EXPECT_TRUE(Table::open(path, {.shared = true, .readOnly = true}));
 }
 
+// Refuses the lock of one record's byte with `error`, as a share's lock
+// manager out of locks does.
+class RecordLockRefused : public FileAccess {
+public:
+    std::uint32_t recno = 0;
+    int error = ENOLCK;
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        if (lock.start == family::recordByte(recno)) return error;
+        return FileAccess::lock(fd, path, lock, mode, patience);
+    }
+};
+
+// An append whose record's lock the system refuses says so at once, not
+// after a wait for another user that holds nothing.
+TEST_F(Sharing, AnAppendWhoseRecordLockTheSystemRefusesSaysWhy)
+{
+    RecordLockRefused files;
+    files.recno = 4;
+    auto table = tabletest::openOrFail(path, {.shared = true, .readOnly = false, .files = &files});
+    ASSERT_TRUE(table);
+    const Status appended = table->append();
+    EXPECT_EQ(appended.toString(), path + ": cannot lock: " + std::strerror(ENOLCK));
+    EXPECT_EQ(table->recCount(), 3u);
+}
+
 }  // namespace
 }  // namespace vldx::xbase
