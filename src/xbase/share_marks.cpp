@@ -65,7 +65,10 @@ Status ShareMarks::makeExclusive()
 {
     if (exclusive_ || raised_) return Status::ok();
     // A lock changes its mode in place, or stays as it was.
-    if (lockMarkByte(LockMode::Write) != 0) return refusal(true);
+    if (const int locked = lockMarkByte(LockMode::Write)) {
+        if (locked == EAGAIN) return refusal(true);
+        return osError(StatusCode::IoError, name_, "cannot mark the open", locked);
+    }
     // A flock() gives up the shared one first, and gets it back where the exclusive one is refused.
     if (flocked_ && files_->flock(fd_, path_, Flock::Exclusive) != 0) {
         flocked_ = files_->flock(fd_, path_, Flock::Shared) == 0;

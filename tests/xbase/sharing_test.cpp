@@ -1062,5 +1062,27 @@ TEST_F(Sharing, AnAppendWhoseRecordLockTheSystemRefusesSaysWhy)
     EXPECT_EQ(table->recCount(), 3u);
 }
 
+// Refuses every exclusive lock of the byte that marks an open, with ENOLCK.
+class OpenMarkRaiseRefused : public FileAccess {
+public:
+    int lock(int fd, const std::string& path, const LockSpan& lock, LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        if (lock.start == family::kOpenMark && mode == LockMode::Write) return ENOLCK;
+        return FileAccess::lock(fd, path, lock, mode, patience);
+    }
+};
+
+// A rebuild that cannot take the table for itself because the system
+// refuses the lock says so, not that another program has the table open.
+TEST_F(Sharing, ARebuildWhoseOpenMarkTheSystemRefusesSaysWhy)
+{
+    OpenMarkRaiseRefused files;
+    auto table = tabletest::openOrFail(path, {.shared = true, .readOnly = false, .files = &files});
+    ASSERT_TRUE(table);
+    const Status built = table->createIndex("items", "name");
+    EXPECT_EQ(built.toString(), path + ": cannot mark the open: " + std::strerror(ENOLCK));
+}
+
 }  // namespace
 }  // namespace vldx::xbase
