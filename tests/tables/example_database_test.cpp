@@ -18,6 +18,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 #include "support/status_check.h"
+#include "tables/field_spec.h"
 #include "tables/registry.h"
 #include "xbase/table.h"
 
@@ -128,6 +129,27 @@ TEST(ExampleDatabase, EveryTableHasItsLayoutRecordsAndIndexes)
         }
         EXPECT_EQ(t->recCount(), recordsInDataFile(*table));
         EXPECT_EQ(t->orderCount(), static_cast<int>(builtIndexes(*table).size()));
+    }
+}
+
+// A stored value that its field's checks refuse would hold a newcomer in the
+// first record they edit, with a message about a value they did not type.
+TEST(ExampleDatabase, EveryStoredValuePassesItsFieldsChecks)
+{
+    for (const TableDescription* table : vldx::tables::allTables()) {
+        auto t = openTable(table->className);
+        ASSERT_TRUE(t) << table->className;
+        for (std::uint32_t recno = 1; recno <= t->recCount(); ++recno) {
+            ASSERT_TRUE(t->goTo(recno));
+            for (std::size_t i = 0; i < table->fields.size(); ++i) {
+                const auto& field = table->fields[i];
+                if (!field.spec) continue;
+                const std::string stored = t->getString(static_cast<int>(i) + 1);
+                const auto refused = vldx::tables::check(*field.spec, stored);
+                EXPECT_FALSE(refused) << table->className << " record " << recno << " " << field.symbol << " \""
+                                      << stored << "\": " << refused.value_or("");
+            }
+        }
     }
 }
 
