@@ -125,8 +125,14 @@ private:
 
     // Keys a leaf below the root is built with: a few slots stay free, so that
     // the keys added after a build do not split nearly every leaf they reach,
-    // each split being a change of several pages.
-    std::size_t leafKeys() const { return header_.maxKeys - std::max<std::size_t>(1, header_.maxKeys / 16); }
+    // each split being a change of several pages. Leaves of no more than
+    // half the maximum would leave too few keys to give every page of the
+    // levels above one: pages of two keys are built full.
+    std::size_t leafKeys() const
+    {
+        const std::size_t spare = std::max<std::size_t>(1, header_.maxKeys / 16);
+        return std::max<std::size_t>(header_.maxKeys - spare, header_.maxKeys / 2 + 1);
+    }
 
     // Entries [lo, hi) as a subtree whose leaves are all `height` levels down,
     // with as few children per page as fit, so that pages are well filled.

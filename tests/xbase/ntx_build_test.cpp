@@ -77,6 +77,32 @@ TEST(NtxBuild, EveryCountGivesABalancedWellFilledTree)
     }
 }
 
+// Keys of 195 bytes and more leave room for two a page, so that a leaf
+// built with a slot to spare holds one key: whatever the count, no page may
+// be left empty and every entry must be walked.
+TEST(NtxBuild, PagesOfTwoKeysAreNeverBuiltEmpty)
+{
+    ScratchDir dir("two");
+    const std::vector<FieldInfo> fields = {{"CODE", FieldType::Character, 200, 0}};
+    const std::string path = dir.file("t.ntx");
+    for (std::size_t count = 0; count <= 30; ++count) {
+        SCOPED_TRACE(count);
+        std::vector<NtxEntry> given;
+        for (std::uint32_t r = 1; r <= count; ++r)
+            given.push_back({std::string(200, static_cast<char>('A' + r % 3)), r});
+        ASSERT_TRUE(NtxIndex::build(path, "code", fields, given));
+        const auto shape = checkTree(path);
+        ASSERT_EQ(shape.problem, "");
+        EXPECT_EQ(shape.keys, count);
+        EXPECT_EQ(shape.underfull, 0u);
+        auto index = NtxIndex::open(path, fields, true);
+        ASSERT_TRUE(index);
+        auto all = testing::walk(**index);
+        ASSERT_TRUE(all) << all.status().toString();
+        EXPECT_EQ(all->size(), count);
+    }
+}
+
 TEST(NtxBuild, OrderIsTheWholeKeyThenTheRecordNumber)
 {
     // Keys that agree past their first eight bytes, and ties whose record
