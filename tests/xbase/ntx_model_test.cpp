@@ -2,10 +2,6 @@
 // every step the tree must hold the model's entries in its order, both ways,
 // seek as the model does, count them, and account for every page of its file.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "other_program_runner.h"
 #include "xbase/ntx_btree.h"
 #include "xbase/ntx_file.h"
 #include "xbase/ntx_index.h"
@@ -21,8 +18,6 @@
 #include "xbase/ntx_tree_check.h"
 #include "xbase/ntx_update.h"
 #include "xbase/table.h"
-
-extern char** environ;
 
 namespace vldx::xbase {
 namespace {
@@ -340,25 +335,6 @@ TEST(NtxModel, AgreesAfterEveryStep)
 namespace vldx::xbase {
 namespace {
 
-int runOther(const std::vector<std::string>& args)
-{
-    std::vector<std::string> words{VLDX_OTHER_PROGRAM};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string trimmed(std::string s)
 {
     s.erase(s.find_last_not_of(' ') + 1);
@@ -418,13 +394,13 @@ TEST(NtxModelTable, AgreesWithTheOtherProgramBeside)
             const auto r = static_cast<std::uint32_t>(1 + rng() % names.size());
             const std::string n = randomName();
             what = "other change " + std::to_string(r) + " " + n;
-            ASSERT_EQ(runOther({dbf, "-i", ntx, "change", std::to_string(r), "1", n}), 0) << what;
+            ASSERT_EQ(OtherProgram({dbf, "-i", ntx, "change", std::to_string(r), "1", n}).wait(), 0) << what;
             names[r - 1] = pad(n);
             anyOrder.insert(pad(n));
         } else {
             const std::string n = randomName();
             what = "other append " + n;
-            ASSERT_EQ(runOther({dbf, "-i", ntx, "append", "1=" + n}), 0) << what;
+            ASSERT_EQ(OtherProgram({dbf, "-i", ntx, "append", "1=" + n}).wait(), 0) << what;
             names.push_back(pad(n));
             deleted.push_back(false);
             // At the end of its run: in record order, since it is the highest record.
@@ -488,7 +464,7 @@ TEST(NtxModelTable, AgreesWithTheOtherProgramBeside)
     ASSERT_TRUE(table.close());
     testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
     // The other program opens and changes what we wrote last.
-    ASSERT_EQ(runOther({dbf, "-i", ntx, "change", "1", "1", "ZZ"}), 0);
+    ASSERT_EQ(OtherProgram({dbf, "-i", ntx, "change", "1", "1", "ZZ"}).wait(), 0);
     testing::expectEveryRecordOnceUnderItsKey(dbf, ntx);
 }
 

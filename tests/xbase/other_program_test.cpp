@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "other_program_runner.h"
 #include "support/faulty_files.h"
 #include "support/peer.h"
 #include "table_test_support.h"
@@ -32,8 +33,6 @@
 #include "xbase/ntx_journal.h"
 #include "xbase/ntx_tree_check.h"
 #include "xbase/record_unit.h"
-
-extern char** environ;
 
 namespace vldx::xbase {
 namespace {
@@ -44,69 +43,6 @@ using vldx::testing::PeerIo;
 using Names = std::vector<std::string>;
 
 constexpr int kLocked = 3;  // the other program's exit code when a lock kept it out
-
-// The other program, running with `args`; its output read line by line.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::vector<std::string>& args)
-    {
-        int out[2], in[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return;
-        std::vector<std::string> words{VLDX_OTHER_PROGRAM};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(in[0]);
-        from_ = ::fdopen(out[0], "r");
-        to_ = in[1];
-    }
-    ~OtherProgram()
-    {
-        release();
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        if (from_) std::fclose(from_);
-    }
-    // The next line it printed, without its end; "" once it closed its output.
-    std::string line()
-    {
-        char buffer[256];
-        if (!from_ || !std::fgets(buffer, sizeof buffer, from_)) return "";
-        std::string text(buffer);
-        if (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-    // Lets a program that said "held" go on.
-    void release()
-    {
-        if (to_ >= 0) ::close(to_);
-        to_ = -1;
-    }
-    int wait()
-    {
-        int status = 0;
-        if (pid_ > 0 && !reaped_) ::waitpid(pid_, &status, 0), code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        reaped_ = true;
-        return code_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* from_ = nullptr;
-    int to_ = -1;
-    bool reaped_ = false;
-    int code_ = -1;
-};
 
 // Lets `program` go on once this test's next step has had time to start waiting for it.
 std::thread releaseSoon(OtherProgram& program)
