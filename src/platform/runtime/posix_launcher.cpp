@@ -110,17 +110,6 @@ void endRunningChildren(int sig)
     ::raise(sig);
 }
 
-// A child between fork and exec must not end its parent's other children.
-void defaultEndingSignalsInChild()
-{
-    for (const int sig : kEndingSignals) {
-        struct sigaction current {};
-        if (::sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
-            current.sa_handler == endRunningChildren)
-            ::signal(sig, SIG_DFL);
-    }
-}
-
 // Blocks the ending signals from a fork until the child is tracked.
 class EndingSignalsBlocked {
 public:
@@ -134,10 +123,22 @@ public:
     ~EndingSignalsBlocked() { restore(); }
     EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
     EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
-    // In the child, before its handlers are put back to the defaults.
-    void restore() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    // In the child, between fork and exec: our handlers go back to the
+    // defaults before the signals are let in, since a child must not end its
+    // parent's other children.
+    void enterChild()
+    {
+        for (const int sig : kEndingSignals) {
+            struct sigaction current {};
+            if (::sigaction(sig, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+                current.sa_handler == endRunningChildren)
+                ::signal(sig, SIG_DFL);
+        }
+        restore();
+    }
 
 private:
+    void restore() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
     sigset_t before_{};
 };
 
@@ -299,8 +300,7 @@ StartResult PosixLauncher::start(const std::string& program, const std::vector<s
         // group: one in the background of our terminal would be stopped as
         // soon as it touched it.
         if (pid == 0) {
-            defaultEndingSignalsInChild();
-            blocked.restore();
+            blocked.enterChild();
             ::setsid();
             execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
         }
@@ -333,8 +333,7 @@ LaunchResult PosixLauncher::startDetached(const std::string& program, const std:
         middle = ::fork();
         if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
         if (middle == 0) {
-            defaultEndingSignalsInChild();
-            blocked.restore();
+            blocked.enterChild();
             const pid_t grandchild = ::fork();
             if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
             if (grandchild == 0) {
