@@ -60,5 +60,30 @@ TEST(DispersionLaunch, MissingOrFailingProgramIsReported)
     EXPECT_EQ(refused->text, "Cannot start DORVASK.EXE: Permission denied");
 }
 
+// "Calculate" leaves the database directory current whether or not the
+// program started, so that the load command's open dialog starts there.
+TEST(DispersionLaunch, LeavesTheDatabaseDirectoryCurrentWhenTheProgramDoesNotStart)
+{
+    TempDir program, database, elsewhere;
+    const struct {
+        const char* why;
+        bool installed;
+        process::Outcome outcome;
+    } cases[] = {
+        {"not installed", false, {}},
+        {"cannot start", true, process::Outcome::failsToStart("Cannot start DORVASK.EXE: Exec format error")},
+    };
+    const std::string before = currentdir::get();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(currentdir::change(elsewhere.path()));
+        if (c.installed) program.write("DORVASK.EXE");
+        process::RecordingLauncher launcher;
+        launcher.setOutcome(c.outcome);
+        EXPECT_TRUE(launchDispersionProgram("RUN1", program.path(), database.path(), launcher).has_value()) << c.why;
+        EXPECT_EQ(currentdir::get(), database.path()) << c.why;
+    }
+    currentdir::change(before);
+}
+
 }  // namespace
 }  // namespace vldx::shell

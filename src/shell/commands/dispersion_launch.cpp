@@ -30,15 +30,18 @@ std::optional<Message> launchDispersionProgram(std::string_view parameters, cons
                                                const std::string& databaseDir, process::ProcessLauncher& launcher)
 {
     const auto program = files::findInDir(programDir, kDispersionProgram);
+    // Both made absolute before the current directory moves.
+    const std::string programPath = program ? currentdir::absolute(*program) : std::string();
+    const std::string workingDir = currentdir::absolute(databaseDir);
+    // Before the start, which may fail: the load command's open dialog starts
+    // in the database directory whether or not the program ran.
+    currentdir::change(workingDir);
     if (!program) {
         return Message{kTitle, "Can't find the dispersion program: " + files::join(programDir, kDispersionProgram),
                        BoxKind::Error};
     }
-    const std::string workingDir = currentdir::absolute(databaseDir);
-    const auto launched =
-        launcher.startDetached(currentdir::absolute(*program), dispersionArguments(parameters), workingDir);
+    const auto launched = launcher.startDetached(programPath, dispersionArguments(parameters), workingDir);
     if (!launched.ok) return Message{kTitle, launched.error, BoxKind::Error};
-    currentdir::change(workingDir);
     return std::nullopt;
 }
 

@@ -30,7 +30,8 @@ std::vector<std::string> dispersionArguments(std::string_view parameters);
 
 // Starts the program directory's DORVASK.EXE (name matched without regard to
 // case) with `parameters` in the database directory, and makes the database
-// directory the application's current directory, as the load command expects.
+// directory the application's current directory, as the load command expects,
+// whether or not the program starts.
 // Nothing when it started; else the message to show.
 std::optional<Message> launchDispersionProgram(std::string_view parameters, const std::string& programDir,
                                                const std::string& databaseDir,
