@@ -37,6 +37,16 @@ TEST(NumberTextTest, Efix)
         {"9E+99", std::numeric_limits<std::int32_t>::max()},
         {"-9E+99", std::numeric_limits<std::int32_t>::min()},
         {"99999999999", std::numeric_limits<std::int32_t>::max()},
+        {"21E+8", 2100000000},  // the last step still inside the 32-bit range
+        {"22E+8", std::numeric_limits<std::int32_t>::max()},
+        {"-21E+8", -2100000000},
+        {"-22E+8", std::numeric_limits<std::int32_t>::min()},
+        {"  -7E+1   ", -70},
+        {"-0.9E+1", 0},
+        {"5E+1.9", 50},
+        {"1,5E+02", 100},   // the comma ends the mantissa
+        {"5\311E3", 5000},  // a Windows-1252 letter ends it too
+        {"\311E3", 0},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(efix(text), expected) << "[" << text << "]";
 }
@@ -58,8 +68,18 @@ TEST(NumberTextTest, Unefix)
         {0.05, "5.00E-02"},
         {0.000123, "1.23E-04"},
         {0.0000000015, "1.50E-09"},
+        {2.5, "2.50"},
+        {999.995, "1.00E+03"},  // the half rounds up as the decimal it is written as
+        {1.005, "1.01"},
+        {0.125, "0.125"},
+        {0.1255, "0.125"},      // the first five characters are cut
+        {0.09995, "9.99E-02"},  // so are the digits before the exponent
+        {1.23e-14, "1.23E-14"},
         {1.2e-15, "1.20E-15"},
         {1e-16, "0.000"},
+        {5e-324, "0.000"},
+        {-0.0, "0.00"},
+        {999999999999999.5, "1.00E+15"},
         {2.5e20, "2.50E+20"},
         {std::numeric_limits<double>::infinity(), "**********"},
     };

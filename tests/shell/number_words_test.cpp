@@ -53,7 +53,10 @@ TEST(NumberWordsTest, DecimalFractionAsDigits)
     EXPECT_EQ(cDecimal(12.25, 2), "25");
     EXPECT_EQ(cDecimal(12.0625, 2), " 6");
     EXPECT_EQ(cDecimal(12.5, 2), "50");
-    EXPECT_EQ(cDecimal(0.29, 2), "29");  // 28.999... as a binary product
+    EXPECT_EQ(cDecimal(0.29, 2), "29");    // 28.999... as a binary product
+    EXPECT_EQ(cDecimal(12.125, 2), "13");  // an exact half rounds away from zero
+    EXPECT_EQ(cDecimal(0.125, 3), "125");
+    EXPECT_EQ(cDecimal(-0.0, 2), " 0");
     // A fraction just below one keeps to its field: its leading digits are nines.
     EXPECT_EQ(cDecimal(2.999, 2), "99");
     EXPECT_EQ(cDecimal(0.9996, 3), "999");
