@@ -193,6 +193,8 @@ private:
                                                          bool shared, bool readOnly);
     void open(const ServerOptions& options);
     void bindFields();
+    // Ok, or why a declared text field the file has is not as declared.
+    Status layoutDifference() const;
     void attachIndexes(bool defaultFile, bool recordOrderIfRefused);
     // The open fails with `why`: the table is closed again.
     void failOpen(const Status& why);
