@@ -191,6 +191,13 @@ void TableServer::attachIndexes(bool defaultFile, bool recordOrderIfRefused)
         Status st = table_->attachIndex(*found);
         // Busy is not broken: the user is to try again, not to rebuild it.
         if (st.code() == StatusCode::InUse) return failOpen(st);
+        // An index built on another key would order and find the records by
+        // that key: seeks would miss, or hit the wrong records.
+        const std::string key = entry.reindexKey.empty() ? text::trim(entry.keyText) : entry.reindexKey;
+        if (st.isOk() && !key.empty() && !table_->orderKeyIs(table_->orderCount(), key))
+            st = Status::error(StatusCode::Corrupt, *found,
+                               "built on the key " + table_->orderKey(table_->orderCount()) + " where " + key +
+                                   " is expected");
         // Any other index that is there and not kept in step is refused:
         // every declared index is to follow each change.
         if (st.code() != StatusCode::NotFound) table_->refuseIndex(st);

@@ -208,4 +208,9 @@ std::string KeyExpression::typedPrefix(std::string_view typed) const
     return std::string(whole - digitsEnd, ' ') + std::string(typed);
 }
 
+bool KeyExpression::sameKeyAs(const KeyExpression& other) const
+{
+    return keySize_ == other.keySize_ && terms_ == other.terms_;
+}
+
 }  // namespace vldx::xbase

@@ -30,6 +30,9 @@ public:
     // number typed for a key that begins with STR() stands where STR() puts
     // it, right-aligned (" 5" for "5" in STR(IDISP,2,0)); other text as typed.
     std::string typedPrefix(std::string_view typed) const;
+    // Whether both give every record the same key, however each is written
+    // ("STR(NORAD)" and "str(norad,2,0)" over a field N 2).
+    bool sameKeyAs(const KeyExpression& other) const;
 
 private:
     struct Term {
@@ -38,6 +41,7 @@ private:
         bool str = false;        // STR(): the number reformatted
         int length = 0;          // STR() length
         int decimals = 0;        // STR() decimals
+        bool operator==(const Term&) const = default;
     };
     std::string text_;
     std::vector<Term> terms_;

@@ -153,6 +153,11 @@ public:
     // it has no extension); attaching does not select the order.
     Status attachIndex(const std::string& path);
     int orderCount() const;
+    // The key expression of an attached order as its index file holds it, and
+    // whether that index keys every record as `expression` would over this
+    // table; "" and false for no such order.
+    std::string orderKey(int order) const;
+    bool orderKeyIs(int order, std::string_view expression) const;
     Status setOrder(int order);  // 0 selects record order
     int order() const;
     // A key shorter than the order's key finds the first key that begins with it.

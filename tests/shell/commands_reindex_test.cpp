@@ -244,10 +244,12 @@ TEST_F(ReindexTest, AnInstanceOpenElsewhereSeesTheRebuiltIndex)
     ASSERT_TRUE(browser && browser->isOpen());
     ASSERT_TRUE(browser->goTo(1).isOk());
     const std::string key = browser->getString("ACCNAME") + browser->getString("NM");
-    ASSERT_TRUE(browser->seek(key).isOk());
-    EXPECT_FALSE(browser->found());
+    // Refused, so that its seeks do not miss or hit the wrong record.
+    EXPECT_EQ(browser->indexStatus().code(), StatusCode::Corrupt);
 
     EXPECT_EQ(reindexAll().failures, std::vector<ReindexFailure>{});
+    ASSERT_TRUE(browser->indexStatus().isOk());
+    ASSERT_TRUE(browser->setOrder(1).isOk());
     ASSERT_TRUE(browser->seek(key).isOk());
     EXPECT_TRUE(browser->found());
     EXPECT_EQ(browser->recNo(), 1u);

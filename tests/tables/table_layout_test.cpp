@@ -1,7 +1,7 @@
 // A table whose file has another layout than its class declares: another
-// program's copy with a field of another width or type. The open says which
-// file and which field, and changes nothing, rather than cutting values or
-// finding the wrong records.
+// program's copy with a field of another width or type, or an index built on
+// another key. The open says which file and which field or key, and changes
+// nothing, rather than cutting values or finding the wrong records.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,48 @@ TEST_F(LayoutTest, ATextFieldOfAnotherWidthOrTypeRefusesTheOpenNamingFileAndFiel
         const std::string told = (*server)->status().toString();
         EXPECT_NE(told.find("Link.dbf"), std::string::npos) << told;
         EXPECT_NE(told.find(c.name), std::string::npos) << told;
+    }
+}
+
+TEST_F(LayoutTest, AnIndexOnAnotherKeyIsRefusedNamingTheIndex)
+{
+    struct Case {
+        const char* cls;
+        const char* key;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"LINK", "descrip", true},
+        {"LINK", "linkname+lmode", true},
+        {"SEVFRC", "accname+nm+Str(Nsev,3,0)+npop", true},
+        // The same key written otherwise, as other programs may write it.
+        {"LINK", "LINKNAME", false},
+        {"RADIST", "STR(NORAD,2,0) + NPOP", false},
+        {"SEVFRC", "ACCNAME+NM+STR(NSEV,2)+NPOP", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.key);
+        makeTable(c.cls, {}, true);
+        const IndexEntry& last = findTable(c.cls)->indexes.back();
+        {
+            auto t = xbase::Table::open(db.path() + "/" + findTable(c.cls)->fileName, {.shared = false});
+            ASSERT_TRUE(t);
+            ASSERT_TRUE((*t)->createIndex(last.reindexBaseName, c.key));
+        }
+        auto server = makeServer(c.cls);
+        ASSERT_TRUE(server);
+        EXPECT_EQ((*server)->isOpen(), !c.refused) << (*server)->status().toString();
+        if (!c.refused) continue;
+        const std::string told = (*server)->status().toString();
+        EXPECT_NE(told.find(last.fileName), std::string::npos) << told;
+        EXPECT_EQ((*server)->status().code(), StatusCode::Corrupt) << told;
+        // A window that can show the table in record order still can.
+        ServerOptions recordOrder;
+        recordOrder.recordOrderIfRefused = true;
+        auto shown = makeServer(c.cls, recordOrder);
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE((*shown)->isOpen());
+        EXPECT_EQ((*shown)->order(), 0);
     }
 }
 
