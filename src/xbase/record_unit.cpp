@@ -392,6 +392,10 @@ Status RecordUnit::agreeWithTable(NtxIndex::Edit& edit, const KeyExpression& exp
     // tree whole before or after it, and another program's change of that
     // record moves it to the key the table now holds. A mark of a change
     // finished or undone agrees, and nothing is written.
+    // A writer that holds the record now moves its keys itself, from the key
+    // it read (another program writes the record before its keys): moving
+    // them here as well would give the record its new key twice.
+    if (table_.recordLockedElsewhere(marked)) return Status::ok();
     auto now = keyInFile(expression, marked);
     if (!now) return now.status();
     if (left ? *now == *left : !now->has_value()) return Status::ok();

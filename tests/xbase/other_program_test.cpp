@@ -114,6 +114,26 @@ TEST_F(OtherProgramTest, ItsRecordLockHeldAcrossOurChangeMakesOurCopyStale)
     expectIndexesAgree();
 }
 
+// Its change of a record that our last change marked, between its record's
+// write and its keys: our next look at the mark leaves that record's keys
+// to it, lest both give the record its new key.
+TEST_F(OtherProgramTest, AMarkedRecordItIsChangingIsLeftToItsKeys)
+{
+    {
+        auto table = mine();
+        ASSERT_TRUE(table->goTo(2) && table->putString(1, "mine") && table->commit());
+        ASSERT_TRUE(table->close());
+    }
+    OtherProgram other(on({"change", "2", "1", "theirs", "hold:keys"}));
+    ASSERT_EQ(other.line(), "held");
+    auto table = mine();  // its attach looks at the mark
+    ASSERT_TRUE(table->goTo(1) && table->putString(1, "one") && table->commit());
+    other.release();
+    EXPECT_EQ(other.wait(), 0);
+    ASSERT_TRUE(table->close());
+    expectIndexesAgree();
+}
+
 // A move that lands by a look-up in the index (a seek, either end, a step
 // back from the end of file) lands where the other program left the keys
 // when that program moved them between our look-up and our read of the
