@@ -15,6 +15,7 @@
 #include "support/peer.h"
 #include "support/status_check.h"
 #include "support/table_servers.h"
+#include "support/user_locale.h"
 #include "tables/run_settings.h"
 #include "windows/family/key_delete.h"
 #include "windows/family/record_edit_window.h"
@@ -314,6 +315,24 @@ TEST_F(WeatherPasquillTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
         }
         EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt) << "told twice";
     }
+}
+
+// The note of a delete cut short is found by its name, which a start under
+// Turkish, whose lower case of 'I' is no ASCII letter, must spell as the
+// killed program did.
+TEST_F(WeatherPasquillTest, ADeleteKilledIsFinishedByAStartUnderAnotherLocale)
+{
+    for (const char* category : {"D", "D", "D"}) appendRecord("KILLED", category);
+    vldx::testing::Peer child("DeleteCategory", {sandbox_.path(), "2", "KILLED", "D"});
+    std::uint32_t writes = 0;
+    (void)child.readNumber(&writes);
+    ASSERT_EQ(child.wait(), vldx::testing::kStoppedBeforeWrite);
+    ASSERT_GT(count("KILLED", "D"), 0);
+
+    vldx::testing::UserLocale turkish("tr_TR");
+    const std::optional<Message> told = shell::resultLoadRepair()();
+    EXPECT_EQ(count("KILLED", "D"), 0);
+    EXPECT_TRUE(told.has_value());
 }
 
 // Another program deleted the category while the browser showed it: the

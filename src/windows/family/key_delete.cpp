@@ -1,7 +1,6 @@
 #include "windows/family/key_delete.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <optional>
 
@@ -22,12 +21,8 @@ constexpr std::string_view kNoteHead = "Vorlandex2 key delete 1\nrecords\t";
 constexpr std::string_view kNoteKey = "\nkey\t";
 constexpr std::string_view kNoteEnd = "\nend\n";
 
-std::string notePrefix(const std::string& tableClass)
-{
-    std::string prefix = ".keydelete-";
-    for (const char c : tableClass) prefix += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return prefix + "-";
-}
+// Spelled alike under every locale: a start finishes the notes of any program.
+std::string notePrefix(const std::string& tableClass) { return ".keydelete-" + text::lower1252(tableClass) + "-"; }
 
 std::string noteText(const std::vector<std::uint32_t>& records, const std::string& key)
 {
