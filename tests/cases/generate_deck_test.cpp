@@ -4,6 +4,7 @@
 
 #include "cases/generator/generate_deck.h"
 #include "deck_fixture.h"
+#include "support/user_locale.h"
 
 namespace vldx::cases::generator {
 namespace {
@@ -89,6 +90,18 @@ TEST_F(GenerateDeckTest, IncidentFreeOnlyWithoutOptions)
     s.normalData = s.accidentData = s.respData = s.aerosolData = false;
     s.countryData = s.economicData = false;
     testing::expectGolden("incident_free_minimal", complete(s).lines);
+}
+
+// The user's locale, which the window layer takes up at start, changes no
+// byte of a deck.
+TEST_F(GenerateDeckTest, EveryLocaleWritesTheSameDeck)
+{
+    for (const vldx::testing::LocaleName& l : vldx::testing::userLocales()) {
+        SCOPED_TRACE(l.name + "." + l.charmap);
+        vldx::testing::UserLocale user(l.name, l.charmap);
+        testing::expectGolden("link_every_option", complete(linkCase()).lines);
+        testing::expectGolden("aggregate_edit_window", complete(aggregateCase(CaseWindow::Edit)).lines);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "support/gui/modal_boxes.h"
 #include "support/typing.h"
+#include "support/user_locale.h"
 #include "windows_fixture.h"
 
 namespace vldx::windows::testing {
@@ -82,6 +83,36 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
         EXPECT_FALSE(registered(window));
         EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
     });
+}
+
+// The window layer takes up the user's locale at start: what is typed is
+// stored as under "C", numbers with their point, text with 'i' (whose Turkish
+// upper case is no ASCII letter) and letters above 127 byte for byte.
+TEST_F(FieldLimits, TypingUnderEveryLocaleStoresWhatItStoresUnderC)
+{
+    const TypedCase cases[] = {
+        {"PASQUILLBROWSER", "PASQUILL", "NAREAS", "zz3", "3", "3"},
+        {"ARATMZBROWSER", "ARATMZ", "ARATMZ1", "1.5E-07", "1.5E-07", "1.5E-07"},
+        {"PARAMBROWSER", "DBPARAM", "DESCRIP", QStringLiteral("Iris, \u00e9t\u00e9 -1.25"),
+         QStringLiteral("Iris, \u00e9t\u00e9 -1.25"), "Iris, \xE9t\xE9 -1.25"},
+    };
+    for (const vldx::testing::LocaleName& l : vldx::testing::userLocales()) {
+        SCOPED_TRACE(l.name + "." + l.charmap);
+        vldx::testing::UserLocale user(l.name, l.charmap);
+        forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
+            DataBrowser* browser = openBrowser(c.browser);
+            ASSERT_NE(browser, nullptr);
+            const std::uint32_t recno = browser->server().recNo();
+            auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+            ASSERT_NE(window, nullptr);
+            QLineEdit* e = retype(*window, c.field, c.typed);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->text(), c.shown);
+            window->okButton();
+            EXPECT_TRUE(dialogs_.boxes().empty());
+            EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
+        });
+    }
 }
 
 TEST_F(FieldLimits, TheNewWindowTakesOnlyWhatTheFieldHolds)

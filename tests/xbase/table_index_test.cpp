@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ntx_test_support.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/search_path.h"
 #include "support/progress_sink.h"
 #include "support/user_locale.h"
@@ -300,6 +301,53 @@ TEST_F(TableIndex, StrKeysHaveAPointWhateverTheLocale)
         EXPECT_EQ(table->recNo(), recno) << key;
     }
     EXPECT_EQ(table->getString(2), " 12.25");
+}
+
+// Numbers written and read, a NAME+STR() index built beside the table and
+// kept, and seeks through it give under every user's locale what they give
+// under "C": names with 'i' (no ASCII letter in Turkish upper case) and bytes
+// above 127 (letters in a single-byte locale).
+TEST_F(TableIndex, NumbersKeysAndSeeksAreTheSameUnderEveryLocale)
+{
+    tabletest::appendNames(*table, {"quince", "\351clair", "\311clair", "Iris"});
+    const auto observe = [&] {
+        std::vector<std::string> seen;
+        for (std::uint32_t recno = 1; recno <= 10; ++recno) {
+            EXPECT_TRUE(table->goTo(recno));
+            EXPECT_TRUE(table->putNumber(2, 0.25 * recno - 1.125));
+            EXPECT_TRUE(table->commit());
+            seen.push_back(table->getString(2));
+            seen.push_back(numbers::shortest(table->getNumber(2)));
+        }
+        EXPECT_TRUE(table->createIndex("items", "name+str(qty,6,2)")) << table->status().toString();
+        EXPECT_TRUE(table->setOrder(1));
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        seen.insert(seen.end(), files.begin(), files.end());
+        EXPECT_TRUE(table->goTo(8));
+        EXPECT_TRUE(table->putString(1, "fig"));
+        EXPECT_TRUE(table->commit());
+        EXPECT_TRUE(table->goTop());
+        while (!table->eof()) {
+            seen.push_back(table->getString(1) + table->getString(2));
+            EXPECT_TRUE(table->skip(1));
+        }
+        for (const char* key : {"fig", "fig         0.88", "Iris", "IRIS", "quince", "\311clair", "\311clair      1.13",
+                                "\351CLAIR", "plum       -0.88"}) {
+            EXPECT_TRUE(table->seek(key));
+            seen.push_back(std::string(key) + " " + std::to_string(table->recNo()) + (table->found() ? " found" : "") +
+                           (table->eof() ? " eof" : ""));
+        }
+        EXPECT_TRUE(table->setOrder(0));
+        return seen;
+    };
+    const std::vector<std::string> plain = observe();
+    for (const vldx::testing::LocaleName& l : vldx::testing::userLocales()) {
+        vldx::testing::UserLocale user(l.name, l.charmap);
+        EXPECT_EQ(observe(), plain) << l.name << "." << l.charmap;
+    }
 }
 
 // A scan steps through whole runs of leaves at once: forward and backward it
