@@ -18,6 +18,16 @@ namespace {
 using vldx::testing::pasteKeys;
 using vldx::testing::typeKeys;
 
+struct TypedCase {
+    const char* browser;
+    const char* serverClass;
+    std::string field;
+    QString typed;
+    QString shown;
+    std::string stored;     // trimmed
+    QString selected = {};  // the value selected when the typing starts
+};
+
 class FieldLimits : public WindowsFixture {
 protected:
     void registerWindows(shell::WindowClasses& classes) override { registerDataWindows(classes); }
@@ -46,16 +56,23 @@ protected:
         typeKeys(edit, typed);
         return edit;
     }
-};
 
-struct TypedCase {
-    const char* browser;
-    const char* serverClass;
-    std::string field;
-    QString typed;
-    QString shown;
-    std::string stored;     // trimmed
-    QString selected = {};  // the value selected when the typing starts
+    // Types the case into the edit window of the browser's record and stores it with OK.
+    void editAndStore(const TypedCase& c)
+    {
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        const std::uint32_t recno = browser->server().recNo();
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* e = retype(*window, c.field, c.typed, c.selected);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), c.shown);
+        window->okButton();
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
+        EXPECT_FALSE(registered(window));
+        EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
+    }
 };
 
 TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
@@ -69,20 +86,8 @@ TEST_F(FieldLimits, TheEditWindowStoresExactlyWhatTheEditShows)
         {"PARAMBROWSER", "DBPARAM", "DESCRIP", "Twenty-five, not more.", "Twenty-five, not more.",
          "Twenty-five, not more."},
     };
-    forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
-        DataBrowser* browser = openBrowser(c.browser);
-        ASSERT_NE(browser, nullptr);
-        const std::uint32_t recno = browser->server().recNo();
-        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
-        ASSERT_NE(window, nullptr);
-        QLineEdit* e = retype(*window, c.field, c.typed, c.selected);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->text(), c.shown);
-        window->okButton();
-        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().empty() ? QString() : dialogs_.boxes()[0].text);
-        EXPECT_FALSE(registered(window));
-        EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
-    });
+    forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)),
+                 [this](const TypedCase& c) { editAndStore(c); });
 }
 
 // The window layer takes up the user's locale at start: what is typed is
@@ -99,19 +104,8 @@ TEST_F(FieldLimits, TypingUnderEveryLocaleStoresWhatItStoresUnderC)
     for (const vldx::testing::LocaleName& l : vldx::testing::userLocales()) {
         SCOPED_TRACE(l.name + "." + l.charmap);
         vldx::testing::UserLocale user(l.name, l.charmap);
-        forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)), [this](const TypedCase& c) {
-            DataBrowser* browser = openBrowser(c.browser);
-            ASSERT_NE(browser, nullptr);
-            const std::uint32_t recno = browser->server().recNo();
-            auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
-            ASSERT_NE(window, nullptr);
-            QLineEdit* e = retype(*window, c.field, c.typed);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->text(), c.shown);
-            window->okButton();
-            EXPECT_TRUE(dialogs_.boxes().empty());
-            EXPECT_EQ(fieldOf(c.serverClass, recno, c.field), c.stored);
-        });
+        forEachTable(std::vector<TypedCase>(std::begin(cases), std::end(cases)),
+                     [this](const TypedCase& c) { editAndStore(c); });
     }
 }
 
