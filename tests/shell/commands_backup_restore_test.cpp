@@ -303,6 +303,10 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
                                           "LINK.DBX", "LINK.DBF"));
     const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
     const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
+    // Sizes that add up past 2^64, to a sum that would fit.
+    const std::string bomb64 = rewrite(
+        io_ / "bomb64.zip", vldx::testing::zip64Declaring(io_ / "bomb64-source.zip",
+                                                          {{"LINK.DBF", zeros}, {"AERSOL.DBF", zeros}}, 1ULL << 63));
 
     const Case cases[] = {
         {full, "Close all windows and try again!", true, "Database Error!", 1},
@@ -337,6 +341,11 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
         {bomb,
          "There is not enough free space to restore the Zip file: " + bomb + "\r\nIts tables take " +
              std::to_string(zeros.size()) + " bytes; " + std::to_string(bombFree) + " bytes are free in " + db,
+         true, kStandardTitle, 0, bombFree},
+        {bomb64,
+         "There is not enough free space to restore the Zip file: " + bomb64 + "\r\nIts tables take " +
+             std::to_string(std::numeric_limits<std::uint64_t>::max()) + " bytes; " + std::to_string(bombFree) +
+             " bytes are free in " + db,
          true, kStandardTitle, 0, bombFree},
         // The table another program holds, named as its folder spells it.
         {full, "These tables are open in another program; nothing was restored:\r\nLink.dbf", true, kStandardTitle, 0,

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <cstring>
+#include <limits>
 
 #include "bridge/database_error.h"
 #include "platform/archive/et5.h"
@@ -235,7 +236,11 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
 
     removeStaleStagingFolders(databaseDir);
     std::uint64_t needed = 0;
-    for (const TableToRestore& t : plan.tables) needed += t.declaredSize;
+    // Zip64 sizes a crafted archive declares can add up past the largest
+    // number, to a sum that would pass for small.
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint64_t>::max();
+    for (const TableToRestore& t : plan.tables)
+        needed = t.declaredSize > kMost - needed ? kMost : needed + t.declaredSize;
     if (const auto free = system.freeSpace(databaseDir);
         free && (*free < kRestoreSpaceMargin || needed > *free - kRestoreSpaceMargin)) {
         return notRestored(restoreError("There is not enough free space to restore the Zip file: " + archivePath +
