@@ -171,17 +171,35 @@ TEST_F(BackupRestoreTest, CraftedArchiveWritesNothingOutsideTheDatabaseDirectory
                                             {absolute, "escaped"},
                                             {"readme.txt", "hello"},
                                             {"sub/RESP.DBF", resp},
-                                            {"resp.dbf", resp}});
+                                            {"resp.dbf", resp},
+                                            {"up", outer.path()}});
+    vldx::testing::markSymbolicLink(zipPath, "up");
 
     const RestoreOutcome outcome = restoreBackup(zipPath, dbDir, 0);
     ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
     EXPECT_EQ(listDirButStaleMark(dbDir), std::vector<std::string>{"RESP.DBF"});
     EXPECT_EQ(listDir(outer.path()), std::vector<std::string>{"db"});
+    EXPECT_FALSE(fs::is_symlink(fs::path(dbDir) / "RESP.DBF"));
     ASSERT_TRUE(outcome.notice.has_value());
     EXPECT_EQ(*outcome.notice, (Message{"Restore",
                                         "These files of the Zip file were not restored:\r\n../x\r\n" + absolute +
-                                            "\r\nreadme.txt\r\nsub/RESP.DBF",
+                                            "\r\nreadme.txt\r\nsub/RESP.DBF\r\nup",
                                         BoxKind::Warning}));
+}
+
+// As other zip tools write a table when they do not know its size beforehand.
+TEST_F(BackupRestoreTest, ATableInAZip64EntryIsRestored)
+{
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    const std::string link = other.read("Link.dbf");
+    const std::string zipPath = io_ / "zip64.zip";
+    std::ofstream(zipPath, std::ios::binary)
+        << vldx::testing::zip64Declaring(io_ / "source.zip", {{"LINK.DBF", link}}, link.size());
+
+    const RestoreOutcome outcome = restoreBackup(zipPath, db_.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    EXPECT_EQ(db_.read("Link.dbf"), link);
 }
 
 std::string readFile(const std::string& path)
@@ -301,6 +319,9 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
         rewrite(io_ / "twice.zip",
                 vldx::testing::replaceAll(readFile(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
                                           "LINK.DBX", "LINK.DBF"));
+    // A link is no table: its data, where it leads, is extracted as a file and refused.
+    const std::string linked = zip("linked.zip", {{"AERSOL.DBF", aersol}, {"LINK.DBF", "../../../etc/passwd"}});
+    vldx::testing::markSymbolicLink(linked, "LINK.DBF");
     const std::string bomb = zip("bomb.zip", {{"LINK.DBF", zeros}}, ZIP_CM_DEFLATE);
     const std::uint64_t bombFree = kRestoreSpaceMargin + (1 << 20);
     // Sizes that add up past 2^64, to a sum that would fit.
@@ -318,6 +339,7 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
         {zip("notatable.zip", {{"AERSOL.DBF", aersol}, {"MAIN.DBF", "not a table"}}),
          "The Zip file holds a damaged table: MAIN.DBF\r\n", false},
         {crc, damaged + crc + "\r\n", false},
+        {linked, "The Zip file holds a damaged table: LINK.DBF\r\n", false},
         {zip("onefield.zip",
              {{"AERSOL.DBF", aersol}, {"LINK.DBF", tableBytes({{"TEXT", xbase::FieldType::Character, 10, 0}})}}),
          otherLayout + "LINK.DBF\r\nfield 1 is TEXT C 10 where " + fieldText(linkLayout[0]) + " is expected"},

@@ -35,6 +35,20 @@ inline void writeStoredZip(const std::string& path, const ZipEntries& entries)
     writeZip(path, entries, ZIP_CM_STORE);
 }
 
+// Makes the entry `name` of the archive at `path` a symbolic link, as zip
+// tools on Unix store one: its data is where the link leads.
+inline void markSymbolicLink(const std::string& path, const std::string& name)
+{
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), 0, &error);
+    if (zip == nullptr) std::abort();
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), 0);
+    if (index < 0 || zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                      zip_uint32_t{0120777} << 16) != 0)
+        std::abort();
+    if (zip_close(zip) != 0) std::abort();
+}
+
 // Archive bytes with every occurrence of `from` replaced by `to`: "LINK.DBX"
 // by "LINK.DBF" makes two entries of one name, which libzip never writes.
 inline std::string replaceAll(std::string bytes, const std::string& from, const std::string& to)
