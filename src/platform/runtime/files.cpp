@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,8 +165,8 @@ std::string fileNameOf(std::string_view path)
 bool hasExtension(std::string_view path, std::string_view dotted)
 {
     const std::string name = fileNameOf(path);
-    return name.size() >= dotted.size() &&
-           strncasecmp(name.c_str() + name.size() - dotted.size(), dotted.data(), dotted.size()) == 0;
+    // Through the one comparison of names, which no locale changes.
+    return name.size() >= dotted.size() && sameName(std::string_view(name).substr(name.size() - dotted.size()), dotted);
 }
 
 }  // namespace vldx::files
