@@ -74,9 +74,14 @@ struct Table::Impl {
         const RecordUnit& u = unit();
         if (lookedUp.unit != &u || lookedUp.attachments != u.attachments() || lookedUp.order != order ||
             lookedUp.orders != orders.size())
-            lookedUp = {&u, u.attachments(), order, orders.size(),
-                        u.index(orders[static_cast<std::size_t>(order) - 1])};
+            lookedUp = {&u, u.attachments(), order, orders.size(), orderIndex(order)};
         return lookedUp.index;
+    }
+    // The index of attached order `n` (from 1); nullptr for none.
+    NtxIndex* orderIndex(int n) const
+    {
+        if (closed() || n < 1 || n > static_cast<int>(orders.size())) return nullptr;
+        return unit().index(orders[static_cast<std::size_t>(n) - 1]);
     }
     struct LookedUp {
         const RecordUnit* unit = nullptr;

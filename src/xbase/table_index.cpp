@@ -133,25 +133,15 @@ Status Table::createIndex(const std::string& baseName, std::string_view keyExpre
     return m.note(Status::ok());
 }
 
-namespace {
-// A template, since the table's inner state is not to be named here.
-template <typename Impl>
-const NtxIndex* orderIndex(const Impl& m, int order)
-{
-    if (m.closed() || order < 1 || order > static_cast<int>(m.orders.size())) return nullptr;
-    return m.unit().index(m.orders[static_cast<std::size_t>(order) - 1]);
-}
-}  // namespace
-
 std::string Table::orderKey(int order) const
 {
-    const NtxIndex* index = orderIndex(*impl_, order);
+    const NtxIndex* index = impl_->orderIndex(order);
     return index ? index->expression().text() : std::string();
 }
 
 bool Table::orderKeyIs(int order, std::string_view expression) const
 {
-    const NtxIndex* index = orderIndex(*impl_, order);
+    const NtxIndex* index = impl_->orderIndex(order);
     if (!index) return false;
     auto wanted = KeyExpression::parse(expression, impl_->header().fields);
     return wanted && wanted->sameKeyAs(index->expression());
