@@ -135,19 +135,14 @@ Status TableServer::layoutDifference() const
     // is whatever its width, and one that does not fit is refused at the
     // write; a field the file lacks is left unbound (the older case table
     // has three fewer).
-    auto shown = [](const xbase::FieldInfo& f) {
-        std::string text = std::string(1, static_cast<char>(f.type)) + " " + std::to_string(f.length);
-        if (f.decimals != 0) text += "." + std::to_string(f.decimals);
-        return text;
-    };
     for (size_t i = 0; i < desc_->fields.size(); ++i) {
         if (positions_[i] == 0 || desc_->fields[i].type != xbase::FieldType::Character) continue;
         const xbase::FieldInfo& have = table_->field(positions_[i]);
         const xbase::FieldInfo want = desc_->fields[i].fieldInfo();
         if (have.type != want.type || have.length != want.length || have.decimals != want.decimals)
             return Status::error(StatusCode::Unsupported, table_->path(),
-                                 "field " + want.name + " is " + shown(have) + " where " + shown(want) +
-                                     " is expected");
+                                 "field " + want.name + " is " + xbase::typeAndWidth(have) + " where " +
+                                     xbase::typeAndWidth(want) + " is expected");
     }
     return Status::ok();
 }

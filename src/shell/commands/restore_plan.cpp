@@ -31,12 +31,7 @@ const tables::DatabaseTable* databaseTableOfEntry(const std::string& entry)
     return nullptr;
 }
 
-std::string fieldText(const xbase::FieldInfo& field)
-{
-    std::string text = field.name + " " + static_cast<char>(field.type) + " " + std::to_string(field.length);
-    if (field.decimals != 0) text += "." + std::to_string(field.decimals);
-    return text;
-}
+std::string fieldText(const xbase::FieldInfo& field) { return field.name + " " + xbase::typeAndWidth(field); }
 
 // How the table's fields differ from its description's; "" when they do not.
 std::string layoutDifference(const tables::TableServer& table, const tables::TableDescription& description)
