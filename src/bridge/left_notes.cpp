@@ -1,8 +1,25 @@
 #include "bridge/left_notes.h"
 
 #include "bridge/database_error.h"
+#include "platform/runtime/files.h"
+#include "tables/directories.h"
+#include "tables/table_server.h"
 
 namespace vldx::bridge {
+
+TableNotes takeNotesLeft(std::string_view tableClass, std::string_view prefix)
+{
+    TableNotes found{tables::openServer(tableClass), {}, {}};
+    found.dir = found.table ? files::directoryOf(found.table.value()->path()) : directories::databaseDirectory();
+    found.notes = files::WorkNote::takeLeft(found.dir, prefix);
+    return found;
+}
+
+Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::string_view prefix,
+                                        std::string_view text)
+{
+    return files::WorkNote::write(files::directoryOf(table.path()), prefix, text);
+}
 
 LeftNotes finishLeftNotes(std::vector<files::WorkNote>& notes, std::string_view what,
                           const std::function<std::optional<NoteOutcome>(const std::string& text)>& finish)

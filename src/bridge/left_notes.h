@@ -4,6 +4,7 @@
 // then does the note go, so that work left again is tried at the next start.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +13,24 @@
 #include "platform/runtime/status.h"
 #include "platform/runtime/work_note.h"
 
+namespace vldx::tables {
+class TableServer;
+}
+
 namespace vldx::bridge {
+
+// The notes of work on a table stand beside its file, so that they go where
+// the table goes; a note found is held from other programs (WorkNote::takeLeft).
+// `table` is the table opened, or why it did not open: its notes are then
+// looked for in the database directory.
+struct TableNotes {
+    Result<std::unique_ptr<tables::TableServer>> table;
+    std::string dir;
+    std::vector<files::WorkNote> notes;
+};
+TableNotes takeNotesLeft(std::string_view tableClass, std::string_view prefix);
+Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::string_view prefix,
+                                        std::string_view text);
 
 // One note's work as `finish` carried it out: the name the user knows it by,
 // how it ended, and whether it changed anything to tell of.

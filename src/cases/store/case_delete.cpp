@@ -12,7 +12,6 @@
 #include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
 #include "shell/package_title.h"
-#include "tables/directories.h"
 
 namespace vldx::cases::store {
 
@@ -113,7 +112,7 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a case with part of its rows. A failure
     // is told instead, and its note goes.
-    auto noted = files::WorkNote::write(files::directoryOf(main.path()), kNotePrefix, noteText(main.recNo(), title));
+    auto noted = bridge::writeNoteBeside(main, kNotePrefix, noteText(main.recNo(), title));
     if (!noted) return {DeleteOutcome::Failed, noted.status()};
     const struct NoteEnd {
         files::WorkNote& note;
@@ -182,12 +181,11 @@ std::string markedRowsText(const DeleteResult& result)
 
 std::optional<Message> finishInterruptedDeletes()
 {
-    auto opened = tables::openServer("MAIN");
-    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
-    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
-    if (notes.empty()) return std::nullopt;
-    const bridge::LeftNotes told =
-        bridge::finishLeftNotes(notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+    bridge::TableNotes left = bridge::takeNotesLeft("MAIN", kNotePrefix);
+    if (left.notes.empty()) return std::nullopt;
+    const auto& opened = left.table;
+    const bridge::LeftNotes told = bridge::finishLeftNotes(
+        left.notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
             const std::optional<DeleteNote> note = readNote(text);
             if (!note) return std::nullopt;
             // The box shows the title, which the tables hold in their code page.

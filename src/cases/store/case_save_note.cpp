@@ -8,11 +8,11 @@
 #include <set>
 
 #include "bridge/database_error.h"
+#include "bridge/left_notes.h"
 #include "cases/store/case_rows.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "shell/package_title.h"
-#include "tables/directories.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -235,7 +235,7 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
         if (!child) return child.status();
         counts.emplace_back(rows.className, child.value()->recCount());
     }
-    return files::WorkNote::write(files::directoryOf(main.path()), kNotePrefix, noteText(writes, counts));
+    return bridge::writeNoteBeside(main, kNotePrefix, noteText(writes, counts));
 }
 
 Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own)
@@ -272,10 +272,11 @@ std::optional<Message> finishInterruptedSaves()
 {
     // A note is finished only once every index it writes fits its table; until
     // then it stays, and the message names the index.
-    auto opened = tables::openServer("MAIN");
-    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
-    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kNotePrefix);
-    if (notes.empty()) return std::nullopt;
+    bridge::TableNotes left = bridge::takeNotesLeft("MAIN", kNotePrefix);
+    if (left.notes.empty()) return std::nullopt;
+    const auto& opened = left.table;
+    const std::string& dir = left.dir;
+    std::vector<files::WorkNote>& notes = left.notes;
     std::set<std::string> ours;
     for (const files::WorkNote& note : notes) ours.insert(files::fileNameOf(note.path()));
 

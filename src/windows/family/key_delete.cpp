@@ -8,7 +8,6 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
-#include "tables/directories.h"
 
 namespace vldx::windows {
 
@@ -121,8 +120,7 @@ KeyDelete deleteKeyRecords(tables::TableServer& server, const std::string& table
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a key in part. A failure is told
     // instead, and its note goes.
-    auto noted =
-        files::WorkNote::write(files::directoryOf(server.path()), notePrefix(tableClass), noteText(marks, key));
+    auto noted = bridge::writeNoteBeside(server, notePrefix(tableClass), noteText(marks, key));
     if (!noted) return noneMarked(noted.status());
     const struct NoteEnd {
         files::WorkNote& note;
@@ -166,18 +164,18 @@ Status finishDelete(tables::TableServer& server, const DeleteNote& note, const s
 
 bridge::LeftNotes finishInterruptedKeyDeletes(const std::string& tableClass, const std::vector<std::string>& keyFields)
 {
-    auto opened = tables::openServer(tableClass);
-    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
     // Only notes no running program holds: a delete under way elsewhere is its own to finish.
-    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, notePrefix(tableClass));
-    return bridge::finishLeftNotes(notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
-        const std::optional<DeleteNote> note = readNote(text);
-        if (!note) return std::nullopt;
-        if (!opened) return bridge::NoteOutcome{text::cp1252ToUtf8(text::trimRight(note->key)), opened.status()};
-        bridge::NoteOutcome outcome{shownKey(*opened.value(), keyFields, note->key), Status::ok(), false};
-        outcome.status = finishDelete(*opened.value(), *note, keyFields, &outcome.told);
-        return outcome;
-    });
+    bridge::TableNotes left = bridge::takeNotesLeft(tableClass, notePrefix(tableClass));
+    const auto& opened = left.table;
+    return bridge::finishLeftNotes(
+        left.notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+            const std::optional<DeleteNote> note = readNote(text);
+            if (!note) return std::nullopt;
+            if (!opened) return bridge::NoteOutcome{text::cp1252ToUtf8(text::trimRight(note->key)), opened.status()};
+            bridge::NoteOutcome outcome{shownKey(*opened.value(), keyFields, note->key), Status::ok(), false};
+            outcome.status = finishDelete(*opened.value(), *note, keyFields, &outcome.told);
+            return outcome;
+        });
 }
 
 }  // namespace vldx::windows

@@ -12,7 +12,6 @@
 #include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
-#include "tables/directories.h"
 #include "tables/registry.h"
 #include "tables/table_server.h"
 #include "windows/weather/pasquill_loader_scan.h"
@@ -211,8 +210,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
     // Noted before the first append: a load killed on the way is taken out
     // at the next start, never left as a set in part.
-    auto note =
-        files::WorkNote::write(files::directoryOf(pasquill->path()), kLoadNote, noteText(name, pasquill->recCount()));
+    auto note = bridge::writeNoteBeside(*pasquill, kLoadNote, noteText(name, pasquill->recCount()));
     if (!note) return databaseError("PASQUILL", "written", note.status());
     std::vector<std::uint32_t> added;
     if (Status s = appendBlocks(*pasquill, name, blocks, added, progress, lines->size()); !s) {
@@ -273,13 +271,12 @@ Status withdrawLeft(tables::TableServer& pasquill, const LoadNote& note, bool bl
 
 std::optional<Message> withdrawInterruptedLoads()
 {
-    auto opened = tables::openServer("PASQUILL");
-    const std::string dir = opened ? files::directoryOf(opened.value()->path()) : directories::databaseDirectory();
-    std::vector<files::WorkNote> notes = files::WorkNote::takeLeft(dir, kLoadNote);
-    if (notes.empty()) return std::nullopt;
-    const bool othersRun = anotherLoadRuns(dir, notes.size());
+    bridge::TableNotes left = bridge::takeNotesLeft("PASQUILL", kLoadNote);
+    if (left.notes.empty()) return std::nullopt;
+    const auto& opened = left.table;
+    const bool othersRun = anotherLoadRuns(left.dir, left.notes.size());
     const bridge::LeftNotes told =
-        bridge::finishLeftNotes(notes, "load", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
+        bridge::finishLeftNotes(left.notes, "load", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
             const std::optional<LoadNote> note = readNote(text);
             if (!note) return std::nullopt;
             bridge::NoteOutcome outcome{text::cp1252ToUtf8(text::trimRight(note->name)), opened.status()};
