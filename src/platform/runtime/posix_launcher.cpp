@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -24,6 +25,11 @@ struct ChildFailure {
 
 std::string reason(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+std::string cannotStart(const std::string& program, const std::string& why)
+{
+    return "Cannot start " + program + ": " + why;
+}
+
 std::string describe(const ChildFailure& f, const std::string& program, const std::string& dir)
 {
     switch (f.stage) {
@@ -33,7 +39,7 @@ std::string describe(const ChildFailure& f, const std::string& program, const st
     case Stage::Exec:
         break;
     }
-    return "Cannot start " + program + ": " + reason(f.error);
+    return cannotStart(program, reason(f.error));
 }
 
 // Runs in a forked child of a possibly multi-threaded process, so only
@@ -162,13 +168,6 @@ struct Argv {
     }
 };
 
-std::string checkRequest(const std::string& program, const std::string& dir)
-{
-    if (program.empty() || program.front() != '/') return "Cannot start " + program + ": not an absolute path";
-    if (dir.empty()) return "Cannot start " + program + ": no working directory given";
-    return {};
-}
-
 class PosixProcess : public RunningProcess {
 public:
     explicit PosixProcess(pid_t pid) : pid_(pid) {}
@@ -261,6 +260,50 @@ struct Pipe {
     }
 };
 
+// What both kinds of start prepare before they fork: the request checked,
+// the working directory made absolute, the argument vector and the pipe the
+// child reports a failure through. `error` says why not, when not.
+struct Launch {
+    const std::string& program;
+    std::string error;
+    std::string workingDir;
+    Argv argv;
+    Pipe errors;
+
+    Launch(const std::string& program, const std::vector<std::string>& args, const std::string& requestedDir)
+        : program(program), argv(program, args)
+    {
+        if (program.empty() || program.front() != '/') {
+            error = cannotStart(program, "not an absolute path");
+            return;
+        }
+        if (requestedDir.empty()) {
+            error = cannotStart(program, "no working directory given");
+            return;
+        }
+        workingDir = currentdir::absolute(requestedDir);
+        if (!errors.open()) error = cannotStart(program, reason(errno));
+    }
+
+    // In the forked child: the program in a session of its own, whose group
+    // kill() ends whole. Not merely a group: one in the background of our
+    // terminal would be stopped as soon as it touched it.
+    [[noreturn]] void execInSession()
+    {
+        ::setsid();
+        execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+    }
+
+    // In the parent, once its own write end is closed: why the program was
+    // not reached, if it was not.
+    std::optional<std::string> childFailure()
+    {
+        ChildFailure failure{};
+        if (!readFailure(errors.fds[0], failure)) return std::nullopt;
+        return describe(failure, program, workingDir);
+    }
+};
+
 }  // namespace
 
 void endChildrenWithProgram()
@@ -285,33 +328,25 @@ void endChildrenWithProgram()
 StartResult PosixLauncher::start(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& requestedDir)
 {
-    if (auto error = checkRequest(program, requestedDir); !error.empty()) return {nullptr, error};
-    const std::string workingDir = currentdir::absolute(requestedDir);
-    Argv argv(program, args);
-    Pipe errors;
-    if (!errors.open()) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
+    Launch launch(program, args, requestedDir);
+    if (!launch.error.empty()) return {nullptr, launch.error};
 
     pid_t pid = -1;
     {
         EndingSignalsBlocked blocked;
         pid = ::fork();
-        if (pid < 0) return {nullptr, "Cannot start " + program + ": " + reason(errno)};
-        // A session of its own, whose group kill() ends whole. Not merely a
-        // group: one in the background of our terminal would be stopped as
-        // soon as it touched it.
+        if (pid < 0) return {nullptr, cannotStart(program, reason(errno))};
         if (pid == 0) {
             blocked.enterChild();
-            ::setsid();
-            execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+            launch.execInSession();
         }
         track(pid);
     }
 
-    errors.closeWrite();
-    ChildFailure failure{};
-    if (readFailure(errors.fds[0], failure)) {
+    launch.errors.closeWrite();
+    if (auto failed = launch.childFailure()) {
         reap(pid);
-        return {nullptr, describe(failure, program, workingDir)};
+        return {nullptr, std::move(*failed)};
     }
     return {std::make_unique<PosixProcess>(pid), {}};
 }
@@ -319,11 +354,8 @@ StartResult PosixLauncher::start(const std::string& program, const std::vector<s
 LaunchResult PosixLauncher::startDetached(const std::string& program, const std::vector<std::string>& args,
                                           const std::string& requestedDir)
 {
-    if (auto error = checkRequest(program, requestedDir); !error.empty()) return {false, error};
-    const std::string workingDir = currentdir::absolute(requestedDir);
-    Argv argv(program, args);
-    Pipe errors;
-    if (!errors.open()) return {false, "Cannot start " + program + ": " + reason(errno)};
+    Launch launch(program, args, requestedDir);
+    if (!launch.error.empty()) return {false, launch.error};
 
     // Double fork: the middle child exits at once, so the program is adopted by
     // init and never waits as a zombie for us.
@@ -331,23 +363,19 @@ LaunchResult PosixLauncher::startDetached(const std::string& program, const std:
     {
         EndingSignalsBlocked blocked;
         middle = ::fork();
-        if (middle < 0) return {false, "Cannot start " + program + ": " + reason(errno)};
+        if (middle < 0) return {false, cannotStart(program, reason(errno))};
         if (middle == 0) {
             blocked.enterChild();
             const pid_t grandchild = ::fork();
-            if (grandchild < 0) failInChild(errors.fds[1], Stage::Fork);
-            if (grandchild == 0) {
-                ::setsid();
-                execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
-            }
+            if (grandchild < 0) failInChild(launch.errors.fds[1], Stage::Fork);
+            if (grandchild == 0) launch.execInSession();
             ::_exit(0);
         }
     }
 
-    errors.closeWrite();
+    launch.errors.closeWrite();
     reap(middle);
-    ChildFailure failure{};
-    if (readFailure(errors.fds[0], failure)) return {false, describe(failure, program, workingDir)};
+    if (auto failed = launch.childFailure()) return {false, std::move(*failed)};
     return {true, {}};
 }
 
