@@ -1,5 +1,8 @@
 #include "shell/directory_commands.h"
 
+#include <optional>
+#include <string>
+
 #include <QFile>
 #include <QString>
 
@@ -40,6 +43,17 @@ bool fitsSettings(QWidget* shell, const QString& title, const std::string& dir)
     return false;
 }
 
+// The folder the user chooses in the dialog `title`, which opens at `stored`;
+// nothing when the user chose none or PATH.DBF cannot hold it (told).
+std::optional<std::string> chooseDirectory(QWidget* shell, const QString& title, const std::string& stored)
+{
+    const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(stored.c_str()));
+    if (folder.trimmed().isEmpty()) return std::nullopt;
+    std::string dir = chosenDirectory(folder);
+    if (!fitsSettings(shell, title, dir)) return std::nullopt;
+    return dir;
+}
+
 // The folder chosen serves this run whatever happens to PATH.DBF; that the
 // next start will not find it there is told now, not found out then.
 void tellUnstored(QWidget* shell, const Status& stored)
@@ -57,11 +71,10 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<Res
         return false;
     }
     DirectorySettingsFile settings(vldx::directories::programDirectory());
-    const QString title = QStringLiteral("Data Directory");
-    const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.dbfPath().c_str()));
-    if (folder.trimmed().isEmpty()) return false;
-    const std::string candidate = chosenDirectory(folder);
-    if (!fitsSettings(shell, title, candidate)) return false;
+    const std::optional<std::string> chosen =
+        chooseDirectory(shell, QStringLiteral("Data Directory"), settings.dbfPath());
+    if (!chosen) return false;
+    const std::string& candidate = *chosen;
     const std::optional<RestoreRecovery> found = recoverInterruptedRestores(candidate);
     if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
         if (found) ui::showMessage(shell, interruptedRestoreNotice(found, false));
@@ -82,11 +95,10 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<Res
 bool changeIoDirectory(QWidget* shell)
 {
     DirectorySettingsFile settings(vldx::directories::programDirectory());
-    const QString title = QStringLiteral("Default Input/Output Directory");
-    const QString folder = ui::userDialogs().folder(shell, title, QFile::decodeName(settings.ioPath().c_str()));
-    if (folder.trimmed().isEmpty()) return false;
-    const std::string dir = chosenDirectory(folder);
-    if (!fitsSettings(shell, title, dir)) return false;
+    const std::optional<std::string> chosen =
+        chooseDirectory(shell, QStringLiteral("Default Input/Output Directory"), settings.ioPath());
+    if (!chosen) return false;
+    const std::string& dir = *chosen;
     const Status stored = settings.setIoPath(dir);
     setIoDirectory(dir);
     tellUnstored(shell, stored);
