@@ -6,11 +6,11 @@ namespace vldx::shell {
 
 namespace {
 bool isDelimiter(char c, std::string_view delimiters) { return delimiters.find(c) != std::string_view::npos; }
-}  // namespace
 
-std::string getToken(std::string_view text, long tokenNumber, std::string_view delimiters)
+// Hands `each` the tokens in turn, until it says it has found what it wants.
+template <class Each>
+void forEachToken(std::string_view text, std::string_view delimiters, Each each)
 {
-    long count = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         if (isDelimiter(text[i], delimiters)) {
@@ -19,23 +19,30 @@ std::string getToken(std::string_view text, long tokenNumber, std::string_view d
         }
         const std::size_t start = i;
         while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
-        if (++count >= tokenNumber) return std::string(text.substr(start, i - start));
+        if (each(text.substr(start, i - start))) return;
     }
-    return {};
+}
+}  // namespace
+
+std::string getToken(std::string_view text, long tokenNumber, std::string_view delimiters)
+{
+    long count = 0;
+    std::string found;
+    forEachToken(text, delimiters, [&](std::string_view token) {
+        if (++count < tokenNumber) return false;
+        found = token;
+        return true;
+    });
+    return found;
 }
 
 std::int32_t tokenCount(std::string_view text, std::string_view delimiters)
 {
     std::int32_t count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (isDelimiter(text[i], delimiters)) {
-            ++i;
-            continue;
-        }
+    forEachToken(text, delimiters, [&](std::string_view) {
         ++count;
-        while (i < text.size() && !isDelimiter(text[i], delimiters)) ++i;
-    }
+        return false;
+    });
     return count;
 }
 
