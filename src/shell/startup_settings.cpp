@@ -88,11 +88,9 @@ void runStartupSettings(QWidget* shell)
         bridge::showDatabaseError(shell, upgrade.status, QStringLiteral("The case table could not be upgraded:"),
                                   QFile::decodeName(upgrade.tableFile.c_str()) + QStringLiteral(" is unchanged."));
 
-    if (caseSaveRepair()) {
-        if (const auto told = caseSaveRepair()()) ui::showMessage(shell, *told);
-    }
-    if (resultLoadRepair()) {
-        if (const auto told = resultLoadRepair()()) ui::showMessage(shell, *told);
+    for (const StartupRepair* repair : {&caseSaveRepair(), &resultLoadRepair()}) {
+        if (!*repair) continue;
+        if (const auto told = (*repair)()) ui::showMessage(shell, *told);
     }
 
     // A damaged index must not keep the user from the shell, where Reindex mends it.

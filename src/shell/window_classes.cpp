@@ -39,36 +39,25 @@ WindowClasses& windowClasses()
 }
 
 namespace {
-ResultLoader& loaderSlot()
+// What a library above the shell hands it, one of each `Kind`, kept for the run.
+template <class Kind, class Hook>
+Hook& hookSlot()
 {
-    static ResultLoader loader;
-    return loader;
+    static Hook hook;
+    return hook;
 }
+struct DispersionLoader;
+struct CaseSaveRepair;
+struct ResultLoadRepair;
 }  // namespace
 
-void setDispersionResultLoader(ResultLoader loader) { loaderSlot() = std::move(loader); }
-const ResultLoader& dispersionResultLoader() { return loaderSlot(); }
+void setDispersionResultLoader(ResultLoader loader) { hookSlot<DispersionLoader, ResultLoader>() = std::move(loader); }
+const ResultLoader& dispersionResultLoader() { return hookSlot<DispersionLoader, ResultLoader>(); }
 
-namespace {
-StartupRepair& caseSaveRepairSlot()
-{
-    static StartupRepair repair;
-    return repair;
-}
-}  // namespace
+void setCaseSaveRepair(StartupRepair repair) { hookSlot<CaseSaveRepair, StartupRepair>() = std::move(repair); }
+const StartupRepair& caseSaveRepair() { return hookSlot<CaseSaveRepair, StartupRepair>(); }
 
-void setCaseSaveRepair(StartupRepair repair) { caseSaveRepairSlot() = std::move(repair); }
-const StartupRepair& caseSaveRepair() { return caseSaveRepairSlot(); }
-
-namespace {
-StartupRepair& resultLoadRepairSlot()
-{
-    static StartupRepair repair;
-    return repair;
-}
-}  // namespace
-
-void setResultLoadRepair(StartupRepair repair) { resultLoadRepairSlot() = std::move(repair); }
-const StartupRepair& resultLoadRepair() { return resultLoadRepairSlot(); }
+void setResultLoadRepair(StartupRepair repair) { hookSlot<ResultLoadRepair, StartupRepair>() = std::move(repair); }
+const StartupRepair& resultLoadRepair() { return hookSlot<ResultLoadRepair, StartupRepair>(); }
 
 }  // namespace vldx::shell
