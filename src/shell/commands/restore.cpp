@@ -137,7 +137,7 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
     staging.unmarkMovingIn();
     const Stuck stuck = moveBack(plan, system);
     files::syncDirectory(databaseDir);
-    std::string text = "Can't write the restored tables into: " + databaseDir + "\r\n" + moved.toString();
+    std::string text = writeError(databaseDir, moved.toString()).text;
     if (stuck.empty()) {
         (void)staleMark.remove();
         return restoreError(text + "\r\nThe database is as it was before.");
