@@ -126,8 +126,7 @@ void InpDataBrowser::setupMenu()
 
 void InpDataBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-    if (view_ && server_->isOpen() && symbol.compare(QStringLiteral("INPDATA"), Qt::CaseInsensitive) == 0)
-        view_->refresh();
+    if (view_ && server_->isOpen() && ui::namesSymbol(symbol, QStringLiteral("INPDATA"))) view_->refresh();
 }
 
 Result<std::vector<std::string>> InpDataBrowser::deckLines()

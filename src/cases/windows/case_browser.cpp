@@ -130,7 +130,7 @@ void CaseBrowser::deleteButton()
 
 void CaseBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-    if (!view_ || bareSymbol(symbol) != QLatin1String("FIXCASE")) return;
+    if (!view_ || !ui::namesSymbol(symbol, QStringLiteral("FIXCASE"))) return;
     view_->refresh();
     // A browse that stood on no case (its last one deleted) would list the
     // cases saved since with Open and Delete offered but acting on nothing.

@@ -236,7 +236,7 @@ void CaseEditWindow::showAsSavedNow()
 void CaseEditWindow::receiveBroadcastMessage(const QString& symbol)
 {
     CaseFormWindow::receiveBroadcastMessage(symbol);
-    if (savedCopy_ && bareSymbol(symbol) == QLatin1String("FIXCASE")) showStored();
+    if (savedCopy_ && ui::namesSymbol(symbol, QStringLiteral("FIXCASE"))) showStored();
 }
 
 void CaseEditWindow::showStored()

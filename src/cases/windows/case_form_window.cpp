@@ -349,7 +349,7 @@ void CaseFormWindow::catchUp(ui::ValueListBox* box, const std::vector<std::strin
 
 void CaseFormWindow::receiveBroadcastMessage(const QString& symbol)
 {
-    const QString s = bareSymbol(symbol);
+    const QString s = ui::bareSymbol(symbol);
     if (s == QLatin1String("PACKAGEIN"))
         catchUp(control<ui::ValueListBox>("PACKAGELISTBOX"), lists_.packages);
     else if (s == QLatin1String("LINKIN"))
@@ -384,13 +384,6 @@ void CaseFormWindow::refill(const QString& symbol)
     combo->clearItems();
     fill();
     combo->setValue(chosen);
-}
-
-QString bareSymbol(const QString& symbol)
-{
-    QString s = symbol.trimmed().toUpper();
-    if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
-    return s;
 }
 
 std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell)

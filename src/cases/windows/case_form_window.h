@@ -162,9 +162,6 @@ public:
     void setup();
 };
 
-// A broadcast symbol in upper case without a leading "#" ("PACKAGEIN").
-QString bareSymbol(const QString& symbol);
-
 // The case windows open in the shell that take picks, in registration order.
 std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell);
 

@@ -132,7 +132,7 @@ void NamePicker::editButton()
 
 void NamePicker::receiveBroadcastMessage(const QString& symbol)
 {
-    if (!view_ || bareSymbol(symbol) != QLatin1String(table().changed)) return;
+    if (!view_ || !ui::namesSymbol(symbol, QLatin1String(table().changed))) return;
     view_->refresh();
     // A list that stood on no row (its table empty) would show the names
     // saved since with Select and Edit acting on none.

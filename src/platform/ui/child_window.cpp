@@ -187,4 +187,13 @@ void ChildWindow::closeEvent(QCloseEvent* event)
         deleteLater();
 }
 
+QString bareSymbol(const QString& symbol)
+{
+    QString s = symbol.trimmed().toUpper();
+    if (s.startsWith(QLatin1Char('#'))) s.remove(0, 1);
+    return s;
+}
+
+bool namesSymbol(const QString& symbol, const QString& ours) { return bareSymbol(symbol) == bareSymbol(ours); }
+
 }  // namespace vldx::ui

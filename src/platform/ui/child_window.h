@@ -126,4 +126,10 @@ private:
     bool inWindow_ = false;
 };
 
+// A broadcast symbol as windows compare it: in upper case, without the "#"
+// it is written with ("PACKAGEIN").
+QString bareSymbol(const QString& symbol);
+// Whether the broadcast `symbol` names `ours`.
+bool namesSymbol(const QString& symbol, const QString& ours);
+
 }  // namespace vldx::ui

@@ -257,7 +257,7 @@ void DataBrowser::printButton()
 
 void DataBrowser::receiveBroadcastMessage(const QString& symbol)
 {
-    if (!view_ || symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) != 0) return;
+    if (!view_ || !ui::namesSymbol(symbol, d_->broadcastSymbol)) return;
     // A refusal another window met and told: read on in record order.
     followRecordOrder();
     view_->refresh();

@@ -166,7 +166,7 @@ void RecordEditWindow::showAsSavedNow()
 
 void RecordEditWindow::receiveBroadcastMessage(const QString& symbol)
 {
-    if (symbol.compare(d_->broadcastSymbol, Qt::CaseInsensitive) == 0) showStored();
+    if (ui::namesSymbol(symbol, d_->broadcastSymbol)) showStored();
 }
 
 void RecordEditWindow::showStored()

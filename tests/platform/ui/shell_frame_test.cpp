@@ -452,5 +452,22 @@ TEST(ChildWindowTest, ClosedWindowsWaitForTheLastDeletionHold)
     EXPECT_TRUE(window.isNull());
 }
 
+// Every window that answers broadcasts matches the symbol alike: a data
+// browser hears "#RIDUDE" as a case window hears "#FIXCASE".
+TEST(BroadcastSymbolTest, ASymbolNamesItsTableInAnyCaseWithOrWithoutItsHash)
+{
+    struct Row {
+        const char* symbol;
+        const char* ours;
+        bool names;
+    };
+    const Row rows[] = {
+        {"RIDUDE", "RIDUDE", true},    {"#RIDUDE", "RIDUDE", true},     {"parameters", "PARAMETERS", true},
+        {"#FixCase", "FIXCASE", true}, {"PACKAGEIN", "PACKAGE", false}, {"#PACKAGE", "PACKAGEIN", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(namesSymbol(QString::fromLatin1(r.symbol), QString::fromLatin1(r.ours)), r.names) << r.symbol;
+}
+
 }  // namespace
 }  // namespace vldx::ui
