@@ -394,4 +394,14 @@ std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell
     return found;
 }
 
+void deliverPick(QWidget* picker, shell::VldxShellWindow& shell, const QString& added,
+                 const std::function<store::PickOutcome(std::span<CaseState* const>)>& pick)
+{
+    std::vector<CaseState*> lists;
+    for (CaseFormWindow* w : openCaseWindows(shell)) lists.push_back(&w->lists());
+    const store::PickOutcome r = pick(lists);
+    if (r.message) ui::showMessage(picker, *r.message);
+    if (!r.addedTo.empty()) shell.broadcastMessage(picker, added);
+}
+
 }  // namespace vldx::cases

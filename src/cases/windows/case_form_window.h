@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cases/case_state.h"
+#include "cases/store/case_lists.h"
 #include "cases/store/case_save.h"
 #include "cases/windows/case_form.h"
 #include "platform/runtime/status.h"
@@ -164,5 +165,11 @@ public:
 
 // The case windows open in the shell that take picks, in registration order.
 std::vector<CaseFormWindow*> openCaseWindows(const shell::VldxShellWindow& shell);
+
+// A picker's Select or Add: `pick` hands the choice to the lists of those
+// windows, its refusal is shown over `picker`, and the case windows hear
+// `added` when any of them took it.
+void deliverPick(QWidget* picker, shell::VldxShellWindow& shell, const QString& added,
+                 const std::function<store::PickOutcome(std::span<CaseState* const>)>& pick);
 
 }  // namespace vldx::cases

@@ -75,11 +75,9 @@ void ModePicker::okButton()
     if (!ui::editsStorable(this, widget())) return;
     const QString typed = widget()->findChild<QLineEdit*>(QStringLiteral("CDISTKM"))->text();
     const std::string distance = ui::toTable(typed);
-    std::vector<CaseState*> lists;
-    for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
-    const store::PickOutcome r = store::pickMode(lists, chosenMode(), distance);
-    if (r.message) ui::showMessage(this, *r.message);
-    if (!r.addedTo.empty()) shell_.broadcastMessage(this, QStringLiteral("MODEIN"));
+    const std::optional<std::string> mode = chosenMode();
+    deliverPick(this, shell_, QStringLiteral("MODEIN"),
+                [&](std::span<CaseState* const> lists) { return store::pickMode(lists, mode, distance); });
 }
 
 }  // namespace vldx::cases

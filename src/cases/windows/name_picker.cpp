@@ -114,10 +114,9 @@ void NamePicker::okButton()
     }
     const std::string name = server_->getString(table().nameField);
     view_->refresh();
-    std::vector<CaseState*> lists;
-    for (CaseFormWindow* w : openCaseWindows(shell_)) lists.push_back(&w->lists());
-    const store::PickOutcome r = kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
-    if (!r.addedTo.empty()) shell_.broadcastMessage(this, QLatin1String(table().picked));
+    deliverPick(this, shell_, QLatin1String(table().picked), [&](std::span<CaseState* const> lists) {
+        return kind_ == Package ? store::pickPackage(lists, name) : store::pickLink(lists, name);
+    });
 }
 
 void NamePicker::editButton()
