@@ -134,29 +134,27 @@ TEST_F(BoundaryTest, PasquillListsHoldFiveValuesPerLine)
 TEST_F(BoundaryTest, SeverityHeadSplitsOnlyPastEightyCharacters)
 {
     const std::string head = sp(9) + "SEVFRC  NPOP=1  NMODE=1  ";
+    const std::string six = "123456", ten = "1234567890";
     struct Case {
-        const char* last;
+        std::vector<std::string> values;  // SEVFRC1 to SEVFRC6
         std::vector<std::string> lines;
+        size_t firstWidth;  // shown trimmed: the cut is after the blanks
     } cases[] = {
-        {"123456", {head + "123456  123456  123456  123456  123456  123456"}},
-        {"1234567", {head + "123456  123456  123456  123456  123456", sp(17) + "1234567"}},
+        {{six, six, six, six, six, six}, {head + "123456  123456  123456  123456  123456  123456"}, 80},
+        {{six, six, six, six, six, "1234567"},
+         {head + "123456  123456  123456  123456  123456", sp(17) + "1234567"},
+         72},
+        // Columns 81 and 82 blank: the cut is still within the first 80.
+        {{six, six, six, ten, ten, "1"}, {head + "123456  123456  123456  1234567890", sp(17) + "1234567890  1"}, 68},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.last);
+        SCOPED_TRACE(c.values.back());
         TearDown();
         SetUp();
         std::vector<SeedRecord> zones;
         for (const char* p : {"1", "2", "3"})
-            zones.push_back({{"ACCNAME", "SPLIT"},
-                             {"NM", "1 "},
-                             {"NSEV", "6"},
-                             {"NPOP", p},
-                             {"SEVFRC1", "123456"},
-                             {"SEVFRC2", "123456"},
-                             {"SEVFRC3", "123456"},
-                             {"SEVFRC4", "123456"},
-                             {"SEVFRC5", "123456"},
-                             {"SEVFRC6", c.last}});
+            zones.push_back(
+                numbered({{"ACCNAME", "SPLIT"}, {"NM", "1 "}, {"NSEV", "6"}, {"NPOP", p}}, "SEVFRC", c.values));
         addRecords("SEVFRC", zones);
         addRecords("ARATMZ", {numbered({{"ACCNAME", "SPLIT"}, {"NM", "1 "}}, "ARATMZ", {"1", "2", "3"})});
         CaseState s = linkCase();
@@ -166,9 +164,47 @@ TEST_F(BoundaryTest, SeverityHeadSplitsOnlyPastEightyCharacters)
         ASSERT_FALSE(r.stopped) << r.stop()->text;
         std::vector<std::string> zone1 = section(r.lines, head, sp(17) + "NPOP=2");
         EXPECT_EQ(zone1, c.lines);
-        // Cut after the blanks before the last value (column 74), shown trimmed.
-        EXPECT_EQ(c.lines[0].size(), std::string(c.last).size() == 6 ? 80u : 72u);
+        EXPECT_EQ(c.lines[0].size(), c.firstWidth);
     }
+}
+
+// Lines continue past the sixth, twelfth and eighteenth severity category,
+// the emergency costs past the third, ninth and fifteenth.
+TEST_F(BoundaryTest, SeverityCountsStartTheirContinuationLines)
+{
+    struct Case {
+        int nsev;
+        size_t releaseLines;  // per group
+        size_t costLines;
+    } cases[] = {{3, 1, 1},  {4, 1, 2},  {7, 2, 2},  {9, 2, 2},  {10, 2, 3},
+                 {12, 2, 3}, {15, 3, 3}, {16, 3, 4}, {18, 3, 4}, {20, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nsev);
+        TearDown();
+        SetUp();
+        const std::string n = std::to_string(c.nsev);
+        addRecords("DBPARAM", {parameterSet("N" + n, c.nsev, 0)});
+        addRecords("ECONOMIC", {numbered({{"ECONNAME", "COSTS"}, {"NSEV", n}}, "EMRCST", series("5.", c.nsev, "E3"))});
+        std::vector<SeedRecord> rfrac;
+        for (const char* g : {"GRPA", "GRPB", "GRPC"})
+            rfrac.push_back(numbered({{"IPCGRP", g}, {"NSEV", n}}, "RFRAC", series("1.", c.nsev, "E-1")));
+        addRecords("RFRAC", rfrac);
+        CaseState s = linkCase();
+        s.parameterSet = "N" + n;
+        s.economicSet = "COSTS";
+        s.accidentData = s.aerosolData = s.respData = false;
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        EXPECT_EQ(section(r.lines, "RELEASE", sp(7) + "AREADA").size(), 3 * c.releaseLines);
+        EXPECT_EQ(section(r.lines, "ECONOMIC  EMRCST", "EOF").size(), c.costLines);
+    }
+}
+
+// The counts in the order the engine reads them: isotopes, categories,
+// groups, radial areas, Pasquill areas.
+TEST_F(BoundaryTest, DimenCountsTheIsotopesBeforeTheGroups)
+{
+    EXPECT_EQ(text::trimRight(deckWith(5, 3)[2]), "DIMEN    5   8   3   2  3");
 }
 
 TEST_F(BoundaryTest, RadialRunningNumbersOfTwoDigits)

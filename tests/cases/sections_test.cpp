@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cases/generator/generate_deck.h"
 #include "deck_fixture.h"
 
@@ -9,7 +11,9 @@ namespace vldx::cases::generator {
 namespace {
 
 using testing::DeckFixture;
+using testing::numbered;
 using testing::SeedRecord;
+using testing::series;
 using SectionTest = DeckFixture;
 
 std::vector<std::string> linesBeginning(const std::vector<std::string>& lines, const std::string& head)
@@ -18,6 +22,22 @@ std::vector<std::string> linesBeginning(const std::vector<std::string>& lines, c
     for (const std::string& l : lines)
         if (l.rfind(head, 0) == 0) out.push_back(text::trimRight(l));
     return out;
+}
+
+// The lines from the first that begins with `head`, `count` of them, trailing
+// blanks removed.
+std::vector<std::string> linesFrom(const std::vector<std::string>& lines, const std::string& head, size_t count)
+{
+    auto at = std::find_if(lines.begin(), lines.end(), [&head](const std::string& l) { return l.rfind(head, 0) == 0; });
+    std::vector<std::string> out;
+    for (; at != lines.end() && out.size() < count; ++at) out.push_back(text::trimRight(*at));
+    return out;
+}
+
+SeedRecord linkRecord(const std::string& name, const std::string& mode)
+{
+    return {{"LINKNAME", name}, {"LMODE", mode},     {"LDIST", "100"}, {"LSPED", "80"}, {"LPOPD", "10"},
+            {"LVDEN", "500"},   {"LARAT", "1.0E-6"}, {"LZONE", "R"},   {"LTYPE", "1"}};
 }
 
 // The lines between the first "ECONOMIC" or blank-led economic line and "EOF".
@@ -135,6 +155,125 @@ TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
     off.normalData = false;
     DeckResult r2 = generateDeck(off);
     EXPECT_EQ(linesBeginning(r2.lines, "NORMAL"), std::vector<std::string>{"NORMAL  RPD=6"});
+}
+
+// Each count and option of the header in its own columns.
+TEST_F(SectionTest, ParmTakesEachValueInItsPlace)
+{
+    addRecords("DBPARAM", {{{"PARANAME", "ORDER"},
+                            {"IRNKC", "1"},
+                            {"IUOPT", "2"},
+                            {"ISEN", "4"},
+                            {"NRAD", "0"},
+                            {"NSEV", "8"},
+                            {"NAREAS", "0"}}});
+    struct Case {
+        int analysis;
+        const char* parm;
+    } cases[] = {{1, "PARM     1  1  2  4  0"}, {2, "PARM     1  2  2  4  0"}, {3, "PARM     1  3  2  4  0"}};
+    for (const Case& c : cases) {
+        CaseState s = linkCase();
+        s.parameterSet = "ORDER";
+        s.analysisButton = c.analysis;
+        s.pasquillButton = 0;
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        EXPECT_EQ(linesBeginning(r.lines, "PARM"), std::vector<std::string>{c.parm}) << c.analysis;
+    }
+}
+
+TEST_F(SectionTest, ABlankDensityLeavesOutThePopdenLine)
+{
+    for (const char* field : {"POPDEN1", "POPDEN2", "POPDEN3"}) {
+        SCOPED_TRACE(field);
+        TearDown();
+        SetUp();
+        setField("COUNTRY", 1, field, "");
+        DeckResult r = generateDeck(linkCase());
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        EXPECT_TRUE(linesBeginning(r.lines, "POPDEN").empty());
+    }
+}
+
+// Modes 10 and 12 are stored as "10" and "12", written in ascending order
+// whatever the order of the links, each once however many links it has; a
+// set name of all twelve characters is found; and each of the 25 values
+// keeps its place.
+TEST_F(SectionTest, NormalBlocksOfTwoDigitModes)
+{
+    static const char* const fields[] = {"FTZNR",  "FTZNS",  "FTZNU",   "VELR",  "VELS",  "VELU",   "CREWNO",
+                                         "ADSTCW", "HANDNO", "STOPTIM", "MINST", "TIMZR", "FMINCL", "PDST",
+                                         "RST",    "DTSTOR", "PDSTOR",  "RSTOR", "PPV",   "FRSHR",  "FCTST",
+                                         "FTLFWY", "TCNTPR", "TCNTPS",  "TCNTPU"};
+    std::vector<SeedRecord> normal;
+    for (const std::string m : {"10", "12"}) {
+        SeedRecord r{{"NORMNAME", "NORMAL-SET12"}, {"NM", m}};
+        for (int i = 0; i < 25; ++i) r.emplace_back(fields[i], m + "." + std::to_string(i + 1));
+        normal.push_back(r);
+    }
+    addRecords("NORMAL", normal);
+    addRecords("LINK", {linkRecord("L12", "12"), linkRecord("L10", "10")});
+    CaseState s = linkCase();
+    s.normalSet = "NORMAL-SET12";
+    s.links = {"L12", "L10", "L12"};
+    s.countryData = false;
+    DeckResult r = generateDeck(s);
+    ASSERT_FALSE(r.stopped) << r.stop()->text;
+    EXPECT_TRUE(r.notices.empty());
+    const std::string sp17(17, ' ');
+    EXPECT_EQ(linesFrom(r.lines, "NORMAL", 10),
+              (std::vector<std::string>{
+                  "NORMAL  NMODE=10  10.1  10.2  10.3  10.4  10.5", sp17 + "10.6  10.7  10.8  10.9  10.10",
+                  sp17 + "10.11  10.12  10.13  10.14  10.15", sp17 + "10.16  10.17  10.18  10.19  10.20",
+                  sp17 + "10.21  10.22  10.23  10.24  10.25", "        NMODE=12  12.1  12.2  12.3  12.4  12.5",
+                  sp17 + "12.6  12.7  12.8  12.9  12.10", sp17 + "12.11  12.12  12.13  12.14  12.15",
+                  sp17 + "12.16  12.17  12.18  12.19  12.20", sp17 + "12.21  12.22  12.23  12.24  12.25"}));
+    // Two modes of two packages.
+    EXPECT_EQ(linesBeginning(r.lines, "ISOTOPES").size(), 4u);
+}
+
+TEST_F(SectionTest, EveryCountryValueUnderItsKeyInItsOrder)
+{
+    for (const auto& [field, v] : std::vector<std::pair<const char*, const char*>>{
+             {"FNOATT", "2"}, {"CULVL", "4.0E4"}, {"BRATE", "3.3E-4"}, {"ITRAIN", "1"}})
+        setField("COUNTRY", 1, field, v);
+    CaseState s = linkCase();
+    s.parameterSet = "SEV6";  // no radial areas
+    s.normalData = false;
+    DeckResult r = generateDeck(s);
+    ASSERT_FALSE(r.stopped) << r.stop()->text;
+    const std::string sp8(8, ' ');
+    EXPECT_EQ(linesFrom(r.lines, "NORMAL", 6),
+              (std::vector<std::string>{"NORMAL  RPD=6", sp8 + "RR=1", sp8 + "RS=0.87", sp8 + "RU=0.018",
+                                        sp8 + "FNOATT=2", "ACCIDENT ARATMZ  NMODE=1  3.0E-07  3.0E-07  3.0E-07"}));
+    EXPECT_EQ(
+        linesFrom(r.lines, "OTHER", 7),
+        (std::vector<std::string>{"OTHER   BDF=0.05", sp8 + "XFARM=0.5", sp8 + "CULVL=4.0E4", sp8 + "BRATE=3.3E-4",
+                                  sp8 + "EVACUATION 1", sp8 + "ITRAIN=1", "ECONOMIC  ECONF  1.2"}));
+}
+
+// The material section takes a material's rows by group, as the table's
+// index orders them; the rows after its ISOTOPES line stand as they were
+// added.
+TEST_F(SectionTest, MaterialRowsByGroupAndShipmentRowsAsAdded)
+{
+    addRecords("PACKAGE", {packageRecord("PACKO", "MIXO")});
+    addRecords("MATERIAL", {numbered(materialRow("MIXO", "ISOZ", "GZ", "2"), "RPCVAL", series("9.", 8)),
+                            numbered(materialRow("MIXO", "ISOA", "GA", "2"), "RPCVAL", series("8.", 8))});
+    addRecords("RFRAC", {numbered({{"IPCGRP", "GZ"}, {"NSEV", "8"}}, "RFRAC", series("0.", 8)),
+                         numbered({{"IPCGRP", "GA"}, {"NSEV", "8"}}, "RFRAC", series("0.", 8))});
+    CaseState s = linkCase();
+    s.packages = {"PACKO"};
+    DeckResult r = generateDeck(s);
+    ASSERT_FALSE(r.stopped) << r.stop()->text;
+    const std::string sp28(28, ' ');
+    EXPECT_EQ(linesFrom(r.lines, "MATERIAL", 4),
+              (std::vector<std::string>{"MATERIAL  RPCVAL  NISO=ISOA  8.1  8.2  8.3  8.4", sp28 + "8.5  8.6  8.7  8.8",
+                                        std::string(18, ' ') + "NISO=ISOZ  9.1  9.2  9.3  9.4",
+                                        sp28 + "9.5  9.6  9.7  9.8"}));
+    EXPECT_EQ(linesFrom(r.lines, "ISOTOPES", 3),
+              (std::vector<std::string>{"ISOTOPES  -1  12  1  0.1  1  0  MIXO", "ISOZ  1.0E12  GZ   2",
+                                        "ISOA  1.0E12  GA   2"}));
 }
 
 }  // namespace
