@@ -1,5 +1,8 @@
 // Moving through a table in record order: ends, hidden records and filters.
 
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "table_test_support.h"
@@ -109,6 +112,69 @@ TEST_F(TableNavigation, FilterStandsOnTheFirstPassingRecordAtOnce)
     EXPECT_EQ(table->recNo(), 3u);
     ASSERT_TRUE(table->clearFilter());
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"bean", "avocado", "corn"}));
+}
+
+// What each move leaves, step after step: the record, the two ends and, after
+// a seek, whether it found. Records 1 "c", 2 "a", 3 "d", 4 "b": the index on
+// NAME takes them as 2, 4, 1, 3.
+struct MoveCase {
+    const char* move;
+    std::function<Status(Table&)> apply;
+    std::uint32_t recno;
+    bool bof;
+    bool eof;
+    std::optional<bool> found;  // asked after seeks only
+};
+
+TEST_F(TableNavigation, EachMoveLeavesItsRecordAndEnds)
+{
+    tabletest::appendNames(*table, {"c", "a", "d", "b"});
+    ASSERT_TRUE(table->createIndex("items", "name"));
+    ASSERT_TRUE(table->setOrder(0));
+    const auto skip = [](long n) { return [n](Table& t) { return t.skip(n); }; };
+    const auto goTo = [](std::uint32_t r) { return [r](Table& t) { return t.goTo(r); }; };
+    const auto order = [](int o) { return [o](Table& t) { return t.setOrder(o); }; };
+    const auto seek = [](const char* k) { return [k](Table& t) { return t.seek(k); }; };
+    const auto only = [](char first) {
+        return
+            [first](Table& t) { return t.setFilter([first](const Table& r) { return r.getString(1)[0] == first; }); };
+    };
+    const MoveCase cases[] = {
+        {"record order: back from 2", [](Table& t) { return t.goTo(2); }, 2, false, false, {}},
+        {"skip -1", skip(-1), 1, false, false, {}},
+        {"skip -1 past the first", skip(-1), 1, true, false, {}},
+        {"goTo 0", goTo(0), 5, false, true, {}},
+        {"skip 1 at the end", skip(1), 5, false, true, {}},
+        {"index order keeps record 1", [](Table& t) { return t.goTo(1); }, 1, false, false, {}},
+        {"setOrder 1", order(1), 1, false, false, {}},
+        {"skip 1 in the new order", skip(1), 3, false, false, {}},
+        {"top", [](Table& t) { return t.goTop(); }, 2, false, false, {}},
+        {"skip -1 past the first entry", skip(-1), 2, true, false, {}},
+        {"skip 1 from the beginning", skip(1), 4, false, false, {}},
+        {"skip -2 past the first entry", skip(-2), 2, true, false, {}},
+        {"seek a missing key", seek("zz"), 5, false, true, false},
+        {"seek b", seek("b"), 4, false, false, true},
+        {"bottom", [](Table& t) { return t.goBottom(); }, 3, false, false, {}},
+        {"skip 1 to the end", skip(1), 5, false, true, {}},
+        {"skip 1 at the end of the index", skip(1), 5, false, true, {}},
+        {"skip -1 from the end", skip(-1), 3, false, false, {}},
+        {"record order keeps record 3", order(0), 3, false, false, {}},
+        {"only a visible", only('a'), 2, false, false, {}},
+        {"skip -1 before it", skip(-1), 2, true, false, {}},
+        {"skip 1 from the beginning past it", skip(1), 5, false, true, {}},
+        {"none visible", only('z'), 5, true, true, {}},
+        {"goTo 0 with none visible", goTo(0), 5, false, true, {}},
+        {"skip -1 with none visible", skip(-1), 5, true, true, {}},
+    };
+    for (const MoveCase& c : cases) {
+        ASSERT_TRUE(c.apply(*table)) << c.move << ": " << table->status().toString();
+        EXPECT_EQ(table->recNo(), c.recno) << c.move;
+        EXPECT_EQ(table->bof(), c.bof) << c.move;
+        EXPECT_EQ(table->eof(), c.eof) << c.move;
+        if (c.found) {
+            EXPECT_EQ(table->found(), *c.found) << c.move;
+        }
+    }
 }
 
 TEST_F(TableNavigation, PendingChangeIsWrittenWhenThePositionMoves)
