@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "support/table_servers.h"
 #include "table_fixture.h"
@@ -126,6 +127,33 @@ TEST_F(ServerTest, IdispTextIsReadAndWrittenAsReftext)
     ASSERT_TRUE(s->putString("reftext", "Liquid").isOk());
     EXPECT_EQ(s->getStringAt(s->filePos("TEXT")).substr(0, 6), "Liquid");
     EXPECT_EQ(s->getNumber("IDISP"), 3.0);
+}
+
+// A walk visits the records in the selected order from the top, or from
+// where the server stands; a server that is not open stands at both ends, so
+// that no loop over it goes on.
+TEST_F(ServerTest, WalksFromTheTopOrFromHere)
+{
+    makeTable("ARATMZ",
+              {{{"NM", "1 "}, {"ACCNAME", "C"}}, {{"NM", "1 "}, {"ACCNAME", "A"}}, {{"NM", "1 "}, {"ACCNAME", "B"}}});
+    auto s = vldx::testing::serverOf("ARATMZ");
+    ASSERT_TRUE(s->isOpen()) << s->status().toString();
+    const struct {
+        TableServer::WalkFrom from;
+        std::vector<std::uint32_t> recnos;
+    } cases[] = {{TableServer::WalkFrom::Here, {3, 1}}, {TableServer::WalkFrom::Top, {2, 3, 1}}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(s->goTop());
+        ASSERT_TRUE(s->skip(1));
+        std::vector<std::uint32_t> seen;
+        ASSERT_TRUE(s->walk([&] { return seen.push_back(s->recNo()), true; }, c.from));
+        EXPECT_EQ(seen, c.recnos);
+    }
+
+    auto missing = vldx::testing::serverOf("PACKAGE");
+    ASSERT_FALSE(missing->isOpen());
+    EXPECT_TRUE(missing->eof());
+    EXPECT_TRUE(missing->bof());
 }
 
 TEST_F(ServerTest, MissingTableFileLeavesAStatusAndNoFields)
