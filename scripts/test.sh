@@ -14,8 +14,10 @@ export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"
 "$root/scripts/sanitize.sh" --build-only
 # The sanitized tests spend part of their time waiting on locks, pipes and
-# children, with a core idle; clang-tidy runs beside them and takes it up.
-"$root/scripts/tidy.sh" &
+# children, with a core idle; clang-tidy runs beside them and takes it up, at
+# the lowest priority: at an equal one, on two cores, each slowed the other
+# until the pair took longer than the two one after the other.
+nice -n 19 "$root/scripts/tidy.sh" &
 tidy=$!
 status=0
 "$root/scripts/sanitize.sh" || status=$?
