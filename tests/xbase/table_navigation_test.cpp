@@ -165,6 +165,11 @@ TEST_F(TableNavigation, EachMoveLeavesItsRecordAndEnds)
         {"none visible", only('z'), 5, true, true, {}},
         {"goTo 0 with none visible", goTo(0), 5, false, true, {}},
         {"skip -1 with none visible", skip(-1), 5, true, true, {}},
+        {"top with none visible", [](Table& t) { return t.goTop(); }, 5, true, true, {}},
+        {"bottom with none visible", [](Table& t) { return t.goBottom(); }, 5, true, true, {}},
+        {"index order, none visible", order(1), 5, true, true, {}},
+        {"top in index order with none visible", [](Table& t) { return t.goTop(); }, 5, true, true, {}},
+        {"bottom in index order with none visible", [](Table& t) { return t.goBottom(); }, 5, true, true, {}},
     };
     for (const MoveCase& c : cases) {
         ASSERT_TRUE(c.apply(*table)) << c.move << ": " << table->status().toString();
