@@ -23,9 +23,7 @@ Status stopped(const std::string& source)
     return Status::error(StatusCode::Stopped, source, "the listing was stopped");
 }
 
-// Rows between the scan's notes of where a run starts, and between its
-// reports of progress.
-constexpr std::size_t kRun = 64;
+// Rows between the scan's reports of progress.
 constexpr std::size_t kReportEvery = 256;
 
 class TableListing : public Listing {
@@ -34,7 +32,7 @@ public:
 
     Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress) override
     {
-        starts_.clear();
+        records_.clear();
         count_ = 0;
         auto shown = countShown();
         if (!shown) return shown.status();
@@ -43,7 +41,7 @@ public:
         if (Status st = table_->goTop(); !st) return st;
         ListingRow row;
         while (!table_->eof()) {
-            if (count_ % kRun == 0) starts_.push_back(table_->recNo());
+            records_.push_back(table_->recNo());
             read(row);
             if (visit) visit(row);
             ++count_;
@@ -61,15 +59,14 @@ public:
     {
         out.clear();
         if (first >= count_ || count == 0) return Status::ok();
-        // From the nearest start the scan noted; a record deleted since then is
-        // not stood on.
-        if (Status st = table_->goTo(starts_[first / kRun]); !st) return st;
-        if (table_->isDeleted())
-            if (Status st = table_->skip(); !st) return st;
-        if (Status st = table_->skip(static_cast<long>(first % kRun)); !st) return st;
-        while (out.size() < count && !table_->eof()) {
+        // Each row from the record the scan read there: a walk of the order
+        // now would lose or repeat rows at the page's top wherever another
+        // user deleted or added records above it since.
+        const std::size_t end = std::min(count_, first + count);
+        for (std::size_t r = first; r < end; ++r) {
+            if (Status st = table_->goTo(records_[r]); !st) return st;
+            if (table_->eof()) break;
             read(out.emplace_back());
-            if (Status st = table_->skip(); !st) return st;
         }
         return Status::ok();
     }
@@ -98,7 +95,7 @@ private:
     }
 
     std::unique_ptr<xbase::Table> table_;
-    std::vector<std::uint32_t> starts_;  // the record of every kRun-th row
+    std::vector<std::uint32_t> records_;  // the record of each row
     std::size_t count_ = 0;
 };
 

@@ -4,8 +4,8 @@
 // converts it where it is drawn.
 //
 // A listing is read once from top to bottom (scan), which counts its rows and
-// notes where each run of them starts, and then a page's rows at a time
-// (rows): however long the table, only a page of it is held.
+// notes each row's record, and then a page's rows at a time (rows): however
+// long the table, only a page of it is held, and a record number a row.
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +40,8 @@ public:
     virtual Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress = nullptr) = 0;
     // The rows the last scan read.
     virtual std::size_t rowCount() const = 0;
-    // Up to `count` rows from row `first` (from 0) on, as they are now.
+    // Up to `count` rows from row `first` (from 0) on: the records the last
+    // scan read there, as they are now.
     virtual Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) = 0;
 };
 
