@@ -179,5 +179,23 @@ TEST_F(PdfTest, WritesThePdfUnderTheNameGivenWhateverItsBytes)
     }
 }
 
+// An index that opens but fails where the listing walks it: the program names
+// the index and what is wrong with it, not the PDF file, which it never began.
+TEST_F(PdfTest, AnIndexDamagedWithinIsToldAsSuch)
+{
+    makePeople(300);
+    makeRunTable({{dir + "/Staff", dir + "/PEOPLE.DBF", dir + "/PEOPLE.NTX"}});
+    {
+        std::fstream ntx(path("people.ntx"), std::ios::in | std::ios::out | std::ios::binary);
+        ntx.seekp(1024);
+        ntx << std::string(600, '\xFF');
+    }
+    const CommandResult run = rrwrun(1, path("staff.pdf"));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("people.ntx: page 1024"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("cannot write the PDF file"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(path("staff.pdf")));
+}
+
 }  // namespace
 }  // namespace vldx::rrwrun

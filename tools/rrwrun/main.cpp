@@ -66,8 +66,10 @@ int main(int argc, char* argv[])
 
     const QString date = QString::fromStdString(vldx::dates::ansiToday());
     if (!windowMode) {
-        Status written = vldx::rrwrun::measureListing(rows, measure);
-        if (written) written = vldx::rrwrun::writePdf(rows, measure, date, args.pdfPath);
+        // A table or index that cannot be read is told as itself: the PDF file
+        // was never begun.
+        if (Status read = vldx::rrwrun::measureListing(rows, measure); !read) return fail(false, read.toString());
+        const Status written = vldx::rrwrun::writePdf(rows, measure, date, args.pdfPath);
         if (!written) return fail(false, "cannot write the PDF file " + args.pdfPath + ": " + written.toString());
         return 0;
     }
