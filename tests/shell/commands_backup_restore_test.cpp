@@ -701,5 +701,37 @@ TEST_F(BackupRestoreTest, TheCaseTableOfTheOlderLayoutIsRestoredForTheStartUpToU
     EXPECT_EQ(db_.read("Main.dbf"), main);
 }
 
+// The database folder takes a backup like any other, but never in the place
+// of a table or an index there, in any spelling: the program would open the
+// archive as that file.
+TEST_F(BackupRestoreTest, ABackupNeverTakesThePlaceOfATableOrIndexOfTheDatabase)
+{
+    db_.write("Link.ntx", "an index");
+    fs::create_symlink(db_ / "Main.dbf", io_ / "link.zip");
+    const auto before = snapshot(db_.path());
+    for (const std::string& target : {db_ / "Main.dbf", db_ / "MAIN.DBF", db_ / "main.dbf", db_ / "LINK.NTX",
+                                      db_ / "Sevfrc2.ntx", db_ / "Isotopes.dbf", io_ / "link.zip"}) {
+        SCOPED_TRACE(target);
+        const auto failure = makeBackup(db_.path(), target, [](const std::string&) {});
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->title, "Zip Error!");
+        EXPECT_EQ(failure->text, "Can't write the backup over a table or index of the database: " + target);
+        EXPECT_TRUE(snapshot(db_.path()) == before) << "the database folder changed";
+    }
+
+    fs::create_directory(db_ / "backups");
+    for (const std::string& target : {db_ / "V2-20240102.ZIP", db_ / "backups/V2-20240102.ZIP"}) {
+        SCOPED_TRACE(target);
+        const auto failure = makeBackup(db_.path(), target, [](const std::string&) {});
+        ASSERT_EQ(failure, std::nullopt) << failure->text;
+        const RestoreOutcome outcome = restoreBackup(target, db_.path(), 0);
+        ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+        for (const auto& [name, bytes] : before) {
+            if (name == "Link.ntx") continue;
+            EXPECT_EQ(db_.read(name), bytes) << name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vldx::shell

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
 #include "platform/archive/et5.h"
@@ -14,6 +15,23 @@ namespace {
 constexpr const char* kZipError = "Zip Error!";
 
 Message zipError(std::string text) { return {kZipError, std::move(text), BoxKind::Error}; }
+
+// Whether `archivePath` is, in any spelling, a table or an index file of the
+// database directory: the program would open the archive in its place.
+bool namesAFileOfTheDatabase(const std::string& databaseDir, const std::string& archivePath)
+{
+    // Through links, as the archive is written where they lead.
+    std::error_code ec;
+    const std::filesystem::path archive = std::filesystem::weakly_canonical(archivePath, ec);
+    if (ec || !std::filesystem::equivalent(archive.parent_path(), databaseDir, ec) || ec) return false;
+    const std::string name = archive.filename().string();
+    for (const tables::TableDescription* table : tables::allTables()) {
+        if (files::sameName(name, table->fileName)) return true;
+        for (const tables::IndexEntry& index : table->indexes)
+            if (files::sameName(name, index.fileName)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -57,6 +75,8 @@ std::string stoppedText(std::string_view archivePath, bool earlierKept)
 std::optional<Message> makeBackup(const std::string& databaseDir, const std::string& archivePath,
                                   const std::function<void(const std::string&)>& showInfo, Progress* progress)
 {
+    if (namesAFileOfTheDatabase(databaseDir, archivePath))
+        return zipError("Can't write the backup over a table or index of the database: " + archivePath);
     // Every table must be there before the archive is begun, so a missing one
     // never costs the user an existing archive.
     std::vector<archive::Et5ZipFile> files;
