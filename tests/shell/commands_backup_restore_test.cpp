@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include "platform/archive/et5.h"
 #include "platform/archive/zip_fixture.h"
@@ -731,6 +732,23 @@ TEST_F(BackupRestoreTest, ABackupNeverTakesThePlaceOfATableOrIndexOfTheDatabase)
             EXPECT_EQ(db_.read(name), bytes) << name;
         }
     }
+}
+
+// In a folder the users of a database share, a restored table is as open to
+// them as the one it replaces: no less (they could no longer write it) and
+// no more.
+TEST_F(BackupRestoreTest, RestoredTablesKeepTheAccessOfTheTablesTheyReplace)
+{
+    const std::string zipPath = backup();
+    const std::map<std::string, fs::perms> modes = {
+        {"Link.dbf", fs::perms(0660)}, {"Main.dbf", fs::perms(0666)}, {"Resp.dbf", fs::perms(0600)}};
+    for (const auto& [name, mode] : modes) fs::permissions(db_ / name, mode);
+    const RestoreOutcome outcome = restoreBackup(zipPath, db_.path(), 0);
+    ASSERT_TRUE(outcome.restored()) << outcome.failure->text;
+    const auto octal = [](fs::perms mode) {
+        return (std::ostringstream() << std::oct << static_cast<int>(mode)).str();
+    };
+    for (const auto& [name, mode] : modes) EXPECT_EQ(octal(fs::status(db_ / name).permissions()), octal(mode)) << name;
 }
 
 }  // namespace

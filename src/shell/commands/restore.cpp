@@ -1,8 +1,10 @@
 // "Re&Store Backup": from the archive through the staging folder to the
 // tables in place, all of them or none.
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +65,20 @@ std::vector<std::string> holdCurrentTables(RestorePlan& plan, const std::string&
         }
     }
     return inUse;
+}
+
+// Each restored table gets the access of the table it replaces: extracted
+// with this user's defaults, it would shut out the users a shared database
+// folder lets write it, or open it to those it keeps out.
+std::optional<Message> takeCurrentAccess(const RestorePlan& plan)
+{
+    for (const TableToRestore& t : plan.tables) {
+        if (t.current.empty()) continue;
+        struct stat current {};
+        if (::stat(t.current.c_str(), &current) != 0) return writeError(t.current, std::strerror(errno));
+        if (::chmod(t.staged.c_str(), current.st_mode & 07777) != 0) return writeError(t.staged, std::strerror(errno));
+    }
+    return std::nullopt;
 }
 
 Status moveCurrentAside(TableToRestore& t, RestoreSystem& system)
@@ -262,6 +278,7 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     }
     archive::et5ShutDown(library);
     if (auto refused = checkTables(plan)) return notRestored(*refused);
+    if (auto failed = takeCurrentAccess(plan)) return notRestored(*failed);
     auto mark = markIndexesStale(databaseDir);
     if (!mark) return notRestored(writeError(databaseDir, mark.status().toString()));
     if (auto failed = moveIntoPlace(plan, staging, databaseDir, system, mark.value())) {
