@@ -56,6 +56,25 @@ TEST_F(CalculationRunTest, EngineReadsTheDeckAndItsOutputIsSavedUnderTheConfirme
     EXPECT_EQ(io_.read("CASE1.OUT"), "TITLE CASE1\ncomputed\n");
 }
 
+TEST_F(CalculationRunTest, TheChosenDeckAndTheConfirmedOutputAreTheFilesOfThoseExactNames)
+{
+    // Names picked in a dialog are not table names: another spelling beside
+    // them is another file, neither read in their place nor written over.
+    writeEngine("cp File2.DAT FILE4.DAT");
+    io_.write("CASE1.INP", "another deck\n");
+    const std::string deck = io_.write("case1.inp", "the chosen deck\n");
+    io_.write("case1.out", "an earlier output\n");
+
+    CalculationRun run(program_.path());
+    ASSERT_EQ(run.start(deck), std::nullopt);
+    run.wait();
+    const auto outcome = run.outcome();
+    ASSERT_EQ(outcome.failure, std::nullopt) << outcome.failure->text;
+    ASSERT_EQ(run.saveOutput(outcome.proposedOutput), std::nullopt);
+    EXPECT_EQ(io_.read("CASE1.OUT"), "the chosen deck\n");
+    EXPECT_EQ(io_.read("case1.out"), "an earlier output\n");
+}
+
 TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput)
 {
     const struct {

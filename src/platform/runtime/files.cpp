@@ -87,15 +87,15 @@ bool sameName(std::string_view a, std::string_view b)
 
 bool exists(std::string_view path) { return find(path).has_value(); }
 
-bool copy(std::string_view from, std::string_view to)
+namespace {
+
+bool copyFile(const std::string& from, const std::string& to)
 {
-    const auto source = find(from);
-    if (!source) return false;
-    const int in = ::open(source->c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     // Written aside and renamed into place: a copy cut short by a full disk
     // leaves the file of that name as it was, not a part of the new one.
-    Replacement out(pathForCreate(directoryOf(to), fileNameOf(to)));
+    Replacement out(to);
     char buffer[65536];
     bool read = true;
     for (;;) {
@@ -108,6 +108,16 @@ bool copy(std::string_view from, std::string_view to)
     ::close(in);
     return read && out.ok() && out.commit();
 }
+
+}  // namespace
+
+bool copy(std::string_view from, std::string_view to)
+{
+    const auto source = find(from);
+    return source && copyFile(*source, pathForCreate(directoryOf(to), fileNameOf(to)));
+}
+
+bool copyExact(std::string_view from, std::string_view to) { return copyFile(std::string(from), std::string(to)); }
 
 bool erase(std::string_view path)
 {

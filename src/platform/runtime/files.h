@@ -35,6 +35,9 @@ std::string pathForCreate(std::string_view dir, std::string_view name);
 bool exists(std::string_view path);                     // exact path, or a case-blind match of its last component
 bool copy(std::string_view from, std::string_view to);  // false when it did not succeed
 bool erase(std::string_view path);                      // case-blind; true when a file was removed
+// copy() for names a user picked: both paths are taken exactly as given, as
+// another spelling beside either is another file.
+bool copyExact(std::string_view from, std::string_view to);
 // Renames `from` to `to` (exact paths, one file system), never over an
 // existing file. 0 on success, else the errno.
 int moveNoReplace(const std::string& from, const std::string& to);

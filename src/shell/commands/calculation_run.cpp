@@ -66,7 +66,7 @@ std::optional<CalculationRun::FileStamp> CalculationRun::stampOfOutput() const
 std::optional<Message> CalculationRun::prepareWorkFiles(const std::string& deckPath)
 {
     const std::string input = files::pathForCreate(programDir_, kEngineInput);
-    if (!files::copy(deckPath, input)) return failure("Can't copy the input file to: " + input);
+    if (!files::copyExact(deckPath, input)) return failure("Can't copy the input file to: " + input);
     for (const std::string& name : engineWorkFiles()) eraseAllSpellings(programDir_, name);
     // A FILE4.DAT that could not be erased must not pass for this run's output.
     staleOutput_ = stampOfOutput();
@@ -122,8 +122,8 @@ CalculationRun::Outcome CalculationRun::outcome() const
 
 std::optional<Message> CalculationRun::saveOutput(const std::string& targetPath) const
 {
-    const std::string source = files::join(programDir_, kEngineOutput);
-    if (!files::copy(source, targetPath)) {
+    const auto source = files::findInDir(programDir_, kEngineOutput);
+    if (!source || !files::copyExact(*source, targetPath)) {
         return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
     }
     return std::nullopt;
