@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 #include "platform/runtime/temp_dir.h"
@@ -73,6 +74,32 @@ TEST_F(CalculationRunTest, TheChosenDeckAndTheConfirmedOutputAreTheFilesOfThoseE
     ASSERT_EQ(run.saveOutput(outcome.proposedOutput), std::nullopt);
     EXPECT_EQ(io_.read("CASE1.OUT"), "the chosen deck\n");
     EXPECT_EQ(io_.read("case1.out"), "an earlier output\n");
+}
+
+TEST_F(CalculationRunTest, ASecondRunOnOneProgramDirectoryIsRefusedUntilTheFirstIsDone)
+{
+    // The engine waits for a word from the test, then answers its deck.
+    writeEngine("while [ ! -e go ]; do sleep 0.05; done; cp File2.DAT FILE4.DAT");
+    auto first = std::make_unique<CalculationRun>(program_.path());
+    ASSERT_EQ(first->start(io_.write("first.inp", "first deck\n")), std::nullopt);
+
+    CalculationRun second(program_.path());
+    EXPECT_EQ(
+        second.start(io_.write("second.inp", "second deck\n")),
+        (Message{"Calculation Error!", "A calculation is already running in: " + program_.path(), BoxKind::Error}));
+
+    program_.write("go");
+    first->wait();
+    const auto outcome = first->outcome();
+    ASSERT_EQ(outcome.failure, std::nullopt) << outcome.failure->text;
+    ASSERT_EQ(first->saveOutput(io_ / "first.out"), std::nullopt);
+    EXPECT_EQ(io_.read("first.out"), "first deck\n");
+
+    first.reset();
+    CalculationRun third(program_.path());
+    ASSERT_EQ(third.start(io_ / "second.inp"), std::nullopt);
+    third.wait();
+    EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
 }
 
 TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput)

@@ -1,6 +1,11 @@
 #include "shell/commands/calculation_run.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
@@ -52,7 +57,24 @@ CalculationRun::CalculationRun(std::string programDir, process::ProcessLauncher&
     : programDir_(std::move(programDir)), launcher_(launcher)
 {}
 
-CalculationRun::~CalculationRun() = default;
+CalculationRun::~CalculationRun()
+{
+    if (claim_ >= 0) ::close(claim_);
+}
+
+bool CalculationRun::claimProgramDirectory()
+{
+    // One program directory holds one run's exchange files: a second run
+    // would replace the deck and erase the output of the first while its
+    // engine works. Held until this run's output is kept.
+    claim_ = ::open(programDir_.empty() ? "." : programDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (claim_ < 0) return true;  // the copy of the deck says what is wrong
+    while (::flock(claim_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return false;
+        if (errno != EINTR) break;  // a file system without such locks
+    }
+    return true;
+}
 
 std::optional<CalculationRun::FileStamp> CalculationRun::stampOfOutput() const
 {
@@ -79,6 +101,7 @@ std::optional<Message> CalculationRun::start(const std::string& deckPath)
     if (!engine) {
         return failure("Can't find the engine: " + files::join(programDir_, kEngineProgram));
     }
+    if (!claimProgramDirectory()) return failure("A calculation is already running in: " + programDir_);
     if (auto refused = prepareWorkFiles(deckPath)) return refused;
 
     auto started = launcher_.start(currentdir::absolute(*engine), {}, currentdir::absolute(programDir_));

@@ -44,7 +44,9 @@ public:
     CalculationRun& operator=(const CalculationRun&) = delete;
 
     // Copies the deck to File2.DAT, erases the work files and starts the
-    // engine. Nothing when the engine runs; else why it did not start.
+    // engine. Nothing when the engine runs; else why it did not start, also
+    // when another run, of this or another copy of the program, still holds
+    // the program directory.
     // REQUIRES: called once.
     std::optional<Message> start(const std::string& deckPath);
 
@@ -74,6 +76,7 @@ private:
     };
     std::optional<FileStamp> stampOfOutput() const;
     std::optional<Message> prepareWorkFiles(const std::string& deckPath);
+    bool claimProgramDirectory();
 
     std::string programDir_;
     process::ProcessLauncher& launcher_;
@@ -81,6 +84,7 @@ private:
     std::string deckPath_;
     std::optional<FileStamp> staleOutput_;
     bool stopped_ = false;
+    int claim_ = -1;  // the program directory, locked for this run until its end
 };
 
 }  // namespace vldx::shell
