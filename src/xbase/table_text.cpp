@@ -21,9 +21,17 @@ Status Table::importLines(const std::string& path)
     if (Status s = m.flush(); !s) return m.note(s);
     if (!m.fileLocked && heldByOther(m.fd.get(), LockByte::File, LockMode::Write))
         return m.note(Status::error(StatusCode::InUse, m.path, "the file is locked by another user"));
-    const auto source = files::find(path);
-    if (!source) return m.note(Status::error(StatusCode::NotFound, path, "no such text file"));
-    auto in = openFile(*source, false);
+    // The file as the user spelled it where there is one: another spelling
+    // beside it is another file. Only a name found nowhere is matched
+    // without regard to case.
+    std::string source = path;
+    auto in = openFile(source, false);
+    if (!in && in.status().code() == StatusCode::NotFound) {
+        const auto found = files::find(path);
+        if (!found) return m.note(Status::error(StatusCode::NotFound, path, "no such text file"));
+        source = *found;
+        in = openFile(source, false);
+    }
     if (!in) return m.note(in.status());
 
     const std::size_t width = static_cast<std::size_t>(m.header().fields[0].length);
@@ -50,7 +58,7 @@ Status Table::importLines(const std::string& path)
     std::uint64_t at = 0;
     for (;;) {
         std::size_t got = 0;
-        if (Status s = readSomeAt(m.file().files(), in->get(), chunk.data(), chunk.size(), at, &got, *source); !s)
+        if (Status s = readSomeAt(m.file().files(), in->get(), chunk.data(), chunk.size(), at, &got, source); !s)
             return m.note(s);
         if (got == 0) break;
         at += got;

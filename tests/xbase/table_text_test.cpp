@@ -47,6 +47,20 @@ TEST(TableText, ImportMakesOneRecordPerLine)
     }
 }
 
+TEST(TableText, ImportReadsTheFileOfTheSpellingGivenWhereThereAreTwo)
+{
+    Dir dir;
+    const std::string path = dir / "lines.dbf";
+    ASSERT_TRUE(Table::create(path, {{"TEXTFLD", FieldType::Character, 10, 0}}));
+    auto table = tabletest::openOrFail(path);
+    dir.write("RESULT.TXT", "other\n");
+    dir.write("result.txt", "chosen\n");
+    ASSERT_TRUE(table->importLines(dir / "result.txt")) << table->status().toString();
+    ASSERT_EQ(table->recCount(), 1u);
+    ASSERT_TRUE(table->goTo(1));
+    EXPECT_EQ(table->getString(1).substr(0, 6), "chosen");
+}
+
 TEST(TableText, ImportOfAMissingFileFails)
 {
     Dir dir;
