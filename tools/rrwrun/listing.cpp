@@ -33,7 +33,6 @@ public:
     Status scan(const std::function<void(const ListingRow&)>& visit, Progress* progress) override
     {
         records_.clear();
-        count_ = 0;
         auto shown = countShown();
         if (!shown) return shown.status();
         // Another program may add records meanwhile: the count then grows with the reading.
@@ -44,25 +43,25 @@ public:
             records_.push_back(table_->recNo());
             read(row);
             if (visit) visit(row);
-            ++count_;
-            if (progress && count_ % kReportEvery == 0 && !progress->advance(count_, std::max(expected, count_)))
+            const std::uint64_t done = records_.size();
+            if (progress && done % kReportEvery == 0 && !progress->advance(done, std::max(expected, done)))
                 return stopped(source);
             if (Status st = table_->skip(); !st) return st;
         }
-        if (progress && !progress->advance(count_, count_)) return stopped(source);
+        if (progress && !progress->advance(records_.size(), records_.size())) return stopped(source);
         return Status::ok();
     }
 
-    std::size_t rowCount() const override { return count_; }
+    std::size_t rowCount() const override { return records_.size(); }
 
     Status rows(std::size_t first, std::size_t count, std::vector<ListingRow>& out) override
     {
         out.clear();
-        if (first >= count_ || count == 0) return Status::ok();
+        if (first >= records_.size() || count == 0) return Status::ok();
         // Each row from the record the scan read there: a walk of the order
         // now would lose or repeat rows at the page's top wherever another
         // user deleted or added records above it since.
-        const std::size_t end = std::min(count_, first + count);
+        const std::size_t end = std::min(records_.size(), first + count);
         for (std::size_t r = first; r < end; ++r) {
             if (Status st = table_->goTo(records_[r]); !st) return st;
             if (table_->eof()) break;
@@ -95,8 +94,7 @@ private:
     }
 
     std::unique_ptr<xbase::Table> table_;
-    std::vector<std::uint32_t> records_;  // the record of each row
-    std::size_t count_ = 0;
+    std::vector<std::uint32_t> records_;  // the record of each row the last scan read
 };
 
 }  // namespace
