@@ -137,8 +137,10 @@ TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
         EXPECT_EQ(io_.read("V2-20240102.ZIP"), "the archive of yesterday") << stopAt;
         EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"V2-20240102.ZIP"}) << "no partial archive";
     }
-    // With no archive of that name before, there is none to speak of.
+    // With no archive of that name before, there is none to speak of, even
+    // beside one whose name differs only in case.
     fs::remove(zipPath);
+    io_.write("v2-20240102.zip", "another archive");
     Sink stopping;
     stopping.stopAt = 1;
     std::vector<std::string> shown;
@@ -147,7 +149,7 @@ TEST_F(BackupRestoreTest, ProgressCountsTheTablesBytesAndAStopLeavesNoArchive)
               std::nullopt);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), stoppedText(zipPath, false));
-    EXPECT_TRUE(listDir(io_.path()).empty());
+    EXPECT_EQ(listDir(io_.path()), std::vector<std::string>{"v2-20240102.zip"});
 }
 
 TEST_F(BackupRestoreTest, MissingTableFailsTheBackupAndKeepsTheOldArchive)

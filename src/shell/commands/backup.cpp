@@ -33,6 +33,14 @@ bool namesAFileOfTheDatabase(const std::string& databaseDir, const std::string& 
     return false;
 }
 
+// The archive is the file of the name the user gave, not one that differs
+// from it only in case.
+bool archiveExists(const std::string& archivePath)
+{
+    std::error_code ec;
+    return std::filesystem::exists(archivePath, ec);
+}
+
 }  // namespace
 
 const std::vector<std::string>& backupTableFiles()
@@ -141,15 +149,15 @@ std::optional<Message> makeBackup(const std::string& databaseDir, const std::str
     if (!hooked.ok()) return zipError(hooked.toString());
 
     // A stopped archive never replaces one of its name: that one is kept.
-    const bool earlier = files::exists(archivePath);
+    const bool earlier = archiveExists(archivePath);
     const archive::Et5Result zipped = archive::et5QZip(library.get(), archivePath, files);
     archive::et5ShutDown(library);
     if (zipped.code == archive::Et5Code::Stopped) {
-        showInfo(stoppedText(archivePath, earlier && files::exists(archivePath)));
+        showInfo(stoppedText(archivePath, earlier && archiveExists(archivePath)));
         return std::nullopt;
     }
     if (!zipped.ok()) return zipError("Et5QZip failed\r\n" + zipped.toString());
-    if (!files::exists(archivePath)) return zipError("Can't find: " + archivePath);
+    if (!archiveExists(archivePath)) return zipError("Can't find: " + archivePath);
     showInfo(readyText(archivePath));
     return std::nullopt;
 }
