@@ -194,8 +194,14 @@ Status SharedFile::read(std::uint32_t recno, char* out)
     const std::uint64_t offset = header_.recordOffset(recno);
     const std::uint64_t end = offset + header_.recordLength;
     if (end > map_.size() && lastSize_ >= end) mapTo(lastSize_);
-    if (map_.reaches(end))
-        return readMappedAt(*files_, fd_.get(), map_.data(), out, header_.recordLength, offset, path_);
+    if (map_.reaches(end)) {
+        if (Status s = readMappedAt(*files_, fd_.get(), map_.data(), out, header_.recordLength, offset, path_); !s)
+            return s;
+        // The system shows the part of the file's last page past a cut made
+        // since as zeros; a record's flag is never one, so only then is the
+        // file asked where it ends.
+        if (out[0] != '\0') return Status::ok();
+    }
     return readAt(*files_, fd_.get(), out, header_.recordLength, offset, path_);
 }
 

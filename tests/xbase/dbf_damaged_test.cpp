@@ -414,13 +414,23 @@ TEST(DamagedTable, ARecordThatCannotBeReadIsAFailureNamingTheFile)
         auto table = tabletest::openOrFail(path, {.shared = false, .readOnly = false});
         for (std::uint32_t i = 0; i < kRecords; ++i) ASSERT_TRUE(table->append() && table->putString(1, "r"));
     }
-    {
-        auto table = tabletest::openOrFail(path);
+    const std::string bytes = tabletest::readBytes(path);
+    const std::uint32_t headerLength = getLittle16(bytes.data() + 8);
+    const std::uint32_t recordLength = getLittle16(bytes.data() + 10);
+    // A record past the last page of the file, and one past its end within
+    // that page, which the system shows as zeros.
+    const std::uint32_t cutAt = 1000;
+    const std::uint32_t inCutPage = (2000 - headerLength) / recordLength + 1;
+    for (const auto& [size, recno] : {std::pair{4096u, kRecords - 10}, std::pair{cutAt, inCutPage}}) {
+        SCOPED_TRACE(size);
+        const std::string copy = dir / "cut.dbf";
+        tabletest::writeBytes(copy, bytes);
+        auto table = tabletest::openOrFail(copy);
         ASSERT_TRUE(table->goTo(kRecords));
-        ASSERT_EQ(::truncate(path.c_str(), 4096), 0);  // as another program's pack would
-        const Status cut = table->goTo(kRecords - 10);
+        ASSERT_EQ(::truncate(copy.c_str(), size), 0);  // as another program's pack would
+        const Status cut = table->goTo(recno);
         EXPECT_EQ(cut.code(), StatusCode::Corrupt) << cut.toString();
-        EXPECT_EQ(cut.file(), path);
+        EXPECT_EQ(cut.file(), copy);
         EXPECT_NE(cut.reason().find("file ends at byte"), std::string::npos) << cut.toString();
         EXPECT_TRUE(table->eof());
     }
