@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "case_windows_fixture.h"
 #include "support/faulty_files.h"
@@ -238,6 +239,105 @@ TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveGoesThroughThoughOthersKeepCha
         EXPECT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
         EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "7");
         EXPECT_EQ(mainOf(kLinkCase).at("LEXCLUSE"), between.at("LEXCLUSE")) << "the other change was lost";
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
+// Another user changes a list of the case that the user changes too: once
+// told, Save stores the user's removals, additions and distances onto the
+// list as it is now, and the other user's entries, removals and distances
+// stay.
+TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveKeepsAnotherUsersEntriesOfAListTheUserChanged)
+{
+    const auto otherRow = [](const char* cls, const std::string& title, const char* field, const std::string& value,
+                             const char* distance = nullptr) {
+        auto s = open(cls);
+        vldx::testing::expectOk(s->append());
+        vldx::testing::expectOk(s->putString("TITLE", title));
+        vldx::testing::expectOk(s->putString(field, value));
+        if (distance) vldx::testing::expectOk(s->putString("DISTKM", distance));
+        vldx::testing::expectOk(s->close());
+    };
+    // Another user's change of a row of the case: `change` on the row of `value`.
+    const auto otherChanges = [](const char* cls, const std::string& title, const char* field, const std::string& value,
+                                 const std::function<void(tables::TableServer&)>& change) {
+        auto s = open(cls);
+        const std::string key = text::padRight(title, 80);
+        for (vldx::testing::expectOk(s->goTop()); !s->eof(); vldx::testing::expectOk(s->skip(1))) {
+            if (s->getString("TITLE") != key || text::trim(s->getString(field)) != value) continue;
+            change(*s);
+            vldx::testing::expectOk(s->commit());
+            return;
+        }
+        ADD_FAILURE() << "no row " << value;
+    };
+    struct Row {
+        const char* what;
+        std::string title;
+        std::function<void(CaseEditWindow*)> userChanges;
+        std::function<void()> otherChanges;
+        const char* table;
+        std::vector<std::string> stored;  // then, sorted
+    };
+    const Row rows[] = {
+        {"the user removes a package, the other adds one",
+         "PACKAGES ONE",
+         [](CaseEditWindow* w) {
+             select(w, "PACKAGELISTBOX", 0);  // CO60SOURCE
+             click(w, "DELETEPACKAGEBUTTON");
+         },
+         [&] { otherRow("MAINPACK", "PACKAGES ONE", "PACKAGE", "AM241DRUMS"); },
+         "MAINPACK",
+         {"AM241DRUMS", "CS137SOURCE"}},
+        {"the user adds a package, the other removes one",
+         "PACKAGES TWO",
+         [this](CaseEditWindow*) {
+             auto* picker = openPicker(new NamePicker(*shell_, NamePicker::Package));
+             goToName(*picker, "PACKAGE", "AM241DRUMS");
+             picker->okButton();
+         },
+         [&] {
+             otherChanges("MAINPACK", "PACKAGES TWO", "PACKAGE", "CS137SOURCE",
+                          [](tables::TableServer& s) { vldx::testing::expectOk(s.deleteRecord()); });
+         },
+         "MAINPACK",
+         {"AM241DRUMS", "CO60SOURCE"}},
+        {"the user removes a mode, the other adds one and changes a distance",
+         "MODES",
+         [](CaseEditWindow* w) {
+             select(w, "AGGREGATELISTBOX", 2);  // NM 2
+             click(w, "DELETELINKBUTTON");
+         },
+         [&] {
+             otherRow("MAINNORM", "MODES", "NM", "3", "40");
+             otherChanges("MAINNORM", "MODES", "NM", "10",
+                          [](tables::TableServer& s) { vldx::testing::expectOk(s.putString("DISTKM", "70")); });
+         },
+         "MAINNORM",
+         {"10|70", "1|850", "3|40"}},
+    };
+    for (const char* title : {"PACKAGES ONE", "PACKAGES TWO"})
+        seedCase(title, {"CO60SOURCE", "CS137SOURCE"}, {"ROAD-RURAL"});
+    seedCase("MODES", {"CO60SOURCE"}, {}, {{"1", "850"}, {"2", "1200"}, {"10", "60"}});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CaseEditWindow* w = openEdit(row.title);
+        row.userChanges(w);
+        row.otherChanges();
+        dialogs_.answerBox(ui::AnswerYes);
+        dialogs_.answerBox(ui::AnswerNo);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 2u);
+        ASSERT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user or window")));
+
+        dialogs_.clear();
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        EXPECT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+        std::vector<std::string> stored = rowsOf(row.title).at(row.table);
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(stored, row.stored) << "the other change was lost";
         shell_->closeAllChildren();
         dialogs_.clear();
     }

@@ -163,6 +163,66 @@ CaseWrites changedWrites(const CaseWrites& mine, const CaseWrites& base)
     return out;
 }
 
+// The entries of `shown`, the case as the window read it, for the rows of
+// `rows`; none when the window did not read them (the lists of the case's
+// other type).
+const std::vector<std::string>* shownEntries(const CaseState& shown, const CaseWrites::Rows& rows)
+{
+    if (rows.className == "MAINPACK") return &shown.packages;
+    if (rows.className == "MAINLINK") return shown.aggregateData ? nullptr : &shown.links;
+    if (rows.className == "MAINNORM") return shown.aggregateData ? &shown.modes : nullptr;
+    return nullptr;
+}
+
+std::size_t indexOf(const std::vector<std::string>& list, const std::string& entry)
+{
+    const std::string key = text::trimRight(entry);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (text::trimRight(list[i]) == key) return i;
+    return list.size();
+}
+
+// A list the user changed since `shown`, put onto the case's rows as they
+// are now: the user's removals, additions and distances, and every other
+// stored entry as stored, so that another user's change of the list stays.
+// The save is refused anyway when the rows are not those the window was told of.
+Status ontoStoredRows(const std::string& title, const CaseState& shown, CaseWrites::Rows& rows)
+{
+    const std::vector<std::string>* before = shownEntries(shown, rows);
+    if (!before) return Status::ok();
+    const std::vector<std::string> noDistances;
+    const std::vector<std::string>& mine = rows.elements;
+    const std::vector<std::string>& mineDistances = rows.distances ? *rows.distances : noDistances;
+    const std::vector<std::string>& shownDistances = rows.distances ? shown.distances : noDistances;
+    const auto distanceOf = [](const std::vector<std::string>& distances, std::size_t i) {
+        return i < distances.size() ? text::trimRight(distances[i]) : std::string();
+    };
+    CaseWrites::Rows out{rows.className, rows.field, {}, std::nullopt};
+    if (rows.distances) out.distances.emplace();
+    const Status st = readCaseRows(rows.className.c_str(), title, [&](const tables::TableServer& row) {
+        const std::string entry = row.getString(rows.field);
+        const std::size_t listed = indexOf(mine, entry);
+        if (listed == mine.size() && indexOf(*before, entry) < before->size()) return;  // the user removed it
+        out.elements.push_back(entry);
+        if (!out.distances) return;
+        // The user's distance where the user gave one: a mode added, or its distance changed.
+        const std::size_t was = indexOf(*before, entry);
+        const bool given = listed < mine.size() && (was == before->size() || distanceOf(shownDistances, was) !=
+                                                                                 distanceOf(mineDistances, listed));
+        out.distances->push_back(given ? distanceOf(mineDistances, listed) : row.getString("DISTKM"));
+    });
+    if (!st) return st;
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        // The user's additions; an entry the user kept that is stored no more was removed by the other.
+        if (indexOf(out.elements, mine[i]) < out.elements.size() || indexOf(*before, mine[i]) < before->size())
+            continue;
+        out.elements.push_back(mine[i]);
+        if (out.distances) out.distances->push_back(distanceOf(mineDistances, i));
+    }
+    rows = std::move(out);
+    return Status::ok();
+}
+
 // Whether `now` differs from `base` in what `writes` writes: one of its MAIN
 // fields, or the rows of one of its child tables.
 bool touches(const tables::TableServer& main, const StoredCase& now, const StoredCase& base, const CaseWrites& writes)
@@ -260,7 +320,11 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         // Once told, only another change of what the user changed is told
         // again: a case that others keep changing elsewhere can still be saved.
         merge = ours && baseline->merge;
-        if (merge) writes = changedWrites(writes, writesOf(title, baseline->shown));
+        if (merge) {
+            writes = changedWrites(writes, writesOf(title, baseline->shown));
+            for (CaseWrites::Rows& rows : writes.children)
+                if (Status st = ontoStoredRows(title, baseline->shown, rows); !st) return failed(st);
+        }
         // Noted before the case is looked at for the last time: of two
         // programs saving it at once, one meets the other's note, and a save
         // cut short is finished at the next start.
