@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "case_windows_fixture.h"
+#include "platform/runtime/files.h"
 #include "support/faulty_files.h"
 #include "support/typing.h"
 #include "tables/run_settings.h"
@@ -656,6 +657,60 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
         std::sort(stored["MAINLINK"].begin(), stored["MAINLINK"].end());
         std::sort(links.begin(), links.end());
         EXPECT_EQ(stored, (CaseRows{{"MAINPACK", {"CO60SOURCE"}}, {"MAINLINK", links}, {"MAINNORM", {}}}));
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
+// A new case's MAIN record is appended but cannot be written: no record
+// without a title is left for the case browser to list as a case, once the
+// failure is over or, if it lasts, once the window's next Save goes through.
+TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
+{
+    const auto blankRecords = [](int order) {
+        auto main = open("MAIN");
+        vldx::testing::expectOk(main->setOrder(order));
+        int blank = 0;
+        for (vldx::testing::expectOk(main->goTop()); !main->eof(); vldx::testing::expectOk(main->skip(1)))
+            blank += text::trim(main->getString("TITLE")).empty();
+        return blank;
+    };
+    for (const bool lasting : {false, true}) {
+        SCOPED_TRACE(lasting ? "MAIN.DBF cannot be written until the next Save" : "one write of the record fails");
+        const std::string title = lasting ? "ROAD TWO" : "ROAD ONE";
+        const int cases = visibleCount("MAIN");
+        CaseNewWindow* w = openNew();
+        find<QLineEdit>(w, "CTITLE")->setText(QString::fromStdString(title));
+        // The record's write, which follows its keys.
+        bool keys = false;
+        int failed = 0;
+        files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            const std::string file = text::upper1252(files::fileNameOf(c.path));
+            const bool write = c.kind == vldx::testing::FaultyFiles::Kind::Write;
+            keys = keys || (write && file == "MAIN.NTX");
+            const bool hit = write && keys && file == "MAIN.DBF" && (lasting || failed == 0);
+            failed += hit;
+            return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+        };
+        click(w, "OKBUTTON");
+        if (!lasting) files_.reset();
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+        EXPECT_EQ(recnoOf(title), 0u);
+        if (!lasting) {
+            EXPECT_EQ(blankRecords(1), 0) << "listed in title order";
+            EXPECT_EQ(blankRecords(0), 0) << "listed in record order";
+            EXPECT_EQ(visibleCount("MAIN"), cases);
+        }
+
+        files_.reset();
+        dialogs_.clear();
+        click(w, "OKBUTTON");
+        EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
+        EXPECT_NE(recnoOf(title), 0u);
+        EXPECT_EQ(blankRecords(1), 0) << "listed in title order";
+        EXPECT_EQ(blankRecords(0), 0) << "listed in record order";
+        EXPECT_EQ(visibleCount("MAIN"), cases + 1);
         shell_->closeAllChildren();
         dialogs_.clear();
     }

@@ -122,6 +122,20 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
 
 SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st), {}, {}}; }
 
+// Marks deleted the record `recno` of `main` while it is blank, as an append
+// of a save that failed left it.
+Status discardBlank(tables::TableServer& main, std::uint32_t recno)
+{
+    if (recno > main.recCount()) return Status::ok();
+    if (Status st = main.goTo(recno); !st) return st;
+    if (main.eof() || main.isDeleted() || !main.isBlank()) return Status::ok();
+    Status st = main.deleteRecord();
+    if (st) st = main.commit();
+    // Read again, so that a mark the file refused is not written by a later commit.
+    if (!st) (void)main.goTo(recno);
+    return st;
+}
+
 std::string wholeRecord(const tables::TableServer& server)
 {
     std::string fields;
@@ -264,14 +278,19 @@ Message caseExistsError() { return {"", "This Case name do already exist!", BoxK
 
 Message noTitleError() { return {"", "A Case name MUST be entered!", BoxKind::Error}; }
 
-Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bool onto, std::size_t* written)
+Status writeCase(tables::TableServer& main, const CaseWrites& w, bool append, bool onto, std::size_t* written,
+                 std::uint32_t* appended)
 {
     std::size_t done = 0;
+    std::uint32_t made = 0;
     if (!written) written = &done;
+    if (!appended) appended = &made;
     *written = 0;
+    *appended = 0;
     Writer writer(main);
     if (append) writer.keep(main.append());
     if (!writer.status) return writer.status;
+    if (append) *appended = main.recNo();
     std::vector<int> fields;
     for (const CaseWrites::Field& f : w.main) {
         fields.push_back(main.filePos(f.name));
@@ -294,6 +313,7 @@ namespace {
 
 SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
+    if (baseline && baseline->blank != 0 && discardBlank(main, baseline->blank)) baseline->blank = 0;
     const std::string title = storedTitle(c.title);
     Result<bool> found = false;
     CaseWrites writes;
@@ -363,9 +383,11 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
             return stop(tell());
     }
     std::size_t written = 0;
-    const Status st = writeCase(main, writes, !found.value(), merge, &written);
+    std::uint32_t appended = 0;
+    const Status st = writeCase(main, writes, !found.value(), merge, &written, &appended);
     // A failed save is told now; its note must not replay it over a later one.
     (void)endSave(*note);
+    if (!st && written == 0 && appended != 0 && baseline) baseline->blank = appended;
     if (!st) {
         // A change met while writing is told as one met before: the baseline
         // takes the case as it is now, this save's writes with it.

@@ -12,6 +12,7 @@
 #include "platform/runtime/status.h"
 #include "tables/table_server.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ struct CaseBaseline {
     // `stored` is not what it wrote, and the next save takes the case as it
     // finds it for that.
     bool unread = false;
+    // The record a failed save of the window appended and could not write:
+    // the next save marks it deleted while it is still blank, or the case
+    // browser would list it as a case without a title.
+    std::uint32_t blank = 0;
 };
 
 // The baseline of a window that shows `shown`, a case stored under its title,

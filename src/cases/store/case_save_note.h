@@ -9,6 +9,7 @@
 // killed before it was filled is marked deleted first. A note whose program still runs (another analyst's
 // save under way) is left alone; see files::WorkNote.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,10 @@ struct CaseWrites {
 // go onto that record as the file holds it at the write, the others keeping
 // what another user wrote meanwhile (see xbase::Table::commitOnto()).
 // `written`, when given, gets how many tables were written in full: MAIN
-// first, then the child tables in order.
+// first, then the child tables in order; `appended` the number of the record
+// an append made, 0 without one.
 Status writeCase(tables::TableServer& main, const CaseWrites& writes, bool append, bool onto = false,
-                 std::size_t* written = nullptr);
+                 std::size_t* written = nullptr, std::uint32_t* appended = nullptr);
 
 // The record count of each table a save writes, before its first write:
 // a record past it that is wholly blank may be one the save appended.
