@@ -344,6 +344,26 @@ TEST_F(CaseWindowsSaveTest, AfterTheChangedBoxSaveKeepsAnotherUsersEntriesOfALis
     }
 }
 
+// The user changed only the case's packages, another user its MAIN record:
+// the box of the refused save names the tables the user's changes did not
+// reach, the package rows among them.
+TEST_F(CaseWindowsSaveTest, TheChangedBoxNamesTheTablesNotSaved)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    select(w, "PACKAGELISTBOX", 1);
+    click(w, "DELETEPACKAGEBUTTON");
+    anotherUserStores("TABSPY", "55");
+    dialogs_.answerBox(ui::AnswerYes);
+    dialogs_.answerBox(ui::AnswerNo);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 2u);
+    const QString told = boxes()[1].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("changed by another user or window"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("your changes to the tables MAIN, MAINPACK and MAINLINK were not saved.")))
+        << told.toStdString();
+    EXPECT_EQ(rowsOf(kLinkCase).at("MAINPACK"), (std::vector<std::string>{"CO60SOURCE", "CS137SOURCE"}));
+}
+
 // The case as saved now shows nothing that can be saved, and it ends when
 // the case is deleted: it is stored no more.
 TEST_F(CaseWindowsSaveTest, TheCaseAsSavedNowEndsWithTheCase)

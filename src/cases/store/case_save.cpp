@@ -379,8 +379,12 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
             baseline->stored = now.value();
             baseline->unread = false;
         }
-        if (merge ? touches(main, now.value(), baseline->stored, writes) : now.value() != baseline->stored)
-            return stop(tell());
+        if (merge ? touches(main, now.value(), baseline->stored, writes) : now.value() != baseline->stored) {
+            SaveResult r = tell();
+            // Refused before its first write: none of its tables holds the user's changes.
+            if (r.status.code() == StatusCode::Changed) tellHowFar(writes, 0, r);
+            return stop(std::move(r));
+        }
     }
     std::size_t written = 0;
     std::uint32_t appended = 0;

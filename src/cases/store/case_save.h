@@ -30,9 +30,10 @@ struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Saved;
     std::optional<Message> message;
     Status status;
-    // Of a save that failed after a table was written: the tables it wrote in
-    // full, and those it left unwritten or written in part, in the order it
-    // writes them. Both empty when the failure left every table as it was.
+    // Of a save that failed after a table was written, or was refused with
+    // Changed: the tables it wrote in full, and those it left unwritten or
+    // written in part, in the order it writes them. Both empty when any other
+    // failure left every table as it was.
     std::vector<std::string> savedTables;
     std::vector<std::string> unsavedTables;
     // Saves of other programs that were cut short, finished before this one
