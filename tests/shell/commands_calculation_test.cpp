@@ -1,12 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
@@ -159,6 +168,84 @@ TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRun)
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
     EXPECT_FALSE(inProgram("ran.txt"));
+}
+
+// Should a read of the pipe at `path` wait for a writer, one comes after a
+// generous bound, so that the test fails instead of hanging.
+class PipeRescue {
+public:
+    explicit PipeRescue(std::string path)
+        : thread_([this, path = std::move(path)] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return over_; })) return;
+              const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0) ::close(fd);
+          })
+    {}
+    ~PipeRescue()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+    PipeRescue(const PipeRescue&) = delete;
+    PipeRescue& operator=(const PipeRescue&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+TEST_F(CalculationRunTest, DeckThatIsNoRegularFileIsRefusedBeforeAnythingIsWrittenOrErased)
+{
+    // A pipe would wait for a writer, a device may never end.
+    writeEngine("echo ran > ran.txt");
+    const std::string pipe = io_ / "pipe.inp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string socketPath = io_ / "socket.inp";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(io_ / "folder.inp");
+
+    for (const std::string& deck : {pipe, socketPath, std::string("/dev/null"), io_ / "folder.inp"}) {
+        SCOPED_TRACE(deck);
+        program_.write("File2.DAT", "the previous deck\n");
+        program_.write("File1.DAT", "work");
+        std::optional<Message> refused;
+        {
+            const PipeRescue rescue(pipe);
+            refused = CalculationRun(program_.path()).start(deck);
+        }
+        EXPECT_EQ(refused,
+                  (Message{"Calculation Error!", "The input file is not a regular file: " + deck, BoxKind::Error}))
+            << (refused ? refused->text : "started");
+        EXPECT_EQ(program_.read("File2.DAT"), "the previous deck\n");
+        EXPECT_TRUE(inProgram("File1.DAT"));
+        EXPECT_FALSE(inProgram("ran.txt"));
+    }
+    ::close(listener);
+}
+
+TEST_F(CalculationRunTest, OutputThatIsNoLongerARegularFileIsRefusedAtTheSave)
+{
+    const std::string output = program_ / "FILE4.DAT";
+    ASSERT_EQ(::mkfifo(output.c_str(), 0644), 0);
+    std::optional<Message> refused;
+    {
+        const PipeRescue rescue(output);
+        refused = CalculationRun(program_.path()).saveOutput(io_ / "CASE1.OUT");
+    }
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_FALSE(std::filesystem::exists(io_ / "CASE1.OUT"));
 }
 
 // Lets this process write files no larger than `bytes` while alive, as a

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,10 +90,19 @@ bool exists(std::string_view path) { return find(path).has_value(); }
 
 namespace {
 
-bool copyFile(const std::string& from, const std::string& to)
+CopyResult copyFile(const std::string& from, const std::string& to)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    // Looked at before the open, which is what would wait, and again after
+    // it, as another kind of file may have taken the name meanwhile.
+    struct stat info {};
+    if (::stat(from.c_str(), &info) != 0) return CopyResult::CannotRead;
+    if (!S_ISREG(info.st_mode)) return CopyResult::NotAFile;
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0) return CopyResult::CannotRead;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return CopyResult::NotAFile;
+    }
     // Written aside and renamed into place: a copy cut short by a full disk
     // leaves the file of that name as it was, not a part of the new one.
     Replacement out(to);
@@ -106,7 +116,8 @@ bool copyFile(const std::string& from, const std::string& to)
         if (!out.write(std::string_view(buffer, static_cast<std::size_t>(n)))) break;
     }
     ::close(in);
-    return read && out.ok() && out.commit();
+    if (!read) return CopyResult::CannotRead;
+    return out.ok() && out.commit() ? CopyResult::Copied : CopyResult::CannotWrite;
 }
 
 }  // namespace
@@ -114,10 +125,13 @@ bool copyFile(const std::string& from, const std::string& to)
 bool copy(std::string_view from, std::string_view to)
 {
     const auto source = find(from);
-    return source && copyFile(*source, pathForCreate(directoryOf(to), fileNameOf(to)));
+    return source && copyFile(*source, pathForCreate(directoryOf(to), fileNameOf(to))) == CopyResult::Copied;
 }
 
-bool copyExact(std::string_view from, std::string_view to) { return copyFile(std::string(from), std::string(to)); }
+CopyResult copyExact(std::string_view from, std::string_view to)
+{
+    return copyFile(std::string(from), std::string(to));
+}
 
 bool erase(std::string_view path)
 {

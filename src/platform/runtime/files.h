@@ -35,9 +35,12 @@ std::string pathForCreate(std::string_view dir, std::string_view name);
 bool exists(std::string_view path);                     // exact path, or a case-blind match of its last component
 bool copy(std::string_view from, std::string_view to);  // false when it did not succeed
 bool erase(std::string_view path);                      // case-blind; true when a file was removed
+// How a copy ended. Only a regular file is copied: opening a pipe waits for
+// a writer, and a device may never end or may act on being opened.
+enum class CopyResult { Copied, CannotRead, NotAFile, CannotWrite };
 // copy() for names a user picked: both paths are taken exactly as given, as
 // another spelling beside either is another file.
-bool copyExact(std::string_view from, std::string_view to);
+CopyResult copyExact(std::string_view from, std::string_view to);
 // Renames `from` to `to` (exact paths, one file system), never over an
 // existing file. 0 on success, else the errno.
 int moveNoReplace(const std::string& from, const std::string& to);

@@ -88,7 +88,15 @@ std::optional<CalculationRun::FileStamp> CalculationRun::stampOfOutput() const
 std::optional<Message> CalculationRun::prepareWorkFiles(const std::string& deckPath)
 {
     const std::string input = files::pathForCreate(programDir_, kEngineInput);
-    if (!files::copyExact(deckPath, input)) return failure("Can't copy the input file to: " + input);
+    switch (files::copyExact(deckPath, input)) {
+    case files::CopyResult::Copied:
+        break;
+    case files::CopyResult::NotAFile:
+        return failure("The input file is not a regular file: " + deckPath);
+    case files::CopyResult::CannotRead:
+    case files::CopyResult::CannotWrite:
+        return failure("Can't copy the input file to: " + input);
+    }
     for (const std::string& name : engineWorkFiles()) eraseAllSpellings(programDir_, name);
     // A FILE4.DAT that could not be erased must not pass for this run's output.
     staleOutput_ = stampOfOutput();
@@ -146,7 +154,7 @@ CalculationRun::Outcome CalculationRun::outcome() const
 std::optional<Message> CalculationRun::saveOutput(const std::string& targetPath) const
 {
     const auto source = files::findInDir(programDir_, kEngineOutput);
-    if (!source || !files::copyExact(*source, targetPath)) {
+    if (!source || files::copyExact(*source, targetPath) != files::CopyResult::Copied) {
         return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
     }
     return std::nullopt;
