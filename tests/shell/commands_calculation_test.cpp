@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/runtime/process.h"
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
 
@@ -108,6 +109,61 @@ TEST_F(CalculationRunTest, ASecondRunOnOneProgramDirectoryIsRefusedUntilTheFirst
     CalculationRun third(program_.path());
     ASSERT_EQ(third.start(io_ / "second.inp"), std::nullopt);
     third.wait();
+    EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
+}
+
+// Whether `done` comes to hold within a generous bound.
+template <class Condition>
+bool eventually(Condition done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST_F(CalculationRunTest, AnEngineLeftByAKilledProgramHoldsTheProgramDirectoryUntilItEnds)
+{
+    // The engine says it runs, then waits for a word from the test.
+    writeEngine("echo $$ > engine.pid.part; mv engine.pid.part engine.pid\n"
+                "while [ ! -e go ]; do sleep 0.05; done; cp File2.DAT FILE4.DAT");
+    process::PosixLauncher launcher;
+    auto holder =
+        launcher.start(VLDX_CALCULATION_HOLDER, {program_.path(), io_.write("first.inp", "first deck\n")}, io_.path());
+    ASSERT_TRUE(holder.process) << holder.error;
+    struct Ending {
+        const TempDir& program;
+        process::RunningProcess& holder;
+        ~Ending()
+        {
+            holder.kill();
+            holder.wait();
+            program.write("go");  // whatever engine still waits ends
+        }
+    } ending{program_, *holder.process};
+    ASSERT_TRUE(eventually([&] { return inProgram("holder.pid") || holder.process->finished(); }));
+    ASSERT_TRUE(inProgram("holder.pid")) << "the holder's run did not start";
+    ASSERT_TRUE(eventually([&] { return inProgram("engine.pid"); }));
+
+    ASSERT_EQ(::kill(std::stoi(program_.read("holder.pid")), SIGKILL), 0);
+    holder.process->wait();
+    ASSERT_EQ(::kill(std::stoi(program_.read("engine.pid")), 0), 0) << "the engine is gone";
+    const std::string second = io_.write("second.inp", "second deck\n");
+    EXPECT_EQ(
+        CalculationRun(program_.path()).start(second),
+        (Message{"Calculation Error!", "A calculation is already running in: " + program_.path(), BoxKind::Error}));
+    EXPECT_EQ(program_.read("File2.DAT"), "first deck\n");
+
+    // Once the engine has ended, the directory is free again.
+    program_.write("go");
+    std::unique_ptr<CalculationRun> next;
+    ASSERT_TRUE(eventually([&] {
+        next = std::make_unique<CalculationRun>(program_.path());
+        return !next->start(second).has_value();
+    }));
+    next->wait();
     EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
 }
 

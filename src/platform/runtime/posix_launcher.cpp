@@ -17,7 +17,7 @@ namespace vldx::process {
 namespace {
 
 // What a child reports through the error pipe when it cannot reach exec.
-enum class Stage : int { Fork, Chdir, Exec };
+enum class Stage : int { Fork, Chdir, Hold, Exec };
 struct ChildFailure {
     Stage stage;
     int error;
@@ -35,6 +35,7 @@ std::string describe(const ChildFailure& f, const std::string& program, const st
     switch (f.stage) {
     case Stage::Chdir:
         return "Cannot enter the working directory " + dir + " to start " + program + ": " + reason(f.error);
+    case Stage::Hold:
     case Stage::Fork:
     case Stage::Exec:
         break;
@@ -51,9 +52,13 @@ std::string describe(const ChildFailure& f, const std::string& program, const st
     ::_exit(127);
 }
 
-[[noreturn]] void execInChild(const char* program, char* const argv[], const char* dir, int errorFd)
+[[noreturn]] void execInChild(const char* program, char* const argv[], const char* dir, int held, int errorFd)
 {
     if (::chdir(dir) != 0) failInChild(errorFd, Stage::Chdir);
+    if (held >= 0) {
+        const int flags = ::fcntl(held, F_GETFD);
+        if (flags < 0 || ::fcntl(held, F_SETFD, flags & ~FD_CLOEXEC) != 0) failInChild(errorFd, Stage::Hold);
+    }
     ::execv(program, argv);
     failInChild(errorFd, Stage::Exec);
 }
@@ -288,10 +293,10 @@ struct Launch {
     // In the forked child: the program in a session of its own, whose group
     // kill() ends whole. Not merely a group: one in the background of our
     // terminal would be stopped as soon as it touched it.
-    [[noreturn]] void execInSession()
+    [[noreturn]] void execInSession(int held = -1)
     {
         ::setsid();
-        execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), errors.fds[1]);
+        execInChild(program.c_str(), argv.pointers.data(), workingDir.c_str(), held, errors.fds[1]);
     }
 
     // In the parent, once its own write end is closed: why the program was
@@ -328,6 +333,12 @@ void endChildrenWithProgram()
 StartResult PosixLauncher::start(const std::string& program, const std::vector<std::string>& args,
                                  const std::string& requestedDir)
 {
+    return startHolding(program, args, requestedDir, -1);
+}
+
+StartResult PosixLauncher::startHolding(const std::string& program, const std::vector<std::string>& args,
+                                        const std::string& requestedDir, int held)
+{
     Launch launch(program, args, requestedDir);
     if (!launch.error.empty()) return {nullptr, launch.error};
 
@@ -338,7 +349,7 @@ StartResult PosixLauncher::start(const std::string& program, const std::vector<s
         if (pid < 0) return {nullptr, cannotStart(program, reason(errno))};
         if (pid == 0) {
             blocked.enterChild();
-            launch.execInSession();
+            launch.execInSession(held);
         }
         track(pid);
     }

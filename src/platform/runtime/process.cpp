@@ -13,6 +13,12 @@ std::atomic<ProcessLauncher*>& replacement()
 
 }  // namespace
 
+StartResult ProcessLauncher::startHolding(const std::string& program, const std::vector<std::string>& args,
+                                          const std::string& workingDir, int /*held*/)
+{
+    return start(program, args, workingDir);
+}
+
 ExitStatus ProcessLauncher::run(const std::string& program, const std::vector<std::string>& args,
                                 const std::string& workingDir)
 {

@@ -57,6 +57,14 @@ public:
     virtual StartResult start(const std::string& program, const std::vector<std::string>& args,
                               const std::string& workingDir) = 0;
 
+    // start(), with `held`, a descriptor of the caller's, left open in the
+    // program and so in what that starts in turn: what the caller holds
+    // through it, such as a lock, lasts as long as any of them runs, also
+    // when the caller is killed. A launcher that starts no program has
+    // nothing to hand it to and just starts.
+    virtual StartResult startHolding(const std::string& program, const std::vector<std::string>& args,
+                                     const std::string& workingDir, int held);
+
     // Starts a child that runs on independently; it is never waited for and
     // never becomes a zombie.
     virtual LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args,
@@ -71,6 +79,8 @@ class PosixLauncher : public ProcessLauncher {
 public:
     StartResult start(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingDir) override;
+    StartResult startHolding(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workingDir, int held) override;
     LaunchResult startDetached(const std::string& program, const std::vector<std::string>& args,
                                const std::string& workingDir) override;
 };

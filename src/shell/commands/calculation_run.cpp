@@ -66,7 +66,8 @@ bool CalculationRun::claimProgramDirectory()
 {
     // One program directory holds one run's exchange files: a second run
     // would replace the deck and erase the output of the first while its
-    // engine works. Held until this run's output is kept.
+    // engine works. Held until this run's output is kept, and by the engine
+    // and what it starts for as long as they run.
     claim_ = ::open(programDir_.empty() ? "." : programDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (claim_ < 0) return true;  // the copy of the deck says what is wrong
     while (::flock(claim_, LOCK_EX | LOCK_NB) != 0) {
@@ -112,7 +113,9 @@ std::optional<Message> CalculationRun::start(const std::string& deckPath)
     if (!claimProgramDirectory()) return failure("A calculation is already running in: " + programDir_);
     if (auto refused = prepareWorkFiles(deckPath)) return refused;
 
-    auto started = launcher_.start(currentdir::absolute(*engine), {}, currentdir::absolute(programDir_));
+    // The engine holds the claim too: killed, this program would otherwise
+    // leave it writing in a directory that the next run takes for free.
+    auto started = launcher_.startHolding(currentdir::absolute(*engine), {}, currentdir::absolute(programDir_), claim_);
     if (!started.process) return failure(started.error);
     engine_ = std::move(started.process);
     deckPath_ = deckPath;

@@ -39,7 +39,7 @@ class CalculationRun {
 public:
     // `programDir`: where the engine, File2.DAT and its work files live.
     explicit CalculationRun(std::string programDir, process::ProcessLauncher& launcher = process::launcher());
-    ~CalculationRun();  // an engine still running is left to end by itself
+    ~CalculationRun();  // an engine still running is left to end by itself, holding the directory
     CalculationRun(const CalculationRun&) = delete;
     CalculationRun& operator=(const CalculationRun&) = delete;
 
