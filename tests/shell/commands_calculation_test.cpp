@@ -216,13 +216,26 @@ TEST_F(CalculationRunTest, MissingOrUnstartableEngineIsReportedBeforeAnythingRun
     EXPECT_NE(refused->text.find("VLX2KM4.EXE"), std::string::npos) << refused->text;
 }
 
-TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRun)
+TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRunNamingTheFileAtFault)
 {
     writeEngine("echo ran > ran.txt");
-    CalculationRun run(program_.path());
-    const auto refused = run.start(io_ / "missing.inp");
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
+    program_.write("File1.DAT", "work");
+    {
+        // Gone between the pick and the copy.
+        CalculationRun run(program_.path());
+        const auto refused = run.start(io_ / "missing.inp");
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->text, "Can't read the input file: " + (io_ / "missing.inp"));
+    }
+    {
+        // File2.DAT cannot be put in place.
+        std::filesystem::create_directories(program_ / "File2.DAT/in the way");
+        CalculationRun run(program_.path());
+        const auto refused = run.start(io_.write("deck.inp"));
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->text, "Can't copy the input file to: " + (program_ / "File2.DAT"));
+    }
+    EXPECT_TRUE(inProgram("File1.DAT"));
     EXPECT_FALSE(inProgram("ran.txt"));
 }
 

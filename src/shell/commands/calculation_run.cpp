@@ -95,6 +95,7 @@ std::optional<Message> CalculationRun::prepareWorkFiles(const std::string& deckP
     case files::CopyResult::NotAFile:
         return failure("The input file is not a regular file: " + deckPath);
     case files::CopyResult::CannotRead:
+        return failure("Can't read the input file: " + deckPath);
     case files::CopyResult::CannotWrite:
         return failure("Can't copy the input file to: " + input);
     }
