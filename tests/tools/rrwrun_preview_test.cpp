@@ -54,7 +54,7 @@ protected:
                 shown.offersPdf = shown.offersPdf || action->text().contains("PDF");
             dialog->reject();
         });
-        showPreview(listing, measure, "2026.01.31");
+        EXPECT_TRUE(showPreview(listing, measure, "2026.01.31"));
         return shown;
     }
 

@@ -116,15 +116,18 @@ public:
 
     int pageCount() const { return plan_.pageCount(); }
 
-    // Reads the page's rows and paints them; `dpi` is the device's, in both directions.
-    Status paintPage(QPainter& p, QSizeF dpi, int index, Listing& listing) const
+    // The rows of page `index`, as the listing holds them now.
+    Status readPage(int index, Listing& listing, std::vector<ListingRow>& rows) const
     {
         const PageSlice slice = plan_.page(index);
-        std::vector<ListingRow> rows;
-        if (Status st = listing.rows(static_cast<std::size_t>(slice.firstRow),
-                                     static_cast<std::size_t>(slice.endRow - slice.firstRow), rows);
-            !st)
-            return st;
+        return listing.rows(static_cast<std::size_t>(slice.firstRow),
+                            static_cast<std::size_t>(slice.endRow - slice.firstRow), rows);
+    }
+
+    // Paints page `index` with the rows readPage() read; `dpi` is the device's, in both directions.
+    void paintPage(QPainter& p, QSizeF dpi, int index, const std::vector<ListingRow>& rows) const
+    {
+        const PageSlice slice = plan_.page(index);
         const Scale at{dpi.width() / 72.0, dpi.height() / 72.0};
         double y = 0;
         p.setPen(Qt::black);
@@ -153,7 +156,7 @@ public:
         p.drawLine(at.point(0, y), at.point(used, y));
 
         p.setFont(bodyFont_);
-        if (listing.rowCount() == 0)
+        if (listing_.rowCount() == 0)
             p.drawText(at(pad_ / 2, y, area_.width(), rowHeight_), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("No records"));
         for (std::size_t i = 0; i < rows.size(); ++i, y += rowHeight_) {
@@ -168,7 +171,6 @@ public:
 
         p.drawText(at(0, area_.height() - footerHeight_, area_.width(), footerHeight_),
                    Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Page %1 of %2").arg(index + 1).arg(pageCount()));
-        return Status::ok();
     }
 
 private:
@@ -258,24 +260,29 @@ Status paintListing(Listing& listing, const ListingMeasure& measure, const QStri
     const auto cannotPaint = [&] {
         return Status::error(StatusCode::IoError, listing.source, "the listing cannot be drawn on its device");
     };
-    QPainter painter;
-    if (!painter.begin(&device)) return cannotPaint();
     const int first = std::max(1, firstPage);
     const int last = lastPage <= 0 ? layout.pageCount() : std::min(lastPage, layout.pageCount());
     const std::uint64_t pages =
         last < first ? 0 : static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first) + 1;
+    QPainter painter;
+    std::vector<ListingRow> rows;
     for (int page = first; page <= last; ++page) {
         if (progress &&
             !progress->advance(static_cast<std::uint64_t>(page) - static_cast<std::uint64_t>(first), pages)) {
-            painter.end();
+            if (painter.isActive()) painter.end();
             return stopped(listing);
         }
-        if (page > first && !device.newPage()) return cannotPaint();
-        if (Status st = layout.paintPage(painter, dpi, page - 1, listing); !st) {
-            painter.end();
+        // A page is begun only once all its rows are read: one that cannot
+        // be read is told, not shown short or blank.
+        if (Status st = layout.readPage(page - 1, listing, rows); !st) {
+            if (painter.isActive()) painter.end();
             return st;
         }
+        if (!painter.isActive() ? !painter.begin(&device) : !device.newPage()) return cannotPaint();
+        layout.paintPage(painter, dpi, page - 1, rows);
     }
+    // No page asked for leaves the device begun and ended, as with pages.
+    if (!painter.isActive() && !painter.begin(&device)) return cannotPaint();
     if (!painter.end()) return cannotPaint();
     if (progress) (void)progress->advance(pages, pages);
     return Status::ok();

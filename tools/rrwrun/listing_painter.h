@@ -46,8 +46,10 @@ int pageCount(const Listing& listing, const ListingMeasure& measure, const QPage
 // Lays the measured listing out for the device's current page layout, as
 // pageCount() does, and paints pages firstPage..lastPage (1-based, inclusive; lastPage 0 means to
 // the end). `progress` hears of the pages painted of those asked for and may
-// stop the painting (Stopped). A device that cannot be painted on, e.g. a PDF
-// file that cannot be written, or a row that cannot be read, fails.
+// stop the painting (Stopped). A page is begun only once its rows are read: a
+// row that cannot be read fails as the read did, naming the table or index,
+// with the pages before it painted. A device that cannot be painted on, e.g. a
+// PDF file that cannot be written, fails.
 Status paintListing(Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device,
                     int firstPage = 1, int lastPage = 0, Progress* progress = nullptr);
 

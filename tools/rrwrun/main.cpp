@@ -87,6 +87,5 @@ int main(int argc, char* argv[])
     }
     if (read.code() == vldx::StatusCode::Stopped) return 0;
     if (!read) return fail(true, read.toString());
-    vldx::rrwrun::showPreview(rows, measure, date);
-    return 0;
+    return vldx::rrwrun::showPreview(rows, measure, date) ? 0 : 1;
 }

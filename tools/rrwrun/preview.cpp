@@ -16,6 +16,7 @@
 #include "listing.h"
 #include "listing_painter.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/user_dialogs.h"
 #include "platform/ui/work_progress.h"
 
 namespace vldx::rrwrun {
@@ -62,7 +63,7 @@ QString previewTitle(const QString& title, int pages)
         .arg(title, QLocale().toString(pages), QLocale().toString(kPreviewPages));
 }
 
-void showPreview(Listing& listing, const ListingMeasure& measure, const QString& date)
+Status showPreview(Listing& listing, const ListingMeasure& measure, const QString& date)
 {
     const QString title = QString::fromStdString(text::cp1252ToUtf8(listing.title));
     QPrinter printer(QPrinter::HighResolution);
@@ -71,6 +72,8 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
 
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, printer.pageLayout())));
+    Status failure;  // the first one met, with which the program ends
+    QString told;    // of the preview, which draws its pages again at each change of the page setup
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         // A range chosen in the print dialog limits what reaches the printer.
         const bool range = target->printRange() == QPrinter::PageRange;
@@ -81,7 +84,14 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
         if (target->paintEngine() && target->paintEngine()->type() == QPaintEngine::Picture) {
             dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, target->pageLayout())));
             const int shown = first + kPreviewPages - 1;
-            (void)paintListing(listing, measure, date, *target, first, last == 0 ? shown : std::min(last, shown));
+            const Status drawn =
+                paintListing(listing, measure, date, *target, first, last == 0 ? shown : std::min(last, shown));
+            if (drawn) return;
+            if (failure) failure = drawn;
+            const QString text = QString::fromStdString(drawn.toString());
+            if (text == told) return;
+            told = text;
+            (void)ui::userDialogs().messageBox(&dialog, title, text, ui::WarningBox);
             return;
         }
         Status printed;
@@ -91,8 +101,11 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
         }
         if (printed.code() == StatusCode::Stopped)
             target->abort();
-        else if (!printed)
-            QMessageBox::warning(&dialog, title, QString::fromStdString(printed.toString()));
+        else if (!printed) {
+            if (failure) failure = printed;
+            (void)ui::userDialogs().messageBox(&dialog, title, QString::fromStdString(printed.toString()),
+                                               ui::WarningBox);
+        }
     });
 
     // The preview's own toolbar gets the PDF command beside its print button.
@@ -105,6 +118,7 @@ void showPreview(Listing& listing, const ListingMeasure& measure, const QString&
     }
     dialog.resize(1000, 720);
     dialog.exec();
+    return failure;
 }
 
 }  // namespace vldx::rrwrun

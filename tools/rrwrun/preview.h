@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "platform/runtime/status.h"
+
 namespace vldx::rrwrun {
 
 class Listing;
@@ -21,7 +23,8 @@ QString pageProgressText(const QString& doing, std::uint64_t done, std::uint64_t
 // The window's title: the report and how many pages it takes.
 QString previewTitle(const QString& title, int pages);
 
-// Modal; returns when the user closes the preview.
-void showPreview(Listing& listing, const ListingMeasure& measure, const QString& date);
+// Modal; returns when the user closes the preview, with the first failure
+// told while it was open.
+Status showPreview(Listing& listing, const ListingMeasure& measure, const QString& date);
 
 }  // namespace vldx::rrwrun

@@ -1,0 +1,134 @@
+// A table cut short by another program after the listing counted its rows:
+// the pages that can no longer be read are told, naming the table, and none
+// is drawn from half its rows.
+
+// Before Qt, which makes a word of the fixture's a macro.
+#include "rrwrun_fixture.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "listing.h"
+#include "listing_painter.h"
+#include "platform/ui/scripted_dialogs.h"
+#include "preview.h"
+
+extern char** environ;
+
+namespace vldx::rrwrun {
+namespace {
+
+class ReadFailureTest : public testing::RrwrunFixture {
+protected:
+    ReadFailureTest()
+    {
+        static int argc = 1;
+        static char name[] = "rrwrun_read_failure_test";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
+    }
+
+    // people.dbf of 300 records listed in record order and measured.
+    std::unique_ptr<Listing> people()
+    {
+        makePeople(300);
+        auto opened = openListing({dir + "/Staff", dir + "/PEOPLE.DBF", ""});
+        EXPECT_TRUE(opened) << opened.status().toString();
+        if (!opened) return nullptr;
+        measure = std::make_unique<ListingMeasure>(*opened.value());
+        EXPECT_TRUE(measureListing(*opened.value(), *measure));
+        return std::move(opened.value());
+    }
+
+    // Another program cuts people.dbf to `size` bytes.
+    void cutTo(std::uint64_t size)
+    {
+        std::vector<std::string> words{"/usr/bin/truncate", "-s", std::to_string(size), path("people.dbf")};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::unique_ptr<ListingMeasure> measure;
+    std::unique_ptr<QApplication> app_;
+};
+
+// The rows a page of the listing holds.
+int rowsPerPage(const ListingMeasure& measure)
+{
+    HeldListing held;
+    held.columns = {{"NAME", false}};
+    for (int rows = 1;; ++rows) {
+        held.held.push_back({"ROW"});
+        if (pageCount(held, measure, defaultPageLayout()) > 1) return rows - 1;
+    }
+}
+
+TEST_F(ReadFailureTest, APreviewPageThatCannotBeReadIsToldOnceAndNotShown)
+{
+    // Cuts at a boundary of the memory's pages, past which a read fails
+    // whether it looks at the file or at its mapping.
+    struct Case {
+        std::uint64_t cutTo;
+        int readable;  // rows before the first record cut off
+    } cases[] = {
+        {0, 0},
+        // After a header of 130 bytes, 233 whole records of 17 bytes, of
+        // which those with i % 7 == 3 (i from 0) are deleted: 33.
+        {4096, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutTo);
+        std::filesystem::remove(path("people.dbf"));
+        std::filesystem::remove(path("people.ntx"));
+        auto listing = people();
+        ASSERT_TRUE(listing);
+        cutTo(c.cutTo);
+
+        ui::ScriptedDialogs dialogs;
+        int shownPages = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(widget, nullptr);
+            shownPages = widget->pageCount();
+            // As a change of the page setup does: the pages are drawn again.
+            widget->updatePreview();
+            dialog->reject();
+        });
+        const Status shown = showPreview(*listing, *measure, "2026.01.31");
+
+        // Only the whole pages before the one that failed.
+        EXPECT_EQ(shownPages, c.readable / rowsPerPage(*measure));
+        ASSERT_EQ(dialogs.boxes().size(), 1u) << "told once, however often the pages are drawn";
+        const QString told = dialogs.boxes().front().text;
+        EXPECT_TRUE(told.contains(QString::fromStdString(path("people.dbf")))) << told.toStdString();
+        EXPECT_TRUE(told.contains("file ends at byte")) << told.toStdString();
+        // The program ends with a failure.
+        EXPECT_EQ(shown.file(), path("people.dbf")) << shown.toString();
+    }
+}
+
+}  // namespace
+}  // namespace vldx::rrwrun
