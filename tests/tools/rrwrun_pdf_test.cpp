@@ -153,6 +153,8 @@ TEST_F(PdfTest, AListingCutShortByAFullDiskIsToldAndKeepsTheEarlierFile)
                                          quoted(path("RRWRUNIN.DBF")) + " 1 /R /WY --pdf " + quoted(path("staff.pdf")));
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("cannot write the PDF file " + path("staff.pdf")), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(path("staff.pdf"), run.output.find(path("staff.pdf")) + 1), std::string::npos)
+        << "named once: " << run.output;
     std::ifstream in(path("staff.pdf"), std::ios::binary);
     const std::string now(std::istreambuf_iterator<char>(in), {});
     EXPECT_TRUE(now == earlier) << "replaced by " << now.size() << " bytes";

@@ -1,6 +1,6 @@
 // A table cut short by another program after the listing counted its rows:
-// the pages that can no longer be read are told, naming the table, and none
-// is drawn from half its rows.
+// the pages that can no longer be read are told, naming the table, in the
+// preview and in a PDF file alike, and none is drawn from half its rows.
 
 // Before Qt, which makes a word of the fixture's a macro.
 #include "rrwrun_fixture.h"
@@ -9,11 +9,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "listing.h"
 #include "listing_painter.h"
@@ -24,6 +30,17 @@ extern char** environ;
 
 namespace vldx::rrwrun {
 namespace {
+
+// Runs `first` when the painting first tells how far it is, before any page
+// is painted.
+struct AtFirstPage : Progress {
+    std::function<void()> first;
+    bool advance(std::uint64_t, std::uint64_t) override
+    {
+        if (first) std::exchange(first, nullptr)();
+        return true;
+    }
+};
 
 class ReadFailureTest : public testing::RrwrunFixture {
 protected:
@@ -128,6 +145,65 @@ TEST_F(ReadFailureTest, APreviewPageThatCannotBeReadIsToldOnceAndNotShown)
         // The program ends with a failure.
         EXPECT_EQ(shown.file(), path("people.dbf")) << shown.toString();
     }
+}
+
+TEST_F(ReadFailureTest, ARecordCutOffWhileThePdfIsWrittenIsToldAsItselfAndLeavesNoPdf)
+{
+    auto listing = people();
+    ASSERT_TRUE(listing);
+    const std::vector<std::string> before = files();
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier listing" : "a new listing");
+        if (earlier) std::ofstream(path("staff.pdf"), std::ios::binary) << "yesterday";
+        AtFirstPage painting;
+        // Whole pages are written before the first record cut off.
+        painting.first = [&] { cutTo(4096); };
+
+        const Status written =
+            writePdf(*listing, *measure, "2026.01.31", path("staff.pdf"), defaultPageLayout(), &painting);
+        ASSERT_FALSE(written);
+        const std::string told = pdfFailure(written, path("staff.pdf"));
+        EXPECT_EQ(told.rfind(path("people.dbf") + ": file ends at byte ", 0), 0u) << told;
+        EXPECT_EQ(told.find("PDF"), std::string::npos) << told;
+
+        if (earlier) {
+            std::ifstream in(path("staff.pdf"), std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "yesterday");
+            std::filesystem::remove(path("staff.pdf"));
+        }
+        EXPECT_EQ(files(), before) << "no listing, whole or in part";
+        // The table whole again for the next round.
+        std::filesystem::remove(path("people.dbf"));
+        std::filesystem::remove(path("people.ntx"));
+        listing = people();
+        ASSERT_TRUE(listing);
+    }
+}
+
+// Save as PDF from the preview, the table cut short since the preview was drawn.
+TEST_F(ReadFailureTest, ARecordCutOffWhileThePreviewSavesAPdfIsToldAsItself)
+{
+    auto listing = people();
+    ASSERT_TRUE(listing);
+    const std::vector<std::string> before = files();
+    ui::ScriptedDialogs dialogs;
+    dialogs.answerPath(QString::fromStdString(path("staff.pdf")));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        cutTo(4096);
+        for (QAction* action : dialog->findChild<QToolBar*>()->actions())
+            if (action->text().contains("PDF")) action->trigger();
+        dialog->reject();
+    });
+    const Status shown = showPreview(*listing, *measure, "2026.01.31");
+
+    ASSERT_EQ(dialogs.boxes().size(), 1u);
+    const std::string told = dialogs.boxes().front().text.toStdString();
+    EXPECT_EQ(told.rfind(path("people.dbf") + ": file ends at byte ", 0), 0u) << told;
+    EXPECT_EQ(told.find("PDF"), std::string::npos) << told;
+    EXPECT_EQ(files(), before) << "no listing, whole or in part";
+    EXPECT_EQ(shown.file(), path("people.dbf")) << shown.toString();
 }
 
 }  // namespace

@@ -257,8 +257,9 @@ Status paintListing(Listing& listing, const ListingMeasure& measure, const QStri
 {
     const Layout layout(listing, measure, date, device.pageLayout());
     const QSizeF dpi(device.logicalDpiX(), device.logicalDpiY());
-    const auto cannotPaint = [&] {
-        return Status::error(StatusCode::IoError, listing.source, "the listing cannot be drawn on its device");
+    // The device is its owner's to name.
+    const auto cannotPaint = [] {
+        return Status::error(StatusCode::IoError, std::string(), "the listing cannot be drawn on its device");
     };
     const int first = std::max(1, firstPage);
     const int last = lastPage <= 0 ? layout.pageCount() : std::min(lastPage, layout.pageCount());
@@ -304,11 +305,18 @@ Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& 
         writer.setCreator(QStringLiteral("rrwrun"));
         painted = paintListing(listing, measure, date, writer, 1, 0, progress);
     }
+    // A read of the table or index that failed is told as itself, not as
+    // the file's, which was only begun.
     if (!painted)
-        return painted.code() == StatusCode::IoError ? Status::error(StatusCode::IoError, target, painted.reason())
-                                                     : painted;
+        return painted.file().empty() ? Status::error(StatusCode::IoError, target, painted.reason()) : painted;
     if (!replacement.commit()) return Status::error(StatusCode::IoError, target, std::strerror(replacement.error()));
     return Status::ok();
+}
+
+std::string pdfFailure(const Status& written, const std::string& path)
+{
+    if (!pdfNotWritten(written, path)) return written.toString();
+    return "cannot write the PDF file " + path + ": " + written.reason();
 }
 
 }  // namespace vldx::rrwrun

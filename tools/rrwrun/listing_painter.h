@@ -48,15 +48,24 @@ int pageCount(const Listing& listing, const ListingMeasure& measure, const QPage
 // the end). `progress` hears of the pages painted of those asked for and may
 // stop the painting (Stopped). A page is begun only once its rows are read: a
 // row that cannot be read fails as the read did, naming the table or index,
-// with the pages before it painted. A device that cannot be painted on, e.g. a
-// PDF file that cannot be written, fails.
+// with the pages before it painted. A device that cannot be painted on fails
+// naming no file.
 Status paintListing(Listing& listing, const ListingMeasure& measure, const QString& date, QPagedPaintDevice& device,
                     int firstPage = 1, int lastPage = 0, Progress* progress = nullptr);
 
 // The whole listing as a PDF file at `path` (the file system's bytes), replacing
 // one that is there only once it is complete: a failure or a stop leaves no
-// file of its own behind.
+// file of its own behind. A failure to write names `path`; a read that failed
+// names the table or index.
 Status writePdf(Listing& listing, const ListingMeasure& measure, const QString& date, const std::string& path,
                 const QPageLayout& layout = defaultPageLayout(), Progress* progress = nullptr);
+
+// Whether writePdf's failure is that the file at `path` could not be written.
+inline bool pdfNotWritten(const Status& written, const std::string& path)
+{
+    return written.failed() && written.file() == path;
+}
+// What the program says of writePdf's failure to write the listing to `path`.
+std::string pdfFailure(const Status& written, const std::string& path);
 
 }  // namespace vldx::rrwrun

@@ -70,7 +70,7 @@ int main(int argc, char* argv[])
         // was never begun.
         if (Status read = vldx::rrwrun::measureListing(rows, measure); !read) return fail(false, read.toString());
         const Status written = vldx::rrwrun::writePdf(rows, measure, date, args.pdfPath);
-        if (!written) return fail(false, "cannot write the PDF file " + args.pdfPath + ": " + written.toString());
+        if (!written) return fail(false, vldx::rrwrun::pdfFailure(written, args.pdfPath));
         return 0;
     }
     // The records are read once before the preview: the box says how many

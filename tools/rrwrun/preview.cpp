@@ -5,9 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -28,22 +26,28 @@ ui::WorkProgress::Label pagesLabel(const QString& doing)
     return [doing](std::uint64_t done, std::uint64_t total) { return pageProgressText(doing, done, total); };
 }
 
-void saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure, const QString& date,
-               const QPageLayout& layout, const QString& title)
+// The failure told, if any.
+Status saveAsPdf(QWidget* parent, Listing& listing, const ListingMeasure& measure, const QString& date,
+                 const QPageLayout& layout, const QString& title)
 {
-    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save as PDF"),
-                                                      QDir::home().filePath(title + QStringLiteral(".pdf")),
-                                                      QStringLiteral("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
+    const QString path = ui::userDialogs().saveFile(parent, QStringLiteral("Save as PDF"), QDir::homePath(),
+                                                    title + QStringLiteral(".pdf"), QStringLiteral("*.pdf"));
+    if (path.isEmpty()) return Status::ok();
+    const std::string target = QFile::encodeName(path).toStdString();
     Status written;
     {
         ui::WorkProgress progress(parent, title, pagesLabel(QStringLiteral("Writing page %1 of %2")));
-        written = writePdf(listing, measure, date, QFile::encodeName(path).toStdString(), layout, &progress);
+        written = writePdf(listing, measure, date, target, layout, &progress);
     }
-    if (!written && written.code() != StatusCode::Stopped)
-        QMessageBox::warning(
+    if (written.code() == StatusCode::Stopped) return Status::ok();
+    if (pdfNotWritten(written, target))
+        (void)ui::userDialogs().messageBox(
             parent, title,
-            QStringLiteral("Cannot write the PDF file %1:\n%2.").arg(path, QString::fromStdString(written.reason())));
+            QStringLiteral("Cannot write the PDF file %1:\n%2.").arg(path, QString::fromStdString(written.reason())),
+            ui::WarningBox);
+    else if (!written)
+        (void)ui::userDialogs().messageBox(parent, title, QString::fromStdString(written.toString()), ui::WarningBox);
+    return written;
 }
 
 }  // namespace
@@ -113,8 +117,10 @@ Status showPreview(Listing& listing, const ListingMeasure& measure, const QStrin
         toolbar->addSeparator();
         QAction* save = toolbar->addAction(QStringLiteral("Save as PDF..."));
         save->setToolTip(QStringLiteral("Save the listing as a PDF file"));
-        QObject::connect(save, &QAction::triggered, &dialog,
-                         [&] { saveAsPdf(&dialog, listing, measure, date, printer.pageLayout(), title); });
+        QObject::connect(save, &QAction::triggered, &dialog, [&] {
+            const Status saved = saveAsPdf(&dialog, listing, measure, date, printer.pageLayout(), title);
+            if (failure) failure = saved;
+        });
     }
     dialog.resize(1000, 720);
     dialog.exec();
