@@ -7,19 +7,18 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "platform/runtime/process.h"
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
+#include "support/deadline.h"
 
 namespace vldx::shell {
 namespace {
@@ -239,37 +238,6 @@ TEST_F(CalculationRunTest, DeckThatCannotBeCopiedStopsTheRunNamingTheFileAtFault
     EXPECT_FALSE(inProgram("ran.txt"));
 }
 
-// Should a read of the pipe at `path` wait for a writer, one comes after a
-// generous bound, so that the test fails instead of hanging.
-class PipeRescue {
-public:
-    explicit PipeRescue(std::string path)
-        : thread_([this, path = std::move(path)] {
-              std::unique_lock lock(mutex_);
-              if (done_.wait_for(lock, std::chrono::seconds(30), [this] { return over_; })) return;
-              const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-              if (fd >= 0) ::close(fd);
-          })
-    {}
-    ~PipeRescue()
-    {
-        {
-            const std::lock_guard lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_one();
-        thread_.join();
-    }
-    PipeRescue(const PipeRescue&) = delete;
-    PipeRescue& operator=(const PipeRescue&) = delete;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    std::thread thread_;
-};
-
 TEST_F(CalculationRunTest, DeckThatIsNoRegularFileIsRefusedBeforeAnythingIsWrittenOrErased)
 {
     // A pipe would wait for a writer, a device may never end.
@@ -291,7 +259,7 @@ TEST_F(CalculationRunTest, DeckThatIsNoRegularFileIsRefusedBeforeAnythingIsWritt
         program_.write("File1.DAT", "work");
         std::optional<Message> refused;
         {
-            const PipeRescue rescue(pipe);
+            const vldx::testing::Deadline deadline("a run on " + deck, std::chrono::seconds(30));
             refused = CalculationRun(program_.path()).start(deck);
         }
         EXPECT_EQ(refused,
@@ -310,7 +278,7 @@ TEST_F(CalculationRunTest, OutputThatIsNoLongerARegularFileIsRefusedAtTheSave)
     ASSERT_EQ(::mkfifo(output.c_str(), 0644), 0);
     std::optional<Message> refused;
     {
-        const PipeRescue rescue(output);
+        const vldx::testing::Deadline deadline("a save of a pipe", std::chrono::seconds(30));
         refused = CalculationRun(program_.path()).saveOutput(io_ / "CASE1.OUT");
     }
     ASSERT_TRUE(refused.has_value());
