@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "listing_painter.h"
 #include "platform/runtime/dates.h"
 #include "platform/runtime/text.h"
+#include "platform/ui/user_dialogs.h"
 #include "platform/ui/work_progress.h"
 #include "preview.h"
 #include "run_slot.h"
@@ -34,7 +34,8 @@ using vldx::rrwrun::ListingMeasure;
 int fail(bool windowMode, const std::string& message)
 {
     if (windowMode)
-        QMessageBox::critical(nullptr, QStringLiteral("Print Records"), QString::fromLocal8Bit(message.c_str()));
+        (void)vldx::ui::userDialogs().messageBox(nullptr, QStringLiteral("Print Records"),
+                                                 QString::fromLocal8Bit(message.c_str()), vldx::ui::ErrorBox);
     else
         std::fprintf(stderr, "rrwrun: %s\n", message.c_str());
     return 1;
