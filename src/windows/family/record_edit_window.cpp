@@ -146,7 +146,11 @@ void RecordEditWindow::openAsSavedNow()
 {
     RecordEditWindow* window = create(d_, shell_);
     if (!window) return;
-    window->setup(server_->recNo());
+    // Deleted while the user read the question: the box has said so.
+    if (!window->setup(server_->recNo())) {
+        delete window;
+        return;
+    }
     window->showAsSavedNow();
     shell_.addChildWindow(window);
 }
