@@ -119,11 +119,11 @@ bool mayWait()
 
 }  // namespace
 
-ActionWaits::ActionWaits() : outermost_(!waits.inAction)
+ActionWaits::ActionWaits(std::chrono::milliseconds patience) : outermost_(!waits.inAction)
 {
     if (!outermost_) return;
     waits.inAction = true;
-    waits.left = kLockPatience;
+    waits.left = patience;
 }
 
 ActionWaits::~ActionWaits()

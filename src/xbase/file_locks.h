@@ -104,7 +104,8 @@ constexpr std::chrono::milliseconds kLockPatience{10'000};
 // several times, still gives up within it.
 class ActionWaits {
 public:
-    ActionWaits();
+    // A shorter `patience` is for tests, which then need not wait ten seconds.
+    explicit ActionWaits(std::chrono::milliseconds patience = kLockPatience);
     ~ActionWaits();
     ActionWaits(const ActionWaits&) = delete;
     ActionWaits& operator=(const ActionWaits&) = delete;

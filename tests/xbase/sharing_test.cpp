@@ -439,9 +439,10 @@ TEST_F(Sharing, AWaitForAStoppedLockHolderEndsInUse)
         holders.push_back(std::make_unique<Peer>("Script", hold));
         ASSERT_EQ(holders.back()->readByte(), 'h') << cases[i].what;
     }
-    // The waits run side by side, so that the test takes one wait's time.
+    // The waits run side by side, so that the test takes one wait's time; a
+    // second, not the user's ten: how long is not what is checked here.
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        PeerArgs attempt{dir / ("case" + std::to_string(i) + "/items.dbf")};
+        PeerArgs attempt{dir / ("case" + std::to_string(i) + "/items.dbf"), "patience:1000"};
         attempt.insert(attempt.end(), cases[i].attempt.begin(), cases[i].attempt.end());
         attempts.push_back(std::make_unique<Peer>("Script", attempt));
     }
@@ -477,7 +478,8 @@ TEST_F(Sharing, AnActionThatWaitedItsTimeForOneLockWaitsNoMoreForAnother)
     const UniqueFd mine(::open(first.c_str(), O_RDWR | O_CLOEXEC));
     const UniqueFd other(::open(second.c_str(), O_RDWR | O_CLOEXEC));
     {
-        const ActionWaits action;
+        // Half a second for the action rather than the user's ten.
+        const ActionWaits action(std::chrono::milliseconds(500));
         int err = 0;
         EXPECT_FALSE(lockRange(mine.get(), kIndexLock, LockMode::Write, kLockPatience, &err));
         EXPECT_EQ(err, EAGAIN);
@@ -536,7 +538,8 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
                 "Script",
                 PeerArgs{c.table + "/real/items.dbf", "open", "index:" + c.table + "/" + spelling.folderOfA + "/a.ntx",
                          "index:" + c.table + "/other/b.ntx", "goto:" + std::to_string(spelling.recno),
-                         "put:1=k" + std::to_string(spelling.recno), "say:r", "await:" + go, "code:commit"}));
+                         "put:1=k" + std::to_string(spelling.recno), "say:r", "await:" + go, "patience:2000",
+                         "code:commit"}));
             ASSERT_EQ(attempts.back()->readByte(), 'r');
         }
     std::vector<UniqueFd> holds;
@@ -546,7 +549,8 @@ TEST_F(Sharing, ProcessesReachingTheIndexesByOtherPathsLockThemAlike)
         ASSERT_TRUE(
             lockRange(holds.back().get(), byteLock(family::kIndex), LockMode::Write, std::chrono::milliseconds(0)));
     }
-    // The waits run side by side, so that the test takes one wait's time.
+    // The waits run side by side, so that the test takes one wait's time (two
+    // seconds, from "patience", rather than the user's ten).
     tabletest::writeBytes(go, "");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const int want = static_cast<int>(i == 0 ? StatusCode::InUse : StatusCode::Ok);

@@ -14,6 +14,7 @@
 //   sigstop   await:PATH (until the file exists)
 //   lockrange:FILE:START:LENGTH (a lock of ours on bytes of a file beside the table)
 //   buildstop:NAME:EXPRESSION (an index build that says 'h' and stops within)
+//   patience:MS (every wait for a lock from here on ends within MS of this step)
 
 #include <fcntl.h>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ FaultyFiles peerFiles;
 
 struct ScriptState {
     std::string path;
+    std::optional<LockWait> patience;  // before the tables: it bounds their closing too
     std::vector<std::unique_ptr<Table>> tables;
     Table* at() { return tables.empty() ? nullptr : tables.back().get(); }
 };
@@ -98,6 +101,10 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
             return Status::error(StatusCode::InUse, file, "cannot lock");
         return Status::ok();
     }
+    if (verb == "patience") {
+        s.patience.emplace(std::chrono::milliseconds(std::stol(arg)));
+        return Status::ok();
+    }
     if (verb == "await") {
         while (!std::filesystem::exists(arg)) ::usleep(100);
         return Status::ok();
@@ -146,7 +153,7 @@ Status step(ScriptState& s, const std::string& word, PeerIo& io)
 
 VLDX_PEER(Script)(const PeerArgs& args, PeerIo& io)
 {
-    ScriptState state{args.at(0), {}};
+    ScriptState state{args.at(0), {}, {}};
     for (std::size_t i = 1; i < args.size(); ++i)
         if (const Status s = step(state, args[i], io); !s) return static_cast<int>(s.code());
     return 0;
