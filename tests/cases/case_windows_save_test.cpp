@@ -695,9 +695,14 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
             blank += text::trim(main->getString("TITLE")).empty();
         return blank;
     };
-    for (const bool lasting : {false, true}) {
-        SCOPED_TRACE(lasting ? "MAIN.DBF cannot be written until the next Save" : "one write of the record fails");
-        const std::string title = lasting ? "ROAD TWO" : "ROAD ONE";
+    struct Way {
+        bool lasting;  // MAIN.DBF cannot be written until the disk has room again
+        bool closed;   // the user then closes the window instead of saving again
+    };
+    for (const auto [lasting, closed] : {Way{false, false}, Way{true, false}, Way{true, true}}) {
+        SCOPED_TRACE(std::string(lasting ? "MAIN.DBF cannot be written for a while" : "one write of the record fails") +
+                     (closed ? ", then the window closes" : ", then Save"));
+        const std::string title = closed ? "ROAD THREE" : lasting ? "ROAD TWO" : "ROAD ONE";
         const int cases = visibleCount("MAIN");
         CaseNewWindow* w = openNew();
         find<QLineEdit>(w, "CTITLE")->setText(QString::fromStdString(title));
@@ -725,12 +730,16 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
 
         files_.reset();
         dialogs_.clear();
-        click(w, "OKBUTTON");
-        EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
-        EXPECT_NE(recnoOf(title), 0u);
+        if (closed) {
+            shell_->closeAllChildren();
+        } else {
+            click(w, "OKBUTTON");
+            EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
+        }
+        EXPECT_EQ(recnoOf(title) != 0, !closed);
         EXPECT_EQ(blankRecords(1), 0) << "listed in title order";
         EXPECT_EQ(blankRecords(0), 0) << "listed in record order";
-        EXPECT_EQ(visibleCount("MAIN"), cases + 1);
+        EXPECT_EQ(visibleCount("MAIN"), cases + (closed ? 0 : 1));
         shell_->closeAllChildren();
         dialogs_.clear();
     }

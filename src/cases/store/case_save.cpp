@@ -313,7 +313,7 @@ namespace {
 
 SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
-    if (baseline && baseline->blank != 0 && discardBlank(main, baseline->blank)) baseline->blank = 0;
+    if (baseline) dropUnwritten(main, *baseline);
     const std::string title = storedTitle(c.title);
     Result<bool> found = false;
     CaseWrites writes;
@@ -434,6 +434,11 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
 }
 
 }  // namespace
+
+void dropUnwritten(tables::TableServer& main, CaseBaseline& baseline)
+{
+    if (baseline.blank != 0 && discardBlank(main, baseline.blank)) baseline.blank = 0;
+}
 
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {

@@ -106,4 +106,9 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // another user since the title was looked up is asked or refused afresh.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
+// Marks deleted the record a failed save of the window appended and could
+// not write, while it is still blank: at the window's next save, and as the
+// window closes. Where it cannot be, it is tried again at the next call.
+void dropUnwritten(tables::TableServer& main, CaseBaseline& baseline);
+
 }  // namespace vldx::cases::store

@@ -116,6 +116,10 @@ CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
     setChildMenu(new shell::VldxChildMenu);
     lists_.window = kind;
     connectControls();
+    // A case record the window's failed save left blank is no case to leave behind.
+    connect(this, &ui::ChildWindow::closed, this, [this] {
+        if (baseline_ && main_) store::dropUnwritten(mainServer(), *baseline_);
+    });
     // A data-set button whose browser is not there yet stays disabled.
     for (const DataSetButton& b : kDataSetButtons) enable(b.button, true);
 }
