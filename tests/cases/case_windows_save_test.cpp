@@ -699,7 +699,9 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
         bool lasting;  // MAIN.DBF cannot be written until the disk has room again
         bool closed;   // the user then closes the window instead of saving again
     };
-    for (const auto [lasting, closed] : {Way{false, false}, Way{true, false}, Way{true, true}}) {
+    for (const Way way : {Way{false, false}, Way{true, false}, Way{true, true}}) {
+        const bool lasting = way.lasting;
+        const bool closed = way.closed;
         SCOPED_TRACE(std::string(lasting ? "MAIN.DBF cannot be written for a while" : "one write of the record fails") +
                      (closed ? ", then the window closes" : ", then Save"));
         const std::string title = closed ? "ROAD THREE" : lasting ? "ROAD TWO" : "ROAD ONE";
