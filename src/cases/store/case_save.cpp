@@ -216,13 +216,14 @@ Status ontoStoredRows(const std::string& title, const CaseState& shown, CaseWrit
     const Status st = readCaseRows(rows.className.c_str(), title, [&](const tables::TableServer& row) {
         const std::string entry = row.getString(rows.field);
         const std::size_t listed = indexOf(mine, entry);
-        if (listed == mine.size() && indexOf(*before, entry) < before->size()) return;  // the user removed it
+        const std::size_t was = indexOf(*before, entry);
+        const bool kept = listed < mine.size();
+        const bool shownThen = was < before->size();
+        if (!kept && shownThen) return;  // the user removed it
         out.elements.push_back(entry);
         if (!out.distances) return;
         // The user's distance where the user gave one: a mode added, or its distance changed.
-        const std::size_t was = indexOf(*before, entry);
-        const bool given = listed < mine.size() && (was == before->size() || distanceOf(shownDistances, was) !=
-                                                                                 distanceOf(mineDistances, listed));
+        const bool given = kept && (!shownThen || distanceOf(shownDistances, was) != distanceOf(mineDistances, listed));
         out.distances->push_back(given ? distanceOf(mineDistances, listed) : row.getString("DISTKM"));
     });
     if (!st) return st;
