@@ -77,7 +77,10 @@ Status showPreview(Listing& listing, const ListingMeasure& measure, const QStrin
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(previewTitle(title, pageCount(listing, measure, printer.pageLayout())));
     Status failure;  // the first one met, with which the program ends
-    QString told;    // of the preview, which draws its pages again at each change of the page setup
+    const auto keepFirst = [&failure](const Status& met) {
+        if (failure) failure = met;
+    };
+    QString told;  // the last box, as the preview draws its pages again at each change of the page setup
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
         // A range chosen in the print dialog limits what reaches the printer.
         const bool range = target->printRange() == QPrinter::PageRange;
@@ -91,7 +94,7 @@ Status showPreview(Listing& listing, const ListingMeasure& measure, const QStrin
             const Status drawn =
                 paintListing(listing, measure, date, *target, first, last == 0 ? shown : std::min(last, shown));
             if (drawn) return;
-            if (failure) failure = drawn;
+            keepFirst(drawn);
             const QString text = QString::fromStdString(drawn.toString());
             if (text == told) return;
             told = text;
@@ -106,7 +109,7 @@ Status showPreview(Listing& listing, const ListingMeasure& measure, const QStrin
         if (printed.code() == StatusCode::Stopped)
             target->abort();
         else if (!printed) {
-            if (failure) failure = printed;
+            keepFirst(printed);
             (void)ui::userDialogs().messageBox(&dialog, title, QString::fromStdString(printed.toString()),
                                                ui::WarningBox);
         }
@@ -117,10 +120,8 @@ Status showPreview(Listing& listing, const ListingMeasure& measure, const QStrin
         toolbar->addSeparator();
         QAction* save = toolbar->addAction(QStringLiteral("Save as PDF..."));
         save->setToolTip(QStringLiteral("Save the listing as a PDF file"));
-        QObject::connect(save, &QAction::triggered, &dialog, [&] {
-            const Status saved = saveAsPdf(&dialog, listing, measure, date, printer.pageLayout(), title);
-            if (failure) failure = saved;
-        });
+        QObject::connect(save, &QAction::triggered, &dialog,
+                         [&] { keepFirst(saveAsPdf(&dialog, listing, measure, date, printer.pageLayout(), title)); });
     }
     dialog.resize(1000, 720);
     dialog.exec();
