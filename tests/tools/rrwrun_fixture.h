@@ -67,8 +67,8 @@ protected:
     }
 
     // RRWRUNIN.DBF with the three fields the print command writes; one
-    // record per entry of `slots` (report, master, index).
-    void makeRunTable(const std::vector<std::vector<std::string>>& slots)
+    // record per entry (report, master, index).
+    void makeRunTable(const std::vector<std::vector<std::string>>& entries)
     {
         using xbase::FieldType;
         ASSERT_TRUE(xbase::Table::create(path("RRWRUNIN.DBF"), {{"RI_REPORT", FieldType::Character, 80},
@@ -77,7 +77,7 @@ protected:
         auto opened = xbase::Table::open(path("RRWRUNIN.DBF"), {false, false});
         ASSERT_TRUE(opened.isOk());
         xbase::Table& t = *opened.value();
-        for (const auto& slot : slots) {
+        for (const auto& slot : entries) {
             ASSERT_TRUE(t.append());
             for (size_t f = 0; f < slot.size(); ++f) ASSERT_TRUE(t.putString(static_cast<int>(f) + 1, slot[f]));
         }

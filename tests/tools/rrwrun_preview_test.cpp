@@ -22,20 +22,13 @@
 #include "listing.h"
 #include "listing_painter.h"
 #include "preview.h"
+#include "rrwrun_application.h"
 
 namespace vldx::rrwrun {
 namespace {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    PreviewTest()
-    {
-        static int argc = 1;
-        static char name[] = "rrwrun_preview_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
-    }
-
     struct Shown {
         int pages = -1;  // what the preview holds
         QString title;
@@ -58,7 +51,7 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<QApplication> app_;
+    testing::TestApplication app_;
 };
 
 // The pages of a PDF file, as poppler counts them; -1 when it cannot.

@@ -2,6 +2,7 @@
 // the pages, and stops when asked, leaving no file of its own behind.
 
 // Before Qt, which makes a word of the fixture's a macro.
+#include "rrwrun_application.h"
 #include "rrwrun_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,6 @@ using Sink = vldx::testing::ProgressSink;
 
 class ProgressTest : public testing::RrwrunFixture {
 protected:
-    ProgressTest()
-    {
-        static int argc = 1;
-        static char name[] = "rrwrun_progress_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
-    }
     std::unique_ptr<Listing> people(int count)
     {
         live = makePeople(count);
@@ -43,7 +37,7 @@ protected:
         return names;
     }
     std::vector<std::string> live;
-    std::unique_ptr<QApplication> app_;
+    testing::TestApplication app_;
 };
 
 TEST_F(ProgressTest, ReadingCountsTheRecordsAndWritingThePages)

@@ -3,6 +3,7 @@
 // preview and in a PDF file alike, and none is drawn from half its rows.
 
 // Before Qt, which makes a word of the fixture's a macro.
+#include "rrwrun_application.h"
 #include "rrwrun_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,14 +45,6 @@ struct AtFirstPage : Progress {
 
 class ReadFailureTest : public testing::RrwrunFixture {
 protected:
-    ReadFailureTest()
-    {
-        static int argc = 1;
-        static char name[] = "rrwrun_read_failure_test";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc, argv);
-    }
-
     // people.dbf of 300 records listed in record order and measured.
     std::unique_ptr<Listing> people()
     {
@@ -87,7 +80,7 @@ protected:
     }
 
     std::unique_ptr<ListingMeasure> measure;
-    std::unique_ptr<QApplication> app_;
+    testing::TestApplication app_;
 };
 
 // The rows a page of the listing holds.
