@@ -16,13 +16,23 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
     tables::ServerOptions options;
     options.file = path_;
     auto opened = tables::openServer("WHATPATH", options);
+    // A file this user may read but not change (a program folder only its
+    // administrator writes) still holds the folders chosen for everyone.
+    if (!opened && (opened.status().code() == StatusCode::ReadOnly || opened.status().code() == StatusCode::IoError)) {
+        tables::ServerOptions reading = options;
+        reading.readOnly = true;
+        if (auto read = tables::openServer("WHATPATH", reading)) {
+            unwritable_ = opened.status();
+            opened = std::move(read);
+        }
+    }
     if (!opened) {
         failure_ = opened.status();
         return;
     }
     server_ = std::move(opened.value());
     Status st = server_->goTop();
-    if (st && server_->eof()) {
+    if (st && server_->eof() && unwritable_.isOk()) {
         st = server_->append();
         if (st) st = server_->commit();
         if (st) st = server_->goTop();
@@ -56,6 +66,7 @@ int DirectorySettingsFile::maxPathLength()
 Status DirectorySettingsFile::write(const char* symbol, const std::string& path)
 {
     if (!isOpen()) return failure_.failed() ? failure_ : Status::error(StatusCode::IoError, path_, "closed");
+    if (unwritable_.failed()) return unwritable_;
     if (static_cast<int>(path.size()) > maxPathLength())
         return Status::error(StatusCode::InvalidArgument, path_,
                              symbol + std::string(" cannot hold a path of ") + std::to_string(path.size()) + " bytes");

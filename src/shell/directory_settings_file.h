@@ -2,7 +2,8 @@
 // PATH.DBF, the stored database and input/output directories. It is always
 // the one in the program directory, read and written there, whatever the
 // table search path says at the moment. A file without a record gets one, so
-// that what is written has a place to land.
+// that what is written has a place to land. A file that cannot be written is
+// read all the same; its writes are refused with the reason.
 
 #include <memory>
 #include <string>
@@ -43,7 +44,8 @@ private:
 
     std::string path_;
     std::unique_ptr<tables::TableServer> server_;
-    Status failure_;  // why the file is not open
+    Status failure_;     // why the file is not open
+    Status unwritable_;  // why a file open for reading only cannot be written
 };
 
 }  // namespace vldx::shell

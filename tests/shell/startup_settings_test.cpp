@@ -37,6 +37,7 @@
 #include "support/faulty_files.h"
 #include "xbase/table.h"
 #include "xbase/table_process_support.h"
+#include "xbase/table_test_support.h"
 
 namespace vldx::shell {
 namespace {
@@ -127,6 +128,36 @@ TEST_F(StartupSettingsTest, AnUnreadablePathDbfIsToldAndKeepsTheStoredFolder)
     EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("PATH.DBF")))
         << dialogs_.boxes()[0].text.toStdString();
     EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
+}
+
+// A PATH.DBF this user may read but not write, as in a program folder only
+// its administrator changes: the folders it keeps are used without a word,
+// and a choice that cannot be stored in it is told, the file named.
+TEST_F(StartupSettingsTest, APathDbfThatCannotBeWrittenStillGivesItsFolders)
+{
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/io/"}}});
+    const std::string before = readFile(pathDbf());
+    vldx::xbase::tabletest::Unwritable unwritable(pathDbf());
+    if (!unwritable) GTEST_SKIP() << "this user can write any file";
+
+    runStartupSettings(nullptr);
+
+    EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+    EXPECT_EQ(ioDirectory(), root_ + "/io/");
+
+    dialogs_.clear();
+    dialogs_.answerPath(QString::fromStdString(root_ + "/other"));
+    EXPECT_TRUE(changeIoDirectory(nullptr));
+    EXPECT_EQ(ioDirectory(), root_ + "/other/");
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(
+        dialogs_.boxes()[0].text.startsWith(QStringLiteral("The folder could not be stored for the next start:\n") +
+                                            QString::fromStdString(pathDbf() + ": cannot open")))
+        << dialogs_.boxes()[0].text.toStdString();
     EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
 }
 
