@@ -72,10 +72,12 @@ Status DirectorySettingsFile::write(const char* symbol, const std::string& path)
                              symbol + std::string(" cannot hold a path of ") + std::to_string(path.size()) + " bytes");
     // Another program may have stored a setting since the record was read (a
     // folder dialog stays open as long as the user likes): read it again, so
-    // that this write changes this field alone and is not refused as stale.
+    // that a change of this same field made meanwhile is no refusal either,
+    // and write onto the record as it is then, so that one made in between
+    // the two stays.
     if (Status st = server_->goTo(server_->recNo()); !st) return st;
     if (Status st = server_->putString(symbol, path); !st) return st;
-    return server_->commit();
+    return server_->commitOnto({server_->fieldPos(symbol)});
 }
 
 std::string DirectorySettingsFile::dbfPath() const { return read("DBFPATH"); }

@@ -10,11 +10,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/process.h"
@@ -35,6 +37,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell_fixture.h"
 #include "support/faulty_files.h"
+#include "support/peer.h"
 #include "xbase/table.h"
 #include "xbase/table_process_support.h"
 #include "xbase/table_test_support.h"
@@ -486,6 +489,53 @@ TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeWhil
             EXPECT_EQ((stored.*c.otherField)(), "/other" + n + "/");
         }
     }
+}
+
+// Another analyst's program on the same program directory storing its
+// input/output folder: args are the program directory and the folder.
+VLDX_PEER(StoreIoFolder)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    DirectorySettingsFile settings(args.at(0));
+    return settings.setIoPath(args.at(1)) ? 0 : 1;
+}
+
+// Runs `step` once, just before the first lock this process takes to write
+// a record of PATH.DBF.
+class StepAtPathWrite : public xbase::FileAccess {
+public:
+    std::function<void()> step;
+    int lock(int fd, const std::string& path, const xbase::LockSpan& lock, xbase::LockMode mode,
+             std::chrono::milliseconds patience) override
+    {
+        if (step && mode == xbase::LockMode::Write && vldx::files::fileNameOf(path) == "PATH.DBF")
+            std::exchange(step, nullptr)();
+        return FileAccess::lock(fd, path, lock, mode, patience);
+    }
+};
+
+// The other program stores its setting between the moment this one reads
+// the record again and the moment it writes its own: both are stored, and
+// this one's is not refused.
+TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeAsItIsWritten)
+{
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    StepAtPathWrite files;
+    files.step = [&] {
+        vldx::testing::Peer other("StoreIoFolder", {program_, root_ + "/theirs/"});
+        EXPECT_EQ(other.wait(), 0) << "the other program could not store its folder";
+    };
+    dialogs_.answerPath(QString::fromStdString(data));
+    vldx::tables::setFileAccess(&files);
+    const bool changed = changeDatabaseDirectory(nullptr, 0);
+    vldx::tables::setFileAccess(nullptr);
+
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(files.step) << "the other program did not run";
+    EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+    const DirectorySettingsFile stored(program_);
+    EXPECT_EQ(stored.dbfPath(), data);
+    EXPECT_EQ(stored.ioPath(), root_ + "/theirs/");
 }
 
 // Paths are the file system's bytes: a folder named in another script goes
