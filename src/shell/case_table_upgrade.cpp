@@ -120,7 +120,8 @@ Status putInPlace(const std::string& databaseDirectory, const std::string& final
 }
 }  // namespace
 
-UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory)
+UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory,
+                               const std::function<void()>& beforeRenames)
 {
     UpgradeResult result;
     const auto mainPath = vldx::files::findInDir(databaseDirectory, "Main.dbf");
@@ -163,13 +164,18 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
         const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
         const std::string workIndex = vldx::files::pathForCreate(databaseDirectory, kWorkIndexName);
         result.status = buildNewTable(old, *templatePath, workPath);
-        if (result.status) result.status = old.close();
         if (!result.status) {
             eraseWork(workPath, workIndex);
             return result;
         }
+        if (beforeRenames) beforeRenames();
+        // Renamed over while still held: let go of it first, and another
+        // start could take the older table and copy its own work files over
+        // these as they are renamed into place.
         result.status = putInPlace(databaseDirectory, finalPath, workPath, workIndex, mode);
         if (!result.status) return result;
+        // Only read, and no longer named: nothing of it is lost should its close fail.
+        (void)old.close();
     }
     result.upgraded = true;
     return result;

@@ -7,6 +7,7 @@
 // index over Main.ntx just before. Until then nothing of the database changes,
 // so any failure leaves Main.dbf as it was. The template is only read.
 
+#include <functional>
 #include <string>
 
 #include "platform/runtime/status.h"
@@ -22,7 +23,12 @@ struct UpgradeResult {
 constexpr int kOlderCaseFieldCount = 24;
 
 // `databaseDirectory` and `programDirectory` end with "/". Upgrades only a
-// Main.dbf of kOlderCaseFieldCount fields; any other leaves it alone.
-UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory);
+// Main.dbf of kOlderCaseFieldCount fields; any other leaves it alone. The old
+// table stays held until the new files are in place, so that another start
+// can neither take it meanwhile nor write work files of its own over these.
+// `beforeRenames` runs just before the renames (tests act there as another
+// start would).
+UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::string& programDirectory,
+                               const std::function<void()>& beforeRenames = {});
 
 }  // namespace vldx::shell

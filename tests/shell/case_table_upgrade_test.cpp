@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/runtime/search_path.h"
 #include "shell/startup_settings.h"
 #include "shell_fixture.h"
@@ -183,6 +185,26 @@ TEST_F(CaseTableUpgradeTest, MainOpenElsewhereIsNotReplaced)
     EXPECT_EQ(result.status.code(), StatusCode::InUse) << result.status.toString();
     EXPECT_EQ(readFile(mainPath_), before);
     EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+}
+
+// Another start coming in as the new files are renamed into place must find
+// the older table still taken: were it free, that start would upgrade it too
+// and copy its own work files over these as they are renamed.
+TEST_F(CaseTableUpgradeTest, TheOlderTableStaysTakenUntilTheNewOneIsInPlace)
+{
+    std::optional<StatusCode> otherStart;
+    const UpgradeResult result = upgradeCaseTable(data_, program_, [&] {
+        auto other = vldx::xbase::Table::open(mainPath_, {false, false});
+        otherStart = other ? StatusCode::Ok : other.status().code();
+    });
+
+    EXPECT_EQ(otherStart, StatusCode::InUse);
+    ASSERT_TRUE(result.upgraded) << result.status.toString();
+    EXPECT_TRUE(result.status.isOk()) << result.status.toString();
+    auto opened = vldx::xbase::Table::open(mainPath_, {false, false});
+    ASSERT_TRUE(opened.isOk()) << opened.status().toString();
+    EXPECT_EQ(opened.value()->fieldCount(), 27);
+    EXPECT_EQ(opened.value()->recCount(), 2u);
 }
 
 }  // namespace
