@@ -1,5 +1,6 @@
 // The record windows beside another program of the DBFNTX family that
-// changes or deletes the record between the window's read and its save.
+// changes or deletes the record between the window's read and its save, or
+// cuts the table short.
 
 #include "platform/runtime/process.h"
 #include "windows_fixture.h"
@@ -24,7 +25,28 @@ protected:
         ASSERT_TRUE(process::PosixLauncher().run(VLDX_OTHER_PROGRAM, args, database_).ok());
     }
 
+    // The table's header length (at 8) or record length (at 10), as the file holds it.
+    std::size_t headerWord(std::size_t at) const
+    {
+        const std::string bytes = readFile(aratmzFile());
+        if (bytes.size() < 12) return 0;
+        return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+    }
+
+    // Another program cuts the table short just before record `recno`.
+    void cutBefore(std::uint32_t recno)
+    {
+        const std::size_t size = headerWord(8) + (recno - 1) * headerWord(10);
+        const std::string bytes = readFile(aratmzFile());
+        ASSERT_LT(size, bytes.size());
+        cut_ = bytes.substr(0, size);
+        ASSERT_TRUE(process::PosixLauncher()
+                        .run("/usr/bin/truncate", {"-s", std::to_string(size), "Aratmz.dbf"}, database_)
+                        .ok());
+    }
+
     DataBrowser* browser_ = nullptr;
+    std::string cut_;  // the table as the last cut left it
 };
 
 // The record is deleted while the user reads the question whether to see it
@@ -55,6 +77,63 @@ TEST_F(RecordBesideOthers, ARecordDeletedWhileTheQuestionIsReadOpensNoWindowOfIt
     EXPECT_TRUE(registered(window));
     EXPECT_EQ(window->form().edit("ACCNAME")->text(), QStringLiteral("MINE"));
     EXPECT_TRUE(probe_->received.empty());
+}
+
+// Another program cut the record an edit window is opened on off the
+// table, before the browser opens it or while the user reads the question
+// whether to see it as it is now. That it cannot be read is told, naming
+// the file, and no window shows blanks for the record, which an OK could
+// write over it.
+TEST_F(RecordBesideOthers, ARecordCutOffTheTableOpensNoWindowOfIt)
+{
+    const std::string whole = readFile(aratmzFile());
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "the record as it is now, after a refused save" : "Edit in the browser");
+        const std::uint32_t recno = browser_->server().recNo();
+        ASSERT_GT(recno, 0u);
+        RecordEditWindow* own = nullptr;
+        if (asked) {
+            browser_->editButton();
+            own = lastWindow<RecordEditWindow>();
+            ASSERT_NE(own, nullptr);
+            other({"change", std::to_string(recno), "3", "OTHER"});
+            own->form().edit("ACCNAME")->setText(QStringLiteral("MINE"));
+            dialogs_.onBox([this, recno](const QString& text) {
+                if (text.contains(QStringLiteral("Show the record as it is now"))) cutBefore(recno);
+            });
+            dialogs_.answerBox(ui::AnswerYes);
+        } else {
+            cutBefore(recno);
+        }
+        const auto windows = shell_->getChildWindows().size();
+
+        if (own)
+            own->okButton();
+        else
+            browser_->editButton();
+
+        EXPECT_EQ(shell_->getChildWindows().size(), windows) << "a window opened on the record";
+        // After the question, if asked; the browser may go on to tell what its view meets in the table.
+        ASSERT_GE(dialogs_.boxes().size(), own ? 2u : 1u);
+        const ui::DialogRequest told = dialogs_.boxes()[own ? 1 : 0];
+        EXPECT_EQ(told.title, QStringLiteral("Database Error!"));
+        EXPECT_TRUE(told.text.contains(QStringLiteral("The record could not be read from the table ARATMZ")))
+            << u8(told.text);
+        EXPECT_TRUE(told.text.contains(QString::fromStdString(aratmzFile() + ": the file holds no record ")))
+            << u8(told.text);
+        if (own) {
+            EXPECT_TRUE(registered(own));
+            EXPECT_EQ(own->form().edit("ACCNAME")->text(), QStringLiteral("MINE"));
+        }
+        EXPECT_EQ(readFile(aratmzFile()), cut_) << "nothing written";
+        EXPECT_TRUE(probe_->received.empty());
+
+        dialogs_.onBox({});
+        closeAll();
+        std::ofstream(aratmzFile(), std::ios::binary | std::ios::trunc) << whole;
+        browser_ = openBrowser();
+        ASSERT_NE(browser_, nullptr);
+    }
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ void DataBrowser::editButton()
     if (!window) return;
     if (!window->setup(recno)) {
         delete window;
-        // Another program deleted the record: the browse shows the records as they are.
+        // Another program deleted the record or cut it off: the browse shows the records as they are.
         view_->refresh();
         return;
     }

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <map>
+#include <string>
 
 #include "bridge/database_error_box.h"
 #include "platform/ui/command_menu.h"
@@ -59,13 +60,20 @@ bool RecordEditWindow::setup(std::uint32_t recno)
 {
     Status st = selectWindowOrder(*server_, d_->editSelectsOrder);
     if (st) st = server_->goTo(recno);
+    // Another program cut the table short or packed it: the record is past its end.
+    if (st && server_->eof())
+        st = Status::error(StatusCode::NotFound, server_->path(), "the file holds no record " + std::to_string(recno));
+    // Without its record the window would show blanks, which an OK would write over it.
+    if (!st) {
+        reportTableFailure(this, *d_,
+                           QStringLiteral("The record could not be read from the table %1; it cannot be opened."), st);
+        return false;
+    }
     // Another user's program deletes without a broadcast: a browser may still show the record.
-    if (st && !server_->eof() && server_->isDeleted()) {
+    if (server_->isDeleted()) {
         reportDeleted(QStringLiteral("it cannot be opened"));
         return false;
     }
-    // Without its record the window shows blanks, and a write is refused at end of file.
-    if (!st) bridge::showDatabaseError(this, st);
     dataForm_->showRecord();
     setUpChildMenu(*this, {menuid::kNew, menuid::kOpen, menuid::kCopyRecord, menuid::kDelete, menuid::kSaveCase},
                    ToolBar::On);

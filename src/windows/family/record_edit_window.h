@@ -27,7 +27,7 @@ public:
     ~RecordEditWindow() override;
 
     // Stands on record `recno` and shows it; false, after a box, where it was
-    // deleted meanwhile: the window is then not to be shown.
+    // deleted meanwhile or cannot be read: the window is then not to be shown.
     bool setup(std::uint32_t recno);
 
     void okButton() override;
