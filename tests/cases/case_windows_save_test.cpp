@@ -684,7 +684,9 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
 
 // A new case's MAIN record is appended but cannot be written: no record
 // without a title is left for the case browser to list as a case, once the
-// failure is over or, if it lasts, once the window's next Save goes through.
+// failure is over or, if it lasts, once the window's next Save goes through
+// or the window closes. Where the disk is still full as the window closes,
+// the record cannot be removed, and the user is told so, naming the table.
 TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
 {
     const auto blankRecords = [](int order) {
@@ -698,13 +700,16 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
     struct Way {
         bool lasting;  // MAIN.DBF cannot be written until the disk has room again
         bool closed;   // the user then closes the window instead of saving again
+        bool full;     // the disk is still full as the window closes
     };
-    for (const Way way : {Way{false, false}, Way{true, false}, Way{true, true}}) {
+    // The last way leaves its blank record behind.
+    for (const Way way :
+         {Way{false, false, false}, Way{true, false, false}, Way{true, true, false}, Way{true, true, true}}) {
         const bool lasting = way.lasting;
         const bool closed = way.closed;
         SCOPED_TRACE(std::string(lasting ? "MAIN.DBF cannot be written for a while" : "one write of the record fails") +
-                     (closed ? ", then the window closes" : ", then Save"));
-        const std::string title = closed ? "ROAD THREE" : lasting ? "ROAD TWO" : "ROAD ONE";
+                     (closed ? ", then the window closes" : ", then Save") + (way.full ? " on a full disk" : ""));
+        const std::string title = way.full ? "ROAD FOUR" : closed ? "ROAD THREE" : lasting ? "ROAD TWO" : "ROAD ONE";
         const int cases = visibleCount("MAIN");
         CaseNewWindow* w = openNew();
         find<QLineEdit>(w, "CTITLE")->setText(QString::fromStdString(title));
@@ -730,6 +735,19 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
             EXPECT_EQ(visibleCount("MAIN"), cases);
         }
 
+        if (way.full) {
+            dialogs_.clear();
+            shell_->closeAllChildren();
+            files_.reset();
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+            const QString told = boxes()[0].text;
+            EXPECT_TRUE(told.contains(QStringLiteral("could not be removed from the table MAIN")))
+                << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("Main.dbf: write failed"))) << told.toStdString();
+            EXPECT_EQ(blankRecords(0), 1) << "as the box says";
+            continue;
+        }
         files_.reset();
         dialogs_.clear();
         if (closed) {

@@ -314,7 +314,8 @@ namespace {
 
 SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)
 {
-    if (baseline) dropUnwritten(main, *baseline);
+    // One that cannot be dropped yet is tried again as the window closes, which tells it.
+    if (baseline) (void)dropUnwritten(main, *baseline);
     const std::string title = storedTitle(c.title);
     Result<bool> found = false;
     CaseWrites writes;
@@ -436,9 +437,12 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
 
 }  // namespace
 
-void dropUnwritten(tables::TableServer& main, CaseBaseline& baseline)
+Status dropUnwritten(tables::TableServer& main, CaseBaseline& baseline)
 {
-    if (baseline.blank != 0 && discardBlank(main, baseline.blank)) baseline.blank = 0;
+    if (baseline.blank == 0) return Status::ok();
+    Status st = discardBlank(main, baseline.blank);
+    if (st) baseline.blank = 0;
+    return st;
 }
 
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline)

@@ -108,7 +108,8 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
 
 // Marks deleted the record a failed save of the window appended and could
 // not write, while it is still blank: at the window's next save, and as the
-// window closes. Where it cannot be, it is tried again at the next call.
-void dropUnwritten(tables::TableServer& main, CaseBaseline& baseline);
+// window closes. Where it cannot be, the failure is returned and it is tried
+// again at the next call.
+Status dropUnwritten(tables::TableServer& main, CaseBaseline& baseline);
 
 }  // namespace vldx::cases::store

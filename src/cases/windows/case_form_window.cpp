@@ -116,9 +116,16 @@ CaseFormWindow::CaseFormWindow(shell::VldxShellWindow& shell, CaseWindow kind)
     setChildMenu(new shell::VldxChildMenu);
     lists_.window = kind;
     connectControls();
-    // A case record the window's failed save left blank is no case to leave behind.
+    // A case record the window's failed save left blank is no case to leave
+    // behind; where it stays, the user learns why the case browser lists a
+    // case without a title. The window is gone: the shell owns the box.
     connect(this, &ui::ChildWindow::closed, this, [this] {
-        if (baseline_ && main_) store::dropUnwritten(mainServer(), *baseline_);
+        if (!baseline_ || !main_) return;
+        if (const Status st = store::dropUnwritten(mainServer(), *baseline_); !st)
+            bridge::showDatabaseError(&shell_, st,
+                                      QStringLiteral("The blank case record that the failed save added could not be "
+                                                     "removed from the table MAIN; the case browser lists it as a "
+                                                     "case without a title."));
     });
     // A data-set button whose browser is not there yet stays disabled.
     for (const DataSetButton& b : kDataSetButtons) enable(b.button, true);
