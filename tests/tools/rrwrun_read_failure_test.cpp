@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -197,6 +198,59 @@ TEST_F(ReadFailureTest, ARecordCutOffWhileThePreviewSavesAPdfIsToldAsItself)
     EXPECT_EQ(told.find("PDF"), std::string::npos) << told;
     EXPECT_EQ(files(), before) << "no listing, whole or in part";
     EXPECT_EQ(shown.file(), path("people.dbf")) << shown.toString();
+}
+
+// The pages of a PDF file as Qt writes them, each a /Page object; none
+// without the file.
+int pdfPageObjects(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    int pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos; at = bytes.find("/Type /Page", at + 1))
+        pages += bytes.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+// Print from the preview, the table cut short since the preview was drawn:
+// the printer gets the whole pages before the first record cut off, none
+// from half its rows, and the failure is told once, naming the table, and
+// ends the program with it.
+TEST_F(ReadFailureTest, ARecordCutOffWhileThePreviewPrintsIsToldAndPrintsNoPageOfIt)
+{
+    struct Case {
+        std::uint64_t cutTo;
+        int readable;  // rows before the first record cut off, as in the preview's cases
+    } cases[] = {{0, 0}, {4096, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cutTo);
+        std::filesystem::remove(path("people.dbf"));
+        std::filesystem::remove(path("people.ntx"));
+        auto listing = people();
+        ASSERT_TRUE(listing);
+        ui::ScriptedDialogs dialogs;
+        // A printer that prints to a file, as the print dialog's choice of one does.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path("printed.pdf")));
+        printer.setPageLayout(defaultPageLayout());
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            cutTo(c.cutTo);
+            // What the print button does once the print dialog is accepted.
+            emit dialog->paintRequested(&printer);
+            dialog->reject();
+        });
+        const Status shown = showPreview(*listing, *measure, "2026.01.31");
+
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        const std::string told = dialogs.boxes().front().text.toStdString();
+        EXPECT_EQ(told.rfind(path("people.dbf") + ": file ends at byte ", 0), 0u) << told;
+        EXPECT_EQ(shown.file(), path("people.dbf")) << shown.toString();
+        EXPECT_EQ(pdfPageObjects(path("printed.pdf")), c.readable / rowsPerPage(*measure));
+        std::filesystem::remove(path("printed.pdf"));
+    }
 }
 
 }  // namespace
