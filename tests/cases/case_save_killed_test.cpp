@@ -324,6 +324,47 @@ TEST_F(CaseSaveKilledTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
     }
 }
 
+// A delete killed with the case half marked, and meanwhile another analyst,
+// whose program still runs, saves the case: the next start must not delete
+// the case that save wrote, nor may the save leave it to be deleted.
+TEST_F(CaseSaveKilledTest, ACaseSavedAfterADeleteKilledElsewhereOutlivesTheNextStart)
+{
+    const std::string title = testing::kLinkCase;
+    CaseState c = linkCase(title, CaseWindow::Edit);
+    c.packages = {"AM241DRUMS"};
+    {
+        auto main = tables::openServer("MAIN");
+        ASSERT_TRUE(main);
+        ASSERT_EQ(saveCase(*main.value(), c, kYes).outcome, SaveOutcome::Saved);
+    }
+    const CaseRows saved = rowsOf(title);
+    putBack();
+    const CaseRows original = rowsOf(title);
+    const long writes = deleteKilledAt(title, 0);
+    putBack();
+    int halfDeleted = 0;
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        deleteKilledAt(title, n);
+        if (recnoOf(title) == 0) {
+            putBack();
+            continue;
+        }
+        if (rowsOf(title) != original) ++halfDeleted;
+        auto main = tables::openServer("MAIN");
+        ASSERT_TRUE(main);
+        const SaveResult r = saveCase(*main.value(), c, kYes);
+        main.value().reset();
+        EXPECT_EQ(r.outcome, SaveOutcome::Saved) << r.status.toString();
+        // The next start's check.
+        (void)finishInterruptedDeletes();
+        EXPECT_NE(recnoOf(title), 0u) << "the saved case was deleted";
+        EXPECT_EQ(rowsOf(title), saved);
+        putBack();
+    }
+    EXPECT_GT(halfDeleted, 0);
+}
+
 TEST(CaseSaveNote, ReadsBackWhatItHoldsAndRefusesAnythingElse)
 {
     CaseWrites w;

@@ -198,4 +198,14 @@ std::optional<Message> finishInterruptedDeletes()
         "These cases were not deleted completely; the next start tries again to finish them:", told.left);
 }
 
+std::optional<Message> finishInterruptedCaseWork()
+{
+    std::optional<Message> told = finishInterruptedSaves();
+    if (std::optional<Message> deletes = finishInterruptedDeletes()) {
+        if (!told) return deletes;
+        told->text += "\r\n\r\n" + deletes->text;
+    }
+    return told;
+}
+
 }  // namespace vldx::cases::store

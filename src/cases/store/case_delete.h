@@ -60,4 +60,8 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 // the one it deleted; gives what to tell the user, if anything.
 std::optional<Message> finishInterruptedDeletes();
 
+// All the start mends of the cases: the saves, then the deletes, that killed
+// programs left, told in one box.
+std::optional<Message> finishInterruptedCaseWork();
+
 }  // namespace vldx::cases::store

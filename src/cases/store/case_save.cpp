@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cases/store/case_delete.h"
 #include "cases/store/case_rows.h"
 #include "cases/store/case_save_note.h"
 #include "platform/runtime/text.h"
@@ -451,8 +452,9 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     if (!main.isOpen()) return failed(main.status());
     if (const Status& refusal = main.indexStatus(); !refusal) return failed(refusal);
     // Another program's save cut short would be written again at the next
-    // start, over this one: it is finished first, as that start would.
-    std::optional<Message> finished = finishInterruptedSaves();
+    // start, over this one, and its delete cut short would delete the case
+    // this one writes: they are finished first, as that start would.
+    std::optional<Message> finished = finishInterruptedCaseWork();
     SaveResult r = saveNow(main, c, ask, baseline);
     r.finished = std::move(finished);
     return r;

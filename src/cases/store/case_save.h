@@ -36,8 +36,8 @@ struct SaveResult {
     // failure left every table as it was.
     std::vector<std::string> savedTables;
     std::vector<std::string> unsavedTables;
-    // Saves of other programs that were cut short, finished before this one
-    // (see finishInterruptedSaves()): the box to show first.
+    // Saves and deletes of other programs that were cut short, finished
+    // before this one (see finishInterruptedCaseWork()): the box to show first.
     std::optional<Message> finished = {};
 
     bool broadcastFixCase() const { return outcome == SaveOutcome::Saved; }

@@ -1,7 +1,6 @@
 #include "cases/windows/register_case_windows.h"
 
 #include "cases/store/case_delete.h"
-#include "cases/store/case_save_note.h"
 #include "cases/windows/case_browser.h"
 #include "shell/window_classes.h"
 
@@ -19,14 +18,7 @@ void registerCaseWindows(shell::WindowClasses& classes)
         }
         return browser;
     });
-    shell::setCaseSaveRepair([]() -> std::optional<Message> {
-        std::optional<Message> told = store::finishInterruptedSaves();
-        if (std::optional<Message> deletes = store::finishInterruptedDeletes()) {
-            if (!told) return deletes;
-            told->text += "\r\n\r\n" + deletes->text;
-        }
-        return told;
-    });
+    shell::setCaseSaveRepair(store::finishInterruptedCaseWork);
 }
 
 }  // namespace vldx::cases
