@@ -87,6 +87,38 @@ TEST_F(CaseDeleteTest, NoToTheQuestionMarksNothing)
     EXPECT_EQ(rowsOf(testing::kAggregateCase), rows);
 }
 
+// Another program left two MAIN records of one title, which share its rows:
+// deleting either keeps the rows for the other, the last one takes them.
+TEST_F(CaseDeleteTest, TheRowsOfTwoRecordsOfOneTitleGoWithTheLastOfThem)
+{
+    for (const bool firstOne : {true, false}) {
+        SCOPED_TRACE(firstOne ? "the first record deleted" : "the second record deleted");
+        const std::string title = firstOne ? "TWIN A" : "TWIN B";
+        seedCase(title, {"P1", "P2"}, {"L1"});
+        const std::uint32_t first = recnoOf(title);
+        {
+            auto other = open("MAIN");
+            ASSERT_TRUE(other->append());
+            ASSERT_TRUE(other->putString("TITLE", title));
+            ASSERT_TRUE(other->putString("NORMLINK", "L"));
+            ASSERT_TRUE(other->close());
+        }
+        auto main = open("MAIN");
+        const std::uint32_t second = main->recCount();
+        const CaseRows rows = rowsOf(title);
+        std::vector<Message> asked;
+        ASSERT_TRUE(main->goTo(firstOne ? first : second));
+        ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
+        EXPECT_EQ(recnoOf(title), firstOne ? second : first);
+        EXPECT_EQ(rowsOf(title), rows);
+
+        ASSERT_TRUE(main->goTo(recnoOf(title)));
+        ASSERT_EQ(deleteCase(*main, answer(true, &asked)).outcome, DeleteOutcome::Deleted);
+        EXPECT_EQ(recnoOf(title), 0u);
+        EXPECT_EQ(rowsOf(title), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+    }
+}
+
 // The blank row at the end of an empty browse is no case: a stored case of
 // blank title keeps its rows.
 TEST_F(CaseDeleteTest, NothingWhenTheBrowserStandsOnNoCase)

@@ -57,18 +57,38 @@ struct Marks {
     bool some = false;  // rows of the case are marked in the file
 };
 
+// Marks the current record deleted and writes the mark at once.
+Status markRecord(tables::TableServer& server)
+{
+    Status st = server.deleteRecord();
+    if (st) st = server.commit();
+    return st;
+}
+
 Marks markRows(tables::TableServer& server, const std::string& title)
 {
     // Each mark is written at once, so that a failure knows what reached the file.
     int marked = 0;
     Status st = forEachCaseRow(server, title, [&marked](tables::TableServer& row) {
-        Status s = row.deleteRecord();
-        if (s) s = row.commit();
+        Status s = markRecord(row);
         if (s) ++marked;
         return s;
     });
     if (Status closed = server.close(); st) st = closed;
     return {st, marked > 0};
+}
+
+// Whether MAIN holds a visible record of `title` besides the one `main`
+// stands on, as another program may leave it.
+Result<bool> anotherRecordOf(const tables::TableServer& main, const std::string& title)
+{
+    bool another = false;
+    const std::uint32_t own = main.recNo();
+    const Status st = readCaseRows("MAIN", title, [&](const tables::TableServer& row) {
+        if (row.recNo() != own) another = true;
+    });
+    if (!st) return st;
+    return another;
 }
 
 // The MAIN record's lock, taken for the whole delete, goes however it ends.
@@ -109,6 +129,14 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     // its MAIN record: an earlier one would go on writing rows that outlive
     // the case.
     if (Status st = anotherSaveOf(main, title, nullptr); !st) return {DeleteOutcome::Failed, st};
+    // The rows are those of every MAIN record of the title: while another
+    // stays, they are its case's, and only this record goes.
+    auto twin = anotherRecordOf(main, title);
+    if (!twin) return {DeleteOutcome::Failed, twin.status()};
+    if (twin.value()) {
+        if (Status st = markRecord(main); !st) return {DeleteOutcome::Failed, st};
+        return {};
+    }
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a case with part of its rows. A failure
     // is told instead, and its note goes.
@@ -124,9 +152,7 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
         if (marks.some) result.marked.emplace_back(kChildren[i]);
         if (!marks.status) return {DeleteOutcome::Failed, marks.status, std::move(result.marked)};
     }
-    Status st = main.deleteRecord();
-    if (st) st = main.commit();
-    if (!st) return {DeleteOutcome::Failed, st, std::move(result.marked)};
+    if (Status st = markRecord(main); !st) return {DeleteOutcome::Failed, st, std::move(result.marked)};
     return {};
 }
 
@@ -146,8 +172,7 @@ Status finishDelete(tables::TableServer& main, const DeleteNote& note, bool* don
         if (!opened) return opened.status();
         if (const Marks marks = markRows(*opened.value(), note.title); !marks.status) return marks.status;
     }
-    Status st = main.deleteRecord();
-    if (st) st = main.commit();
+    const Status st = markRecord(main);
     *done = st.isOk();
     return st;
 }

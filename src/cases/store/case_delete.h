@@ -1,7 +1,8 @@
 #pragma once
 // Deleting the case the case browser stands on: its MAIN record and every
 // MAINPACK, MAINNORM and MAINLINK row of exactly its title are marked
-// deleted, after a question.
+// deleted, after a question. The rows are shared by every MAIN record of the
+// title (another program may leave two): they go with the last of them.
 
 #include <optional>
 #include <string>
