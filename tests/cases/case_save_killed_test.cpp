@@ -292,36 +292,43 @@ TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
 
 // A Delete Case killed before any one of its writes: the case is never left
 // with part of its rows as if it were whole. The next start's check deletes
-// the rest; killed before its first mark, the case stays as it was.
+// the rest; killed before its first mark, the case stays as it was. So too
+// for a case of blank title, as another program may store one.
 TEST_F(CaseSaveKilledTest, ADeleteKilledAtAnyWriteIsFinishedAtTheNextStart)
 {
-    const std::string title = testing::kLinkCase;
-    const CaseRows rows = rowsOf(title);
-    const CaseRows none = {{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}};
-    const std::vector<std::string> original = mainRecords();
-    const long writes = deleteKilledAt(title, 0);
-    ASSERT_EQ(recnoOf(title), 0u);
-    ASSERT_EQ(rowsOf(title), none);
-    const std::vector<std::string> deleted = mainRecords();
-    ASSERT_GT(writes, 2);
-    putBack();
-    for (long n = 1; n <= writes; ++n) {
-        SCOPED_TRACE("killed before write " + std::to_string(n));
-        deleteKilledAt(title, n);
-        // The start's check.
-        const std::optional<Message> told = finishInterruptedDeletes();
-        if (mainRecords() == original) {
-            EXPECT_EQ(rowsOf(title), rows) << "a case shown must be whole";
-        } else {
-            EXPECT_EQ(mainRecords(), deleted);
-            EXPECT_EQ(rowsOf(title), none);
-            ASSERT_TRUE(told.has_value());
-            EXPECT_EQ(told->text, "The deleting of these cases was cut short; they are now deleted in full:\r\n" +
-                                      text::trimRight(title));
-        }
-        EXPECT_EQ(finishInterruptedDeletes(), std::nullopt) << "finished twice";
+    const auto killAtEachWrite = [this](const std::string& title) {
+        SCOPED_TRACE("title \"" + title + "\"");
+        const CaseRows rows = rowsOf(title);
+        const CaseRows none = {{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}};
+        const std::vector<std::string> original = mainRecords();
+        const long writes = deleteKilledAt(title, 0);
+        ASSERT_EQ(recnoOf(title), 0u);
+        ASSERT_EQ(rowsOf(title), none);
+        const std::vector<std::string> deleted = mainRecords();
+        ASSERT_GT(writes, 2);
         putBack();
-    }
+        for (long n = 1; n <= writes; ++n) {
+            SCOPED_TRACE("killed before write " + std::to_string(n));
+            deleteKilledAt(title, n);
+            // The start's check.
+            const std::optional<Message> told = finishInterruptedDeletes();
+            if (mainRecords() == original) {
+                EXPECT_EQ(rowsOf(title), rows) << "a case shown must be whole";
+            } else {
+                EXPECT_EQ(mainRecords(), deleted);
+                EXPECT_EQ(rowsOf(title), none);
+                ASSERT_TRUE(told.has_value());
+                EXPECT_EQ(told->text, "The deleting of these cases was cut short; they are now deleted in full:\r\n" +
+                                          text::trimRight(title));
+            }
+            EXPECT_EQ(finishInterruptedDeletes(), std::nullopt) << "finished twice";
+            putBack();
+        }
+    };
+    killAtEachWrite(testing::kLinkCase);
+    seedCase("", {"BLANKPACK"}, {"BLANKLINK"});
+    SetUp();  // the tables to put back hold it
+    killAtEachWrite("");
 }
 
 // A delete killed with the case half marked, and meanwhile another analyst,

@@ -47,7 +47,7 @@ std::optional<DeleteNote> readNote(const std::string& text)
     const std::size_t from = titleAt + kNoteTitle.size();
     DeleteNote note{static_cast<std::uint32_t>(std::stoul(digits)),
                     text.substr(from, text.size() - kNoteEnd.size() - from)};
-    if (note.recno == 0 || isBlankTitle(note.title)) return std::nullopt;
+    if (note.recno == 0) return std::nullopt;
     return note;
 }
 
