@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
+#include "platform/runtime/text.h"
 #include "support/example_sandbox.h"
 #include "support/faulty_files.h"
 #include "support/kill_points.h"
@@ -94,6 +98,14 @@ VLDX_PEER(AnotherLoad)(const vldx::testing::PeerArgs& args, vldx::testing::PeerI
     auto pasqTemp = tables::openServer("PASQTEMP");
     if (!pasqTemp) return 2;
     return pasqTemp.value()->importLines(args.at(1)) && pasqTemp.value()->close() ? 0 : 2;
+}
+
+// Another copy of the program, over the table search path args[0], that
+// loads the listing args[1] as the set args[2]. Exit code 0 when it loaded.
+VLDX_PEER(LoadTheSameName)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    searchpath::set(args.at(0));
+    return loadDispersionResult(args.at(1), args.at(2)).done ? 0 : 1;
 }
 
 class PasquillLoaderTest : public ::testing::Test {
@@ -314,6 +326,45 @@ TEST_F(PasquillLoaderTest, AnotherLoadMeanwhileDoesNotMixIntoThisSet)
     EXPECT_EQ(loadDispersionResult(mine, "MINE").message.text, "  6 Records loaded!");
     EXPECT_EQ(pasquill(), recordsOf("MINE", "", 1, "1.0E+03", values(1)));
     EXPECT_EQ(other, 2);
+}
+
+// Another analyst loads a set of the same name while this load reads its
+// listing, after this one found the name free: this load does not add its
+// records to theirs, which would make one set of two listings.
+TEST_F(PasquillLoaderTest, ANameTakenMeanwhileByAnotherLoadIsRefused)
+{
+    const std::string theirs =
+        listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("9.0E+03", values(9))}, "theirs.out");
+    const std::string mine = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))});
+    // Their load runs once this one has read its listing, before it takes
+    // its first lock on PASQUILL to add its records.
+    struct TheirLoadBeforeMyLock : vldx::testing::FaultyFiles {
+        std::function<void()> step;
+        bool listingRead = false;
+        int read(int fd, const std::string& path, void* out, std::size_t size, std::uint64_t offset,
+                 std::size_t* got) override
+        {
+            if (files::fileNameOf(path) == "dorvask.out") listingRead = true;
+            return FaultyFiles::read(fd, path, out, size, offset, got);
+        }
+        int lock(int fd, const std::string& path, const xbase::LockSpan& span, xbase::LockMode mode,
+                 std::chrono::milliseconds patience) override
+        {
+            if (listingRead && step && text::upper1252(files::fileNameOf(path)) == "PASQUILL.DBF")
+                std::exchange(step, nullptr)();
+            return FaultyFiles::lock(fd, path, span, mode, patience);
+        }
+    } files;
+    int other = -1;
+    files.step = [&] { other = vldx::testing::Peer("LoadTheSameName", {db.path(), theirs, "SITE"}).wait(); };
+    tables::setFileAccess(&files);
+    const struct Reset {
+        ~Reset() { tables::setFileAccess(nullptr); }
+    } reset;
+
+    EXPECT_EQ(loadDispersionResult(mine, "SITE"), refused("Name: SITE already exist! Choose another name!"));
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(pasquill(), recordsOf("SITE", "", 1, "9.0E+03", values(9))) << "their set alone";
 }
 
 TEST_F(PasquillLoaderTest, DamagedPasqTempIsReportedWithItsReasonNotAsInUse)

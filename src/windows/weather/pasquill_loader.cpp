@@ -84,6 +84,15 @@ Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
     return taken;
 }
 
+// Why the set cannot take `name`: a record carries it, or PASQUILL cannot be read.
+std::optional<LoadOutcome> nameRefusal(tables::TableServer& pasquill, const std::string& name)
+{
+    auto taken = nameTaken(pasquill, name);
+    if (!taken) return databaseError("PASQUILL", "read", taken.status());
+    if (!*taken) return std::nullopt;
+    return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
+}
+
 // PASQTEMP held by another instance, or failing for a reason of its own.
 LoadOutcome pasqTempFailure(const Status& why)
 {
@@ -181,10 +190,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     auto openedPasquill = tables::openServer("PASQUILL");
     if (!openedPasquill) return databaseError("PASQUILL", "opened", openedPasquill.status());
     auto& pasquill = openedPasquill.value();
-    auto taken = nameTaken(*pasquill, name);
-    if (!taken) return databaseError("PASQUILL", "read", taken.status());
-    if (*taken)
-        return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
+    if (auto refused = nameRefusal(*pasquill, name)) return *refused;
 
     // Every check counts: an emptying that did not happen would leave the
     // last listing's lines in front of the new ones. The listing goes in
@@ -207,6 +213,12 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
         if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
             return refusal(text::cp1252ToUtf8(nareas.rangeMessage));
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
+
+    // Another analyst may have loaded a set of this name since it was found
+    // free, while the listing went in. Held until the close, the lock keeps
+    // their load out from the check on, so that no set holds two listings.
+    if (Status s = pasquill->lockFile(true); !s) return databaseError("PASQUILL", "locked", s);
+    if (auto refused = nameRefusal(*pasquill, name)) return *refused;
 
     // Noted before the first append: a load killed on the way is taken out
     // at the next start, never left as a set in part.

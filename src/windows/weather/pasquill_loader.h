@@ -46,7 +46,9 @@ struct LoaderTexts {
 //
 // Refused, with nothing appended and no broadcast: a blank name, a name that
 // begins with a blank, a name that a PASQUILL record not marked deleted
-// already carries, a PASQTEMP that cannot be opened exclusively, locked and
+// already carries (looked at again under PASQUILL's file lock, held from
+// then to the close, so that another load of the name meanwhile is seen), a
+// PASQTEMP that cannot be opened exclusively, locked and
 // emptied (another instance holds it), a listing that cannot be read, a block
 // of more than 30 area lines (the NAREAS range message), and a listing that
 // yields no record. A failed append or write marks the records this load
