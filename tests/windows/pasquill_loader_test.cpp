@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -365,6 +366,47 @@ TEST_F(PasquillLoaderTest, ANameTakenMeanwhileByAnotherLoadIsRefused)
     EXPECT_EQ(loadDispersionResult(mine, "SITE"), refused("Name: SITE already exist! Choose another name!"));
     EXPECT_EQ(other, 0);
     EXPECT_EQ(pasquill(), recordsOf("SITE", "", 1, "9.0E+03", values(9))) << "their set alone";
+}
+
+// The disk refuses PASQTEMP's writes from any one on, as the listing goes in
+// (a full disk): the box names PASQTEMP and why, not the listing, which is
+// whole, and PASQUILL takes nothing.
+TEST_F(PasquillLoaderTest, AFailedWriteOfPasqTempIsNotBlamedOnTheListing)
+{
+    Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA"};
+    for (int i = 1; i <= 3; ++i) lines.push_back(areaLine(std::to_string(i) + ".0E+03", values(i)));
+    const std::string path = listing(lines);
+    vldx::testing::FaultyFiles files;
+    tables::setFileAccess(&files);
+    const struct Reset {
+        ~Reset() { tables::setFileAccess(nullptr); }
+    } reset;
+    const auto isPasqTemp = [](const vldx::testing::FaultyFiles::Call& c) {
+        return c.change != 0 && text::upper1252(files::fileNameOf(c.path)) == "PASQTEMP.DBF";
+    };
+    long writes = 0;  // of PASQTEMP by a whole load
+    files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        writes += isPasqTemp(c) ? 1 : 0;
+        return vldx::testing::FaultyFiles::Fault{};
+    };
+    ASSERT_TRUE(loadDispersionResult(path, "COUNTED").done);
+    ASSERT_GT(writes, 2);
+    const std::uint32_t records = pasquillRecords();
+
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("PASQTEMP refused from its change " + std::to_string(n));
+        long seen = 0;
+        files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+            const bool hit = isPasqTemp(c) && ++seen >= n;
+            return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+        };
+        const LoadOutcome outcome = loadDispersionResult(path, "FULL");
+        files.reset();
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.message.title, LoaderTexts::databaseTitle) << outcome.message.text;
+        EXPECT_TRUE(outcome.message.text.starts_with("The File: PASQTEMP can NOT be ")) << outcome.message.text;
+        EXPECT_EQ(pasquillRecords(), records);
+    }
 }
 
 TEST_F(PasquillLoaderTest, DamagedPasqTempIsReportedWithItsReasonNotAsInUse)

@@ -197,14 +197,19 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     // through the same open, so that another analyst's load cannot put its
     // lines in front of these meanwhile.
     bool emptied = false;
+    std::string pasqTempPath;
     Result<std::vector<std::string>> lines = std::vector<std::string>{};
     const auto refill = [&](tables::TableServer& pasqTemp) {
+        pasqTempPath = pasqTemp.path();
         lines = readThroughPasqTemp(pasqTemp, listingPath, progress);
         return lines ? Status::ok() : lines.status();
     };
     const Status loaded = tables::emptyTable("PASQTEMP", refill, &emptied);
     if (!emptied) return pasqTempFailure(loaded);
     if (!lines && lines.status().code() == StatusCode::Stopped) return stoppedLoad();
+    // A full disk under PASQTEMP is no fault of the listing, which the user
+    // would otherwise look over in vain.
+    if (!loaded && loaded.file() == pasqTempPath) return databaseError("PASQTEMP", "filled", loaded);
     if (!loaded) return refusal("Loading of file: " + text::trimRight(listingPath) + "failed! Check the file!");
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);

@@ -49,7 +49,8 @@ struct LoaderTexts {
 // already carries (looked at again under PASQUILL's file lock, held from
 // then to the close, so that another load of the name meanwhile is seen), a
 // PASQTEMP that cannot be opened exclusively, locked and
-// emptied (another instance holds it), a listing that cannot be read, a block
+// emptied (another instance holds it) or that cannot take the listing (told
+// as PASQTEMP's failure), a listing that cannot be read, a block
 // of more than 30 area lines (the NAREAS range message), and a listing that
 // yields no record. A failed append or write marks the records this load
 // added deleted, so no half-loaded set remains; after a load killed on the
