@@ -216,7 +216,9 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
     for (const ResultBlock& block : blocks)
         if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
-            return refusal(text::cp1252ToUtf8(nareas.rangeMessage));
+            return refusal("File: " + listingPath + ", line " + std::to_string(block.firstAreaLine) +
+                           ": the result block holds " + std::to_string(block.areaLines.size()) + " area lines. " +
+                           text::cp1252ToUtf8(nareas.rangeMessage));
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
     // Another analyst may have loaded a set of this name since it was found

@@ -63,7 +63,7 @@ std::vector<ResultBlock> scanListing(const std::vector<std::string>& lines)
         while (at < end && !startsWith(lines[at], kHeader)) ++at;
         if (at == end) break;
         ++at;
-        ResultBlock block{height, {}};
+        ResultBlock block{height, {}, at + 1};
         while (at < end && isAreaLine(lines[at])) block.areaLines.push_back(lines[at++]);
         if (!block.areaLines.empty()) blocks.push_back(std::move(block));
     }

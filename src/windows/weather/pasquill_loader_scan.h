@@ -3,17 +3,20 @@
 // holds, each with its release height and its area lines. A pure function of
 // the listing's lines; writing the Pasquill records is the loader's.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vldx::windows::weather {
 
-// One result block: the release height as the records store it, and the area
-// lines in listing order, each as the text table holds it (140 characters).
+// One result block: the release height as the records store it, the area
+// lines in listing order, each as the text table holds it (140 characters),
+// and where the first of them stands, for a message about the block.
 struct ResultBlock {
     std::string releaseHeight;
     std::vector<std::string> areaLines;
+    std::size_t firstAreaLine = 0;  // counted from 1
 
     bool operator==(const ResultBlock&) const = default;
 };
