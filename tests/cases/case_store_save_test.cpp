@@ -142,6 +142,21 @@ TEST_F(CaseSaveTest, RemovedPackageIsMarkedAndChangedDistanceIsWritten)
     EXPECT_EQ(visibleCount("MAINNORM"), normRows);
 }
 
+// Another program left a mode twice, with two distances: a Save of the case
+// as loaded writes each distance back to its own row.
+TEST_F(CaseSaveTest, AModeStoredTwiceKeepsBothDistances)
+{
+    seedCase("TWICE BY ROAD", {"P1", "P1"}, {}, {{"1", "100"}, {"1", "200"}, {"2", "abc"}, {"2", "1,5E+03"}});
+    const CaseRows stored = rowsOf("TWICE BY ROAD");
+    CaseState c = loaded("TWICE BY ROAD");
+    ASSERT_EQ(c.modes, (std::vector<std::string>{"1 ", "1 ", "2 ", "2 "}));
+
+    int asked = 0;
+    ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+    EXPECT_EQ(rowsOf("TWICE BY ROAD"), stored);
+    EXPECT_EQ(loaded("TWICE BY ROAD").distances, c.distances);
+}
+
 // The case of the title saved, and no other: not one whose title begins with
 // it, not one whose title holds quotes.
 TEST_F(CaseSaveTest, TouchesOnlyTheRowsOfItsOwnTitle)

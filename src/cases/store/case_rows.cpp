@@ -51,7 +51,7 @@ Status readCaseRows(const char* className, const std::string& title,
 }
 
 Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, std::string_view field,
-                         std::string_view element)
+                         std::string_view element, std::size_t nth)
 {
     const int titlePos = server.fieldPos("TITLE");
     const int elementPos = field.empty() ? 0 : server.fieldPos(field);
@@ -65,10 +65,20 @@ Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, 
         if (Status st = server.seek(title + padded); !st) return st;
         // The key is the whole title and element, so a find is the row; the
         // check only guards against an index built over another expression.
-        return server.found() && !server.eof() && isRow(server);
+        if (!server.found() || server.eof() || !isRow(server)) return false;
+        // Rows of one key stand together in the index.
+        for (std::size_t i = 0; i < nth; ++i) {
+            if (Status st = server.skip(1); !st) return st;
+            if (server.eof() || !isRow(server)) return false;
+        }
+        return true;
     }
     Status st = server.setFilter(isRow);
-    const bool found = st && !server.eof();
+    bool found = st && !server.eof();
+    for (std::size_t i = 0; found && i < nth; ++i) {
+        st = server.skip(1);
+        found = st && !server.eof();
+    }
     if (const Status cleared = server.clearFilter(); st && !cleared) st = cleared;
     if (!st) return st;
     return found;

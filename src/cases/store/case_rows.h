@@ -36,8 +36,10 @@ Status readCaseRows(const char* className, const std::string& title,
 // Moves `server` to the case's row whose `field` holds `element` (padded to
 // the field's width), or with an empty `field` to the case's first row: by
 // the index when one is selected, else by a scan. false when there is none.
+// `nth` counts from 0 among rows of the same element, in the server's order:
+// another program may have left an element twice.
 Result<bool> findCaseRow(tables::TableServer& server, const std::string& title, std::string_view field,
-                         std::string_view element);
+                         std::string_view element, std::size_t nth = 0);
 
 // The width of a declared character field of the server's table.
 int fieldWidth(const tables::TableServer& server, std::string_view field);

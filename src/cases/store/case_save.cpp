@@ -99,7 +99,9 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
         if (text::trim(list[i]).empty()) continue;
         const std::string distance =
             distances && i < distances->size() ? text::padRight((*distances)[i], fieldWidth(server, "DISTKM")) : "";
-        auto found = findCaseRow(server, title, field, list[i]);
+        // An element listed twice stands for two rows, each with its own distance.
+        const auto before = static_cast<std::size_t>(std::count(wanted.begin(), wanted.begin() + i, wanted[i]));
+        auto found = findCaseRow(server, title, field, list[i], before);
         if (!found) {
             st = found.status();
             break;
