@@ -46,9 +46,22 @@ struct AtFirstPage : Progress {
 
 class ReadFailureTest : public testing::RrwrunFixture {
 protected:
-    // people.dbf of 300 records listed in record order and measured.
+    // Cuts at boundaries of the memory's pages, past which a read fails
+    // whether it looks at the file or at its mapping, each with the rows
+    // before the first record cut off: after a header of 130 bytes, 233 whole
+    // records of 17 bytes, of which those with i % 7 == 3 (i from 0) are
+    // deleted: 33.
+    struct Cut {
+        std::uint64_t size;
+        int readable;
+    };
+    static constexpr Cut kCuts[] = {{0, 0}, {4096, 200}};
+
+    // people.dbf of 300 records, made afresh, listed in record order and measured.
     std::unique_ptr<Listing> people()
     {
+        std::filesystem::remove(path("people.dbf"));
+        std::filesystem::remove(path("people.ntx"));
         makePeople(300);
         auto opened = openListing({dir + "/Staff", dir + "/PEOPLE.DBF", ""});
         EXPECT_TRUE(opened) << opened.status().toString();
@@ -97,24 +110,11 @@ int rowsPerPage(const ListingMeasure& measure)
 
 TEST_F(ReadFailureTest, APreviewPageThatCannotBeReadIsToldOnceAndNotShown)
 {
-    // Cuts at a boundary of the memory's pages, past which a read fails
-    // whether it looks at the file or at its mapping.
-    struct Case {
-        std::uint64_t cutTo;
-        int readable;  // rows before the first record cut off
-    } cases[] = {
-        {0, 0},
-        // After a header of 130 bytes, 233 whole records of 17 bytes, of
-        // which those with i % 7 == 3 (i from 0) are deleted: 33.
-        {4096, 200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cutTo);
-        std::filesystem::remove(path("people.dbf"));
-        std::filesystem::remove(path("people.ntx"));
+    for (const Cut& c : kCuts) {
+        SCOPED_TRACE(c.size);
         auto listing = people();
         ASSERT_TRUE(listing);
-        cutTo(c.cutTo);
+        cutTo(c.size);
 
         ui::ScriptedDialogs dialogs;
         int shownPages = -1;
@@ -167,8 +167,6 @@ TEST_F(ReadFailureTest, ARecordCutOffWhileThePdfIsWrittenIsToldAsItselfAndLeaves
         }
         EXPECT_EQ(files(), before) << "no listing, whole or in part";
         // The table whole again for the next round.
-        std::filesystem::remove(path("people.dbf"));
-        std::filesystem::remove(path("people.ntx"));
         listing = people();
         ASSERT_TRUE(listing);
     }
@@ -218,14 +216,8 @@ int pdfPageObjects(const std::string& file)
 // ends the program with it.
 TEST_F(ReadFailureTest, ARecordCutOffWhileThePreviewPrintsIsToldAndPrintsNoPageOfIt)
 {
-    struct Case {
-        std::uint64_t cutTo;
-        int readable;  // rows before the first record cut off, as in the preview's cases
-    } cases[] = {{0, 0}, {4096, 200}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cutTo);
-        std::filesystem::remove(path("people.dbf"));
-        std::filesystem::remove(path("people.ntx"));
+    for (const Cut& c : kCuts) {
+        SCOPED_TRACE(c.size);
         auto listing = people();
         ASSERT_TRUE(listing);
         ui::ScriptedDialogs dialogs;
@@ -237,7 +229,7 @@ TEST_F(ReadFailureTest, ARecordCutOffWhileThePreviewPrintsIsToldAndPrintsNoPageO
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            cutTo(c.cutTo);
+            cutTo(c.size);
             // What the print button does once the print dialog is accepted.
             emit dialog->paintRequested(&printer);
             dialog->reject();
