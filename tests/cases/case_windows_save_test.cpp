@@ -623,12 +623,19 @@ protected:
 
 // The disk is full while MAINLINK is written: the box says which tables hold
 // the user's changes and that Save Case finishes the case, and the next Save
-// of the window does, with no box of another user's change.
+// of the window does, with no box of another user's change. A copy (the edit
+// window's case under a new title) is the window's own to finish, as a new
+// case is: no question about overwriting it, and the case it was copied
+// from stays as it was.
 TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinishesIt)
 {
-    for (const bool newWindow : {false, true}) {
-        SCOPED_TRACE(newWindow ? "new-case window" : "edit window");
-        const std::string title = newWindow ? "ROAD ONLY" : kLinkCase;
+    enum Kind { Edit, Copy, New };
+    for (const Kind kind : {Copy, Edit, New}) {
+        SCOPED_TRACE(kind == New ? "new-case window" : kind == Copy ? "copy in the edit window" : "edit window");
+        const bool newWindow = kind == New;
+        const std::string title = kind == Edit ? kLinkCase : kind == Copy ? "ROAD COPY" : "ROAD ONLY";
+        const CaseRows original = rowsOf(kLinkCase);
+        const auto originalMain = mainOf(kLinkCase);
         CaseFormWindow* w = nullptr;
         std::vector<std::string> links;
         if (newWindow) {
@@ -648,6 +655,7 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
             select(w, "LINKLISTBOX", 0);
             click(w, "DELETELINKBUTTON");
             for (const QString& link : items(w, "LINKLISTBOX")) links.push_back(text::trimRight(link.toStdString()));
+            if (kind == Copy) find<QLineEdit>(w, "CTITLE")->setText(QString::fromStdString(title));
         }
         find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
         files_.decide = [](const vldx::testing::FaultyFiles::Call& c) {
@@ -655,7 +663,7 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
                              text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
             return vldx::testing::FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
         };
-        if (!newWindow) dialogs_.answerBox(ui::AnswerYes);
+        if (kind == Edit) dialogs_.answerBox(ui::AnswerYes);
         click(w, "OKBUTTON");
         files_.reset();
         ASSERT_FALSE(boxes().empty());
@@ -670,13 +678,18 @@ TEST_F(CaseWindowsSaveFailedTest, TheBoxSaysHowFarTheSaveCameAndTheNextSaveFinis
         EXPECT_EQ(mainOf(title).at("TABSPY"), "7");
 
         dialogs_.clear();
-        if (!newWindow) dialogs_.answerBox(ui::AnswerYes);
+        if (kind == Edit) dialogs_.answerBox(ui::AnswerYes);
         click(w, "OKBUTTON");
-        EXPECT_EQ(boxes().size(), newWindow ? 0u : 1u) << boxes().back().text.toStdString();
+        EXPECT_EQ(boxes().size(), kind == Edit ? 1u : 0u) << boxes().back().text.toStdString();
         CaseRows stored = rowsOf(title);
         std::sort(stored["MAINLINK"].begin(), stored["MAINLINK"].end());
         std::sort(links.begin(), links.end());
         EXPECT_EQ(stored, (CaseRows{{"MAINPACK", {"CO60SOURCE"}}, {"MAINLINK", links}, {"MAINNORM", {}}}));
+        EXPECT_EQ(mainOf(title).at("TABSPY"), "7");
+        if (kind == Copy) {
+            EXPECT_EQ(rowsOf(kLinkCase), original);
+            EXPECT_EQ(mainOf(kLinkCase), originalMain);
+        }
         shell_->closeAllChildren();
         dialogs_.clear();
     }

@@ -325,17 +325,16 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     std::optional<files::WorkNote> note;
     bool ours = false;
     bool merge = false;
+    // A case this window itself made and left half saved (a new case, or a
+    // copy under a new title) is its own to finish: there is nothing of
+    // anyone else's to ask about.
+    const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
     for (int tries = 0;; ++tries) {
         found = findCaseRow(main, title, "", "");
         if (!found) return failed(found.status());
-        if (found.value()) {
-            // A case this new-case window itself left half saved is its own to finish.
-            const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
-            if (c.window == CaseWindow::New) {
-                if (!unfinished) return refused(caseExistsError());
-            } else if (!ask || !ask(overwriteQuestion())) {
-                return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
-            }
+        if (found.value() && !unfinished) {
+            if (c.window == CaseWindow::New) return refused(caseExistsError());
+            if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
         }
         writes = writesOf(title, c);
         // The case the window read: another user's save since is told before
@@ -410,7 +409,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         // user changed.
         if (baseline && !told) {
             baseline->title = title;
-            baseline->unfinished = true;
+            baseline->unfinished = unfinished || !found.value();
             if (auto now = readStoredCase(main, title))
                 baseline->stored = std::move(now.value());
             else

@@ -66,8 +66,9 @@ struct CaseBaseline {
     // Told of another user's change: the next save writes only what the user
     // changed onto the case as it is then.
     bool merge = false;
-    // The window's last save stopped part way: the case of `title` is the
-    // window's own, and the next save finishes it, in a new-case window too.
+    // The window's last save stopped part way on a case it made (a new case,
+    // or a copy under a new title): the case of `title` is the window's own,
+    // and the next save finishes it without asking about it or refusing it.
     bool unfinished = false;
     // The window's last save wrote the case but could not read it back:
     // `stored` is not what it wrote, and the next save takes the case as it
