@@ -45,6 +45,11 @@ struct CaseState {
 
     // NPASQPRCA .. NPASQPRCF, categories A to F.
     std::array<double, 6> pasquillPercent{};
+    // Of a loaded case, the stored text of a percentage that holds no number
+    // ("1,5", the stars of a number too wide): the window shows it as stored,
+    // so that its check refuses it rather than a save writing the 1 or 0 it
+    // would read as. Empty for a percentage that reads as a number.
+    std::array<std::string, 6> pasquillPercentText{};
 
     // The case lists.
     std::vector<std::string> packages;   // CasePackageList

@@ -487,6 +487,45 @@ TEST_F(CaseWindowsSaveTest, AValueTheFieldCannotHoldIsRefused)
     }
 }
 
+// A percentage another program stored as text that is no number is shown
+// as stored, and Save and Generate refuse it naming the field and the
+// value, as for one typed: it is not read as the 1 or 0 its first
+// characters would give, and the stored text stays.
+TEST_F(CaseWindowsSaveTest, AStoredPercentageThatIsNoNumberIsShownAndRefusedNotRead)
+{
+    const struct {
+        const char* field;
+        const char* stored;
+    } values[] = {{"PASQPRCA", "1,5"}, {"PASQPRCB", "abc"}, {"PASQPRCC", "**"}};
+    {
+        auto main = open("MAIN");
+        vldx::testing::expectOk(main->goTo(recnoOf(kAggregateCase)));
+        for (const auto& v : values) vldx::testing::expectOk(main->putString(v.field, v.stored));
+        vldx::testing::expectOk(main->commit());
+    }
+    const auto storedOf = [](const char* field) {
+        auto main = open("MAIN");
+        vldx::testing::expectOk(main->goTo(recnoOf(kAggregateCase)));
+        return text::trim(main->getString(field));
+    };
+    for (const char* button : {"OKBUTTON", "CASEBUTTON"}) {
+        SCOPED_TRACE(button);
+        CaseEditWindow* w = openEdit(kAggregateCase);
+        for (const auto& v : values)
+            EXPECT_EQ(find<QLineEdit>(w, (std::string("N") + v.field).c_str())->text(), QString::fromLatin1(v.stored));
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, button);
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("Pasquill cat A"))) << boxes()[0].text.toStdString();
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"1,5\""))) << boxes()[0].text.toStdString();
+        EXPECT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+        for (const auto& v : values) EXPECT_EQ(storedOf(v.field), v.stored);
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
 // A pasted data-set name longer than its field is refused by Save and by
 // Generate alike, naming the field as the form shows it, not cut to another
 // set's name.

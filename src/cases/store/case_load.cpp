@@ -1,9 +1,11 @@
 #include "cases/store/case_load.h"
 
+#include <optional>
 #include <string>
 
 #include "cases/store/case_lists.h"
 #include "cases/store/case_rows.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::store {
@@ -28,7 +30,14 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
     c.pasquillButton = ipsqb == 0 ? 0 : ipsqb == 1 ? 1 : 2;
     if (c.pasquillButton == 1) {
         static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC", "PASQPRCD", "PASQPRCE", "PASQPRCF"};
-        for (int i = 0; i < 6; ++i) c.pasquillPercent[i] = m.getNumber(percent[i]);
+        for (int i = 0; i < 6; ++i) {
+            // Blank is 0, as in every xBase program; other text would read as
+            // its first digits or as 0.
+            const std::string stored = text::trim(m.getString(percent[i]));
+            const std::optional<double> n = stored.empty() ? 0.0 : numbers::exact(stored);
+            c.pasquillPercent[i] = n.value_or(numbers::val(stored));
+            if (!n) c.pasquillPercentText[i] = stored;
+        }
     } else if (c.pasquillButton == 2) {
         c.pasquillCategory = m.getString("PASQKAT");
     }

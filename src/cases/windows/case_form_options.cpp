@@ -134,7 +134,10 @@ void CaseFormWindow::applyState(const CaseState& c)
     groups_.pasquill->setValue(pasquillValue(ipsqb));
     for (int i = 0; i < 6; ++i) {
         enable(kPercentEdits[i], ipsqb == 1);
-        if (ipsqb == 1) edit(kPercentEdits[i])->setText(ui::fromTable(numbers::shortest(c.pasquillPercent[i])));
+        const std::string& stored = c.pasquillPercentText[i];
+        if (ipsqb == 1)
+            edit(kPercentEdits[i])
+                ->setText(ui::fromTable(stored.empty() ? numbers::shortest(c.pasquillPercent[i]) : stored));
     }
     for (const char* name : {"CPASQKAT", "PASQUILLBUTTON", "PASQUILLCOMBOBOX"})
         if (ipsqb != 2) enable(name, false);
