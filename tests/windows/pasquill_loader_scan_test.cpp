@@ -29,7 +29,7 @@ TEST(PasquillLoaderScan, ReleaseHeightIsTheWholeNumberOfMantissaTimesPowerOfTen)
     const Case cases[] = {
         {"2.5000", "+01", "25"},   {"1.0000", "+02", "100"},   {"  2.50", "+01", "25"}, {"7.0000", "+16", "0"},
         {"7.0000", "-16", "0"},    {"1.5000", "-01", "0"},     {"2.5000", "+00", "3"},  {"-2.500", "+00", "-3"},
-        {"9.9950", "+02", "1000"}, {"1.0000", "+04", "10000"}, {"      ", "+01", "0"},
+        {"9.9950", "+02", "1000"}, {"1.0000", "+04", "10000"}, {"      ", "+01", "0"},  {"1.0000", "+05", "*****"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(releaseHeightText(height(c.mantissa, c.power)), c.expected) << c.mantissa << "E" << c.power;
@@ -69,7 +69,7 @@ TEST(PasquillLoaderScan, BlocksAsTheListingGivesThem)
          {{" ", {"1 a"}, 5}}},
         {"area lines end at an indented number, a sign or a point",
          {kStart, height("2.5000", "+01"), kHeader, "1 a", "2 b", " 3 c", "4 d"},
-         {{"25", {"1 a", "2 b"}, 4}}},
+         {{"25", {"1 a", "2 b"}, 4, 2}}},
         {"a sign ends the block", {kStart, kHeader, "1 a", "-2 b"}, {{" ", {"1 a"}, 3}}},
         {"a point ends the block", {kStart, kHeader, "1 a", ".2 b"}, {{" ", {"1 a"}, 3}}},
         {"height only right after the start",
@@ -77,13 +77,13 @@ TEST(PasquillLoaderScan, BlocksAsTheListingGivesThem)
          {{" ", {"1 a"}, 5}}},
         {"a block without a height keeps the last one",
          {kStart, height("2.5000", "+01"), kHeader, "1 a", kStart, kHeader, "2 b"},
-         {{"25", {"1 a"}, 4}, {"25", {"2 b"}, 7}}},
+         {{"25", {"1 a"}, 4, 2}, {"25", {"2 b"}, 7, 2}}},
         {"a header without areas gives nothing; the next line may start a block",
          {kStart, height("2.5000", "+01"), kHeader, kStart, height("1.0000", "+02"), kHeader, "2 b"},
-         {{"100", {"2 b"}, 7}}},
+         {{"100", {"2 b"}, 7, 5}}},
         {"a start before the header is passed over",
          {kStart, height("2.5000", "+01"), "x", kStart, height("1.0000", "+02"), kHeader, "1 a"},
-         {{"25", {"1 a"}, 7}}},
+         {{"25", {"1 a"}, 7, 2}}},
         {"a header at the end adds nothing to the blocks before",
          {kStart, kHeader, "1 a", kStart, kHeader},
          {{" ", {"1 a"}, 3}}},

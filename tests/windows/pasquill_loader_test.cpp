@@ -445,6 +445,14 @@ TEST_F(PasquillLoaderTest, RefusalsAppendNothing)
         {"unreadable file", "NEW", std::nullopt, refused("Loading of file: " + missing + "failed! Check the file!")},
         {"31 area lines", "NEW", tooMany,
          refused("File: " + db / "dorvask.out" + ", line 3: the result block holds 31 area lines. Max. 30")},
+        {"release height too wide", "NEW",
+         Lines{"RESULTS OF DORVASK RUN", heightLine("1.5000", "+05"), "S    AREA", areaLine("1.0E+03", values(1))},
+         refused("File: " + db / "dorvask.out" +
+                 ", line 2: the release height 150000 m does not fit the 5 characters of the field RELHEIGH.")},
+        {"negative release height too wide", "NEW",
+         Lines{"RESULTS OF DORVASK RUN", heightLine("-1.000", "+04"), "S    AREA", areaLine("1.0E+03", values(1))},
+         refused("File: " + db / "dorvask.out" +
+                 ", line 2: the release height -10000 m does not fit the 5 characters of the field RELHEIGH.")},
         {"no block", "NEW", Lines{"S    AREA", areaLine("1.0E+03", values(1))},
          refused(std::string(LoaderTexts::noRecords))},
         {"no area line", "NEW", block, refused(std::string(LoaderTexts::noRecords))},

@@ -9,6 +9,7 @@
 #include "bridge/database_error.h"
 #include "bridge/left_notes.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/status.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
@@ -214,11 +215,19 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
-    for (const ResultBlock& block : blocks)
+    for (const ResultBlock& block : blocks) {
+        const std::string at = "File: " + listingPath + ", line ";
         if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
-            return refusal("File: " + listingPath + ", line " + std::to_string(block.firstAreaLine) +
-                           ": the result block holds " + std::to_string(block.areaLines.size()) + " area lines. " +
+            return refusal(at + std::to_string(block.firstAreaLine) + ": the result block holds " +
+                           std::to_string(block.areaLines.size()) + " area lines. " +
                            text::cp1252ToUtf8(nareas.rangeMessage));
+        // Stars in RELHEIGH would be a height no one could read back.
+        if (block.releaseHeight.find('*') != std::string::npos)
+            return refusal(at + std::to_string(block.releaseHeightLine) + ": the release height " +
+                           numbers::shortest(releaseHeight((*lines)[block.releaseHeightLine - 1])) +
+                           " m does not fit the " + std::to_string(kReleaseHeightWidth) +
+                           " characters of the field RELHEIGH.");
+    }
     if (blocks.empty()) return refusal(std::string(LoaderTexts::noRecords));
 
     // Another analyst may have loaded a set of this name since it was found

@@ -52,8 +52,8 @@ struct LoaderTexts {
 // emptied (another instance holds it) or that cannot take the listing (told
 // as PASQTEMP's failure), a listing that cannot be read, a block
 // of more than 30 area lines (told by file and line, with the NAREAS range
-// message), and a listing that
-// yields no record. A failed append or write marks the records this load
+// message), a release height too wide for the five characters of RELHEIGH
+// (told by file and line), and a listing that yields no record. A failed append or write marks the records this load
 // added deleted, so no half-loaded set remains; after a load killed on the
 // way, the next start does (withdrawInterruptedLoads()).
 //

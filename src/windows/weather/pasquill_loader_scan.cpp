@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kBlockStart = "RESULTS OF DORVASK RUN";
 constexpr std::string_view kReleaseHeight = "RELEASE HEIGHT";
 constexpr std::string_view kHeader = "S    ";
-constexpr int kReleaseHeightWidth = 5;  // RELHEIGH
 
 // Columns `from`..`from + width - 1` (1-based); blanks past the line's end,
 // as the text table's blank-padded field reads.
@@ -38,19 +37,23 @@ double fexp(double n)
     return std::pow(10.0, n);
 }
 
+double releaseHeight(std::string_view line)
+{
+    return numbers::val(columns(line, 19, 6)) * fexp(numbers::val(columns(line, 26, 3)));
+}
+
 std::string releaseHeightText(std::string_view line)
 {
-    const double mantissa = numbers::val(columns(line, 19, 6));
-    const double power = numbers::val(columns(line, 26, 3));
     // Three characters hold every height below 999.5 m; a wider one is
     // written in full as far as the field allows rather than as "***".
-    return text::trimLeft(numbers::str(mantissa * fexp(power), kReleaseHeightWidth, 0));
+    return text::trimLeft(numbers::str(releaseHeight(line), kReleaseHeightWidth, 0));
 }
 
 std::vector<ResultBlock> scanListing(const std::vector<std::string>& lines)
 {
     std::vector<ResultBlock> blocks;
     std::string height = " ";
+    std::size_t heightLine = 0;
     const std::size_t end = lines.size();
     std::size_t at = 0;
     while (at < end) {
@@ -59,11 +62,14 @@ std::vector<ResultBlock> scanListing(const std::vector<std::string>& lines)
             continue;
         }
         ++at;
-        if (at < end && startsWith(lines[at], kReleaseHeight)) height = releaseHeightText(lines[at]);
+        if (at < end && startsWith(lines[at], kReleaseHeight)) {
+            height = releaseHeightText(lines[at]);
+            heightLine = at + 1;
+        }
         while (at < end && !startsWith(lines[at], kHeader)) ++at;
         if (at == end) break;
         ++at;
-        ResultBlock block{height, {}, at + 1};
+        ResultBlock block{height, {}, at + 1, heightLine};
         while (at < end && isAreaLine(lines[at])) block.areaLines.push_back(lines[at++]);
         if (!block.areaLines.empty()) blocks.push_back(std::move(block));
     }

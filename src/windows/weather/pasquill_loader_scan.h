@@ -10,13 +10,17 @@
 
 namespace vldx::windows::weather {
 
+constexpr int kReleaseHeightWidth = 5;  // RELHEIGH
+
 // One result block: the release height as the records store it, the area
 // lines in listing order, each as the text table holds it (140 characters),
-// and where the first of them stands, for a message about the block.
+// and where the first of them and the height stand, for a message about the
+// block.
 struct ResultBlock {
     std::string releaseHeight;
     std::vector<std::string> areaLines;
-    std::size_t firstAreaLine = 0;  // counted from 1
+    std::size_t firstAreaLine = 0;      // counted from 1
+    std::size_t releaseHeightLine = 0;  // counted from 1; 0 when no line gave it
 
     bool operator==(const ResultBlock&) const = default;
 };
@@ -24,11 +28,13 @@ struct ResultBlock {
 // Ten to the power n for a whole n from -15 to 15; 0 for anything else.
 double fexp(double n);
 
-// The release height of a "RELEASE HEIGHT" line: the mantissa in columns 19 to
-// 24 times fexp() of the signed power of ten in columns 26 to 28, as a whole
-// number without leading blanks ("2.500" and "+01" give "25"). A height that
-// needs more than three characters keeps its digits up to the five that the
-// field holds.
+// The release height of a "RELEASE HEIGHT" line, in metres: the mantissa in
+// columns 19 to 24 times fexp() of the signed power of ten in columns 26 to 28.
+double releaseHeight(std::string_view line);
+
+// That height as a whole number without leading blanks ("2.500" and "+01"
+// give "25"). A height that needs more than three characters keeps its
+// digits up to the five that the field holds; a wider one gives stars.
 std::string releaseHeightText(std::string_view line);
 
 // The blocks of a listing in listing order. A block starts at a line that
