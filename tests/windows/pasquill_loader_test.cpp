@@ -260,7 +260,11 @@ TEST_F(PasquillLoaderTest, CommasAndQuotesStayInTheirColumns)
     EXPECT_EQ(pasqTemp().front(), pad(lines.front(), 140));
 }
 
-TEST_F(PasquillLoaderTest, TwoBlocksLoadUnderOneNameEachWithItsCountAndHeight)
+// A set holds one block's areas: the case generator reads every record of
+// a set and category as one list of NAREAS areas, so a set of two blocks
+// could never be used. Such a listing is refused, naming the file and the
+// second block's first area line, and nothing is appended.
+TEST_F(PasquillLoaderTest, TwoBlocksAreRefusedAndNothingIsLoaded)
 {
     const Lines lines = {
         "RESULTS OF DORVASK RUN",
@@ -277,15 +281,11 @@ TEST_F(PasquillLoaderTest, TwoBlocksLoadUnderOneNameEachWithItsCountAndHeight)
         areaLine("2.0E+04", values(4)),
         areaLine("2.0E+05", values(5)),
     };
-    LoadOutcome outcome = loadDispersionResult(listing(lines), "TWICE");
-
-    EXPECT_EQ(outcome.recordsLoaded, 30u);
-    EXPECT_EQ(outcome.message.text, " 30 Records loaded!");
-    EXPECT_EQ(
-        pasquill(),
-        join({recordsOf("TWICE", "25", 2, "1.0E+03", values(1)), recordsOf("TWICE", "25", 2, "1.0E+04", values(2)),
-              recordsOf("TWICE", "100", 3, "2.0E+03", values(3)), recordsOf("TWICE", "100", 3, "2.0E+04", values(4)),
-              recordsOf("TWICE", "100", 3, "2.0E+05", values(5))}));
+    EXPECT_EQ(loadDispersionResult(listing(lines), "TWICE"),
+              refused("File: " + db / "dorvask.out" +
+                      ", line 11: the listing holds 2 result blocks; a data set takes the areas of one. Load each "
+                      "block from a file of its own."));
+    EXPECT_EQ(pasquillRecords(), kExampleRecords);
 }
 
 TEST_F(PasquillLoaderTest, PasqTempHeldByAnotherInstanceLoadsNothing)
@@ -484,9 +484,8 @@ TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
     EXPECT_EQ(pasquill(), expected) << "no height line: five blanks";
 }
 
-// A PASQUILL whose NAREAS holds one digit takes the first block of two areas
-// and refuses the second block's count of ten: the twelve records already
-// added are withdrawn.
+// A PASQUILL whose NAREAS holds one digit refuses a block's count of ten:
+// the record already appended is withdrawn.
 TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
 {
     const tables::TableDescription& d = *tables::findTable("PASQUILL");
@@ -496,8 +495,7 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
     ASSERT_TRUE(files::erase(db / "Pasquill.ntx"));
     ASSERT_TRUE(xbase::Table::create(*files::find(db / "Pasquill.dbf"), layout).isOk());
 
-    Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1", values(1)), areaLine("2", values(2)),
-                   "RESULTS OF DORVASK RUN", "S    AREA"};
+    Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA"};
     for (int i = 1; i <= 10; ++i) lines.push_back(areaLine(std::to_string(i), values(i)));
     LoadOutcome outcome = loadDispersionResult(listing(lines), "BROKEN");
 
@@ -506,7 +504,7 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
     EXPECT_EQ(outcome.message.text.rfind("The File: PASQUILL can NOT be written! (", 0), 0u) << outcome.message.text;
     EXPECT_FALSE(outcome.broadcastPasquill);
     EXPECT_FALSE(outcome.done);
-    EXPECT_EQ(pasquillRecords(), 13u) << "twelve records and the refused thirteenth";
+    EXPECT_EQ(pasquillRecords(), 1u) << "the refused first record";
     EXPECT_EQ(pasquill(1), Lines{}) << "all of them marked deleted";
 }
 

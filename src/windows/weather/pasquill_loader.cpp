@@ -215,8 +215,14 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
 
     const std::vector<ResultBlock> blocks = scanListing(*lines);
     const tables::FieldSpec& nareas = *tables::findFieldSpec("DBPARAM_NAREAS");
+    const std::string at = "File: " + listingPath + ", line ";
+    // The case generator reads all records of a set and category as one list
+    // of NAREAS areas: a set of two blocks could never be used.
+    if (blocks.size() > 1)
+        return refusal(at + std::to_string(blocks[1].firstAreaLine) + ": the listing holds " +
+                       std::to_string(blocks.size()) +
+                       " result blocks; a data set takes the areas of one. Load each block from a file of its own.");
     for (const ResultBlock& block : blocks) {
-        const std::string at = "File: " + listingPath + ", line ";
         if (static_cast<double>(block.areaLines.size()) > *nareas.rangeMax)
             return refusal(at + std::to_string(block.firstAreaLine) + ": the result block holds " +
                            std::to_string(block.areaLines.size()) + " area lines. " +

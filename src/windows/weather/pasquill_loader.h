@@ -2,7 +2,7 @@
 // The OK button of "Load file from DORVASK" without its window: the result
 // listing of the dispersion program becomes a new Pasquill data set. The
 // listing goes line by line into the text table PASQTEMP, and for every area
-// line of every result block six PASQUILL records are appended, one per
+// line of its one result block six PASQUILL records are appended, one per
 // category A to F. The window shows the outcome's message, broadcasts
 // #PASQUILL when told to, and ends when the load is done.
 
@@ -50,7 +50,8 @@ struct LoaderTexts {
 // then to the close, so that another load of the name meanwhile is seen), a
 // PASQTEMP that cannot be opened exclusively, locked and
 // emptied (another instance holds it) or that cannot take the listing (told
-// as PASQTEMP's failure), a listing that cannot be read, a block
+// as PASQTEMP's failure), a listing that cannot be read, a listing of more
+// than one result block (told by file and line), a block
 // of more than 30 area lines (told by file and line, with the NAREAS range
 // message), a release height too wide for the five characters of RELHEIGH
 // (told by file and line), and a listing that yields no record. A failed append or write marks the records this load
