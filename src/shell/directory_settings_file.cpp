@@ -32,17 +32,33 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
     }
     server_ = std::move(opened.value());
     Status st = server_->goTop();
-    if (st && server_->eof() && unwritable_.isOk()) {
-        st = server_->append();
-        if (st) st = server_->commit();
-        if (st) st = server_->goTop();
-    }
+    if (st && server_->eof() && unwritable_.isOk()) st = makeSettingsRecord();
     // A file that cannot be read is treated as no file: the stored paths are
     // not taken from a record that is not there.
     if (!st) {
         failure_ = st;
         (void)server_->close();
     }
+}
+
+Status DirectorySettingsFile::makeSettingsRecord()
+{
+    Status st;
+    if (server_->recCount() == 0) {
+        st = server_->append();
+    } else {
+        // Every record is marked deleted, as another program's DELETE leaves
+        // it. Programs that show deleted records read the first one: an
+        // appended record would be theirs to miss, so the first one is taken
+        // back, emptied, since what it held is no longer anyone's choice.
+        st = server_->goTo(1);
+        if (st) st = server_->recall();
+        for (const char* symbol : {"DBFPATH", "IOPATH"})
+            if (st) st = server_->putString(symbol, "");
+    }
+    if (st) st = server_->commit();
+    if (st) st = server_->goTop();
+    return st;
 }
 
 DirectorySettingsFile::~DirectorySettingsFile() { close(); }

@@ -2,8 +2,10 @@
 // PATH.DBF, the stored database and input/output directories. It is always
 // the one in the program directory, read and written there, whatever the
 // table search path says at the moment. A file without a record gets one, so
-// that what is written has a place to land. A file that cannot be written is
-// read all the same; its writes are refused with the reason.
+// that what is written has a place to land; one whose records are all marked
+// deleted holds no folders, and its first record is taken back for that. A
+// file that cannot be written is read all the same; its writes are refused
+// with the reason.
 
 #include <memory>
 #include <string>
@@ -39,6 +41,8 @@ public:
     void close();
 
 private:
+    // A file without a live record gets one, blank, for the writes to land on.
+    Status makeSettingsRecord();
     std::string read(const char* symbol) const;
     Status write(const char* symbol, const std::string& path);
 

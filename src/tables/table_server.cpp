@@ -367,6 +367,7 @@ std::string TableServer::otherIndexKind(const std::string& baseName) const
 
 Status TableServer::append() { return table_ ? table_->append() : notOpen(); }
 Status TableServer::deleteRecord() { return table_ ? table_->deleteRecord() : notOpen(); }
+Status TableServer::recall() { return table_ ? table_->recall() : notOpen(); }
 Status TableServer::commit() { return table_ ? table_->commit() : notOpen(); }
 Status TableServer::commitOnto(const std::vector<int>& filePositions)
 {

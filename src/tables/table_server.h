@@ -166,6 +166,7 @@ public:
 
     Status append();
     Status deleteRecord();
+    Status recall();
     Status commit();
     // See xbase::Table::commitOnto(); the fields by their positions in the file.
     Status commitOnto(const std::vector<int>& filePositions);

@@ -106,6 +106,7 @@ public:
     // Records
     Status append();        // a blank record, made current
     Status deleteRecord();  // marks the current record
+    Status recall();        // takes the mark off the current record
     // Writes a pending change and any records still held. In shared use a
     // change to a record that another instance or process changed since this
     // one read it is refused with Changed, nothing written: the instance keeps

@@ -33,6 +33,16 @@ Status Table::deleteRecord()
     return m.note(Status::ok());
 }
 
+Status Table::recall()
+{
+    Impl& m = *impl_;
+    if (Status s = m.checkChange(); !s) return m.note(s);
+    if (m.eof) return m.note(Status::error(StatusCode::InvalidArgument, m.path, "no current record (end of file)"));
+    m.touch();
+    m.record[0] = ' ';
+    return m.note(Status::ok());
+}
+
 Status Table::commit()
 {
     const ActionWaits waits;

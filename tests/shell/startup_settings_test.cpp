@@ -106,6 +106,50 @@ TEST_F(StartupSettingsTest, StoredDirectoryWithoutTheAerosolTableSaysSoAndFallsB
     EXPECT_EQ(ioDirectory(), root_ + "/io/");
 }
 
+// The settings as another xBase program reads them from the top of
+// PATH.DBF, deleted records shown or hidden: DBFPATH and IOPATH trimmed, or
+// why the top record is not the settings.
+std::string settingsReadByOthers(const std::string& path, bool hideDeleted)
+{
+    auto opened = vldx::xbase::Table::open(path, {.shared = true, .readOnly = true, .hideDeleted = hideDeleted});
+    if (!opened) return "<cannot open>";
+    auto& table = *opened.value();
+    if (!table.goTop() || table.eof()) return "<no record>";
+    if (table.isDeleted()) return "<deleted>";
+    return vldx::text::trimRight(table.getString(table.fieldPos("DBFPATH"))) + "|" +
+           vldx::text::trimRight(table.getString(table.fieldPos("IOPATH")));
+}
+
+// Another program's DELETE marks PATH.DBF's only record: what it held is
+// not taken for the user's folders (a first start, without a word), and
+// what is stored after is read from the top of the file by any program,
+// deleted records shown or hidden, the marked folders nowhere.
+TEST_F(StartupSettingsTest, APathDbfWhoseOnlyRecordIsDeletedHoldsNoFoldersAndStoresSoundly)
+{
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    appendRecords(pathDbf(), {{{"DBFPATH", data}, {"IOPATH", root_ + "/old-io/"}}});
+    {
+        auto opened = vldx::xbase::Table::open(pathDbf(), {.shared = false, .readOnly = false});
+        ASSERT_TRUE(opened.isOk());
+        vldx::testing::expectOk(opened.value()->goTop());
+        vldx::testing::expectOk(opened.value()->deleteRecord());
+        vldx::testing::expectOk(opened.value()->close());
+    }
+
+    runStartupSettings(nullptr);
+
+    EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(ioDirectory(), "");
+    dialogs_.answerPath(QString::fromStdString(root_ + "/io"));
+    ASSERT_TRUE(changeIoDirectory(nullptr));
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "deleted hidden" : "deleted shown");
+        EXPECT_EQ(settingsReadByOthers(pathDbf(), hidden), program_ + "Example/|" + root_ + "/io/");
+    }
+}
+
 // A PATH.DBF that cannot be read is not a first start: the user is told, the
 // file named, and the folder it holds is still there for the next start.
 TEST_F(StartupSettingsTest, AnUnreadablePathDbfIsToldAndKeepsTheStoredFolder)

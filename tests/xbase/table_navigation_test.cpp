@@ -91,6 +91,26 @@ TEST_F(TableNavigation, DeletedRecordsAreHiddenWhileTheSettingIsOn)
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"b"})) << "the setting belongs to the instance";
 }
 
+// A record another program marked deleted, recalled: every open sees it
+// again, its fields as they were, and a move no longer passes it by.
+TEST_F(TableNavigation, ARecalledRecordIsSeenAgain)
+{
+    tabletest::appendNames(*table, {"a", "b"});
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->commit());
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"b"}));
+
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->recall());
+    EXPECT_FALSE(table->isDeleted());
+    ASSERT_TRUE(table->commit());
+    EXPECT_EQ(tabletest::walkNames(*table), (Names{"a", "b"}));
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(tabletest::walkNames(*other), (Names{"a", "b"}));
+}
+
 TEST_F(TableNavigation, FilterStandsOnTheFirstPassingRecordAtOnce)
 {
     tabletest::appendNames(*table, {"apple", "bean", "avocado", "corn"});
