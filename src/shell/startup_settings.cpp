@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QString>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "bridge/database_error_box.h"
 #include "platform/runtime/current_directory.h"
@@ -29,6 +32,25 @@ bool holdsAerosolTable(const std::string& directory)
 {
     return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
 }
+
+// The folder a stored path names is there to look into. One that is not (a
+// share not mounted, a folder removed) may be back at the next start.
+bool reachable(const std::string& directory)
+{
+    const std::string folder = vldx::files::directoryOf(directory + vldx::tables::aerosolFileName());
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::path(folder.empty() ? "." : folder), ec);
+}
+
+Message unreachableNotice(const std::string& directory)
+{
+    return Message{"Default Example database is selected..",
+                   QStringLiteral("The database directory %1 cannot be reached. It stays stored for the next start.\n"
+                                  "You can select another database directory! (Menu: System) ")
+                       .arg(QFile::decodeName(directory.c_str()))
+                       .toStdString(),
+                   BoxKind::Error};
+}
 }  // namespace
 
 void applySearchPath()
@@ -52,11 +74,18 @@ void runStartupSettings(QWidget* shell)
         bridge::showDatabaseError(shell, settings.whyNotOpen(), QStringLiteral("The stored folders could not be read:"),
                                   QStringLiteral("The Example database is used."));
     bool useExample = false;
+    // The example serves this run only: the stored folder is left for the next start.
+    bool keepStored = false;
     // Told in one box with the rebuild of the indexes, once the database is chosen.
     std::optional<RestoreRecovery> recovered;
     const std::string stored = settings.dbfPath();
     if (stored.empty()) {
         useExample = true;
+    } else if (!reachable(stored)) {
+        setIoDirectory(settings.ioPath());
+        ui::showMessage(nullptr, unreachableNotice(stored));
+        useExample = true;
+        keepStored = true;
     } else {
         setIoDirectory(settings.ioPath());
         // Before the check: a killed restore may have left the aerosol table aside.
@@ -75,7 +104,7 @@ void runStartupSettings(QWidget* shell)
     if (useExample) {
         recovered = recoverInterruptedRestores(example);
         // Unstored, the example is chosen again at the next start, as now.
-        (void)settings.setDbfPath(example);
+        if (!keepStored) (void)settings.setDbfPath(example);
         vldx::directories::setDatabaseDirectory(example);
     }
     settings.close();

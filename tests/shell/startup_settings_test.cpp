@@ -150,6 +150,40 @@ TEST_F(StartupSettingsTest, APathDbfWhoseOnlyRecordIsDeletedHoldsNoFoldersAndSto
     }
 }
 
+// A stored database folder that cannot be reached at the start (a share not
+// mounted, a folder removed): the user is told first, the folder named, the
+// Example database serves this run, and the folder stays stored for the
+// start after, when it may be back.
+TEST_F(StartupSettingsTest, AStoredFolderThatCannotBeReachedIsToldByNameAndStaysStored)
+{
+    std::ofstream(root_ + "/plain-file") << "x";
+    const struct {
+        const char* what;
+        std::string folder;
+    } cases[] = {
+        {"removed", root_ + "/removed/"},
+        {"below a file", root_ + "/plain-file/data/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeTable("WHATPATH", pathDbf(), {{{"DBFPATH", c.folder}, {"IOPATH", root_ + "/io/"}}});
+        const std::string before = readFile(pathDbf());
+        dialogs_.clear();
+
+        runStartupSettings(nullptr);
+
+        ASSERT_FALSE(dialogs_.requests().empty());
+        const auto box = dialogs_.requests().front();
+        EXPECT_EQ(box.title, QStringLiteral("Default Example database is selected.."));
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(c.folder))) << box.text.toStdString();
+        EXPECT_EQ(box.type, 16);
+        EXPECT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+        EXPECT_EQ(ioDirectory(), root_ + "/io/");
+        EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
+    }
+}
+
 // A PATH.DBF that cannot be read is not a first start: the user is told, the
 // file named, and the folder it holds is still there for the next start.
 TEST_F(StartupSettingsTest, AnUnreadablePathDbfIsToldAndKeepsTheStoredFolder)
