@@ -574,6 +574,20 @@ TEST_F(CaseWindowsSaveTest, OptionClicksLeaveTheStoredCaseAlone)
     EXPECT_EQ(copy.at("LUSERACC"), "N");  // unticked by "Incident free only"
 }
 
+// Values another program stored in lower case, under fields whose pictures
+// put typed letters in capitals: the window shows them as stored, and a Save
+// of the case as loaded stores them again as they were.
+TEST_F(CaseWindowsSaveTest, LowerCaseValuesAnotherProgramStoredAreSavedUnchanged)
+{
+    anotherUserStores("TABSPY", "1e3");
+    CaseEditWindow* w = openEdit(kLinkCase);
+    EXPECT_EQ(find<QLineEdit>(w, "CTABSPY")->text(), QStringLiteral("1e3"));
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "1e3");
+}
+
 // A case keeps the names of the data sets it does not use: the window shows
 // each in its greyed combo box, and a Save of the case as loaded stores it
 // again rather than a blank.

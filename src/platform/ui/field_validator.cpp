@@ -325,11 +325,13 @@ void FieldValidator::showNotice(QLineEdit* edit)
 QValidator::State FieldValidator::validate(QString& input, int& position) const
 {
     refusal_.reset();
-    input = picture_.shaped(input);
     position = std::min(position, static_cast<int>(input.size()));
     Change change = changeOf(previous_, input, insertAt_, replacing_);
-    // Only what the user puts in: a value the program shows stays as stored.
+    // Only what the user puts in: a value the program shows stays as stored,
+    // capitals and all, or a save of it unchanged would change it.
     if (edit()->isModified()) {
+        change.added = picture_.shaped(input).mid(change.at, change.added.size());
+        input = input.left(change.at) + change.added + input.mid(change.at + change.added.size());
         const QString kept = withoutEdgeBreaks(change.added);
         if (kept.size() != change.added.size()) {
             const qsizetype end = change.at + change.added.size();

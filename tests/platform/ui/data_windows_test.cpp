@@ -173,20 +173,21 @@ TEST_F(DataFormTest, AnUntouchedValueKeepsItsBytes)
     }
 }
 
-// A lowercase value in a capitals-only field shows in capitals, but only a
-// change the user makes to it is written: leaving the record, or writing
-// another field, leaves it as it is stored.
-TEST_F(DataFormTest, AValueShownInCapitalsIsWrittenOnlyWhenChanged)
+// A lowercase value in a capitals-only field shows as it is stored, and only
+// a change the user makes to it is written, in capitals: leaving the record,
+// or writing another field, leaves it as it is stored.
+TEST_F(DataFormTest, ALowerCaseValueInACapitalsFieldIsWrittenOnlyWhenChanged)
 {
     cursor_.rows()[0].values = {"first \xe9t\xe9", " 1"};
     form_.showRecord();
-    EXPECT_EQ(name_->text(), QString::fromUtf8("FIRST \u00c9T\u00c9"));
+    EXPECT_EQ(name_->text(), QString::fromUtf8("first \u00e9t\u00e9"));
     EXPECT_FALSE(form_.isModified());
     nsev_->setText(QStringLiteral("7"));
     EXPECT_TRUE(form_.writeRecord());
     EXPECT_EQ(cursor_.rows()[0].values[0], "first \xe9t\xe9");
 
-    name_->setText(QStringLiteral("renamed"));
+    name_->selectAll();
+    typeKeys(name_, QStringLiteral("renamed"));
     EXPECT_TRUE(form_.isModified());
     EXPECT_TRUE(form_.writeRecord());
     EXPECT_EQ(cursor_.rows()[0].values[0], "RENAMED");

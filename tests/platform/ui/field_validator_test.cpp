@@ -73,6 +73,33 @@ TEST(FieldValidatorTest, TypedKeysAreRefusedOrKeptForTheCheck)
     }
 }
 
+// Text the program sets (a stored value) is shown as it stands, whatever
+// the picture; only the letters the user types after it become capitals.
+TEST(FieldValidatorTest, APictureShapesWhatIsTypedNotWhatTheProgramSets)
+{
+    const struct {
+        const char* picture;
+        const char* set;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"@!", "winter set", "", "winter set"},
+        {"!!!!!!!!!!", "1.5e-3", "", "1.5e-3"},
+        {"!!!!!!!!!!", "1.5e-3", "x", "1.5e-3X"},
+        {"@!", "", "winter", "WINTER"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.set + " " + c.typed);
+        ScriptedDialogs dialogs;
+        QLineEdit edit;
+        limitToField(&edit, FieldShape{false, 12, 0}, QString::fromLatin1(c.picture));
+        edit.setText(QString::fromLatin1(c.set));
+        edit.end(false);
+        typeKeys(&edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+    }
+}
+
 // A point typed into a whole-number field stays in view, digits after it
 // too, and the check before writing refuses the value: a refused point would
 // have made 2.5 into 25.
