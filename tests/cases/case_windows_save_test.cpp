@@ -659,6 +659,53 @@ TEST_F(CaseWindowsSaveTest, ChangedDistanceIsStoredAndReloaded)
               (QStringList{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
 }
 
+// Another program left two MAIN records of one title: Save writes over the
+// record the window was opened on, and the other keeps what it holds.
+TEST_F(CaseWindowsSaveTest, EachOfTwoRecordsOfOneTitleIsSavedOverItself)
+{
+    const auto shipmentsAt = [](std::uint32_t recno) {
+        auto main = open("MAIN");
+        return main->goTo(recno) ? text::trim(main->getString("TABSPY")) : std::string("<none>");
+    };
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "the second record opened" : "the first record opened");
+        const std::string title = second ? "TWIN B" : "TWIN A";
+        seedCase(title, {"CO60SOURCE"}, {"ROAD-RURAL"});
+        std::uint32_t twins[2] = {recnoOf(title), 0};
+        for (int i = 0; i < 2; ++i) {
+            auto other = open("MAIN");
+            if (i == 0) {
+                ASSERT_TRUE(other->goTo(twins[0]));
+            } else {
+                ASSERT_TRUE(other->append());
+                ASSERT_TRUE(other->putString("TITLE", title));
+                ASSERT_TRUE(other->putString("NORMLINK", "L"));
+                twins[1] = other->recNo();
+            }
+            ASSERT_TRUE(other->putString("TABSPY", i == 0 ? "10" : "20"));
+            ASSERT_TRUE(other->close());
+        }
+        const std::uint32_t opened = twins[second ? 1 : 0];
+        const std::uint32_t kept = twins[second ? 0 : 1];
+        const std::string keeps = second ? "10" : "20";
+
+        auto* w = new CaseEditWindow(*shell_);
+        ASSERT_TRUE(w->setup(opened).isOk());
+        shell_->addChildWindow(w);
+        // Saved again: the window's record once more, as the window now knows it.
+        for (const char* shipments : {"7", "8"}) {
+            find<QLineEdit>(w, "CTABSPY")->setText(QString::fromLatin1(shipments));
+            dialogs_.clear();
+            dialogs_.answerBox(ui::AnswerYes);
+            click(w, "OKBUTTON");
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(shipmentsAt(opened), shipments);
+            EXPECT_EQ(shipmentsAt(kept), keeps);
+        }
+        shell_->closeAllChildren();
+    }
+}
+
 class CaseWindowsSaveFailedTest : public CaseWindowsSaveTest {
 protected:
     void SetUp() override

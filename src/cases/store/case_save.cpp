@@ -146,10 +146,21 @@ std::string wholeRecord(const tables::TableServer& server)
     return fields;
 }
 
-// Leaves `main` on the case's record when there is one.
-Result<StoredCase> readStoredCase(tables::TableServer& main, const std::string& title)
+// Moves `main` to the case's record: `record` while it is a visible record
+// of `title`, else the first record of the title.
+Result<bool> findCaseRecord(tables::TableServer& main, const std::string& title, std::uint32_t record)
 {
-    auto found = findCaseRow(main, title, "", "");
+    if (record != 0 && record <= main.recCount()) {
+        if (Status st = main.goTo(record); !st) return st;
+        if (!main.eof() && !main.isDeleted() && main.getString("TITLE") == title) return true;
+    }
+    return findCaseRow(main, title, "", "");
+}
+
+// Leaves `main` on the case's record when there is one; see findCaseRecord().
+Result<StoredCase> readStoredCase(tables::TableServer& main, const std::string& title, std::uint32_t record)
+{
+    auto found = findCaseRecord(main, title, record);
     if (!found) return found.status();
     StoredCase stored;
     if (!found.value()) return stored;
@@ -320,6 +331,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     // One that cannot be dropped yet is tried again as the window closes, which tells it.
     if (baseline) (void)dropUnwritten(main, *baseline);
     const std::string title = storedTitle(c.title);
+    const std::uint32_t record = baseline && baseline->title == title ? baseline->record : 0;
     Result<bool> found = false;
     CaseWrites writes;
     std::optional<files::WorkNote> note;
@@ -330,7 +342,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     // anyone else's to ask about.
     const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
     for (int tries = 0;; ++tries) {
-        found = findCaseRow(main, title, "", "");
+        found = findCaseRecord(main, title, record);
         if (!found) return failed(found.status());
         if (found.value() && !unfinished) {
             if (c.window == CaseWindow::New) return refused(caseExistsError());
@@ -355,7 +367,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         auto noted = noteSave(main, writes);
         if (!noted) return failed(noted.status());
         const Status claimed = anotherSaveOf(main, title, &noted.value());
-        Result<bool> again = claimed ? findCaseRow(main, title, "", "") : Result<bool>(claimed);
+        Result<bool> again = claimed ? findCaseRecord(main, title, record) : Result<bool>(claimed);
         if (again && again.value() == found.value()) {
             note = std::move(noted.value());
             break;
@@ -366,7 +378,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         if (tries == 2) return failed(caseInUse(main, title, "changed"));
     }
     const auto tell = [&]() -> SaveResult {
-        auto now = readStoredCase(main, title);
+        auto now = readStoredCase(main, title, record);
         if (!now) return failed(now.status());
         baseline->stored = std::move(now.value());
         baseline->merge = true;
@@ -377,7 +389,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         return r;
     };
     if (ours) {
-        auto now = readStoredCase(main, title);
+        auto now = readStoredCase(main, title, record);
         if (!now) return stop(failed(now.status()));
         if (baseline->unread) {
             baseline->stored = now.value();
@@ -392,6 +404,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     }
     std::size_t written = 0;
     std::uint32_t appended = 0;
+    const std::uint32_t over = found.value() ? main.recNo() : 0;
     const Status st = writeCase(main, writes, !found.value(), merge, &written, &appended);
     // A failed save is told now; its note must not replay it over a later one.
     (void)endSave(*note);
@@ -409,8 +422,9 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         // user changed.
         if (baseline && !told) {
             baseline->title = title;
+            baseline->record = appended != 0 ? appended : over;
             baseline->unfinished = unfinished || !found.value();
-            if (auto now = readStoredCase(main, title))
+            if (auto now = readStoredCase(main, title, baseline->record))
                 baseline->stored = std::move(now.value());
             else
                 baseline->unread = true;
@@ -422,6 +436,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     if (baseline && c.window == CaseWindow::New) {
         *baseline = CaseBaseline{};
     } else if (baseline) {
+        const std::uint32_t saved = main.recNo();
         if (auto renewed = baselineOf(main, c)) {
             *baseline = std::move(renewed.value());
         } else {
@@ -429,6 +444,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
             // read back now. `merge` stays, so that after a merge the next
             // save still writes only what the user changed.
             baseline->title = title;
+            baseline->record = saved;
             baseline->shown = c;
             baseline->unfinished = false;
             baseline->unread = true;
@@ -466,9 +482,11 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
     CaseBaseline b;
     b.title = storedTitle(shown.title);
     b.shown = shown;
-    auto stored = readStoredCase(main, b.title);
+    if (!main.eof() && !main.isDeleted() && main.getString("TITLE") == b.title) b.record = main.recNo();
+    auto stored = readStoredCase(main, b.title, b.record);
     if (!stored) return stored.status();
     b.stored = std::move(stored.value());
+    if (!b.stored.main.empty()) b.record = main.recNo();
     return b;
 }
 

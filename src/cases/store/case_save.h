@@ -61,6 +61,10 @@ struct StoredCase {
 // neither writes over another user's change unseen nor loses it once told.
 struct CaseBaseline {
     std::string title;  // stored form
+    // The MAIN record of the case: of two records of one title, as another
+    // program may leave them, the one the window shows and a save writes
+    // over. 0 for the first record of the title.
+    std::uint32_t record = 0;
     StoredCase stored;  // as the window last read or wrote it, or as last told
     CaseState shown;    // the window's values then: what differs, the user changed
     // Told of another user's change: the next save writes only what the user
@@ -81,7 +85,7 @@ struct CaseBaseline {
 };
 
 // The baseline of a window that shows `shown`, a case stored under its title,
-// as the tables hold it now.
+// as the tables hold it now; `main` stands on the record the window shows.
 Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown);
 
 // Saves `c` under its title. An index of a table it writes that the table's
