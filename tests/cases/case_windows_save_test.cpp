@@ -659,6 +659,33 @@ TEST_F(CaseWindowsSaveTest, ChangedDistanceIsStoredAndReloaded)
               (QStringList{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
 }
 
+// Another program stored a case's title in small letters, and the window
+// shows it as stored: Save writes over that case, it does not add a second
+// one of the title in capitals.
+TEST_F(CaseWindowsSaveTest, ATitleStoredInSmallLettersIsSavedOverNotCopied)
+{
+    const std::string title = "Road case";
+    seedCase(title, {"CO60SOURCE"}, {"ROAD-RURAL"});
+    const std::uint32_t recno = recnoOf(title);
+    const CaseRows rows = rowsOf(title);
+    const int cases = visibleCount("MAIN");
+    for (const char* shipments : {"", "7"}) {
+        SCOPED_TRACE(*shipments ? "changed" : "unchanged");
+        CaseEditWindow* w = openEdit(title);
+        if (*shipments) find<QLineEdit>(w, "CTABSPY")->setText(QString::fromLatin1(shipments));
+        dialogs_.clear();
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(recnoOf(title), recno);
+        EXPECT_EQ(recnoOf("ROAD CASE"), 0u);
+        EXPECT_EQ(mainOf(title).at("TABSPY"), shipments);
+        EXPECT_EQ(rowsOf(title), rows);
+    }
+}
+
 // Another program left two MAIN records of one title: Save writes over the
 // record the window was opened on, and the other keeps what it holds.
 TEST_F(CaseWindowsSaveTest, EachOfTwoRecordsOfOneTitleIsSavedOverItself)

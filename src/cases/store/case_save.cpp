@@ -125,6 +125,17 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
 
 SaveResult failed(Status st) { return {SaveOutcome::Failed, std::nullopt, std::move(st), {}, {}}; }
 
+// The title a save writes under: the window's, in capitals as the title
+// edit shows it, or while it is still the title of the case the window read,
+// that title as stored: another program may have stored it in small letters,
+// and the case is then saved over, not copied under the capitals.
+std::string titleToSave(const CaseState& c, const CaseBaseline* baseline)
+{
+    const std::string typed = storedTitle(c.title);
+    if (baseline && !baseline->title.empty() && storedTitle(baseline->title) == typed) return baseline->title;
+    return typed;
+}
+
 // Marks deleted the record `recno` of `main` while it is blank, as an append
 // of a save that failed left it.
 Status discardBlank(tables::TableServer& main, std::uint32_t recno)
@@ -330,7 +341,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
 {
     // One that cannot be dropped yet is tried again as the window closes, which tells it.
     if (baseline) (void)dropUnwritten(main, *baseline);
-    const std::string title = storedTitle(c.title);
+    const std::string title = titleToSave(c, baseline);
     const std::uint32_t record = baseline && baseline->title == title ? baseline->record : 0;
     Result<bool> found = false;
     CaseWrites writes;
@@ -482,7 +493,11 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
     CaseBaseline b;
     b.title = storedTitle(shown.title);
     b.shown = shown;
-    if (!main.eof() && !main.isDeleted() && main.getString("TITLE") == b.title) b.record = main.recNo();
+    // The window shows the title in capitals, whatever the record holds.
+    if (!main.eof() && !main.isDeleted() && storedTitle(main.getString("TITLE")) == b.title) {
+        b.title = main.getString("TITLE");
+        b.record = main.recNo();
+    }
     auto stored = readStoredCase(main, b.title, b.record);
     if (!stored) return stored.status();
     b.stored = std::move(stored.value());

@@ -60,7 +60,7 @@ struct StoredCase {
 // What an edit window knows of the stored case it shows, so that a save
 // neither writes over another user's change unseen nor loses it once told.
 struct CaseBaseline {
-    std::string title;  // stored form
+    std::string title;  // stored form, as the record holds it
     // The MAIN record of the case: of two records of one title, as another
     // program may leave them, the one the window shows and a save writes
     // over. 0 for the first record of the title.
@@ -88,7 +88,8 @@ struct CaseBaseline {
 // as the tables hold it now; `main` stands on the record the window shows.
 Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown);
 
-// Saves `c` under its title. An index of a table it writes that the table's
+// Saves `c` under its title, in capitals; while that is the title of the
+// baseline's case, under the title as that case stores it. An index of a table it writes that the table's
 // open refused (TableServer::indexStatus()) fails it with that index's status
 // before anything is written. `ask` is asked only in the edit window, only
 // when a case of the title exists, with overwriteQuestion(). With a
