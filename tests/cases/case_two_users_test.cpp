@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "case_windows_fixture.h"
@@ -21,6 +22,7 @@
 #include "support/step_files.h"
 #include "tables/run_settings.h"
 #include "viewer_fixture.h"
+#include "xbase/file_locks.h"
 
 namespace vldx::cases {
 namespace {
@@ -37,7 +39,9 @@ StepFiles anotherUsersFiles;
 // 1 when it was refused because another save of the case is under way, 2
 // for any other outcome.
 //   generate LINE...            writes the lines as its deck into CASETEMP
-//   delete TITLE                deletes the case, answering Yes
+//   delete TITLE [pause]        deletes the case, answering Yes; with pause
+//                               it says 'h' and waits for a byte before its
+//                               first mark in MAINPACK and again in MAINLINK
 //   save TITLE [OPTION...]      saves the case from an edit window opened on
 //                               it, or a new-case window when there is none:
 //     package=NAME              adds to the package list
@@ -61,8 +65,20 @@ VLDX_PEER(AnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerI
     auto found = store::findCaseRow(*main.value(), title, "", "");
     if (!found) return 2;
     const store::AskFn yes = [](const Message&) { return true; };
-    if (action == "delete")
+    if (action == "delete") {
+        if (args.size() > 3 && args[3] == "pause") {
+            anotherUsersFiles.decide = [&io, paused = std::set<std::string>()](const FaultyFiles::Call& call) mutable {
+                const std::string name = text::upper1252(files::fileNameOf(call.path));
+                if (call.kind == FaultyFiles::Kind::Write && (name == "MAINPACK.DBF" || name == "MAINLINK.DBF") &&
+                    paused.insert(name).second) {
+                    io.sendByte('h');
+                    (void)io.readByte();
+                }
+                return FaultyFiles::Fault{};
+            };
+        }
         return found.value() && store::deleteCase(*main.value(), yes).outcome == store::DeleteOutcome::Deleted ? 0 : 2;
+    }
 
     CaseState c = store::newCase();
     c.title = args.at(2);
@@ -304,6 +320,52 @@ TEST_F(CaseTwoUsersTest, ACaseDeletedElsewhereLeavesTheBrowseAndIsSavedAgain)
     EXPECT_TRUE(boxes().empty()) << boxes().front().text.toStdString();
     EXPECT_EQ(shipmentsOf(kLinkCase), "7");
     EXPECT_EQ(rowsOf(kLinkCase), rows);
+}
+
+// Another analyst deletes the case while this one saves it after being told
+// of a change, so that the save writes only the rows the user changed: the
+// save is refused with a box that names the case, and the delete leaves
+// nothing of the case, no row of this save among it.
+TEST_F(CaseTwoUsersTest, ASaveOfChangedRowsMeetingADeleteLeavesNoHalfCase)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    ASSERT_EQ(anotherUser({"save", kLinkCase, "shipments=55"}), 0);
+    dialogs_.answerBox(ui::AnswerYes);
+    dialogs_.answerBox(ui::AnswerNo);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 2u);
+    ASSERT_TRUE(boxes()[1].text.contains(QStringLiteral("changed by another user"))) << boxes()[1].text.toStdString();
+    auto* packages = openPicker(new NamePicker(*shell_, NamePicker::Package));
+    goToName(*packages, "PACKAGE", "AM241DRUMS");
+    packages->okButton();
+    dialogs_.clear();
+
+    // The other delete has looked for saves of the case and holds its
+    // record; it marks the MAINPACK rows just after this save has looked at
+    // the stored case, before this save writes them.
+    vldx::testing::Peer other("AnotherUser", withPath(db.path(), {"delete", kLinkCase, "pause"}));
+    ASSERT_EQ(other.readByte(), 'h');
+    bool packagesMarked = false;
+    const auto markPackages = [&] {
+        packagesMarked = true;
+        other.sendByte('g');
+        EXPECT_EQ(other.readByte(), 'h');
+    };
+    files_.atOpenAfter("MAINPACK.DBF", "MAINNORM.DBF", markPackages);
+    {
+        // Not the full patience for a lock the other holds till it ends.
+        const xbase::ActionWaits briefly(std::chrono::milliseconds(300));
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+    }
+    if (!packagesMarked) markPackages();
+    other.sendByte('g');
+    EXPECT_EQ(other.wait(), 0);
+    EXPECT_EQ(recnoOf(kLinkCase), 0u);
+    EXPECT_EQ(rowsOf(kLinkCase), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {}}, {"MAINNORM", {}}}));
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(boxes().back().text.contains(QString::fromStdString(kLinkCase))) << boxes().back().text.toStdString();
 }
 
 // Another analyst's save of the case was cut short (the program was killed)

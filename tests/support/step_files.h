@@ -21,8 +21,16 @@ public:
         name_ = std::move(name);
         after_ = std::move(after);
         afterSeen_ = after_.empty();
+        afterOpen_ = false;
         read_.clear();
         step_ = std::move(step);
+    }
+    // Runs `step` once, just before the first shared open of `name` after a
+    // shared open of `previous` (both upper case).
+    void atOpenAfter(std::string name, std::string previous, std::function<void()> step)
+    {
+        at(std::move(name), std::move(previous), std::move(step));
+        afterOpen_ = true;
     }
     // Runs `step` once, just before the first read of the file `name` (upper case).
     void atRead(std::string name, std::function<void()> step)
@@ -39,13 +47,14 @@ public:
     }
     int write(int fd, const std::string& path, const void* in, std::size_t size, std::uint64_t offset) override
     {
-        if (!afterSeen_ && fileName(path) == after_) afterSeen_ = true;
+        if (!afterOpen_ && !afterSeen_ && fileName(path) == after_) afterSeen_ = true;
         return FaultyFiles::write(fd, path, in, size, offset);
     }
     int flock(int fd, const std::string& path, xbase::Flock mode) override
     {
         if (step_ && afterSeen_ && !name_.empty() && mode == xbase::Flock::Shared && fileName(path) == name_)
             std::exchange(step_, nullptr)();
+        if (afterOpen_ && mode == xbase::Flock::Shared && fileName(path) == after_) afterSeen_ = true;
         return FaultyFiles::flock(fd, path, mode);
     }
 
@@ -55,6 +64,7 @@ private:
     std::string after_;
     std::string read_;
     bool afterSeen_ = false;
+    bool afterOpen_ = false;  // `after_` is a file opened, not written
     std::function<void()> step_;
 };
 

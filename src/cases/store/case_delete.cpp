@@ -91,18 +91,6 @@ Result<bool> anotherRecordOf(const tables::TableServer& main, const std::string&
     return another;
 }
 
-// The MAIN record's lock, taken for the whole delete, goes however it ends.
-class MainLock {
-public:
-    explicit MainLock(tables::TableServer& main) : main_(main) {}
-    ~MainLock() { main_.unlockRecord(); }
-    MainLock(const MainLock&) = delete;
-    MainLock& operator=(const MainLock&) = delete;
-
-private:
-    tables::TableServer& main_;
-};
-
 DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
 {
     if (!main.isOpen()) return {DeleteOutcome::Failed, main.status()};

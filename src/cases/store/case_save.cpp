@@ -352,6 +352,9 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
     // copy under a new title) is its own to finish: there is nothing of
     // anyone else's to ask about.
     const bool unfinished = baseline && baseline->unfinished && baseline->title == title;
+    // Held from before the last look at the case to the end of its writes,
+    // but for a MAIN write, which lets it go: the note keeps a delete out then.
+    const MainLock locked(main);
     for (int tries = 0;; ++tries) {
         found = findCaseRecord(main, title, record);
         if (!found) return failed(found.status());
@@ -379,13 +382,18 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
         if (!noted) return failed(noted.status());
         const Status claimed = anotherSaveOf(main, title, &noted.value());
         Result<bool> again = claimed ? findCaseRecord(main, title, record) : Result<bool>(claimed);
-        if (again && again.value() == found.value()) {
+        // A delete of the case under way holds its record: refused, rather
+        // than write rows that its marks would leave behind or miss.
+        const Status lock = again && again.value() && found.value() ? main.lockRecord() : Status::ok();
+        if (again && again.value() == found.value() && lock) {
             note = std::move(noted.value());
             break;
         }
         (void)endSave(*noted);
         if (!again) return failed(again.status());
-        // Made or deleted by another user meanwhile: asked or refused afresh.
+        if (lock.code() == StatusCode::InUse) return failed(caseInUse(main, title, "changed"));
+        if (!lock && lock.code() != StatusCode::Changed) return failed(lock);
+        // Made, changed or deleted by another user meanwhile: asked or refused afresh.
         if (tries == 2) return failed(caseInUse(main, title, "changed"));
     }
     const auto tell = [&]() -> SaveResult {

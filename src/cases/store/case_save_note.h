@@ -72,6 +72,22 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
 // Ok otherwise.
 Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own);
 
+// The lock of a case's MAIN record, taken with lockRecord() by a delete
+// before it looks for notes of saves of the case, and by a save, its note in
+// place, before its last look at the case and its first write: of a save and
+// a delete of one case, one meets the other before either writes. It goes
+// however the work ends.
+class MainLock {
+public:
+    explicit MainLock(tables::TableServer& main) : main_(main) {}
+    ~MainLock() { main_.unlockRecord(); }
+    MainLock(const MainLock&) = delete;
+    MainLock& operator=(const MainLock&) = delete;
+
+private:
+    tables::TableServer& main_;
+};
+
 // InUse, naming the case `title` of `main` as `doing` ("saved", "changed")
 // by another user.
 Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing);
