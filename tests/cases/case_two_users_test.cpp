@@ -368,6 +368,31 @@ TEST_F(CaseTwoUsersTest, ASaveOfChangedRowsMeetingADeleteLeavesNoHalfCase)
     EXPECT_TRUE(boxes().back().text.contains(QString::fromStdString(kLinkCase))) << boxes().back().text.toStdString();
 }
 
+// Another analyst holds the case's record, deleting it: a Delete here that
+// waits for it in vain names the case, not only the table, and marks nothing.
+TEST_F(CaseTwoUsersTest, ADeleteMeetingAnotherUsersHoldOfTheCaseNamesIt)
+{
+    vldx::testing::Peer other("AnotherUser", withPath(db.path(), {"delete", kLinkCase, "pause"}));
+    ASSERT_EQ(other.readByte(), 'h');
+    const CaseRows rows = rowsOf(kLinkCase);
+    CaseBrowser* browser = openBrowserOn(kLinkCase);
+    {
+        // Not the full patience for a lock the other holds till it ends.
+        const xbase::ActionWaits briefly(std::chrono::milliseconds(300));
+        dialogs_.answerBox(ui::AnswerYes);
+        browser->deleteButton();
+    }
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].title, QStringLiteral("Database Error!"));
+    const std::string named = "the case " + kLinkCase + " is being changed by another user";
+    EXPECT_TRUE(boxes()[1].text.contains(QString::fromStdString(named))) << boxes()[1].text.toStdString();
+    EXPECT_EQ(rowsOf(kLinkCase), rows);
+    other.sendByte('g');
+    EXPECT_EQ(other.readByte(), 'h');
+    other.sendByte('g');
+    EXPECT_EQ(other.wait(), 0);
+}
+
 // Another analyst's save of the case was cut short (the program was killed)
 // and this one then saves or deletes the case: the next start must not write
 // that older save over it. The later work finds the cut-short save finished

@@ -111,7 +111,8 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
 
     // Taken after the question, so that no other user waits on a box; from
     // here on no other user changes or deletes the case read.
-    if (Status st = main.lockRecord(); !st) return {DeleteOutcome::Failed, st};
+    if (Status st = main.lockRecord(); !st)
+        return {DeleteOutcome::Failed, st.code() == StatusCode::InUse ? caseInUse(main, title, "changed") : st};
     const MainLock locked(main);
     // Looked for under the lock, which a later save of the case needs for
     // its MAIN record: an earlier one would go on writing rows that outlive
