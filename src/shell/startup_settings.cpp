@@ -37,9 +37,8 @@ bool holdsAerosolTable(const std::string& directory)
 // share not mounted, a folder removed) may be back at the next start.
 bool reachable(const std::string& directory)
 {
-    const std::string folder = vldx::files::directoryOf(directory + vldx::tables::aerosolFileName());
     std::error_code ec;
-    return std::filesystem::is_directory(std::filesystem::path(folder.empty() ? "." : folder), ec);
+    return std::filesystem::is_directory(std::filesystem::path(directory), ec);
 }
 
 Message unreachableNotice(const std::string& directory)
