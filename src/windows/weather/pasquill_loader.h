@@ -46,17 +46,17 @@ struct LoaderTexts {
 //
 // Refused, with nothing appended and no broadcast: a blank name, a name that
 // begins with a blank, a name that a PASQUILL record not marked deleted
-// already carries (looked at again under PASQUILL's file lock, held from
-// then to the close, so that another load of the name meanwhile is seen), a
-// PASQTEMP that cannot be opened exclusively, locked and
-// emptied (another instance holds it) or that cannot take the listing (told
-// as PASQTEMP's failure), a listing that cannot be read, a listing of more
-// than one result block (told by file and line), a block
-// of more than 30 area lines (told by file and line, with the NAREAS range
-// message), a release height too wide for the five characters of RELHEIGH
-// (told by file and line), and a listing that yields no record. A failed append or write marks the records this load
-// added deleted, so no half-loaded set remains; after a load killed on the
-// way, the next start does (withdrawInterruptedLoads()).
+// already carries (looked at again under PASQUILL's file lock, held from then
+// to the close, so that another load of the name meanwhile is seen), a
+// PASQTEMP that cannot be opened exclusively, locked and emptied (another
+// instance holds it) or that cannot take the listing (told as PASQTEMP's
+// failure), a listing that cannot be read, a listing of more than one result
+// block (told by file and line), a block of more than 30 area lines (told by
+// file and line, with the NAREAS range message), a release height too wide for
+// the five characters of RELHEIGH (told by file and line), and a listing that
+// yields no record. A failed append or write marks the records this load added
+// deleted, so no half-loaded set remains; after a load killed on the way, the
+// next start does (withdrawInterruptedLoads()).
 //
 // `progress`, when given, hears the listing's lines read and then the
 // records appended, as twice the lines, and may stop the load: what it
