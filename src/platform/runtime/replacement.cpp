@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +17,25 @@ namespace vldx::files {
 namespace {
 
 constexpr std::string_view kMarker = ".new-";
+
+// The process's umask, read without setting it: umask() can only be read by
+// changing it, which would leave another thread's new file unmasked meanwhile.
+mode_t creationMask()
+{
+    constexpr mode_t kUsual = 022;
+    FILE* status = std::fopen("/proc/self/status", "re");
+    if (!status) return kUsual;
+    mode_t mask = kUsual;
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "Umask: %o", &value) == 1) {
+            mask = static_cast<mode_t>(value);
+            break;
+        }
+    std::fclose(status);
+    return mask;
+}
 
 std::string prefixFor(std::string_view name) { return "." + std::string(name) + std::string(kMarker); }
 
@@ -147,9 +167,13 @@ Replacement::Replacement(std::string target, mode_t mode) : target_(throughLinks
     // sharing the folder, where this process id means nothing, leaves it be.
     // Where the file system has no locks, the process id alone tells.
     if (lockWholeFile(fd_, F_WRLCK)) lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    // mkstemp makes the file private; the new file is as readable as the one it replaces.
+    // mkstemp makes the file private; the new file is as readable as the one
+    // it replaces, and a first one as the user's umask lets colleagues reach it.
     struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target_.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else
+        mode &= ~creationMask();
     if (::fchmod(fd_, mode) != 0) fail(errno);
 }
 

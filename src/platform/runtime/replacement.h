@@ -17,9 +17,10 @@ public:
     // Creates the temporary file beside `target` (beside the file it links
     // to, when it is a link, which stays), after removing those that
     // writes of ended processes left for it. It takes the target's
-    // permissions when the target exists, else `mode`. On failure ok() is false
-    // and error() holds the errno.
-    explicit Replacement(std::string target, mode_t mode = 0644);
+    // permissions when the target exists, else `mode` less the process's
+    // umask, as a file that open() makes. On failure ok() is false and
+    // error() holds the errno.
+    explicit Replacement(std::string target, mode_t mode = 0666);
     ~Replacement();  // removes the temporary file unless committed
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;

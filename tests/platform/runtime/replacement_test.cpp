@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/runtime/temp_dir.h"
 #include "support/peer.h"
@@ -36,6 +37,24 @@ TEST(ReplacementTest, TargetChangesOnlyAtCommitAndKeepsItsPermissions)
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+TEST(ReplacementTest, ANewFileGetsThePermissionsTheUmaskAllows)
+{
+    testing::TempDir dir;
+    const mode_t before = ::umask(022);
+    for (const auto& [mask, expected] : {std::pair<mode_t, mode_t>{002, 0664}, {077, 0600}, {022, 0644}}) {
+        ::umask(mask);
+        const std::string target = dir.path() + "/New" + std::to_string(mask) + ".DBF";
+        Replacement r(target);
+        ASSERT_TRUE(r.ok());
+        ASSERT_TRUE(r.write("x"));
+        ASSERT_TRUE(r.commit());
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, expected) << "umask " << std::oct << mask;
+    }
+    ::umask(before);
 }
 
 TEST(ReplacementTest, AnAbandonedReplacementLeavesTheTargetAndNoTemporaryFile)
