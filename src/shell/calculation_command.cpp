@@ -66,10 +66,17 @@ void performCalculation(QWidget* shell)
         ui::showMessage(shell, *outcome.failure);
         return;
     }
-    const QString target = ui::userDialogs().saveFile(
-        shell, QString(), QString(), QString::fromStdString(outcome.proposedOutput), QStringLiteral("*"));
-    if (target.isEmpty()) return;
-    if (const auto failure = run.saveOutput(target.toStdString())) ui::showMessage(shell, *failure);
+    // A save that fails (a folder gone, full or closed to writing) asks
+    // again: the output is still there, and only a new run would make it again.
+    QString proposed = QString::fromStdString(outcome.proposedOutput);
+    for (;;) {
+        const QString target = ui::userDialogs().saveFile(shell, QString(), QString(), proposed, QStringLiteral("*"));
+        if (target.isEmpty()) return;
+        const auto failure = run.saveOutput(target.toStdString());
+        if (!failure) return;
+        ui::showMessage(shell, *failure);
+        proposed = target;
+    }
 }
 
 }  // namespace vldx::shell

@@ -2,7 +2,8 @@
 // "&Perform Calculation": the user picks an input deck in the input/output
 // directory, the engine runs on it while a small window waits (its Stop button
 // ends the engine), and the engine's output is kept under the name the user
-// confirms in a save dialog.
+// confirms in a save dialog, which comes again while the output cannot be
+// written where the user chose.
 
 #include <QDialog>
 

@@ -86,6 +86,29 @@ TEST_F(CommandWindowsTest, CalculationRunsTheEngineOnTheDeckAndKeepsItsOutput)
     EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
 }
 
+TEST_F(CommandWindowsTest, AnOutputThatCannotBeSavedThereIsOfferedAgainUnderAnotherName)
+{
+    // A run may take hours: a folder that is gone or full must not cost the
+    // user the output, which the next run would erase.
+    std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "out"; });
+    const QString unreachable = QString::fromStdString(root_ + "/gone/kept.out");
+    dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+    dialogs_.answerPath(unreachable);
+    dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+
+    shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("Can't copy FILE4.DAT to: ") + unreachable);
+    std::vector<std::string> proposed;
+    for (const auto& r : dialogs_.requests())
+        if (r.kind == ui::DialogRequest::Save) proposed.push_back(r.detail.toStdString());
+    EXPECT_EQ(proposed, (std::vector<std::string>{root_ + "/CASE1.OUT", unreachable.toStdString()}));
+    EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
+}
+
 TEST_F(CommandWindowsTest, AFailedCalculationIsReportedAndOffersNoSaveDialog)
 {
     std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
