@@ -69,4 +69,21 @@ TEST_F(ProgramDirectory, KeepLeavesWhatIsThereAndAddsOnlyMissingTables)
     EXPECT_FALSE(fs::exists(example_ / "RESULT.OUT"));
 }
 
+TEST_F(ProgramDirectory, TwoDataFilesForOneTableAreRefused)
+{
+    // One of two spellings of a class's file would go into the table unseen,
+    // which one depending on the order the folder lists them in.
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    fs::copy(VLDX_SOURCE_DIR "/data/program", data / "program");
+    fs::copy(VLDX_SOURCE_DIR "/data/example", data / "example");
+    fs::copy_file(data / "example" / "COUNTRY.txt", data / "example" / "Country.txt");
+
+    const vldx::Status status =
+        vldx::dbftool::assembleProgramDirectory(data.string(), (dir_ / "program").string(), Existing::Replace);
+    ASSERT_TRUE(status.failed());
+    EXPECT_NE(status.toString().find("COUNTRY"), std::string::npos) << status.toString();
+    EXPECT_FALSE(fs::exists(dir_ / "program" / "Example"));
+}
+
 }  // namespace

@@ -24,16 +24,22 @@ constexpr const char* kExampleDir = "Example";
 constexpr const char* kResourceDir = "Resource";
 constexpr const char* kResourceCaseTable = "MAIN.DBF";
 
+using DataFiles = std::map<std::string, std::string>;
+
 // Upper-cased class name -> data file path, for the *.txt files of `dir`.
-std::map<std::string, std::string> dataFilesIn(const std::string& dir)
+// Two files whose names differ only in case would name one table.
+Status collectDataFiles(const std::string& dir, DataFiles& found)
 {
-    std::map<std::string, std::string> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
-        found[text::upper1252(entry.path().stem().string())] = entry.path().string();
+        const std::string key = text::upper1252(entry.path().stem().string());
+        const auto [at, added] = found.emplace(key, entry.path().string());
+        if (!added)
+            return Status::error(StatusCode::InvalidArgument, entry.path().string(),
+                                 "is a second data file of " + key + " beside " + at->second);
     }
-    return found;
+    return Status::ok();
 }
 
 Status makeTable(const tables::TableDescription& table, const std::string& dataPath, const std::string& dir,
@@ -69,8 +75,9 @@ Status addMissingTables(const std::vector<const tables::TableDescription*>& exam
 
 Status assembleProgramDirectory(const std::string& dataDir, const std::string& programDir, Existing existing)
 {
-    auto programFiles = dataFilesIn(files::join(dataDir, "program"));
-    auto exampleFiles = dataFilesIn(files::join(dataDir, "example"));
+    DataFiles programFiles, exampleFiles;
+    if (Status s = collectDataFiles(files::join(dataDir, "program"), programFiles); !s) return s;
+    if (Status s = collectDataFiles(files::join(dataDir, "example"), exampleFiles); !s) return s;
 
     auto staging = StagingDir::create(programDir);
     if (!staging) return staging.status();
