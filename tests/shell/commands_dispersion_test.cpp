@@ -10,7 +10,9 @@ namespace {
 
 using testing::TempDir;
 
-TEST(DispersionArguments, SplitAtBlanksOnly)
+// DORVASK.EXE reads its command line as Windows programs do: a quoted name
+// with a blank in it is one argument, without its quotes.
+TEST(DispersionArguments, SplitAsTheProgramsOwnCommandLine)
 {
     const struct {
         const char* typed;
@@ -20,7 +22,9 @@ TEST(DispersionArguments, SplitAtBlanksOnly)
         {"                                        ", {}},
         {"RUN1", {"RUN1"}},
         {"  A  B;C  $(RM) ", {"A", "B;C", "$(RM)"}},
-        {"'X Y' \"Z\"", {"'X", "Y'", "\"Z\""}},
+        {"'X Y' \"Z\"", {"'X", "Y'", "Z"}},
+        {"\"/DATA/MY SITE.MET\" 10", {"/DATA/MY SITE.MET", "10"}},
+        {"\"\" B", {"", "B"}},
     };
     for (const auto& c : cases) EXPECT_EQ(dispersionArguments(c.typed), c.arguments) << c.typed;
 }

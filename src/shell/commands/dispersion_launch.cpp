@@ -1,7 +1,6 @@
 #include "shell/commands/dispersion_launch.h"
 
-#include <algorithm>
-
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
 
@@ -14,16 +13,7 @@ constexpr const char* kTitle = "DORVASK Error!";
 
 std::vector<std::string> dispersionArguments(std::string_view parameters)
 {
-    std::vector<std::string> arguments;
-    size_t at = 0;
-    while (at < parameters.size()) {
-        const size_t begin = parameters.find_first_not_of(' ', at);
-        if (begin == std::string_view::npos) break;
-        const size_t end = std::min(parameters.find(' ', begin), parameters.size());
-        arguments.emplace_back(parameters.substr(begin, end - begin));
-        at = end;
-    }
-    return arguments;
+    return process::splitArguments(parameters);
 }
 
 std::optional<Message> launchDispersionProgram(std::string_view parameters, const std::string& programDir,

@@ -24,7 +24,8 @@ struct DispersionWindowTexts {
 
 inline constexpr std::string_view kDispersionProgram = "DORVASK.EXE";
 
-// The typed parameters as the program's arguments: split at blanks, so no
+// The typed parameters as the program's arguments, split as the program's
+// own command line splits them (a quoted name keeps its blanks), so that no
 // shell ever reads them.
 std::vector<std::string> dispersionArguments(std::string_view parameters);
 
