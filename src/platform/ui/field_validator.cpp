@@ -327,11 +327,13 @@ QValidator::State FieldValidator::validate(QString& input, int& position) const
     refusal_.reset();
     position = std::min(position, static_cast<int>(input.size()));
     Change change = changeOf(previous_, input, insertAt_, replacing_);
-    // Only what the user puts in: a value the program shows stays as stored,
-    // capitals and all, or a save of it unchanged would change it.
+    // A value the program shows stays as stored, small letters and all, or a
+    // save of it unchanged would change it. Once the user changes it, all of
+    // it takes the picture's shape: a value half as stored and half as typed
+    // ("1.5e-3X") is what no picture allows.
     if (edit()->isModified()) {
-        change.added = picture_.shaped(input).mid(change.at, change.added.size());
-        input = input.left(change.at) + change.added + input.mid(change.at + change.added.size());
+        input = picture_.shaped(input);
+        change.added = input.mid(change.at, change.added.size());
         const QString kept = withoutEdgeBreaks(change.added);
         if (kept.size() != change.added.size()) {
             const qsizetype end = change.at + change.added.size();

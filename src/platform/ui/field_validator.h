@@ -18,6 +18,8 @@
 // arrives, typed or pasted, with a box that says why once the key or paste
 // has been dealt with. White space around a number follows trimNumber(): the
 // check reads the number as the field stores it, and says what it read.
+// A picture's capitals shape what the user changes: text the program sets
+// shows as stored until the user edits it, and then all of it follows.
 #include <QString>
 #include <QValidator>
 #include <functional>

@@ -6,6 +6,7 @@
 #include "memory_cursor.h"
 #include "platform/ui/data_form.h"
 #include "platform/ui/scripted_dialogs.h"
+#include "platform/ui/table_text.h"
 #include "support/typing.h"
 
 namespace vldx::ui {
@@ -191,6 +192,32 @@ TEST_F(DataFormTest, ALowerCaseValueInACapitalsFieldIsWrittenOnlyWhenChanged)
     EXPECT_TRUE(form_.isModified());
     EXPECT_TRUE(form_.writeRecord());
     EXPECT_EQ(cursor_.rows()[0].values[0], "RENAMED");
+}
+
+// A change the user makes to a lowercase value in a capitals-only field, a
+// letter added or one taken away, puts all of the value in capitals: it is
+// written as the picture wants it, not half as stored and half as typed.
+TEST_F(DataFormTest, ChangingALowerCaseValueInACapitalsFieldCapitalisesAllOfIt)
+{
+    const struct {
+        const char* typed;
+        bool backspace;
+        const char* written;
+    } cases[] = {
+        {"x", false, "FIRST \xc9T\xc9X"},
+        {"", true, "FIRST \xc9T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        cursor_.rows()[0].values = {"first \xe9t\xe9", " 1"};
+        form_.showRecord();
+        name_->end(false);
+        typeKeys(name_, QString::fromLatin1(c.typed));
+        if (c.backspace) QTest::keyClick(name_, Qt::Key_Backspace);
+        EXPECT_EQ(name_->text(), fromTable(c.written));
+        EXPECT_TRUE(form_.writeRecord());
+        EXPECT_EQ(cursor_.rows()[0].values[0], c.written);
+    }
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(FieldValidatorTest, TypedKeysAreRefusedOrKeptForTheCheck)
 }
 
 // Text the program sets (a stored value) is shown as it stands, whatever
-// the picture; only the letters the user types after it become capitals.
+// the picture; once the user types into it, all of it is as the picture
+// wants, not the typed letters alone.
 TEST(FieldValidatorTest, APictureShapesWhatIsTypedNotWhatTheProgramSets)
 {
     const struct {
@@ -85,7 +86,7 @@ TEST(FieldValidatorTest, APictureShapesWhatIsTypedNotWhatTheProgramSets)
     } cases[] = {
         {"@!", "winter set", "", "winter set"},
         {"!!!!!!!!!!", "1.5e-3", "", "1.5e-3"},
-        {"!!!!!!!!!!", "1.5e-3", "x", "1.5e-3X"},
+        {"!!!!!!!!!!", "1.5e-3", "x", "1.5E-3X"},
         {"@!", "", "winter", "WINTER"},
     };
     for (const auto& c : cases) {
