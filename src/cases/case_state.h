@@ -34,6 +34,13 @@ struct CaseState {
     std::optional<int> analysisButton;  // IANA1..IANA3RADIOBUTTON: 1, 2, 3
     std::optional<int> pasquillButton;  // IPSQB0..IPSQB2RADIOBUTTON: 0, 1, 2
     bool aggregateData = false;         // AGGREGATERADIOBUTTON pressed
+    // Of a loaded case, the stored text of IANA or IPSQB that holds no number
+    // (another program's): no button of its group is pressed for it, Save and
+    // Generate refuse it, and it stays stored until the user presses one,
+    // rather than being read as 0 (IPSQB 0 is the default Pasquill data).
+    // Empty once a button of the group is pressed.
+    std::string analysisText;
+    std::string pasquillText;
 
     bool exclusiveUse = false;  // EXCLUSIVCHECKBOX
     bool normalData = false;    // AGGREGATECHECKBOX

@@ -526,6 +526,53 @@ TEST_F(CaseWindowsSaveTest, AStoredPercentageThatIsNoNumberIsShownAndRefusedNotR
     }
 }
 
+// A type of analysis or a source of Pasquill data another program stored
+// as text that is no number is not read as 0 (IPSQB 0 is the default
+// Pasquill data): the window presses none of the group's buttons, and Save
+// and Generate refuse it naming the field and the text, which stays stored.
+// Once the user presses a button, that choice is saved.
+TEST_F(CaseWindowsSaveTest, AStoredChoiceThatIsNoNumberIsRefusedUntilTheUserChooses)
+{
+    const struct {
+        const char* field;
+        const char* label;
+        const char* chosen;
+        const char* saved;
+    } flags[] = {
+        {"IPSQB", "Dispersal accident data", "IPSQB1RADIOBUTTON", "1"},
+        {"IANA", "Type of analysis", "IANA2RADIOBUTTON", "2"},
+    };
+    for (const auto& f : flags) {
+        SCOPED_TRACE(f.field);
+        anotherUserStores(f.field, "x");
+        for (const char* button : {"OKBUTTON", "CASEBUTTON"}) {
+            SCOPED_TRACE(button);
+            CaseEditWindow* w = openEdit(kLinkCase);
+            for (QRadioButton* r : w->findChildren<QRadioButton*>()) {
+                if (r->objectName().startsWith(QLatin1String(f.field))) {
+                    EXPECT_FALSE(r->isChecked()) << r->objectName().toStdString();
+                }
+            }
+            dialogs_.answerBox(ui::AnswerYes);
+            click(w, button);
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].title, QStringLiteral("Validation Error!"));
+            EXPECT_TRUE(boxes()[0].text.contains(QLatin1String(f.label))) << boxes()[0].text.toStdString();
+            EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"x\""))) << boxes()[0].text.toStdString();
+            EXPECT_EQ(mainOf(kLinkCase).at(f.field), "x");
+            shell_->closeAllChildren();
+            dialogs_.clear();
+        }
+        CaseEditWindow* w = openEdit(kLinkCase);
+        click(w, f.chosen);
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        EXPECT_EQ(mainOf(kLinkCase).at(f.field), f.saved);
+        shell_->closeAllChildren();
+        dialogs_.clear();
+    }
+}
+
 // A pasted data-set name longer than its field is refused by Save and by
 // Generate alike, naming the field as the form shows it, not cut to another
 // set's name.

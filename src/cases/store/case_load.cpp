@@ -14,6 +14,22 @@ namespace {
 
 bool isYes(const tables::TableServer& s, const char* field) { return s.getString(field) == "Y"; }
 
+// A number field as stored: blank is 0, as in every xBase program; other
+// text that is no number is kept in `text`, for the window to refuse rather
+// than take the first digits or the 0 it would read as.
+struct StoredNumber {
+    double value = 0;
+    std::string text;
+};
+
+StoredNumber storedNumber(const tables::TableServer& m, const char* field)
+{
+    const std::string stored = text::trim(m.getString(field));
+    const std::optional<double> n = stored.empty() ? 0.0 : numbers::exact(stored);
+    if (n) return {*n, {}};
+    return {numbers::val(stored), stored};
+}
+
 void loadOptions(const tables::TableServer& m, CaseState& c)
 {
     c.title = m.getString("TITLE");
@@ -23,20 +39,19 @@ void loadOptions(const tables::TableServer& m, CaseState& c)
     c.shipments = m.getString("TABSPY");
     c.aggregateData = m.getString("NORMLINK") != "L";
 
-    const double iana = m.getNumber("IANA");
-    c.analysisButton = iana == 1 ? 1 : iana == 2 ? 2 : 3;
+    const StoredNumber iana = storedNumber(m, "IANA");
+    c.analysisText = iana.text;
+    if (iana.text.empty()) c.analysisButton = iana.value == 1 ? 1 : iana.value == 2 ? 2 : 3;
 
-    const double ipsqb = m.getNumber("IPSQB");
-    c.pasquillButton = ipsqb == 0 ? 0 : ipsqb == 1 ? 1 : 2;
+    const StoredNumber ipsqb = storedNumber(m, "IPSQB");
+    c.pasquillText = ipsqb.text;
+    if (ipsqb.text.empty()) c.pasquillButton = ipsqb.value == 0 ? 0 : ipsqb.value == 1 ? 1 : 2;
     if (c.pasquillButton == 1) {
         static const char* const percent[] = {"PASQPRCA", "PASQPRCB", "PASQPRCC", "PASQPRCD", "PASQPRCE", "PASQPRCF"};
         for (int i = 0; i < 6; ++i) {
-            // Blank is 0, as in every xBase program; other text would read as
-            // its first digits or as 0.
-            const std::string stored = text::trim(m.getString(percent[i]));
-            const std::optional<double> n = stored.empty() ? 0.0 : numbers::exact(stored);
-            c.pasquillPercent[i] = n.value_or(numbers::val(stored));
-            if (!n) c.pasquillPercentText[i] = stored;
+            const StoredNumber stored = storedNumber(m, percent[i]);
+            c.pasquillPercent[i] = stored.value;
+            c.pasquillPercentText[i] = stored.text;
         }
     } else if (c.pasquillButton == 2) {
         c.pasquillCategory = m.getString("PASQKAT");

@@ -43,8 +43,16 @@ CaseWrites writesOf(const std::string& title, const CaseState& c)
     const int ipsqb = c.pasquillButton == 0 ? 0 : c.pasquillButton == 1 ? 1 : 2;
     text("TITLE", title);
     text("FORM", c.form);
-    number("IANA", iana);
-    number("IPSQB", ipsqb);
+    // A choice stored as no number that the user left is written back as
+    // stored, not as the choice none of the buttons stands for.
+    if (c.analysisText.empty())
+        number("IANA", iana);
+    else
+        text("IANA", c.analysisText);
+    if (c.pasquillText.empty())
+        number("IPSQB", ipsqb);
+    else
+        text("IPSQB", c.pasquillText);
     text("PARANAME", c.parameterSet);
     text("LCOUNTRY", flag(c.countryData));
     text("COUNNAME", c.countrySet);

@@ -109,6 +109,8 @@ void CaseFormWindow::applyState(const CaseState& c)
     lists_.distances = c.distances;
     lists_.modeTexts = c.modeTexts;
     lists_.aggregateData = c.aggregateData;
+    lists_.analysisText = c.analysisText;
+    lists_.pasquillText = c.pasquillText;
 
     edit("CTITLE")->setText(shown(c.title));
     control<ui::ValueComboBox>("FORMCOMBOBOX")->setValue(ui::fromTable(c.form));
@@ -121,8 +123,10 @@ void CaseFormWindow::applyState(const CaseState& c)
     setListBox(control<ui::ValueListBox>("LINKLISTBOX"), lists_.links);
     setListBox(control<ui::ValueListBox>("AGGREGATELISTBOX"), lists_.modeTexts);
 
+    // A choice stored as no number presses no button, for Save and Generate
+    // to refuse; the controls it rules are shown as for no data to load.
     const int iana = c.analysisButton.value_or(3);
-    groups_.analysis->setValue(analysisValue(iana));
+    groups_.analysis->setValue(c.analysisText.empty() ? analysisValue(iana) : QString());
     if (iana == 1) {
         enablePasquillGroup(false);
         // The normal-mode box stays: normal transport has no accidents.
@@ -130,8 +134,8 @@ void CaseFormWindow::applyState(const CaseState& c)
             if (QLatin1String(box) != QLatin1String("AGGREGATECHECKBOX")) enable(box, false);
     }
 
-    const int ipsqb = c.pasquillButton.value_or(2);
-    groups_.pasquill->setValue(pasquillValue(ipsqb));
+    const int ipsqb = c.pasquillText.empty() ? c.pasquillButton.value_or(2) : 0;
+    groups_.pasquill->setValue(c.pasquillText.empty() ? pasquillValue(ipsqb) : QString());
     for (int i = 0; i < 6; ++i) {
         enable(kPercentEdits[i], ipsqb == 1);
         const std::string& stored = c.pasquillPercentText[i];

@@ -1,6 +1,7 @@
 #include "cases/windows/case_form_window.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -202,6 +203,8 @@ CaseState CaseFormWindow::state() const
     c.pasquillButton.reset();
     for (int i = 0; i <= 2; ++i)
         if (groups_.pasquill->value() == pasquillValue(i)) c.pasquillButton = i;
+    if (c.analysisButton) c.analysisText.clear();
+    if (c.pasquillButton) c.pasquillText.clear();
     c.aggregateData = groups_.mode->value() == kAggregateValue;
 
     c.exclusiveUse = ticked("EXCLUSIVCHECKBOX");
@@ -222,9 +225,34 @@ void CaseFormWindow::showPasquillPercent(const std::array<double, 6>& percent)
     for (int i = 0; i < 6; ++i) edit(kPercentEdits[i])->setText(ui::fromTable(numbers::shortest(percent[i])));
 }
 
+bool CaseFormWindow::choicesMade()
+{
+    const CaseState c = state();
+    const struct {
+        const std::string& text;
+        ui::RadioButtonGroup* group;
+        const char* field;
+        QString first;
+    } choices[] = {
+        {c.analysisText, groups_.analysis, "IANA", analysisValue(1)},
+        {c.pasquillText, groups_.pasquill, "IPSQB", pasquillValue(0)},
+    };
+    for (const auto& choice : choices) {
+        if (choice.text.empty()) continue;
+        QString label = choice.group->frame()->title();
+        if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+        ui::showValidationError(this, QStringLiteral("The field %1 (%2) holds \"%3\", which is none of its choices: "
+                                                     "choose one.")
+                                          .arg(label, QLatin1String(choice.field), ui::fromTable(choice.text)));
+        choice.group->button(choice.first)->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void CaseFormWindow::okButton()
 {
-    if (!ui::editsStorable(this, form_)) return;
+    if (!ui::editsStorable(this, form_) || !choicesMade()) return;
     ui::BusyPointer busy(this);
     const store::AskFn ask = [this](const Message& m) { return ui::showMessage(this, m) == ui::AnswerYes; };
     // A new-case window gets a baseline here, so that a save of it that
@@ -304,7 +332,7 @@ void CaseFormWindow::reloadSaved()
 
 void CaseFormWindow::caseButton()
 {
-    if (!ui::editsStorable(this, form_)) return;
+    if (!ui::editsStorable(this, form_) || !choicesMade()) return;
     generateInputFile(
         shell_, state(), [this](const std::array<double, 6>& percent) { showPasquillPercent(percent); }, this);
 }

@@ -101,6 +101,10 @@ private:
     // A click on a check box or radio button: the option rules.
     void buttonClick(const QString& name);
     void enablePasquillGroup(bool on);
+    // False, after a "Validation Error!" box naming the field and its text,
+    // while a choice another program stored as no number is not replaced by
+    // a pressed button (see CaseState::analysisText).
+    bool choicesMade();
     // The option controls as construction leaves them: enabled, unticked, empty.
     void showFresh();
     void untick(const char* name);
