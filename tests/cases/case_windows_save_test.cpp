@@ -706,6 +706,39 @@ TEST_F(CaseWindowsSaveTest, ChangedDistanceIsStoredAndReloaded)
               (QStringList{"NM: 1 / Dist: 250       ", "NM: 10/ Dist: 60        ", "NM: 2 / Dist: 1200      "}));
 }
 
+// Rows of the other case type left under a title with no case (another
+// program's, or a killed run's): a new case or a copy saved under that title
+// does not take them over unseen; they go with its writes.
+TEST_F(CaseWindowsSaveTest, ANewCaseOrACopyDoesNotKeepRowsLeftUnderItsTitle)
+{
+    const auto leaveRows = [](const std::string& title, const std::vector<std::string>& links,
+                              const std::vector<std::pair<std::string, std::string>>& modes) {
+        seedCase(title, {"LEFTOVER"}, links, modes);
+        auto main = open("MAIN");
+        vldx::testing::expectOk(main->goTo(recnoOf(title)));
+        vldx::testing::expectOk(main->deleteRecord());
+        vldx::testing::expectOk(main->commit());
+    };
+    leaveRows("ROAD ONLY", {}, {{"1", "250"}});
+    CaseNewWindow* w = openNew();
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD ONLY"));
+    auto* links = openPicker(new NamePicker(*shell_, NamePicker::Link));
+    goToName(*links, "LINKNAME", "ROAD-RURAL");
+    links->okButton();
+    click(w, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+    EXPECT_EQ(rowsOf("ROAD ONLY"), (CaseRows{{"MAINPACK", {}}, {"MAINLINK", {"ROAD-RURAL"}}, {"MAINNORM", {}}}));
+
+    leaveRows("A COPY", {"ROAD-RURAL"}, {});
+    CaseRows copied = rowsOf(kAggregateCase);
+    copied["MAINLINK"] = {};
+    CaseEditWindow* e = openEdit(kAggregateCase);
+    find<QLineEdit>(e, "CTITLE")->setText(QStringLiteral("A COPY"));
+    click(e, "OKBUTTON");
+    EXPECT_TRUE(boxes().empty()) << boxes()[0].text.toStdString();
+    EXPECT_EQ(rowsOf("A COPY"), copied);
+}
+
 // Another program stored a case's title in small letters, and the window
 // shows it as stored: Save writes over that case, it does not add a second
 // one of the title in capitals.

@@ -31,7 +31,9 @@ private:
     tables::TableServer& s_;
 };
 
-CaseWrites writesOf(const std::string& title, const CaseState& c)
+// `leftovers`: the save makes the case (a new one, a copy under a new
+// title), and rows of the other case type are left under its title.
+CaseWrites writesOf(const std::string& title, const CaseState& c, bool leftovers = false)
 {
     CaseWrites w;
     w.title = title;
@@ -78,7 +80,24 @@ CaseWrites writesOf(const std::string& title, const CaseState& c)
         w.children.push_back({"MAINNORM", "NM", c.modes, c.distances});
     else
         w.children.push_back({"MAINLINK", "LINKNAME", c.links, std::nullopt});
+    // A case made afresh has no rows but those it lists: rows of the other
+    // type left under its title (another program's, a killed run's) would
+    // be carried unseen. A saved case keeps those of its former type.
+    if (leftovers && c.aggregateData)
+        w.children.push_back({"MAINLINK", "LINKNAME", {}, std::nullopt, true});
+    else if (leftovers)
+        w.children.push_back({"MAINNORM", "NM", {}, std::vector<std::string>{}, true});
     return w;
+}
+
+// Whether rows of the other case type than `c`'s stand under `title`. A
+// table that cannot be read is left as it is: the save does not need it.
+bool otherTypeRowsLeft(const std::string& title, const CaseState& c)
+{
+    bool any = false;
+    const Status st = readCaseRows(c.aggregateData ? "MAINLINK" : "MAINNORM", title,
+                                   [&any](const tables::TableServer&) { any = true; });
+    return st && any;
 }
 
 // Makes the case's rows of one child table match `list`: rows whose element
@@ -300,8 +319,11 @@ SaveResult refused(Message m) { return {SaveOutcome::Refused, std::move(m), {}, 
 void tellHowFar(const CaseWrites& writes, std::size_t written, SaveResult& r)
 {
     if (!writes.main.empty()) (written > 0 ? r.savedTables : r.unsavedTables).emplace_back("MAIN");
-    for (std::size_t i = 0; i < writes.children.size(); ++i)
+    for (std::size_t i = 0; i < writes.children.size(); ++i) {
+        // Leftover rows are named only where their removal failed.
+        if (writes.children[i].leftovers && i + 1 != written) continue;
         (i + 1 < written ? r.savedTables : r.unsavedTables).push_back(writes.children[i].className);
+    }
 }
 
 }  // namespace
@@ -370,7 +392,7 @@ SaveResult saveNow(tables::TableServer& main, const CaseState& c, const AskFn& a
             if (c.window == CaseWindow::New) return refused(caseExistsError());
             if (!ask || !ask(overwriteQuestion())) return {SaveOutcome::Declined, std::nullopt, {}, {}, {}};
         }
-        writes = writesOf(title, c);
+        writes = writesOf(title, c, (!found.value() || unfinished) && otherTypeRowsLeft(title, c));
         // The case the window read: another user's save since is told before
         // anything is written (read after the question, which may wait long),
         // and once told it is kept wherever the window changed nothing.

@@ -1,7 +1,10 @@
 #pragma once
 // Saving a case from a case window ("Save Case"): its MAIN record from the
 // window's values, its MAINPACK rows from its package list, and its MAINLINK
-// rows (link case) or MAINNORM rows (aggregate case) from its own lists.
+// rows (link case) or MAINNORM rows (aggregate case) from its own lists. A
+// save that makes the case (a new one, a copy) also removes rows of the
+// other type left under its title; a saved case keeps those of its former
+// type.
 //
 // The window passes its own MAIN server and its own lists in `c`; nothing
 // here reads a list of another window. After a save the server stands on the

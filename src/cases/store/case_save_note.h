@@ -38,6 +38,9 @@ struct CaseWrites {
         std::string field;      // the element field: "PACKAGE"
         std::vector<std::string> elements;
         std::optional<std::vector<std::string>> distances;  // MAINNORM's DISTKM, parallel
+        // Rows of the other case type left under the title of a case the
+        // save makes, which go: no change of the user's to tell of.
+        bool leftovers = false;
 
         bool operator==(const Rows&) const = default;
     };
