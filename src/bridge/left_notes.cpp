@@ -21,11 +21,29 @@ Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::s
     return files::WorkNote::write(files::directoryOf(table.path()), prefix, text);
 }
 
+namespace {
+// Added after the last line of a note whose work has ended.
+constexpr std::string_view kEnded = "ended\n";
+}  // namespace
+
+Status endNote(files::WorkNote& note)
+{
+    const Status marked = note.add(kEnded);
+    const Status removed = note.remove();
+    return marked ? Status::ok() : removed;
+}
+
+bool noteEnded(std::string_view text) { return text.ends_with(std::string("\nend\n").append(kEnded)); }
+
 LeftNotes finishLeftNotes(std::vector<files::WorkNote>& notes, std::string_view what,
                           const std::function<std::optional<NoteOutcome>(const std::string& text)>& finish)
 {
     LeftNotes told;
     for (files::WorkNote& n : notes) {
+        if (noteEnded(n.text())) {
+            (void)n.remove();
+            continue;
+        }
         const std::optional<NoteOutcome> outcome = finish(n.text());
         if (!outcome) {
             told.left += "\r\n" + n.path() + ": the note of the " + std::string(what) + " cannot be read";

@@ -32,6 +32,15 @@ TableNotes takeNotesLeft(std::string_view tableClass, std::string_view prefix);
 Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::string_view prefix,
                                         std::string_view text);
 
+// The work of `note` has ended, done in full or told as failed: the note,
+// whose text ends in "end", is marked so and goes. A mark that stays where
+// the note could not be removed keeps the next start from finishing work
+// the user was told of. Fails only when the note could be neither marked
+// nor removed.
+Status endNote(files::WorkNote& note);
+// Whether `text` is that of a note endNote() marked.
+bool noteEnded(std::string_view text);
+
 // One note's work as `finish` carried it out: the name the user knows it by,
 // how it ended, and whether it changed anything to tell of.
 struct NoteOutcome {
@@ -49,7 +58,7 @@ struct LeftNotes {
 
 // Finishes the work of each of `notes` through `finish`, which gives nothing
 // for a note it cannot read; such a note is named by its path as "the note of
-// the `what` cannot be read".
+// the `what` cannot be read". A note whose work has ended (endNote()) only goes.
 LeftNotes finishLeftNotes(std::vector<files::WorkNote>& notes, std::string_view what,
                           const std::function<std::optional<NoteOutcome>(const std::string& text)>& finish);
 

@@ -254,6 +254,41 @@ TEST_F(CaseDeleteFaultTest, AFailureMidwayNamesTheRowsAlreadyMarked)
     }
 }
 
+// A failed delete whose note stays, as one that cannot be removed does
+// (kept here by a second name the test puts back): the user was told the
+// delete failed, so the next start leaves the case alone.
+TEST_F(CaseDeleteFaultTest, AFailedDeleteIsNotFinishedAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    const std::string title = "HALF DELETED";
+    seedCase(title, {"P1"}, {"L1"}, {{"1", "100"}});
+    const fs::path kept = fs::path(db.database()) / "kept-note";
+    fs::path note;
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        for (const auto& entry : fs::directory_iterator(db.database()))
+            if (note.empty() && entry.path().filename().string().starts_with(".casedelete-")) {
+                note = entry.path();
+                fs::create_hard_link(note, kept);
+            }
+        const bool fail = c.kind == vldx::testing::FaultyFiles::Kind::Write &&
+                          text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
+        return vldx::testing::FaultyFiles::Fault{.error = fail ? ENOSPC : 0};
+    };
+    {
+        auto browser = open("MAIN");
+        ASSERT_TRUE(browser->goTo(recnoOf(title)));
+        EXPECT_EQ(deleteCase(*browser, [](const Message&) { return true; }).outcome, DeleteOutcome::Failed);
+    }
+    files_.reset();
+    ASSERT_FALSE(note.empty());
+    fs::rename(kept, note);
+
+    EXPECT_EQ(finishInterruptedDeletes(), std::nullopt);
+    EXPECT_NE(recnoOf(title), 0u);
+    EXPECT_EQ(rowsOf(title).at("MAINLINK"), std::vector<std::string>{"L1"});
+    EXPECT_FALSE(fs::exists(note));
+}
+
 TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)
 {
     // "MÜNCHEN" as the table stores it (Windows-1252), with its trailing blanks.

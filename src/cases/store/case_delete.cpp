@@ -128,12 +128,12 @@ DeleteResult deleteNow(tables::TableServer& main, const AskFn& ask)
     }
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a case with part of its rows. A failure
-    // is told instead, and its note goes.
+    // is told instead, and its note ends, never to be finished later.
     auto noted = bridge::writeNoteBeside(main, kNotePrefix, noteText(main.recNo(), title));
     if (!noted) return {DeleteOutcome::Failed, noted.status()};
     const struct NoteEnd {
         files::WorkNote& note;
-        ~NoteEnd() { (void)note.remove(); }
+        ~NoteEnd() { (void)bridge::endNote(note); }
     } noteEnd{noted.value()};
     DeleteResult result;
     for (std::size_t i = 0; i < kChildren.size(); ++i) {

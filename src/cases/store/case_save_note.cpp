@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::string_view kNotePrefix = ".casesave-";
 constexpr std::string_view kFirstLine = "Vorlandex2 case save 1";
-// Added after the last line of a note whose save has ended.
-constexpr std::string_view kEnded = "ended\n";
-
-bool ended(std::string_view text) { return text.ends_with(std::string("\nend\n").append(kEnded)); }
 
 // One value per tab-separated column: tabs, line ends and backslashes escaped.
 std::string escaped(std::string_view value)
@@ -97,7 +93,7 @@ bool anyOtherSave(const std::string& dir, const std::set<std::string>& ours,
         if (!name.starts_with(kNotePrefix) || ours.count(name)) continue;
         const std::string text = readFile(it->path().string());
         // An ended save writes nothing more.
-        if (!ended(text) && visit(text)) return true;
+        if (!bridge::noteEnded(text) && visit(text)) return true;
     }
     return false;
 }
@@ -263,9 +259,7 @@ Status endSave(files::WorkNote& note)
 {
     // Marked first: a note that stays, its removal failed, is never written
     // again over a later save of the case.
-    const Status marked = note.add(kEnded);
-    const Status removed = note.remove();
-    return marked ? Status::ok() : removed;
+    return bridge::endNote(note);
 }
 
 std::optional<Message> finishInterruptedSaves()
@@ -282,7 +276,7 @@ std::optional<Message> finishInterruptedSaves()
 
     std::string finished, unfinished;
     for (files::WorkNote& note : notes) {
-        if (ended(note.text())) {
+        if (bridge::noteEnded(note.text())) {
             (void)note.remove();
             continue;
         }
