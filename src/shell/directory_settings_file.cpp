@@ -57,6 +57,13 @@ Status DirectorySettingsFile::makeSettingsRecord()
             if (st) st = server_->putString(symbol, "");
     }
     if (st) st = server_->commit();
+    // Another program starting at the same moment took the record back
+    // first: read again, its record is the one to use.
+    if (st.code() == StatusCode::Changed) {
+        const Status changed = st;
+        st = server_->goTop();
+        return st && server_->eof() ? changed : st;
+    }
     if (st) st = server_->goTop();
     return st;
 }

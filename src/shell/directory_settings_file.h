@@ -3,7 +3,8 @@
 // the one in the program directory, read and written there, whatever the
 // table search path says at the moment. A file without a record gets one, so
 // that what is written has a place to land; one whose records are all marked
-// deleted holds no folders, and its first record is taken back for that. A
+// deleted holds no folders, and its first record is taken back for that (by
+// the first of two programs starting at once; the other reads it). A
 // file that cannot be written is read all the same; its writes are refused
 // with the reason.
 

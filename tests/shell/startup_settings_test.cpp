@@ -616,6 +616,44 @@ TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeAsIt
     EXPECT_EQ(stored.ioPath(), root_ + "/theirs/");
 }
 
+// Another analyst's program starting on the same program directory: it
+// reads PATH.DBF, taking back its record when every record is deleted.
+VLDX_PEER(StartOnSettings)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    DirectorySettingsFile settings(args.at(0));
+    return settings.isOpen() ? 0 : 1;
+}
+
+// Two programs start at one moment on a PATH.DBF whose records are all
+// deleted: the other takes the record back between this one's read and its
+// write. This one uses that record, without a word, and stores its folders
+// there.
+TEST_F(StartupSettingsTest, TwoStartsOnAPathDbfWithOnlyDeletedRecordsBothReadIt)
+{
+    appendRecords(pathDbf(), {{{"DBFPATH", root_ + "/old/"}, {"IOPATH", root_ + "/old-io/"}}});
+    {
+        auto opened = vldx::xbase::Table::open(pathDbf(), {.shared = false, .readOnly = false});
+        ASSERT_TRUE(opened.isOk());
+        vldx::testing::expectOk(opened.value()->goTop());
+        vldx::testing::expectOk(opened.value()->deleteRecord());
+        vldx::testing::expectOk(opened.value()->close());
+    }
+    StepAtPathWrite files;
+    files.step = [&] {
+        vldx::testing::Peer other("StartOnSettings", {program_});
+        EXPECT_EQ(other.wait(), 0) << "the other program could not read PATH.DBF";
+    };
+    vldx::tables::setFileAccess(&files);
+    runStartupSettings(nullptr);
+    vldx::tables::setFileAccess(nullptr);
+
+    EXPECT_FALSE(files.step) << "the other program did not run";
+    EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_EQ(column(pathDbf(), "DBFPATH").size(), 1u);
+    EXPECT_EQ(settingsReadByOthers(pathDbf(), false), program_ + "Example/|");
+}
+
 // Paths are the file system's bytes: a folder named in another script goes
 // into PATH.DBF unconverted and is found again at the next start.
 TEST_F(DirectoryCommandsTest, AFolderNamedInAnyScriptSurvivesARestart)
