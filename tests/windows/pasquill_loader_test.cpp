@@ -508,6 +508,37 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
     EXPECT_EQ(pasquill(1), Lines{}) << "all of them marked deleted";
 }
 
+// A load that ended well but whose note could not be removed (kept here by a
+// second name the test puts back) keeps its set at the next start.
+TEST_F(PasquillLoaderTest, ALoadWhoseNoteStaysKeepsItsSetAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = files::directoryOf(*files::find(db / "Pasquill.dbf"));
+    const fs::path kept = folder / "kept-note";
+    fs::path note;
+    vldx::testing::FaultyFiles faulty;
+    faulty.decide = [&](const vldx::testing::FaultyFiles::Call&) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (note.empty() && entry.path().filename().string().starts_with(".pasqload-")) {
+                note = entry.path();
+                fs::create_hard_link(note, kept);
+            }
+        return vldx::testing::FaultyFiles::Fault{};
+    };
+    tables::setFileAccess(&faulty);
+    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
+                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
+    const LoadOutcome outcome = loadDispersionResult(listing(lines), "KEPT");
+    tables::setFileAccess(nullptr);
+    ASSERT_EQ(outcome.recordsLoaded, 12u);
+    ASSERT_FALSE(note.empty());
+    fs::rename(kept, note);
+
+    EXPECT_EQ(withdrawInterruptedLoads(), std::nullopt);
+    EXPECT_EQ(pasquill().size(), 12u);
+    EXPECT_FALSE(fs::exists(note));
+}
+
 // A load killed at any of its writes leaves no part of its set for the case
 // windows to offer as whole: the next start takes out what it appended, says
 // so, and the name is free again; the sets loaded before stay.

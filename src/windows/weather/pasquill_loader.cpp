@@ -249,7 +249,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
     std::vector<std::uint32_t> added;
     if (Status s = appendBlocks(*pasquill, name, blocks, added, progress, lines->size()); !s) {
         const Status withdrawn = withdraw(*pasquill, added);
-        if (withdrawn) (void)note.value().remove();
+        if (withdrawn) (void)bridge::endNote(note.value());
         // A stop whose records stay visible is told as the failure it became.
         if (s.code() == StatusCode::Stopped && withdrawn) return stoppedLoad();
         LoadOutcome failed = databaseError("PASQUILL", "written", s.code() == StatusCode::Stopped ? withdrawn : s);
@@ -261,7 +261,7 @@ LoadOutcome loadDispersionResult(const std::string& listingPath, std::string_vie
         failed.broadcastPasquill = true;  // what reached the file is not known
         return failed;
     }
-    (void)note.value().remove();
+    (void)bridge::endNote(note.value());
     const auto count = static_cast<std::uint32_t>(added.size());
     return {count, {std::string(LoaderTexts::title), loadedText(count), BoxKind::Plain}, true, true};
 }
