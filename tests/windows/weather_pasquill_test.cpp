@@ -251,6 +251,42 @@ TEST_F(WeatherPasquillTest, DeleteWhoseWriteFailsMidwayTellsHowFarItCame)
     }
 }
 
+// A failed delete whose note stays, as one that cannot be removed does (kept
+// here by a second name the test puts back): the user was told how far it
+// came and may go on with the records left, so the next start leaves them.
+TEST_F(WeatherPasquillTest, AFailedDeleteIsNotFinishedAtTheNextStart)
+{
+    namespace fs = std::filesystem;
+    tables::setFileAccess(&files_);
+    DataBrowser* browser = openBrowser("PASQUILLBROWSER");
+    ASSERT_NE(browser, nullptr);
+    goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
+    const fs::path folder = fs::path(tableFile("PASQUILL")).parent_path();
+    const fs::path kept = folder / "kept-note";
+    fs::path note;
+    int recordWrites = 0;
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (note.empty() && entry.path().filename().string().starts_with(".keydelete-")) {
+                note = entry.path();
+                fs::create_hard_link(note, kept);
+            }
+        const bool second = c.kind == vldx::testing::FaultyFiles::Kind::Write && c.path == tableFile("PASQUILL") &&
+                            c.size > 1 && ++recordWrites == 2;
+        return vldx::testing::FaultyFiles::Fault{.error = second ? EIO : 0};
+    };
+    dialogs_.answerBox(ui::AnswerYes);
+    browser->commands().run(QStringLiteral("DELETEBUTTON"));
+    files_.reset();
+    ASSERT_EQ(count("EXAMPLE", "D"), 3);
+    ASSERT_FALSE(note.empty());
+    fs::rename(kept, note);
+
+    EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt);
+    EXPECT_EQ(count("EXAMPLE", "D"), 3);
+    EXPECT_FALSE(fs::exists(note));
+}
+
 // The delete's note cannot be written (no file may grow): nothing is
 // marked, and the box says so as for a lock refused. Open files are left
 // alone, which the sanitizers' own checks need while the box is shown.

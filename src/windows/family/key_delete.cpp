@@ -119,12 +119,12 @@ KeyDelete deleteKeyRecords(tables::TableServer& server, const std::string& table
     }
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a key in part. A failure is told
-    // instead, and its note goes.
+    // instead, and its note ends: the user may go on with the records left.
     auto noted = bridge::writeNoteBeside(server, notePrefix(tableClass), noteText(marks, key));
     if (!noted) return noneMarked(noted.status());
     const struct NoteEnd {
         files::WorkNote& note;
-        ~NoteEnd() { (void)note.remove(); }
+        ~NoteEnd() { (void)bridge::endNote(note); }
     } noteEnd{noted.value()};
     for (std::size_t done = 0; done < marks.size(); ++done) {
         Status st = server.goTo(marks[done]);
