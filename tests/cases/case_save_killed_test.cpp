@@ -17,6 +17,7 @@
 #include "cases/store/case_save.h"
 #include "cases/store/case_save_note.h"
 #include "support/faulty_files.h"
+#include "support/kept_note.h"
 #include "support/kill_points.h"
 #include "tables/run_settings.h"
 #include "xbase/table_process_support.h"
@@ -243,17 +244,12 @@ TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
         bool linkWriteFails;
     };
     const Row rows[] = {{"the save ran to its end", false}, {"the save failed and was told", true}};
-    const fs::path kept = fs::path(db.database()) / "kept-note";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         vldx::testing::FaultyFiles files;
-        fs::path note;
+        vldx::testing::KeptNote note(db.database(), ".casesave-");
         files.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
-            for (const auto& entry : fs::directory_iterator(db.database()))
-                if (note.empty() && entry.path().filename().string().starts_with(".casesave-")) {
-                    note = entry.path();
-                    fs::create_hard_link(note, kept);
-                }
+            note.look();
             const bool fail = row.linkWriteFails && c.kind == vldx::testing::FaultyFiles::Kind::Write &&
                               text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
             return vldx::testing::FaultyFiles::Fault{.error = fail ? ENOSPC : 0};
@@ -268,9 +264,9 @@ TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
             saveCase(*main.value(), first, kYes);
         }
         tables::setFileAccess(nullptr);
-        ASSERT_FALSE(note.empty());
-        ASSERT_FALSE(fs::exists(note));
-        fs::rename(kept, note);
+        ASSERT_TRUE(note.seen());
+        ASSERT_FALSE(fs::exists(note.note()));
+        note.putBack();
 
         // A later save of the case by another window or user.
         CaseState later = linkCase(testing::kLinkCase, CaseWindow::Edit);
@@ -285,7 +281,7 @@ TEST_F(CaseSaveKilledTest, TheNoteOfAnEndedSaveIsNeverFinishedOverALaterSave)
         EXPECT_EQ(told, std::nullopt) << told->text;
         EXPECT_EQ(rowsOf(testing::kLinkCase), saved);
         EXPECT_EQ(rowsOf(testing::kLinkCase).at("MAINPACK"), std::vector<std::string>{"CS137FLASK"});
-        EXPECT_FALSE(fs::exists(note));
+        EXPECT_FALSE(fs::exists(note.note()));
         putBack();
     }
 }

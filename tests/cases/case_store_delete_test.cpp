@@ -10,6 +10,7 @@
 #include "case_store_fixture.h"
 #include "cases/store/case_delete.h"
 #include "support/faulty_files.h"
+#include "support/kept_note.h"
 #include "tables/run_settings.h"
 
 namespace vldx::cases::store {
@@ -259,17 +260,11 @@ TEST_F(CaseDeleteFaultTest, AFailureMidwayNamesTheRowsAlreadyMarked)
 // delete failed, so the next start leaves the case alone.
 TEST_F(CaseDeleteFaultTest, AFailedDeleteIsNotFinishedAtTheNextStart)
 {
-    namespace fs = std::filesystem;
     const std::string title = "HALF DELETED";
     seedCase(title, {"P1"}, {"L1"}, {{"1", "100"}});
-    const fs::path kept = fs::path(db.database()) / "kept-note";
-    fs::path note;
+    vldx::testing::KeptNote note(db.database(), ".casedelete-");
     files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
-        for (const auto& entry : fs::directory_iterator(db.database()))
-            if (note.empty() && entry.path().filename().string().starts_with(".casedelete-")) {
-                note = entry.path();
-                fs::create_hard_link(note, kept);
-            }
+        note.look();
         const bool fail = c.kind == vldx::testing::FaultyFiles::Kind::Write &&
                           text::upper1252(c.path).find("MAINLINK.") != std::string::npos;
         return vldx::testing::FaultyFiles::Fault{.error = fail ? ENOSPC : 0};
@@ -280,13 +275,13 @@ TEST_F(CaseDeleteFaultTest, AFailedDeleteIsNotFinishedAtTheNextStart)
         EXPECT_EQ(deleteCase(*browser, [](const Message&) { return true; }).outcome, DeleteOutcome::Failed);
     }
     files_.reset();
-    ASSERT_FALSE(note.empty());
-    fs::rename(kept, note);
+    ASSERT_TRUE(note.seen());
+    note.putBack();
 
     EXPECT_EQ(finishInterruptedDeletes(), std::nullopt);
     EXPECT_NE(recnoOf(title), 0u);
     EXPECT_EQ(rowsOf(title).at("MAINLINK"), std::vector<std::string>{"L1"});
-    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(std::filesystem::exists(note.note()));
 }
 
 TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)

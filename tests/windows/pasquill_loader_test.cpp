@@ -17,6 +17,7 @@
 #include "platform/runtime/text.h"
 #include "support/example_sandbox.h"
 #include "support/faulty_files.h"
+#include "support/kept_note.h"
 #include "support/kill_points.h"
 #include "support/peer.h"
 #include "support/progress_sink.h"
@@ -512,17 +513,10 @@ TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
 // second name the test puts back) keeps its set at the next start.
 TEST_F(PasquillLoaderTest, ALoadWhoseNoteStaysKeepsItsSetAtTheNextStart)
 {
-    namespace fs = std::filesystem;
-    const fs::path folder = files::directoryOf(*files::find(db / "Pasquill.dbf"));
-    const fs::path kept = folder / "kept-note";
-    fs::path note;
+    vldx::testing::KeptNote note(files::directoryOf(*files::find(db / "Pasquill.dbf")), ".pasqload-");
     vldx::testing::FaultyFiles faulty;
     faulty.decide = [&](const vldx::testing::FaultyFiles::Call&) {
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (note.empty() && entry.path().filename().string().starts_with(".pasqload-")) {
-                note = entry.path();
-                fs::create_hard_link(note, kept);
-            }
+        note.look();
         return vldx::testing::FaultyFiles::Fault{};
     };
     tables::setFileAccess(&faulty);
@@ -531,12 +525,12 @@ TEST_F(PasquillLoaderTest, ALoadWhoseNoteStaysKeepsItsSetAtTheNextStart)
     const LoadOutcome outcome = loadDispersionResult(listing(lines), "KEPT");
     tables::setFileAccess(nullptr);
     ASSERT_EQ(outcome.recordsLoaded, 12u);
-    ASSERT_FALSE(note.empty());
-    fs::rename(kept, note);
+    ASSERT_TRUE(note.seen());
+    note.putBack();
 
     EXPECT_EQ(withdrawInterruptedLoads(), std::nullopt);
     EXPECT_EQ(pasquill().size(), 12u);
-    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(std::filesystem::exists(note.note()));
 }
 
 // A load killed at any of its writes leaves no part of its set for the case

@@ -11,6 +11,7 @@
 
 #include "platform/runtime/search_path.h"
 #include "support/faulty_files.h"
+#include "support/kept_note.h"
 #include "support/kill_points.h"
 #include "support/peer.h"
 #include "support/status_check.h"
@@ -256,21 +257,14 @@ TEST_F(WeatherPasquillTest, DeleteWhoseWriteFailsMidwayTellsHowFarItCame)
 // came and may go on with the records left, so the next start leaves them.
 TEST_F(WeatherPasquillTest, AFailedDeleteIsNotFinishedAtTheNextStart)
 {
-    namespace fs = std::filesystem;
     tables::setFileAccess(&files_);
     DataBrowser* browser = openBrowser("PASQUILLBROWSER");
     ASSERT_NE(browser, nullptr);
     goToRecord(*browser, {{"PASQNAME", "EXAMPLE"}, {"PASQKAT", "D"}});
-    const fs::path folder = fs::path(tableFile("PASQUILL")).parent_path();
-    const fs::path kept = folder / "kept-note";
-    fs::path note;
+    vldx::testing::KeptNote note(std::filesystem::path(tableFile("PASQUILL")).parent_path(), ".keydelete-");
     int recordWrites = 0;
     files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
-        for (const auto& entry : fs::directory_iterator(folder))
-            if (note.empty() && entry.path().filename().string().starts_with(".keydelete-")) {
-                note = entry.path();
-                fs::create_hard_link(note, kept);
-            }
+        note.look();
         const bool second = c.kind == vldx::testing::FaultyFiles::Kind::Write && c.path == tableFile("PASQUILL") &&
                             c.size > 1 && ++recordWrites == 2;
         return vldx::testing::FaultyFiles::Fault{.error = second ? EIO : 0};
@@ -279,12 +273,12 @@ TEST_F(WeatherPasquillTest, AFailedDeleteIsNotFinishedAtTheNextStart)
     browser->commands().run(QStringLiteral("DELETEBUTTON"));
     files_.reset();
     ASSERT_EQ(count("EXAMPLE", "D"), 3);
-    ASSERT_FALSE(note.empty());
-    fs::rename(kept, note);
+    ASSERT_TRUE(note.seen());
+    note.putBack();
 
     EXPECT_EQ(shell::resultLoadRepair()(), std::nullopt);
     EXPECT_EQ(count("EXAMPLE", "D"), 3);
-    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(std::filesystem::exists(note.note()));
 }
 
 // The delete's note cannot be written (no file may grow): nothing is
