@@ -272,6 +272,9 @@ const StopCase kNumberStops[] = {
      "IPCGRP of MATERIAL: LABMAT=MIX1, IPCGRP= (Record 3) is Empty! The Input File needs a Name there."},
     {"BlankIsotopeOfAMaterial", [](CaseState&) {}, [](DeckFixture& f) { f.setField("MATERIAL", 1, "LIBSAV", ""); },
      "LIBSAV of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) is Empty! The Input File needs a Name there."},
+    // A link line without its zone has the road type read as the zone.
+    {"BlankZoneOfALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LZONE", ""); },
+     "LZONE of LINK: LINKNAME=L1 (Record 1) is Empty! The Input File needs a Name there."},
     {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
      "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
     {"LetterInADistance",

@@ -64,8 +64,10 @@ void writeRoute(DeckContext& c)
         if (!seekName(*link, name, 12)) refuseDeck(missingLink(name));
         std::vector<std::string> values;
         // The population zone is a letter (R, S, U); the rest are numbers.
+        // A blank zone would have the engine take the road type for it.
         for (const char* f : fields)
-            values.push_back(std::string_view(f) == "LZONE" ? value(*link, f) : c.numbers.field(*link, f));
+            values.push_back(std::string_view(f) == "LZONE" ? c.numbers.named(value(*link, f), sourceOf(*link), f)
+                                                            : c.numbers.field(*link, f));
         c.out.put("LINK", Line("LINK  ").joined(values));
     }
 }
