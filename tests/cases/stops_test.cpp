@@ -275,6 +275,10 @@ const StopCase kNumberStops[] = {
     // A link line without its zone has the road type read as the zone.
     {"BlankZoneOfALink", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LZONE", ""); },
      "LZONE of LINK: LINKNAME=L1 (Record 1) is Empty! The Input File needs a Name there."},
+    // A package without its material: the shipment line ends a value short
+    // and the size line has its size read as the material.
+    {"BlankMaterialOfAPackage", [](CaseState&) {}, [](DeckFixture& f) { f.setField("PACKAGE", 2, "LABMAT", ""); },
+     "LABMAT of PACKAGE: PACKAGE=PACK2 (Record 2) is Empty! The Input File needs a Name there."},
     {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
      "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
     {"LetterInADistance",

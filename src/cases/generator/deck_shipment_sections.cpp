@@ -20,7 +20,8 @@ void writeShipments(DeckContext& c)
                      c.numbers.checked(text::trimRight(r.pkgshp), r.source, "PKGSHP"),
                      c.numbers.checked(text::trimRight(r.tipkg), r.source, "TIPKG"),
                      c.numbers.checked(text::trimRight(r.frgama), r.source, "FRGAMA"),
-                     c.numbers.checked(text::trimRight(r.frneut), r.source, "FRNEUT"), text::trimRight(r.labmat)});
+                     c.numbers.checked(text::trimRight(r.frneut), r.source, "FRNEUT"),
+                     c.numbers.named(text::trimRight(r.labmat), r.source, "LABMAT")});
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
             Line row;
@@ -34,7 +35,8 @@ void writeShipments(DeckContext& c)
     for (const ShipmentRow& r : c.data.shipments) {
         Line line(first ? "PKGSIZ  " : blanks(8));
         first = false;
-        c.out.put("PKGSIZ", line.joined({text::trimRight(r.labmat),
+        // Without its material the size would be read as the material.
+        c.out.put("PKGSIZ", line.joined({c.numbers.named(text::trimRight(r.labmat), r.source, "LABMAT"),
                                          c.numbers.checked(text::trimRight(r.pkgsiz), r.source, "PKGSIZ")}));
     }
 }
