@@ -281,6 +281,15 @@ const StopCase kNumberStops[] = {
      "LABMAT of PACKAGE: PACKAGE=PACK2 (Record 2) is Empty! The Input File needs a Name there."},
     {"LetterInTheNumberOfShipments", [](CaseState& s) { s.shipments = "12O"; }, none,
      "Number of Shipments of Case: DEMO CASE is NOT a Plain Number: \"12O\"!"},
+    // A mode stored blank by another program: the shipment lines would have
+    // their number of shipments read as the mode.
+    {"BlankModeOfAnAggregateCase",
+     [](CaseState& s) {
+         s = DeckFixture::aggregateCase(CaseWindow::New);
+         s.normalData = false;
+         s.modes[1] = "  ";
+     },
+     none, "Mode 2 of Case: DEMO CASE is Empty! The Input File needs a Number there."},
     {"LetterInADistance",
      [](CaseState& s) {
          s = DeckFixture::aggregateCase(CaseWindow::New);

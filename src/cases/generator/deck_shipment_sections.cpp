@@ -45,6 +45,7 @@ void writeRoute(DeckContext& c)
 {
     const CaseState& s = c.state;
     if (s.aggregateData) {
+        const ValueSource theCase = caseSource(s.title);
         for (size_t j = 0; j < s.modes.size(); ++j) {
             const char* prefix = j > 0                          ? "        NMODE="
                                  : s.window == CaseWindow::Edit ? "DISTKM  NMODE = "
@@ -52,7 +53,10 @@ void writeRoute(DeckContext& c)
             const std::string distance = text::trimRight(j < s.distances.size() ? s.distances[j] : "");
             const std::string mode = text::trimRight(s.modes[j]);
             Line line(prefix);
-            line.value(mode).sepValue(c.numbers.checked(distance, caseSource(s.title), "Distance for Mode " + mode));
+            // The engine reads the mode as a number here and on the shipment
+            // lines; a blank one stored by another program would shift both.
+            line.value(c.numbers.checked(mode, theCase, "Mode " + std::to_string(j + 1)))
+                .sepValue(c.numbers.checked(distance, theCase, "Distance for Mode " + mode));
             c.out.put("DISTKM", line);
         }
         return;
