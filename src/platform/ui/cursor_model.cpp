@@ -80,8 +80,7 @@ CursorModel::Row CursorModel::readRow() const
     return row;
 }
 
-std::vector<CursorModel::Row> CursorModel::readRun(int count, bool forward, bool withCurrent, bool& ended,
-                                                   Status& failure)
+std::vector<CursorModel::Row> CursorModel::readRun(int count, bool forward, bool withCurrent, bool& ended, Status& read)
 {
     std::vector<Row> run;
     if (count <= 0) return run;
@@ -95,7 +94,7 @@ std::vector<CursorModel::Row> CursorModel::readRun(int count, bool forward, bool
     while (static_cast<int>(run.size()) < count) {
         const std::uint32_t from = cursor_.recNo();
         if (Status s = cursor_.skip(forward ? 1 : -1); !s) {
-            failure = s;
+            read = s;
             ended = true;
             break;
         }
@@ -126,7 +125,7 @@ void CursorModel::noteFailure(const Status& failure)
 int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, double fraction)
 {
     const Standing was = standing();
-    Status failure;
+    Status read;
     Status st;
     switch (place) {
     case Place::Top:
@@ -154,7 +153,7 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
     bool topEnded = false, bottomEnded = false;
     double estimate = 0;
     if (!st) {
-        failure = st;
+        read = st;
         topEnded = bottomEnded = true;
     } else if (cursor_.eof()) {
         topEnded = bottomEnded = true;
@@ -164,28 +163,28 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
             const Result<double> at = cursor_.position();
             estimate = at ? at.value() * static_cast<double>(cursor_.recCount()) : 0;
         }
-        after = readRun(std::max(1, below), true, true, bottomEnded, failure);
+        after = readRun(std::max(1, below), true, true, bottomEnded, read);
         const int wanted = above + std::max(0, below - static_cast<int>(after.size()));
         if (place == Place::Top) {
             topEnded = true;
         } else if (Status back = cursor_.goTo(anchor); !back) {
-            if (failure) failure = back;
+            if (read) read = back;
             topEnded = true;
         } else {
-            before = readRun(wanted, false, false, topEnded, failure);
+            before = readRun(wanted, false, false, topEnded, read);
         }
         // The top came early: the rows it left go below.
         const int more = above + below - static_cast<int>(after.size() + before.size());
-        if (more > 0 && !bottomEnded && failure) {
+        if (more > 0 && !bottomEnded && read) {
             if (Status back = cursor_.goTo(after.back().recno); !back) {
-                failure = back;
+                read = back;
                 bottomEnded = true;
             } else {
-                for (Row& r : readRun(more, true, false, bottomEnded, failure)) after.push_back(std::move(r));
+                for (Row& r : readRun(more, true, false, bottomEnded, read)) after.push_back(std::move(r));
             }
         }
     }
-    if (Status back = restore(was); !back && failure) failure = back;
+    if (Status back = restore(was); !back && read) read = back;
 
     beginResetModel();
     rows_.clear();
@@ -195,52 +194,52 @@ int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, do
     atBottom_ = bottomEnded;
     // A window from the top counts its place; any other estimates it, from
     // the table's count when it ends at the bottom.
-    exact_ = atTop_ && failure;
+    exact_ = atTop_ && read;
     outOfDate_ = false;
     if (exact_)
         firstOrdinal_ = 0;
-    else if (atBottom_ && failure)
+    else if (atBottom_ && read)
         firstOrdinal_ = std::max(0.0, static_cast<double>(cursor_.recCount()) - static_cast<double>(rows_.size()));
     else
         firstOrdinal_ = std::max(0.0, estimate - static_cast<double>(before.size()));
     readStatus_ = Status::ok();
     endResetModel();
-    if (!failure) noteFailure(failure);
+    if (!read) noteFailure(read);
     return rows_.empty() ? -1 : static_cast<int>(before.size());
 }
 
-std::vector<CursorModel::Row> CursorModel::readBeyond(int count, bool forward, bool& ended, Status& failure)
+std::vector<CursorModel::Row> CursorModel::readBeyond(int count, bool forward, bool& ended, Status& read)
 {
     const Standing was = standing();
-    failure = cursor_.goTo(forward ? rows_.back().recno : rows_.front().recno);
+    read = cursor_.goTo(forward ? rows_.back().recno : rows_.front().recno);
     std::vector<Row> run;
-    if (failure && edgeInPlace(forward, failure))
-        run = readRun(count, forward, false, ended, failure);
-    else if (failure)
+    if (read && edgeInPlace(forward, read))
+        run = readRun(count, forward, false, ended, read);
+    else if (read)
         outOfDate_ = true;
     else
         ended = true;
-    if (Status back = restore(was); !back && failure) failure = back;
+    if (Status back = restore(was); !back && read) read = back;
     return run;
 }
 
-bool CursorModel::edgeInPlace(bool forward, Status& failure)
+bool CursorModel::edgeInPlace(bool forward, Status& read)
 {
     if (rows_.size() < 2) return true;
     const std::uint32_t edge = cursor_.recNo();
     const std::uint32_t beside = forward ? rows_[rows_.size() - 2].recno : rows_[1].recno;
-    failure = cursor_.skip(forward ? -1 : 1);
-    const bool there = failure && !cursor_.eof() && !cursor_.bof() && cursor_.recNo() == beside;
-    if (failure) failure = cursor_.skip(forward ? 1 : -1);
-    return there && failure && !cursor_.eof() && cursor_.recNo() == edge;
+    read = cursor_.skip(forward ? -1 : 1);
+    const bool there = read && !cursor_.eof() && !cursor_.bof() && cursor_.recNo() == beside;
+    if (read) read = cursor_.skip(forward ? 1 : -1);
+    return there && read && !cursor_.eof() && cursor_.recNo() == edge;
 }
 
 int CursorModel::extendAbove(int count)
 {
     if (outOfDate_ || atTop_ || rows_.empty() || count <= 0) return 0;
     bool ended = false;
-    Status failure;
-    std::vector<Row> run = readBeyond(count, false, ended, failure);
+    Status read;
+    std::vector<Row> run = readBeyond(count, false, ended, read);
     if (!run.empty()) {
         beginInsertRows({}, 0, static_cast<int>(run.size()) - 1);
         for (Row& r : run) rows_.push_front(std::move(r));
@@ -250,13 +249,13 @@ int CursorModel::extendAbove(int count)
     if (ended) {
         atTop_ = true;
         // The top reached: the window's place is counted from here on.
-        if (failure && !exact_) {
+        if (read && !exact_) {
             exact_ = true;
             firstOrdinal_ = 0;
             if (!rows_.empty()) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         }
     }
-    if (!failure) noteFailure(failure);
+    if (!read) noteFailure(read);
     return static_cast<int>(run.size());
 }
 
@@ -264,8 +263,8 @@ int CursorModel::extendBelow(int count)
 {
     if (outOfDate_ || atBottom_ || rows_.empty() || count <= 0) return 0;
     bool ended = false;
-    Status failure;
-    std::vector<Row> run = readBeyond(count, true, ended, failure);
+    Status read;
+    std::vector<Row> run = readBeyond(count, true, ended, read);
     if (!run.empty()) {
         const int first = rowCount();
         beginInsertRows({}, first, first + static_cast<int>(run.size()) - 1);
@@ -273,7 +272,7 @@ int CursorModel::extendBelow(int count)
         endInsertRows();
     }
     if (ended) atBottom_ = true;
-    if (!failure) noteFailure(failure);
+    if (!read) noteFailure(read);
     return static_cast<int>(run.size());
 }
 

@@ -92,14 +92,16 @@ private:
     Row readRow() const;
     // Reads up to `count` records from the server's record on (it included
     // when `withCurrent`) in direction `forward`; `ended` when the order ended
-    // before, or a read failed (kept in `failure`).
-    std::vector<Row> readRun(int count, bool forward, bool withCurrent, bool& ended, Status& failure);
+    // before, or a read failed. `read` stays ok until one fails, and then
+    // holds why.
+    std::vector<Row> readRun(int count, bool forward, bool withCurrent, bool& ended, Status& read);
     // Reads up to `count` records past the window's last row (`forward`) or
     // before its first, and puts the server back where it stood.
-    std::vector<Row> readBeyond(int count, bool forward, bool& ended, Status& failure);
+    std::vector<Row> readBeyond(int count, bool forward, bool& ended, Status& read);
     // From the window's last (first) record, whether the order still has the
     // row before (after) it there; the server stands on that record again.
-    bool edgeInPlace(bool forward, Status& failure);
+    // `read`, as with readRun, is ok unless a step failed.
+    bool edgeInPlace(bool forward, Status& read);
     // Puts the server back where a read found it.
     struct Standing {
         std::uint32_t recno;
