@@ -122,90 +122,94 @@ void CursorModel::noteFailure(const Status& failure)
     emit readFailed();
 }
 
-int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, double fraction)
+Status CursorModel::goToPlace(Place place, std::uint32_t recno, double fraction)
 {
-    const Standing was = standing();
-    Status read;
-    Status st;
     switch (place) {
     case Place::Top:
-        st = cursor_.goTop();
-        break;
+        return cursor_.goTop();
     case Place::Bottom:
-        st = cursor_.goBottom();
-        break;
-    case Place::Record:
+        return cursor_.goBottom();
+    case Place::Record: {
         // On the record while the order holds it, else on the one that took
         // its place: the one after it, or before it when none follows.
-        st = cursor_.goTo(recno);
+        Status st = cursor_.goTo(recno);
         if (st && !cursor_.eof()) st = cursor_.skip(1);
         if (st) st = cursor_.skip(-1);
         if (st && !cursor_.eof() && !cursor_.bof() && cursor_.recNo() != recno) {
             st = cursor_.skip(1);
             if (st && cursor_.eof()) st = cursor_.skip(-1);
         }
-        break;
+        return st;
+    }
     case Place::Fraction:
-        st = cursor_.goToPosition(fraction);
-        break;
+        return cursor_.goToPosition(fraction);
     }
-    std::vector<Row> before, after;
-    bool topEnded = false, bottomEnded = false;
-    double estimate = 0;
-    if (!st) {
-        read = st;
-        topEnded = bottomEnded = true;
-    } else if (cursor_.eof()) {
-        topEnded = bottomEnded = true;
+    return Status::ok();
+}
+
+CursorModel::Surroundings CursorModel::readAround(Place place, int above, int below, const Status& placed)
+{
+    Surroundings s;
+    if (!placed) {
+        s.read = placed;
+        return s;
+    }
+    if (cursor_.eof()) return s;
+    s.topEnded = s.bottomEnded = false;
+    const std::uint32_t anchor = cursor_.recNo();
+    if (place != Place::Top) {
+        const Result<double> at = cursor_.position();
+        s.estimate = at ? at.value() * static_cast<double>(cursor_.recCount()) : 0;
+    }
+    s.after = readRun(std::max(1, below), true, true, s.bottomEnded, s.read);
+    const int wanted = above + std::max(0, below - static_cast<int>(s.after.size()));
+    if (place == Place::Top) {
+        s.topEnded = true;
+    } else if (Status back = cursor_.goTo(anchor); !back) {
+        if (s.read) s.read = back;
+        s.topEnded = true;
     } else {
-        const std::uint32_t anchor = cursor_.recNo();
-        if (place != Place::Top) {
-            const Result<double> at = cursor_.position();
-            estimate = at ? at.value() * static_cast<double>(cursor_.recCount()) : 0;
-        }
-        after = readRun(std::max(1, below), true, true, bottomEnded, read);
-        const int wanted = above + std::max(0, below - static_cast<int>(after.size()));
-        if (place == Place::Top) {
-            topEnded = true;
-        } else if (Status back = cursor_.goTo(anchor); !back) {
-            if (read) read = back;
-            topEnded = true;
+        s.before = readRun(wanted, false, false, s.topEnded, s.read);
+    }
+    // The top came early: the rows it left go below.
+    const int more = above + below - static_cast<int>(s.after.size() + s.before.size());
+    if (more > 0 && !s.bottomEnded && s.read) {
+        if (Status back = cursor_.goTo(s.after.back().recno); !back) {
+            s.read = back;
+            s.bottomEnded = true;
         } else {
-            before = readRun(wanted, false, false, topEnded, read);
-        }
-        // The top came early: the rows it left go below.
-        const int more = above + below - static_cast<int>(after.size() + before.size());
-        if (more > 0 && !bottomEnded && read) {
-            if (Status back = cursor_.goTo(after.back().recno); !back) {
-                read = back;
-                bottomEnded = true;
-            } else {
-                for (Row& r : readRun(more, true, false, bottomEnded, read)) after.push_back(std::move(r));
-            }
+            for (Row& r : readRun(more, true, false, s.bottomEnded, s.read)) s.after.push_back(std::move(r));
         }
     }
-    if (Status back = restore(was); !back && read) read = back;
+    return s;
+}
+
+int CursorModel::fill(Place place, int above, int below, std::uint32_t recno, double fraction)
+{
+    const Standing was = standing();
+    Surroundings s = readAround(place, above, below, goToPlace(place, recno, fraction));
+    if (Status back = restore(was); !back && s.read) s.read = back;
 
     beginResetModel();
     rows_.clear();
-    for (auto it = before.rbegin(); it != before.rend(); ++it) rows_.push_back(std::move(*it));
-    for (Row& r : after) rows_.push_back(std::move(r));
-    atTop_ = topEnded;
-    atBottom_ = bottomEnded;
+    for (auto it = s.before.rbegin(); it != s.before.rend(); ++it) rows_.push_back(std::move(*it));
+    for (Row& r : s.after) rows_.push_back(std::move(r));
+    atTop_ = s.topEnded;
+    atBottom_ = s.bottomEnded;
     // A window from the top counts its place; any other estimates it, from
     // the table's count when it ends at the bottom.
-    exact_ = atTop_ && read;
+    exact_ = atTop_ && s.read;
     outOfDate_ = false;
     if (exact_)
         firstOrdinal_ = 0;
-    else if (atBottom_ && read)
+    else if (atBottom_ && s.read)
         firstOrdinal_ = std::max(0.0, static_cast<double>(cursor_.recCount()) - static_cast<double>(rows_.size()));
     else
-        firstOrdinal_ = std::max(0.0, estimate - static_cast<double>(before.size()));
+        firstOrdinal_ = std::max(0.0, s.estimate - static_cast<double>(s.before.size()));
     readStatus_ = Status::ok();
     endResetModel();
-    if (!read) noteFailure(read);
-    return rows_.empty() ? -1 : static_cast<int>(before.size());
+    if (!s.read) noteFailure(s.read);
+    return rows_.empty() ? -1 : static_cast<int>(s.before.size());
 }
 
 std::vector<CursorModel::Row> CursorModel::readBeyond(int count, bool forward, bool& ended, Status& read)

@@ -90,6 +90,21 @@ private:
         std::vector<QString> values;
     };
     Row readRow() const;
+    // Puts the server on the place fill() was asked for.
+    Status goToPlace(Place place, std::uint32_t recno, double fraction);
+    // The records around the server's record, as fill() takes them: up to
+    // `above` before it and `below` from it on, more below when the top comes
+    // early. `placed` is how the server was put there; a failure ends the
+    // window on both sides.
+    struct Surroundings {
+        std::vector<Row> before;  // nearest first
+        std::vector<Row> after;   // the place's record first
+        bool topEnded = true;
+        bool bottomEnded = true;
+        double estimate = 0;  // records of the order before the place, from the server's position
+        Status read;          // ok unless a read failed
+    };
+    Surroundings readAround(Place place, int above, int below, const Status& placed);
     // Reads up to `count` records from the server's record on (it included
     // when `withCurrent`) in direction `forward`; `ended` when the order ended
     // before, or a read failed. `read` stays ok until one fails, and then
