@@ -5,9 +5,7 @@
 
 namespace vldx::windows {
 
-namespace {
-
-FormControl labelOf(int id, const std::string& name, const QString& text, QRect units, const std::string& field)
+FormControl textLabel(int id, const std::string& name, const QString& text, QRect units, const std::string& field)
 {
     FormControl c;
     c.kind = ControlKind::Label;
@@ -19,29 +17,30 @@ FormControl labelOf(int id, const std::string& name, const QString& text, QRect 
     return c;
 }
 
-FormControl labelOf(const FieldControl& f, int id)
+FormControl fieldLabel(const FieldControl& field, int id)
 {
-    return labelOf(id, "SC_" + f.field, f.caption, f.labelUnits, f.field);
+    return textLabel(id, "SC_" + field.field, field.caption, field.labelUnits, field.field);
 }
 
-FormControl editOf(const FieldControl& f, int id, bool newWindow)
+FormControl fieldEdit(const FieldControl& field, int id, bool newWindow)
 {
-    const tables::FieldSpec* spec = tables::findFieldSpec(f.fieldSpec);
+    const tables::FieldSpec* spec = tables::findFieldSpec(field.fieldSpec);
     FormControl c;
     c.kind = ControlKind::Edit;
     c.id = id;
-    c.name = f.field;
+    c.name = field.field;
     if (newWindow) c.name.insert(0, spec && spec->type == xbase::FieldType::Numeric ? "N" : "C");
-    c.field = f.field;
-    c.fieldSpec = f.fieldSpec;
-    c.units = f.editUnits;
-    c.caption = f.caption;
-    c.description = f.description;
+    c.field = field.field;
+    c.fieldSpec = field.fieldSpec;
+    c.units = field.editUnits;
+    c.caption = field.caption;
+    c.description = field.description;
     if (c.description.isEmpty() && spec) c.description = ui::fromTable(spec->description);
-    c.helpContext = f.helpContext.empty() ? f.fieldSpec : f.helpContext;
+    c.helpContext = field.helpContext.empty() ? field.fieldSpec : field.helpContext;
     return c;
 }
 
+namespace {
 FormControl buttonOf(ControlKind kind, int id, const char* name, const QString& text, QRect units)
 {
     FormControl c;
@@ -53,18 +52,27 @@ FormControl buttonOf(ControlKind kind, int id, const char* name, const QString& 
     if (kind == ControlKind::CancelButton) c.buttonDescription = text;
     return c;
 }
-
 }  // namespace
+
+FormControl okButtonControl(int id, QRect units)
+{
+    return buttonOf(ControlKind::OkButton, id, "OKBUTTON", QStringLiteral("OK"), units);
+}
+
+FormControl cancelButtonControl(int id, QRect units)
+{
+    return buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), units);
+}
 
 std::vector<FormControl> labelsThenEdits(const std::vector<FieldControl>& fields, bool newWindow, int firstId,
                                          QRect okUnits, QRect cancelUnits)
 {
     std::vector<FormControl> controls;
     int id = firstId;
-    for (const FieldControl& f : fields) controls.push_back(labelOf(f, id++));
-    for (const FieldControl& f : fields) controls.push_back(editOf(f, id++, newWindow));
-    controls.push_back(buttonOf(ControlKind::OkButton, id++, "OKBUTTON", QStringLiteral("OK"), okUnits));
-    controls.push_back(buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), cancelUnits));
+    for (const FieldControl& f : fields) controls.push_back(fieldLabel(f, id++));
+    for (const FieldControl& f : fields) controls.push_back(fieldEdit(f, id++, newWindow));
+    controls.push_back(okButtonControl(id++, okUnits));
+    controls.push_back(cancelButtonControl(id, cancelUnits));
     return controls;
 }
 
@@ -86,25 +94,6 @@ QString specCaption(const std::string& fieldSpec)
     return spec ? ui::fromTable(spec->caption) + QLatin1Char(':') : QString();
 }
 
-FormControl fieldLabel(const FieldControl& field, int id) { return labelOf(field, id); }
-
-FormControl textLabel(int id, const std::string& name, const QString& text, QRect units, const std::string& field)
-{
-    return labelOf(id, name, text, units, field);
-}
-
-FormControl fieldEdit(const FieldControl& field, int id, bool newWindow) { return editOf(field, id, newWindow); }
-
-FormControl okButtonControl(int id, QRect units)
-{
-    return buttonOf(ControlKind::OkButton, id, "OKBUTTON", QStringLiteral("OK"), units);
-}
-
-FormControl cancelButtonControl(int id, QRect units)
-{
-    return buttonOf(ControlKind::CancelButton, id, "CANCELBUTTON", QStringLiteral("Cancel"), units);
-}
-
 QString categoryCaption(const char* prefix, int category)
 {
     return QString::fromLatin1(prefix) + QString::number(category) + QLatin1Char(':');
@@ -117,7 +106,7 @@ ui::BrowseColumn columnOf(const FormControl& edit, int widthChars)
 
 ui::BrowseColumn columnOf(const FieldControl& field, int widthChars)
 {
-    return columnOf(editOf(field, 0, false), widthChars);
+    return columnOf(fieldEdit(field, 0, false), widthChars);
 }
 
 std::vector<ui::BrowseColumn> columnsOf(const std::vector<FormControl>& controls, const std::vector<int>& widths)
