@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "bridge/database_error_box.h"
-#include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/directory_settings_file.h"
@@ -15,7 +14,6 @@
 #include "shell/set_name_lists.h"
 #include "shell/startup_settings.h"
 #include "tables/directories.h"
-#include "tables/registry.h"
 
 namespace vldx::shell {
 
@@ -76,7 +74,7 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<Res
     if (!chosen) return false;
     const std::string& candidate = *chosen;
     const std::optional<RestoreRecovery> found = recoverInterruptedRestores(candidate);
-    if (!vldx::files::find(candidate + vldx::tables::aerosolFileName())) {
+    if (!holdsAerosolTable(candidate)) {
         if (found) ui::showMessage(shell, interruptedRestoreNotice(found, false));
         ui::showMessage(shell,
                         Message{"Databases are Missing!", "Enter a valid directory for Databases!", BoxKind::Error});

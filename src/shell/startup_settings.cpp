@@ -26,13 +26,6 @@
 namespace vldx::shell {
 
 namespace {
-// The directory holds the aerosol table's file (any spelling). A stored path
-// is joined as it stands, so one without its final "/" names no such file.
-bool holdsAerosolTable(const std::string& directory)
-{
-    return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
-}
-
 // The folder a stored path names is there to look into. One that is not (a
 // share not mounted, a folder removed) may be back at the next start.
 bool reachable(const std::string& directory)
@@ -51,6 +44,11 @@ Message unreachableNotice(const std::string& directory)
                    BoxKind::Error};
 }
 }  // namespace
+
+bool holdsAerosolTable(const std::string& directory)
+{
+    return vldx::files::find(directory + vldx::tables::aerosolFileName()).has_value();
+}
 
 void applySearchPath()
 {

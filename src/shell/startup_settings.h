@@ -4,12 +4,20 @@
 // input/output directories, the table search path, the upgrade of an older
 // case table, and the case and set-name lists.
 
+#include <string>
+
 class QWidget;
 
 namespace vldx::shell {
 
 // `shell` owns the boxes that name it; the box about the example database has no owner.
 void runStartupSettings(QWidget* shell);
+
+// Whether `directory` holds a database: the aerosol table's file is there
+// (any spelling). The path is joined as it stands, so one without its final
+// "/" names no such file. Asked after recoverInterruptedRestores(): a killed
+// restore may have left the table aside.
+bool holdsAerosolTable(const std::string& directory);
 
 // Sets the table search path from the program and database directories.
 void applySearchPath();
