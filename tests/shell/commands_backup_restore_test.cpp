@@ -318,6 +318,11 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
     const std::string lying = rewrite(
         io_ / "lying.zip", vldx::testing::declareSize(
                                readFile(zip("lying-source.zip", {{"LINK.DBF", link + zeros}}, ZIP_CM_DEFLATE)), 100));
+    // A deflated table whose entry declares more bytes than its data gives.
+    const std::string shortOne =
+        rewrite(io_ / "short.zip",
+                vldx::testing::declareSize(readFile(zip("short-source.zip", {{"LINK.DBF", link}}, ZIP_CM_DEFLATE)),
+                                           static_cast<std::uint32_t>(link.size() + 100)));
     const std::string twice =
         rewrite(io_ / "twice.zip",
                 vldx::testing::replaceAll(readFile(zip("twice-source.zip", {{"LINK.DBF", link}, {"LINK.DBX", link}})),
@@ -363,6 +368,8 @@ TEST_F(BackupRestoreTest, RefusedRestoresLeaveTheDatabaseByteForByteAsItWas)
         {zip("twocases.zip", {{"LINK.DBF", link}, {"link.dbf", link}}),
          sameTableTwice + (io_ / "twocases.zip") + "\r\nLINK.DBF"},
         {lying, damaged + lying + "\r\n" + lying + " (LINK.DBF): more data than the 100 bytes the entry declares"},
+        {shortOne, damaged + shortOne + "\r\n" + shortOne + " (LINK.DBF): less data than the " +
+                       std::to_string(link.size() + 100) + " bytes the entry declares"},
         {bomb,
          "There is not enough free space to restore the Zip file: " + bomb + "\r\nIts tables take " +
              std::to_string(zeros.size()) + " bytes; " + std::to_string(bombFree) + " bytes are free in " + db,

@@ -189,6 +189,13 @@ Et5Result extractEntry(const Et5Archive& archive, const std::string& entryName, 
                 break;
             }
         }
+        // libzip checks a stored entry's size, not a deflated one's: data that
+        // ends early with a CRC to match is still not the entry declared.
+        if (result.ok() && written != stat.size) {
+            result = et5Failure(Et5Code::Damaged, archive.path + " (" + entryName + ")",
+                                "less data than the " + std::to_string(stat.size) + " bytes the entry declares");
+            result.entry = entryName;
+        }
         if (result.ok() && !output.keep()) {
             result = et5Failure(Et5Code::WriteFailed, targetPath, std::strerror(errno));
         }

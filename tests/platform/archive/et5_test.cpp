@@ -272,6 +272,23 @@ TEST_F(Et5Test, AnEntryGivingMoreThanItDeclaresIsStoppedAndTwoEntriesOfOneNameAr
     EXPECT_EQ(twice.entry, "A.DBF");
 }
 
+// Only the size field is wrong: the data is whole and its CRC matches.
+TEST_F(Et5Test, AnEntryEndingShortOfItsDeclaredSizeIsDamagedStoredOrDeflated)
+{
+    for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+        SCOPED_TRACE(method);
+        const std::string zipPath = dir_ / "short.zip";
+        testing::writeZip(zipPath, {{"RESP.DBF", std::string(1000, 'Q')}}, method);
+        dir_.write("short.zip", testing::declareSize(dir_.read("short.zip"), 5000));
+        Et5ArchiveHandle archive;
+        ASSERT_TRUE(et5ZipOpen(library_.get(), zipPath, archive).ok());
+        const Et5Result result = et5ZipExtract(*archive, "RESP.DBF", dir_ / "RESP.DBF");
+        EXPECT_EQ(result.code, Et5Code::Damaged);
+        EXPECT_EQ(result.file, zipPath + " (RESP.DBF)");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "RESP.DBF"));
+    }
+}
+
 TEST_F(Et5Test, QUnZipRefusesEveryNameThatIsNotPlainBeforeWritingAnything)
 {
     const std::string zipPath = dir_ / "crafted.zip";
