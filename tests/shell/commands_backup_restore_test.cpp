@@ -454,6 +454,28 @@ TEST_F(BackupRestoreTest, RestoreProgressCountsTheTablesBytesAndAStopRestoresNot
     }
 }
 
+// A table's name taken by a folder: moved aside like a table, the folder
+// would be removed with everything in it once the restore was done.
+TEST_F(BackupRestoreTest, AFolderInPlaceOfATableIsLeftWithWhatItHolds)
+{
+    const std::string zipPath = backup();
+    TempDir other;
+    testing::writeDatabase(other.path(), 2);
+    fs::remove(other / "Link.dbf");
+    fs::create_directory(other / "Link.dbf");
+    other.write("Link.dbf/notes.txt", "kept");
+    const std::string resp = other.read("Resp.dbf");
+    ASSERT_NE(resp, db_.read("Resp.dbf"));
+
+    const RestoreOutcome outcome = restoreBackup(zipPath, other.path(), 0);
+    ASSERT_FALSE(outcome.restored());
+    EXPECT_EQ(outcome.failure->text,
+              "These are folders where the database directory should hold tables; nothing was restored:\r\nLink.dbf");
+    EXPECT_EQ(other.read("Link.dbf/notes.txt"), "kept");
+    EXPECT_EQ(other.read("Resp.dbf"), resp);
+    EXPECT_EQ(listDir(other.path()).size(), 19u) << "no staging folder left";
+}
+
 TEST_F(BackupRestoreTest, TablesThatCannotBePutBackAreKeptAndNamed)
 {
     const std::string zipPath = backup();

@@ -47,6 +47,21 @@ Message archiveError(const std::string& archivePath, const archive::Et5Result& r
     }
 }
 
+// The names of the database directory that a restored table would replace
+// but that are folders: moved aside, one would go with the staging folder and
+// everything in it.
+std::vector<std::string> foldersInPlaceOfTables(const RestorePlan& plan, const std::string& databaseDir)
+{
+    std::vector<std::string> folders;
+    for (const TableToRestore& t : plan.tables) {
+        const auto current = files::findInDir(databaseDir, t.tableFile);
+        struct stat info {};
+        if (current && ::lstat(current->c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            folders.push_back(files::fileNameOf(*current));
+    }
+    return folders;
+}
+
 // Takes every current table that the restore replaces exclusively, so that no
 // other program has it open while it is replaced. Gives the tables held
 // elsewhere.
@@ -245,6 +260,11 @@ RestoreOutcome restoreBackup(const std::string& archivePath, const std::string& 
     if (!plan.twice.empty()) return notRestored(twiceError(archivePath, plan.twice));
     if (plan.tables.empty()) return notRestored(restoreError("The Zip file holds no tables: " + archivePath));
 
+    if (const auto folders = foldersInPlaceOfTables(plan, databaseDir); !folders.empty()) {
+        return notRestored(restoreError("These are folders where the database directory should hold tables; "
+                                        "nothing was restored:" +
+                                        joinLines(folders)));
+    }
     if (const auto inUse = holdCurrentTables(plan, databaseDir); !inUse.empty()) {
         return notRestored(
             restoreError("These tables are open in another program; nothing was restored:" + joinLines(inUse)));
