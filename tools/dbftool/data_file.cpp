@@ -35,7 +35,11 @@ Result<DataFile> readDataFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return Status::error(StatusCode::NotFound, path, "cannot be read");
+    return readData(in, path);
+}
 
+Result<DataFile> readData(std::istream& in, const std::string& path)
+{
     DataFile data;
     data.path = path;
     std::string raw;
@@ -63,6 +67,8 @@ Result<DataFile> readDataFile(const std::string& path)
                                  std::to_string(data.header.size()) + " fields");
         data.rows.push_back({lineNo, std::move(cells)});
     }
+    // A read that failed part way would otherwise pass for the file's end.
+    if (in.bad()) return Status::error(StatusCode::IoError, path, "cannot be read past line " + std::to_string(lineNo));
     if (!haveHeader) return Status::error(StatusCode::InvalidArgument, path, "no header line naming the fields");
     return data;
 }

@@ -8,6 +8,7 @@
 // Cells are taken as written (no trimming); fields the header leaves out stay
 // blank. A record whose only field is blank cannot be written this way.
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,7 @@ struct DataFile {
 // Fails on an unreadable file, a missing header, a row whose cell count
 // differs from the header's, and text that Windows-1252 cannot hold.
 Result<DataFile> readDataFile(const std::string& path);
+// The same from a stream, `path` naming it in messages.
+Result<DataFile> readData(std::istream& in, const std::string& path);
 
 }  // namespace vldx::dbftool
