@@ -136,7 +136,14 @@ Result<std::optional<Place>> Table::Impl::firstVisible(std::optional<Place> star
                 continue;
             }
         }
-        if (stands && visible()) return start;
+        if (stands) {
+            // A filter may ask for the record's number, its mark or the end:
+            // those of the record it judges. Every caller stands on a place
+            // afterwards, at the end of file where none is found.
+            place.recno = start->recno;
+            eof = false;
+            if (visible()) return start;
+        }
         auto next = step(*start, forward);
         if (!next) return next.status();
         start = std::move(*next);

@@ -134,6 +134,41 @@ TEST_F(TableNavigation, FilterStandsOnTheFirstPassingRecordAtOnce)
     EXPECT_EQ(tabletest::walkNames(*table), (Names{"bean", "avocado", "corn"}));
 }
 
+// A filter that asks for the record's number or its mark, as SET FILTER TO
+// RECNO() ... or DELETED() does, is asked about the record it judges, in
+// either order and from either end.
+TEST_F(TableNavigation, FilterAsksAboutTheRecordItJudges)
+{
+    using Recnos = std::vector<std::uint32_t>;
+    tabletest::appendNames(*table, {"d", "a", "c", "b", "e"});
+    ASSERT_TRUE(table->createIndex("names", "NAME"));
+    const std::pair<int, Recnos> cases[] = {{0, {1, 3, 4, 5}}, {1, {4, 3, 1, 5}}};
+    for (const auto& [order, passing] : cases) {
+        ASSERT_TRUE(table->setOrder(order));
+        ASSERT_TRUE(table->setFilter([](const Table& t) { return t.recNo() != 2; }));
+        EXPECT_EQ(tabletest::walkRecnos(*table), passing) << "order " << order;
+        Recnos back;
+        ASSERT_TRUE(table->goBottom());
+        while (!table->bof() && !table->eof() && back.size() <= passing.size()) {
+            back.insert(back.begin(), table->recNo());
+            ASSERT_TRUE(table->skip(-1));
+        }
+        EXPECT_EQ(back, passing) << "order " << order;
+        ASSERT_TRUE(table->clearFilter());
+    }
+
+    ASSERT_TRUE(table->setOrder(0));
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->commit());
+    auto shown = tabletest::openOrFail(path, {.hideDeleted = false});
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->goTo(6));
+    ASSERT_TRUE(shown->eof());
+    ASSERT_TRUE(shown->setFilter([](const Table& t) { return !t.isDeleted() && !t.eof(); }));
+    EXPECT_EQ(shown->recNo(), 2u) << "from the end of file, the first record that is not marked";
+}
+
 // What each move leaves, step after step: the record, the two ends and, after
 // a seek, whether it found. Records 1 "c", 2 "a", 3 "d", 4 "b": the index on
 // NAME takes them as 2, 4, 1, 3.
