@@ -515,6 +515,19 @@ TEST_F(TableIndex, DamagedIndexIsRefusedAndTheTableStaysUsable)
     EXPECT_EQ(again->seek("pear").code(), StatusCode::NoIndex);
 }
 
+// From one end towards the other, a step at a time, until a step fails or
+// the far end is reached: the last status and the steps taken.
+std::pair<Status, int> walkToFailure(Table& table, bool forward)
+{
+    int steps = 0;
+    Status last = forward ? table.goTop() : table.goBottom();
+    while (last && !(forward ? table.eof() : table.bof()) && steps < 1000) {
+        last = table.skip(forward ? 1 : -1);
+        ++steps;
+    }
+    return {last, steps};
+}
+
 // A leaf of Pasquill.ntx overwritten, as a disk fault leaves it: a move or seek
 // that meets it stands at end of file (and beginning for a move backwards) with
 // the reason in the status, so that even a walk looking only at the flags ends.
@@ -539,12 +552,7 @@ TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
 
     for (const bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "forward" : "backward");
-        int steps = 0;
-        Status last = forward ? table->goTop() : table->goBottom();
-        while (last && !(forward ? table->eof() : table->bof()) && steps < 1000) {
-            last = table->skip(forward ? 1 : -1);
-            ++steps;
-        }
+        auto [last, steps] = walkToFailure(*table, forward);
         EXPECT_LT(steps, 540);
         EXPECT_EQ(last.code(), StatusCode::Corrupt) << last.toString();
         EXPECT_EQ(table->status().code(), StatusCode::Corrupt);
@@ -570,6 +578,32 @@ TEST(TableDamagedIndex, FailedMovesAndSeeksStandAtEndWithTheReason)
     EXPECT_FALSE(table->found());
     ASSERT_TRUE(table->setOrder(0) && table->goTo(361));
     EXPECT_EQ(table->recNo(), 361u);
+}
+
+// Two neighbours of one leaf in each other's places ("SET1 B" of record 362
+// before "SET1 A" of record 535), as a disk fault may leave them: a walk
+// that passes them is told, whichever way it goes, and not led on in the
+// wrong order.
+TEST(TableDamagedIndex, KeysOutOfOrderWithinALeafEndAWalk)
+{
+    Dir dir;
+    const std::string path = tabletest::copyFixture(dir, "PASQUILL.DBF");
+    const std::string ntx = tabletest::copyFixture(dir, "Pasquill.ntx");
+    std::string bytes = tabletest::readBytes(ntx);
+    constexpr std::size_t kOffsets = 1024 + 2 + 2 * 29;  // the first leaf's slots 29 and 30
+    std::swap_ranges(bytes.begin() + kOffsets, bytes.begin() + kOffsets + 2, bytes.begin() + kOffsets + 2);
+    tabletest::writeBytes(ntx, bytes);
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->attachIndex("Pasquill.ntx"));
+    ASSERT_TRUE(table->setOrder(1));
+
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "forward" : "backward");
+        const auto [last, steps] = walkToFailure(*table, forward);
+        EXPECT_LT(steps, 539);
+        EXPECT_EQ(last.code(), StatusCode::Corrupt) << last.toString();
+        EXPECT_NE(last.toString().find("Pasquill.ntx"), std::string::npos) << last.toString();
+    }
 }
 
 TEST_F(TableIndex, SearchPathFindsTheTableWithoutRegardToCase)
