@@ -157,6 +157,28 @@ TEST_F(CaseSaveTest, AModeStoredTwiceKeepsBothDistances)
     EXPECT_EQ(loaded("TWICE BY ROAD").distances, c.distances);
 }
 
+// Of an entry another program stored twice, the user removes one: the case
+// reloads as it was saved, with the other one alone and its own distance.
+TEST_F(CaseSaveTest, RemovingOneOfAnEntryStoredTwiceRemovesOneRow)
+{
+    const struct {
+        const char* title;
+        int removed;  // position of the package and of the mode removed, from 1
+        const char* mode;
+    } cases[] = {{"TWICE, SECOND GOES", 2, "1|100"}, {"TWICE, FIRST GOES", 1, "1|200"}};
+    for (const auto& k : cases) {
+        seedCase(k.title, {"P1", "P1", "P2"}, {}, {{"1", "100"}, {"1", "200"}});
+        CaseState c = loaded(k.title);
+        ASSERT_TRUE(removePackage(c, k.removed).removed);
+        ASSERT_TRUE(removeLinkOrMode(c, k.removed).removed);
+        int asked = 0;
+        ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
+        EXPECT_EQ(rowsOf(k.title), (CaseRows{{"MAINPACK", {"P1", "P2"}}, {"MAINLINK", {}}, {"MAINNORM", {k.mode}}}))
+            << k.title;
+        EXPECT_EQ(loaded(k.title).distances, c.distances) << k.title;
+    }
+}
+
 // The case of the title saved, and no other: not one whose title begins with
 // it, not one whose title holds quotes.
 TEST_F(CaseSaveTest, TouchesOnlyTheRowsOfItsOwnTitle)

@@ -1,6 +1,7 @@
 #include "cases/store/case_save.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,16 @@ Status replaceRows(const std::string& title, const CaseWrites::Rows& rows)
     std::vector<std::string> wanted;
     for (const std::string& e : list) wanted.push_back(text::padRight(e, width));
 
+    // A row stays while its element is listed as often as rows of it were
+    // met: of an element stored twice, one the user removed goes.
+    std::map<std::string, std::size_t> listed;
+    for (const std::string& e : wanted) ++listed[e];
     Status st = forEachCaseRow(server, title, [&](tables::TableServer& row) {
-        const std::string element = row.getString(field);
-        if (std::find(wanted.begin(), wanted.end(), element) != wanted.end()) return Status::ok();
+        const auto it = listed.find(row.getString(field));
+        if (it != listed.end() && it->second > 0) {
+            --it->second;
+            return Status::ok();
+        }
         return row.deleteRecord();
     });
 
