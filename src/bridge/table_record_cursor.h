@@ -43,6 +43,7 @@ public:
 
     std::string getString(int pos) const override { return server_.getStringAt(pos); }
     Status putString(int pos, std::string_view value) override { return server_.putStringAt(pos, value); }
+    Status lacks(std::string_view name) const override { return server_.unbound(name); }
     Status commit() override { return server_.commit(); }
     Status commitOnto(const std::vector<int>& positions) override { return server_.commitOnto(positions); }
 

@@ -108,6 +108,9 @@ public:
     Status putString(std::string_view symbol, std::string_view value);
     Status putNumber(std::string_view symbol, double value);
     Status putLogical(std::string_view symbol, bool value);
+    // The refusal of a write to `symbol`, a field the file lacks or no field
+    // of the table, naming it and the file.
+    Status unbound(std::string_view symbol) const;
 
     // The file's own fields by 1-based position, for views that show every
     // field of the file; names are case-blind, aliases included.
@@ -199,7 +202,6 @@ private:
     void attachIndexes(bool defaultFile, bool recordOrderIfRefused);
     // The open fails with `why`: the table is closed again.
     void failOpen(const Status& why);
-    Status unbound(std::string_view symbol) const;
     Status notOpen() const;
 
     const TableDescription* desc_;

@@ -238,5 +238,72 @@ TEST_F(RefusedValue, ANumberTooWideForItsFieldWritesNothingOfTheRecord)
     EXPECT_EQ(fieldOf("DBPARAM", recno, "IRNKC"), irnkc);
 }
 
+// A table another program wrote without one of the fields (ARATMZ3 here):
+// what the user types for it cannot be stored, and is refused with a box
+// naming the field and the file rather than dropped while OK reports success.
+class LackedField : public FamilyFixture {
+protected:
+    void SetUp() override
+    {
+        FamilyFixture::SetUp();
+        for (const auto& e : fs::directory_iterator(database_))
+            if (text::upper1252(e.path().filename().string()) == "ARATMZ.NTX") fs::remove(e.path());
+        std::vector<xbase::FieldInfo> layout = tables::findTable("ARATMZ")->layout();
+        layout.pop_back();
+        ASSERT_TRUE(fs::remove(aratmzFile()));
+        vldx::testing::expectOk(xbase::Table::create(aratmzFile(), layout));
+        ASSERT_NE(appendRecord("ARATMZ", "ACCNAME", "OLDSET"), 0u);
+        browser_ = openBrowser();
+        ASSERT_NE(browser_, nullptr);
+    }
+
+    void expectRefusedNamingTheField()
+    {
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        const QString text = dialogs_.boxes()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("ARATMZ3")) && text.contains(QStringLiteral("Aratmz.dbf")))
+            << text.toStdString();
+        EXPECT_TRUE(probe_->received.empty());
+        dialogs_.clear();
+    }
+
+    DataBrowser* browser_ = nullptr;
+};
+
+TEST_F(LackedField, AValueForItIsRefusedNamingItAndNothingIsWritten)
+{
+    const auto before = records();
+    browser_->editButton();
+    auto* edit = lastWindow<RecordEditWindow>();
+    ASSERT_NE(edit, nullptr);
+    edit->form().edit("DESCRIP")->setText(QStringLiteral("changed"));
+    edit->form().edit("ARATMZ3")->setText(QStringLiteral("0.5"));
+    edit->okButton();
+    expectRefusedNamingTheField();
+    EXPECT_TRUE(registered(edit));
+    EXPECT_EQ(edit->form().edit("ARATMZ3")->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(records(), before);
+    // Left as the file has it, the rest of the record is saved.
+    edit->form().edit("ARATMZ3")->setText(QString());
+    edit->okButton();
+    EXPECT_TRUE(dialogs_.boxes().empty());
+    EXPECT_FALSE(registered(edit));
+    EXPECT_EQ(records().back(), "|OLDSET|changed||");
+    probe_->received.clear();
+
+    browser_->newButton();
+    auto* added = lastWindow<RecordNewWindow>();
+    ASSERT_NE(added, nullptr);
+    added->form().edit("CACCNAME")->setText(QStringLiteral("NEWSET"));
+    added->form().edit("CARATMZ3")->setText(QStringLiteral("0.5"));
+    added->okButton();
+    expectRefusedNamingTheField();
+    EXPECT_TRUE(registered(added));
+    std::vector<std::string> live;
+    for (const std::string& r : records())
+        if (!r.starts_with("*")) live.push_back(r);
+    EXPECT_EQ(live.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vldx::windows::testing

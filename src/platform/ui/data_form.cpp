@@ -105,9 +105,10 @@ bool DataForm::writeRecord()
     // others since the record was shown stays.
     std::vector<int> changed;
     for (const Binding& b : bindings_) {
-        if (!b.pos || b.edit->text() == b.shown) continue;
+        if (b.edit->text() == b.shown) continue;
         changed.push_back(b.pos);
-        writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));
+        writeStatus_ =
+            b.pos ? cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text()))) : cursor_.lacks(b.field);
         if (writeStatus_) continue;
         // Putting back what was read cannot be refused where the same field took a value.
         for (std::size_t j = 0; j < bindings_.size(); ++j)
@@ -129,8 +130,10 @@ bool DataForm::putValues()
 {
     writeStatus_ = Status::ok();
     for (const Binding& b : bindings_) {
-        if (!b.pos) continue;
-        writeStatus_ = cursor_.putString(b.pos, b.rules->stored(toTable(b.edit->text())));
+        const std::string value = b.rules->stored(toTable(b.edit->text()));
+        // A value typed for a field the table lacks would be lost unseen.
+        if (!b.pos && vldx::text::trim(value).empty()) continue;
+        writeStatus_ = b.pos ? cursor_.putString(b.pos, value) : cursor_.lacks(b.field);
         if (!writeStatus_) return false;
     }
     return true;

@@ -57,12 +57,14 @@ public:
     void resumeChecks();
     // Puts every edit's value into the current record without committing; false
     // when the table refuses one (writeStatus says why), with the values put
-    // before it left in the record.
+    // before it left in the record. A value for a field the table lacks is
+    // refused so (RecordCursor::lacks); such an edit left blank is passed over.
     bool putValues();
     // Writes the edits the user changed, which checkAll passed, into the
     // record and commits; the other edits then show the record as written.
     // False, with nothing written, when the table refuses a value or the
-    // commit (writeStatus says why); the edits keep the user's values.
+    // commit (writeStatus says why), or an edit of a field the table lacks
+    // was changed; the edits keep the user's values.
     bool writeRecord();
     // The user was told that another user changed the record since it was
     // shown, and the cursor has read it again: until the record is written or

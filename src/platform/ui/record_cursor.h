@@ -57,6 +57,11 @@ public:
     virtual std::string typedKey(std::string_view typed) const { return std::string(typed); }
 
     virtual std::string getString(int pos) const = 0;  // Windows-1252, full field width
+    // Why a value for the field `name`, which the table lacks, cannot be written.
+    virtual Status lacks(std::string_view name) const
+    {
+        return Status::error(StatusCode::NotFound, {}, "field " + std::string(name) + " is not in the table");
+    }
     virtual Status putString(int pos, std::string_view value) = 0;
     virtual Status commit() = 0;
     // As commit(), onto the record as the table holds it at the write: only
