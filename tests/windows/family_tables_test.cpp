@@ -533,6 +533,37 @@ TEST_F(FamilyTablesTest, DeleteAsksAboutTheCurrentRecordAndMarksItOnYesAndAnnoun
     });
 }
 
+// A number another program stored that two places cannot show as it is
+// (text, a fraction) is named as stored, not as the 0 or the rounding it reads as.
+TEST_F(FamilyTablesTest, TheDeleteQuestionNamesANumberAsStored)
+{
+    const struct {
+        const char* stored;
+        QString asked;
+    } cases[] = {
+        {"ab", QStringLiteral("ab/1?")}, {".5", QStringLiteral(".5/1?")}, {"-1", QStringLiteral("-1/1?")},
+        {"", QStringLiteral(" 0/1?")},   {"7", QStringLiteral(" 7/1?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            auto server = vldx::testing::serverOf("RADIST");
+            vldx::testing::expectOk(server->setOrder(0));
+            vldx::testing::expectOk(server->goTop());
+            vldx::testing::expectOk(server->putString("NORAD", c.stored));
+            vldx::testing::expectOk(server->commit());
+        }
+        DataBrowser* browser = openBrowser("RADISTBROWSER");
+        ASSERT_NE(browser, nullptr);
+        browser->view().goTo(1);
+        dialogs_.answerBox(ui::AnswerNo);
+        browser->commands().run(QStringLiteral("DELETEBUTTON"));
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_EQ(dialogs_.boxes()[0].text, c.asked);
+        closeAll();
+    }
+}
+
 TEST_F(FamilyTablesTest, PrintWritesTheTablesSlotAndStartsTheReportWriterOnIt)
 {
     forEachTable([&](const TableCase& c) {

@@ -1,5 +1,8 @@
 #include "windows/family/family_support.h"
 
+#include <optional>
+#include <string>
+
 #include "bridge/database_error_box.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/text.h"
@@ -47,6 +50,19 @@ const tables::FieldSpec* specOf(const DataWindowDescription& d, const FormContro
     return nullptr;
 }
 
+namespace {
+// A stored number right-aligned in two characters. What another program
+// stored that is no whole number of two places (text, a fraction, a wider
+// number) is shown as stored: the question names the record it deletes.
+std::string twoWide(const std::string& stored)
+{
+    const std::optional<double> value = stored.empty() ? 0.0 : numbers::exact(stored);
+    const std::string shown = value ? numbers::str(*value, 2, 0) : std::string();
+    if (value && numbers::exact(shown) == *value) return shown;
+    return stored.size() < 2 ? std::string(2 - stored.size(), ' ') + stored : stored;
+}
+}  // namespace
+
 QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& server)
 {
     QString prompt;
@@ -59,7 +75,7 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
             prompt += ui::fromTable(text::trimRight(server.getString(piece.field)));
             break;
         case PromptPiece::Kind::Number2:
-            prompt += ui::fromTable(numbers::str(server.getNumber(piece.field), 2, 0));
+            prompt += ui::fromTable(twoWide(text::trim(server.getString(piece.field))));
             break;
         }
     }
