@@ -136,5 +136,27 @@ TEST_F(RecordBesideOthers, ARecordCutOffTheTableOpensNoWindowOfIt)
     }
 }
 
+// Copy Record on a record another program cut off the table copies no
+// blanks as the record: the box names the file, and the window starts empty
+// as a new record.
+TEST_F(RecordBesideOthers, ACopyOfARecordCutOffTheTableSaysSoAndStartsEmpty)
+{
+    const std::uint32_t recno = browser_->server().recNo();
+    ASSERT_GT(recno, 0u);
+    cutBefore(recno);
+    browser_->copyButton();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    const QString told = dialogs_.boxes()[0].text;
+    EXPECT_TRUE(told.contains(QString::fromStdString(aratmzFile() + ": the file holds no record "))) << u8(told);
+    auto* window = lastWindow<RecordNewWindow>();
+    ASSERT_NE(window, nullptr);
+    for (const RecordFormEdit& e : window->form().edits)
+        EXPECT_TRUE(e.edit->text().isEmpty() || e.edit->text() == QStringLiteral("0")) << e.control->name;
+    // A new record, not a copy: OK leaves the window open for the next.
+    window->form().edit("CACCNAME")->setText(QStringLiteral("FRESH"));
+    window->okButton();
+    EXPECT_TRUE(registered(window));
+}
+
 }  // namespace
 }  // namespace vldx::windows::testing

@@ -34,6 +34,14 @@ std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescriptio
     return server;
 }
 
+Status goToRecord(tables::TableServer& server, std::uint32_t recno)
+{
+    Status st = server.goTo(recno);
+    if (st && server.eof())
+        st = Status::error(StatusCode::NotFound, server.path(), "the file holds no record " + std::to_string(recno));
+    return st;
+}
+
 void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner)
 {
     if (const Status st = server.close(); !st)

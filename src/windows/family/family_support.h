@@ -27,6 +27,10 @@ namespace vldx::windows {
 // names the table and the reason. An index file the open refused leaves the
 // server in record order, untold (record_order_mode.h).
 std::unique_ptr<tables::TableServer> openWindowServer(const DataWindowDescription& d, QWidget* owner);
+
+// Stands the server on record `recno`; NotFound naming the file where the
+// file no longer holds it (another program cut the table short or packed it).
+Status goToRecord(tables::TableServer& server, std::uint32_t recno);
 // Closes the window's server; a failure gets the box that names the table.
 void closeWindowServer(tables::TableServer& server, const DataWindowDescription& d, QWidget* owner);
 

@@ -59,10 +59,7 @@ RecordEditWindow::~RecordEditWindow() = default;
 bool RecordEditWindow::setup(std::uint32_t recno)
 {
     Status st = selectWindowOrder(*server_, d_->editSelectsOrder);
-    if (st) st = server_->goTo(recno);
-    // Another program cut the table short or packed it: the record is past its end.
-    if (st && server_->eof())
-        st = Status::error(StatusCode::NotFound, server_->path(), "the file holds no record " + std::to_string(recno));
+    if (st) st = goToRecord(*server_, recno);
     // Without its record the window would show blanks, which an OK would write over it.
     if (!st) {
         reportTableFailure(this, *d_,

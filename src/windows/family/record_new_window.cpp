@@ -65,8 +65,8 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
     Status st;
     if (recno) {
         st = selectWindowOrder(*server_, true);
-        if (st) st = server_->goTo(*recno);
-        // A copy of a record that could not be read would be a copy of blanks.
+        if (st) st = goToRecord(*server_, *recno);
+        // A copy of a record that could not be read, or is gone, would be a copy of blanks.
         if (!st) bridge::showDatabaseError(this, st);
     }
     if (!recno || !st) {

@@ -25,7 +25,8 @@ public:
     ~RecordNewWindow() override;
 
     // Without a record: mode "N", every edit empty. With one: mode "C", every
-    // edit from its field of that record.
+    // edit from its field of that record; mode "N", after a box naming the
+    // file, when that record cannot be read or the file no longer holds it.
     void setup(std::optional<std::uint32_t> recno = std::nullopt);
 
     QString cWhat() const { return cWhat_; }
