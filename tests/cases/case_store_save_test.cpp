@@ -158,24 +158,44 @@ TEST_F(CaseSaveTest, AModeStoredTwiceKeepsBothDistances)
 }
 
 // Of an entry another program stored twice, the user removes one: the case
-// reloads as it was saved, with the other one alone and its own distance.
+// reloads as it was saved, with the other one alone and its own distance,
+// also when the save comes after the box of another user's change.
 TEST_F(CaseSaveTest, RemovingOneOfAnEntryStoredTwiceRemovesOneRow)
 {
     const struct {
         const char* title;
         int removed;  // position of the package and of the mode removed, from 1
         const char* mode;
-    } cases[] = {{"TWICE, SECOND GOES", 2, "1|100"}, {"TWICE, FIRST GOES", 1, "1|200"}};
+        bool otherUser;  // changes the case in between
+    } cases[] = {
+        {"TWICE, SECOND GOES", 2, "1|100", false},
+        {"TWICE, FIRST GOES", 1, "1|200", false},
+        {"TWICE, SECOND GOES, TOLD", 2, "1|100", true},
+        {"TWICE, FIRST GOES, TOLD", 1, "1|200", true},
+    };
+    const AskFn yes = [](const Message&) { return true; };
     for (const auto& k : cases) {
+        SCOPED_TRACE(k.title);
         seedCase(k.title, {"P1", "P1", "P2"}, {}, {{"1", "100"}, {"1", "200"}});
+        auto main = vldx::testing::serverOf("MAIN");
         CaseState c = loaded(k.title);
+        vldx::testing::expectOk(main->goTo(recnoOf(k.title)));
+        auto baseline = baselineOf(*main, c);
+        ASSERT_TRUE(baseline.isOk()) << baseline.status().toString();
         ASSERT_TRUE(removePackage(c, k.removed).removed);
         ASSERT_TRUE(removeLinkOrMode(c, k.removed).removed);
-        int asked = 0;
-        ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
-        EXPECT_EQ(rowsOf(k.title), (CaseRows{{"MAINPACK", {"P1", "P2"}}, {"MAINLINK", {}}, {"MAINNORM", {k.mode}}}))
-            << k.title;
-        EXPECT_EQ(loaded(k.title).distances, c.distances) << k.title;
+        if (k.otherUser) {
+            auto other = vldx::testing::serverOf("MAIN");
+            vldx::testing::expectOk(other->goTo(recnoOf(k.title)));
+            vldx::testing::expectOk(other->putString("LEXCLUSE", "Y"));
+            vldx::testing::expectOk(other->commit());
+            EXPECT_EQ(saveCase(*main, c, yes, &baseline.value()).status.code(), StatusCode::Changed);
+        }
+        const SaveResult r = saveCase(*main, c, yes, &baseline.value());
+        ASSERT_EQ(r.outcome, SaveOutcome::Saved) << r.status.toString();
+        EXPECT_EQ(rowsOf(k.title), (CaseRows{{"MAINPACK", {"P1", "P2"}}, {"MAINLINK", {}}, {"MAINNORM", {k.mode}}}));
+        EXPECT_EQ(loaded(k.title).distances, c.distances);
+        EXPECT_EQ(mainRecord(k.title)[main->filePos("LEXCLUSE") - 1], k.otherUser ? "Y" : "N");
     }
 }
 

@@ -248,12 +248,22 @@ const std::vector<std::string>* shownEntries(const CaseState& shown, const CaseW
     return nullptr;
 }
 
-std::size_t indexOf(const std::vector<std::string>& list, const std::string& entry)
+// The position of the `nth` entry of `list` equal to `entry`, from 0; the
+// list's size when there is none.
+std::size_t indexOf(const std::vector<std::string>& list, const std::string& entry, std::size_t nth = 0)
 {
     const std::string key = text::trimRight(entry);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (text::trimRight(list[i]) == key) return i;
+        if (text::trimRight(list[i]) == key && nth-- == 0) return i;
     return list.size();
+}
+
+// How often `entry` stands in `list` before position `end`.
+std::size_t countBefore(const std::vector<std::string>& list, std::size_t end, const std::string& entry)
+{
+    const std::string key = text::trimRight(entry);
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(end),
+                                                  [&key](const std::string& e) { return text::trimRight(e) == key; }));
 }
 
 // A list the user changed since `shown`, put onto the case's rows as they
@@ -273,10 +283,14 @@ Status ontoStoredRows(const std::string& title, const CaseState& shown, CaseWrit
     };
     CaseWrites::Rows out{rows.className, rows.field, {}, std::nullopt};
     if (rows.distances) out.distances.emplace();
+    // The n-th row of an entry is its n-th entry in either list: of an entry
+    // stored twice, the user may have removed one, or changed its distance.
+    std::map<std::string, std::size_t> met;
     const Status st = readCaseRows(rows.className.c_str(), title, [&](const tables::TableServer& row) {
         const std::string entry = row.getString(rows.field);
-        const std::size_t listed = indexOf(mine, entry);
-        const std::size_t was = indexOf(*before, entry);
+        const std::size_t nth = met[text::trimRight(entry)]++;
+        const std::size_t listed = indexOf(mine, entry, nth);
+        const std::size_t was = indexOf(*before, entry, nth);
         const bool kept = listed < mine.size();
         const bool shownThen = was < before->size();
         if (!kept && shownThen) return;  // the user removed it
@@ -289,7 +303,9 @@ Status ontoStoredRows(const std::string& title, const CaseState& shown, CaseWrit
     if (!st) return st;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         // The user's additions; an entry the user kept that is stored no more was removed by the other.
-        if (indexOf(out.elements, mine[i]) < out.elements.size() || indexOf(*before, mine[i]) < before->size())
+        const std::size_t nth = countBefore(mine, i, mine[i]);
+        if (indexOf(out.elements, mine[i], nth) < out.elements.size() ||
+            indexOf(*before, mine[i], nth) < before->size())
             continue;
         out.elements.push_back(mine[i]);
         if (out.distances) out.distances->push_back(distanceOf(mineDistances, i));
