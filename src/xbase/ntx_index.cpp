@@ -116,16 +116,6 @@ struct NtxIndex::Impl {
         return out;
     }
 
-    // Each key after the one before it, an entry never twice; equal keys in any record order.
-    static bool inOrder(const NtxLeaf& leaf)
-    {
-        for (std::size_t i = 1; i < leaf.recnos.size(); ++i) {
-            const int c = leaf.key(i - 1).compare(leaf.key(i));
-            if (c > 0 || (c == 0 && leaf.recnos[i - 1] == leaf.recnos[i])) return false;
-        }
-        return true;
-    }
-
     static void appendItems(const ntx::PageImage& page, NtxLeaf& leaf)
     {
         for (std::size_t i = 0; i < page.size(); ++i) {
@@ -145,12 +135,7 @@ struct NtxIndex::Impl {
         leaf.keySize = expression.keySize();
         leaf.at = at.index;
         appendItems(*at.page, leaf);
-        // Out of order, the copy would carry a scan past the damage: the
-        // steps page by page report it instead.
-        if (!inOrder(leaf)) {
-            leaf.recnos.clear();
-            leaf.keys.clear();
-        }
+        leaf.ordered = false;
     }
 
     // Every entry under the parent of the leaf that `found` lies in, in order
@@ -206,7 +191,8 @@ struct NtxIndex::Impl {
             leaf.key(landed) != found->entry.key)
             return false;  // the file does not hold what the path says
         // Keys out of order are left for the page-by-page steps to report.
-        if (!inOrder(leaf)) return false;
+        if (!leaf.inOrder()) return false;
+        leaf.ordered = true;
         leaf.owner = serial;
         leaf.generation = store.generation();
         leaf.at = landed;

@@ -33,8 +33,21 @@ struct NtxLeaf {
     std::string keys;  // size() keys of keySize bytes, in order
     std::vector<std::uint32_t> recnos;
     std::size_t at = 0;  // the entry found, or stepped to since
+    // Its keys are known to be in order. A single leaf copied at a landing is
+    // looked at only when a step first goes through it, so that a seek alone
+    // pays nothing for it.
+    bool ordered = false;
 
     std::size_t size() const { return recnos.size(); }
+    // Each key after the one before it, an entry never twice; equal keys in any record order.
+    bool inOrder() const
+    {
+        for (std::size_t i = 1; i < recnos.size(); ++i) {
+            const int c = key(i - 1).compare(key(i));
+            if (c > 0 || (c == 0 && recnos[i - 1] == recnos[i])) return false;
+        }
+        return true;
+    }
     std::string_view key(std::size_t i) const { return {keys.data() + i * keySize, keySize}; }
     bool standsOn(std::uint32_t recno, std::string_view k) const
     {

@@ -40,6 +40,15 @@ std::optional<std::size_t> Table::Impl::leafNeighbour(NtxIndex& index, const Pla
     if (!leaf.standsOn(from.recno, from.key)) return std::nullopt;
     if (forward ? leaf.at + 1 >= leaf.size() : leaf.at == 0) return std::nullopt;
     if (!index.isCurrent(leaf)) return std::nullopt;
+    if (!leaf.ordered) {
+        // Out of order, the copy would carry a scan past the damage: the
+        // steps page by page report it instead.
+        if (!leaf.inOrder()) {
+            leaf.recnos.clear();
+            return std::nullopt;
+        }
+        leaf.ordered = true;
+    }
     return forward ? leaf.at + 1 : leaf.at - 1;
 }
 
