@@ -105,15 +105,17 @@ TEST_F(SectionTest, RadialTripleNeedsItsFirstField)
     EXPECT_EQ(triples, (std::vector<std::string>{std::string(25, ' ') + "7", std::string(25, ' ') + "13    15"}));
 }
 
-TEST_F(SectionTest, EmptyLinkEntryEndsTheRouteButNotTheModes)
+// A blank link name (a row another program left, which sorts first) names
+// no link: the route goes on past it, so that every mode with shipment
+// rows has its route lines.
+TEST_F(SectionTest, EmptyLinkEntryIsPassedOver)
 {
     CaseState s = linkCase();
-    s.links = {"L1", "", "L3"};
+    s.links = {"", "L1", ""};
     DeckResult r = generateDeck(s);
     ASSERT_FALSE(r.stopped) << r.stop()->text;
     EXPECT_EQ(linesBeginning(r.lines, "LINK"), std::vector<std::string>{"LINK  1  100  80  10  500  1.0E-6  R  1"});
-    // Mode 3 still has its shipment rows.
-    EXPECT_EQ(linesBeginning(r.lines, "ISOTOPES  -3").size(), 2u);
+    EXPECT_EQ(linesBeginning(r.lines, "ISOTOPES  -1").size(), 2u);
 }
 
 // A link's mode kept right-aligned (" 1", which the link check takes as

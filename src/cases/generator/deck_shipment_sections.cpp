@@ -64,7 +64,10 @@ void writeRoute(DeckContext& c)
     Server link = openTable(c.source, "LINK");
     static const char* const fields[] = {"LMODE", "LDIST", "LSPED", "LPOPD", "LVDEN", "LARAT", "LZONE", "LTYPE"};
     for (const std::string& name : s.links) {
-        if (text::trim(name).empty()) break;
+        // A blank name (another program's row) names no link. Passed over,
+        // as the mode pass passes it: ending the route there would leave the
+        // modes of the links after it in the deck without their route lines.
+        if (text::trim(name).empty()) continue;
         // Checked before writing, but another user's program may have taken it
         // out since: a route line without values would be another route.
         if (!seekName(*link, name, 12)) refuseDeck(missingLink(name));
