@@ -30,7 +30,7 @@ struct NtxLeaf {
     std::uint64_t owner = 0;       // the NtxIndex it was taken from
     std::uint64_t generation = 0;  // that index's page state then
     std::size_t keySize = 0;
-    std::string keys;  // size() keys of keySize bytes, in order
+    std::string keys;  // size() keys of keySize bytes, as the pages hold them
     std::vector<std::uint32_t> recnos;
     std::size_t at = 0;  // the entry found, or stepped to since
     // Its keys are known to be in order. A single leaf copied at a landing is
