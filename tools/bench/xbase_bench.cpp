@@ -420,11 +420,13 @@ int severalWriters(const std::string& other, const std::string& main, int rounds
         for (const int processes : counts) {
             std::vector<std::vector<WritersRun>> runs(kinds.size());
             for (int round = 0; round < rounds; ++round) {
-                // Each round in another order, every other one backwards: a
-                // turn of one order alone keeps each after the same one.
+                // Every other round backwards, and the order turned by one
+                // every two rounds, so that each kind in turn comes first and
+                // follows each other one (with two kinds, turning and
+                // reversing in the same round put one first in every round).
                 for (std::size_t i = 0; i < kinds.size(); ++i) {
                     const std::size_t step = round % 2 == 0 ? i : kinds.size() - 1 - i;
-                    const std::size_t k = (step + static_cast<std::size_t>(round)) % kinds.size();
+                    const std::size_t k = (step + static_cast<std::size_t>(round / 2)) % kinds.size();
                     afresh();
                     const WritersRun run =
                         runWriters(kinds[k].command(work, kinds[k].program, path, ntx), path, processes);
