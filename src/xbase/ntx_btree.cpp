@@ -113,7 +113,7 @@ Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before)
     return nearBoundary(store, before, false);
 }
 
-Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno)
+Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno, Path* where)
 {
     auto b = boundary(store, [&](const ItemView& item) { return compare(item, key, recno) < 0; });
     if (!b) return b.status();
@@ -123,7 +123,10 @@ Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::u
     }
     // Not where record order puts it: elsewhere in its run, when it has one.
     const bool run = (b->after && b->item(b->after).key == key) || (b->before && b->item(b->before).key == key);
-    if (!run) return std::optional<Found>();
+    if (!run) {
+        if (where) *where = std::move(b->path);
+        return std::optional<Found>();
+    }
     auto start = firstNotBefore(store, [&](const ItemView& item) { return item.key < key; });
     if (!start || !*start) return start;
     Found& f = **start;

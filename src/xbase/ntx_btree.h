@@ -79,8 +79,10 @@ Result<std::optional<Found>> firstNotBefore(PageStore& store, const Before& befo
 Result<std::optional<Found>> lastBefore(PageStore& store, const Before& before);
 // The entry (key, recno) wherever it lies in its run of equal keys: where
 // record order puts it, else found by a walk of the run. Nothing when the
-// tree does not hold it.
-Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno);
+// tree does not hold it. There, when no entry has its key, `where` (if
+// given) gets the descent to the place record order gives it, from the root
+// to the index in a leaf, so that an insert need not descend again.
+Result<std::optional<Found>> find(PageStore& store, std::string_view key, std::uint32_t recno, Path* where = nullptr);
 // The entry after (or before) `from`, found by find(); when the tree does not
 // hold `from`, the one after (before) the place record order gives it.
 Result<std::optional<Found>> neighbour(PageStore& store, const NtxEntry& from, bool forward);

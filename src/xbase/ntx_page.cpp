@@ -114,6 +114,22 @@ PageBytes encodePage(const Page& page, const Header& h)
     return bytes;
 }
 
+PageBytes encodeWithItem(const PageImage& page, std::size_t index, const ItemView& item, const Header& h)
+{
+    PageBytes bytes{};
+    const std::size_t n = page.size() + 1;
+    const std::size_t base = layOutSlots(bytes, n, h);
+    for (std::size_t i = 0, from = 0; i < n; ++i) {
+        const ItemView v = i == index ? item : page.item(from++);
+        unsigned char* slot = &bytes[base + i * h.itemSize];
+        put32(slot, v.child);
+        put32(slot + 4, v.recno);
+        std::memcpy(slot + 8, v.key.data(), std::min<std::size_t>(v.key.size(), h.keySize));
+    }
+    put32(&bytes[base + n * h.itemSize], page.lastChild());
+    return bytes;
+}
+
 PageBytes encodeFreePage(std::uint32_t nextFree, const Header& h)
 {
     Page empty;

@@ -95,6 +95,10 @@ std::size_t countBefore(const PageImage& page, const IsBefore& before)
 // is wholly a leaf or wholly a branch; child offsets are checked when followed.
 bool decodePage(const PageBytes& bytes, const Header& header, Page& out, std::string& reason);
 PageBytes encodePage(const Page& page, const Header& header);
+// The bytes encodePage gives for `page` decoded with `item` put in at `index`
+// (the page must have room for it), without the copies of every key that
+// decoding makes.
+PageBytes encodeWithItem(const PageImage& page, std::size_t index, const ItemView& item, const Header& header);
 // The entries of the leaf page at `bytes` (kPageSize of them) added to `keys`
 // (keySize bytes each) and `recnos`, with the checks of decodePage; false with
 // a reason when the page is not a sound leaf with at least one key.

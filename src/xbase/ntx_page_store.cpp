@@ -282,9 +282,13 @@ Result<PageRef> PageStore::page(std::uint32_t offset)
 Status PageStore::write(std::uint32_t offset, const Page& page)
 {
     if (page.items.size() > header_.maxKeys) return corrupt("internal error: page overfilled");
+    return write(offset, encodePage(page, header_));
+}
+
+Status PageStore::write(std::uint32_t offset, const PageBytes& bytes)
+{
     if (Status s = keepBefore(offset); !s) return s;
-    const PageBytes& bytes = pending_[offset] = encodePage(page, header_);
-    cache_.put(offset, std::make_shared<const PageImage>(bytes, header_));
+    cache_.put(offset, std::make_shared<const PageImage>(pending_[offset] = bytes, header_));
     return Status::ok();
 }
 

@@ -108,6 +108,7 @@ public:
     Result<PageRef> page(std::uint32_t offset);
     // Joins the change in progress: on disk at commit().
     Status write(std::uint32_t offset, const Page& page);
+    Status write(std::uint32_t offset, const PageBytes& bytes);
 
     // A page for new keys: the head of the free list, else a new page at the end.
     // A free-list head that holds keys or is the root is refused as damage.

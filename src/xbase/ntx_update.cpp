@@ -140,27 +140,51 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
 
 }  // namespace
 
+namespace {
+
+// The pages above the last one of `path`, with the child slot taken from each.
+std::vector<Step> stepsDownTo(const Path& path)
+{
+    std::vector<Step> steps;
+    steps.reserve(path.size() - 1);
+    for (std::size_t level = 0; level + 1 < path.size(); ++level)
+        steps.push_back({path[level].offset, path[level].index});
+    return steps;
+}
+
+// Puts the entry into the leaf `path` ends in, at the index it names there.
+Status insertAt(PageStore& store, const NtxEntry& entry, const Path& path)
+{
+    const Level& leaf = path.back();
+    if (leaf.page->size() < store.header().maxKeys) {
+        store.countEntries(+1);
+        return store.write(leaf.offset,
+                           encodeWithItem(*leaf.page, leaf.index, {0, entry.recno, entry.key}, store.header()));
+    }
+    std::vector<Step> steps = stepsDownTo(path);
+    Page changed = leaf.page->decode();
+    changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(leaf.index),
+                         Item{0, entry.recno, entry.key});
+    store.countEntries(+1);
+    return storeWithSplits(store, steps, leaf.offset, std::move(changed));
+}
+
+}  // namespace
+
 Status insertItem(PageStore& store, const NtxEntry& entry, InRun place)
 {
     // Placed as a record numbered past every other, it goes after its run.
     const std::uint32_t placeAs = place == InRun::End ? std::numeric_limits<std::uint32_t>::max() : entry.recno;
-    std::vector<Step> path;
+    Path path;
     Descent descent(store);
-    std::uint32_t offset = store.header().root;
-    for (;;) {
+    for (std::uint32_t offset = store.header().root;;) {
         auto page = descent.enter(offset);
         if (!page) return page.status();
         const PageImage& p = **page;
         const std::size_t i = countBelow(p, entry.key, placeAs);
         if (i < p.size() && compare(p.item(i), entry.key, entry.recno) == 0) return Status::ok();
-        if (p.leaf()) {
-            Page changed = p.decode();
-            changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(i),
-                                 Item{0, entry.recno, entry.key});
-            store.countEntries(+1);
-            return storeWithSplits(store, path, offset, std::move(changed));
-        }
-        path.push_back({offset, i});
+        path.push_back({*page, i, offset});
+        if (p.leaf()) return insertAt(store, entry, path);
         descent.take(*page, i);
         offset = p.child(i);
     }
@@ -168,9 +192,12 @@ Status insertItem(PageStore& store, const NtxEntry& entry, InRun place)
 
 Status insertUnlessPresent(PageStore& store, const NtxEntry& entry)
 {
-    auto found = find(store, entry.key, entry.recno);
+    // The search for the entry ends where it goes, unless its key has a run.
+    Path where;
+    auto found = find(store, entry.key, entry.recno, &where);
     if (!found) return found.status();
-    return *found ? Status::ok() : insertItem(store, entry);
+    if (*found) return Status::ok();
+    return where.empty() ? insertItem(store, entry) : insertAt(store, entry, where);
 }
 
 Status removeItem(PageStore& store, const NtxEntry& entry)
@@ -182,8 +209,7 @@ Status removeItem(PageStore& store, const NtxEntry& entry)
                              "no entry of record " + std::to_string(entry.recno) + " under its key");
     store.countEntries(-1);
     const Path& at = (*found)->path;
-    std::vector<Step> path;
-    for (std::size_t l = 0; l + 1 < at.size(); ++l) path.push_back({at[l].offset, at[l].index});
+    std::vector<Step> path = stepsDownTo(at);
     const Level& here = at.back();
     const std::size_t i = here.index;
     if (here.page->leaf()) {

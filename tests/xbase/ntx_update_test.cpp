@@ -7,6 +7,7 @@
 #include <set>
 
 #include "xbase/ntx_index.h"
+#include "xbase/ntx_page.h"
 #include "xbase/ntx_test_support.h"
 #include "xbase/ntx_tree_check.h"
 
@@ -184,6 +185,25 @@ TEST_F(RandomChanges, ScanGoesOnThroughChangesMadeMeanwhile)
                                                                   model_.end());
     ASSERT_EQ(rest.size(), want.size());
     for (std::size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i].recno, want[i].second) << i;
+}
+
+// A key put into a page in place of the page's decoding: the same bytes, at
+// every place and for a key shorter than the index's.
+TEST(NtxUpdate, AKeyPutIntoAPageInPlaceGivesTheBytesOfItsDecoding)
+{
+    const ntx::Header header = ntx::Header::forKeySize(10, "K", "");
+    ntx::Page page;
+    for (std::uint32_t i = 0; i < 5; ++i)
+        page.items.push_back({0, 10 * i + 1, std::string(10, static_cast<char>('b' + 2 * i))});
+    const ntx::PageImage image(ntx::encodePage(page, header), header);
+    for (const std::string& key : {std::string(10, 'a'), std::string("e")}) {
+        for (std::size_t at = 0; at <= page.size(); ++at) {
+            ntx::Page expected = page;
+            expected.items.insert(expected.items.begin() + static_cast<std::ptrdiff_t>(at), {0, 99, key});
+            EXPECT_EQ(ntx::encodeWithItem(image, at, {0, 99, key}, header), ntx::encodePage(expected, header))
+                << "key " << key << " at " << at;
+        }
+    }
 }
 
 TEST(NtxUpdate, AscendingAppendsAsATableGrows)
