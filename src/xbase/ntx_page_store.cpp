@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
 
 #include "xbase/ntx_journal.h"
 
@@ -20,7 +21,104 @@ std::uint64_t roundUp(std::uint64_t size) { return (size + kPageSize - 1) / kPag
 // 65,536 changes, each a lock and at least two writes, take many times as long.
 constexpr std::int64_t kComeRound = 10'000'000;  // ns
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VLDX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VLDX_ASAN)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Page images are made and dropped at every change and every page read, and
+// at about 1 KB each they are past malloc's per-thread cache: the blocks of
+// their one size are kept for the next ones instead, up to kKeptBlocks.
+class BlockPool {
+public:
+    void* take(std::size_t size)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (size == size_ && !free_.empty()) {
+                void* block = free_.back();
+                free_.pop_back();
+                return block;
+            }
+        }
+        return ::operator new(size);
+    }
+    void give(void* block, std::size_t size)
+    {
+        if (kSanitized) {  // the sanitizer's quarantine must see every block freed
+            ::operator delete(block);
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (size_ == 0) size_ = size;
+            if (size == size_ && free_.size() < kKeptBlocks) {
+                free_.push_back(block);
+                return;
+            }
+        }
+        ::operator delete(block);
+    }
+
+private:
+    static constexpr std::size_t kKeptBlocks = 1024;
+    std::mutex mutex_;
+    std::size_t size_ = 0;
+    std::vector<void*> free_;
+};
+
+// Never destroyed: a page image may outlive every other static.
+BlockPool& blockPool()
+{
+    static BlockPool& pool = *new BlockPool;
+    return pool;
+}
+
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    explicit PoolAllocator(const PoolAllocator<U>&)
+    {}
+    T* allocate(std::size_t n) { return static_cast<T*>(blockPool().take(n * sizeof(T))); }
+    void deallocate(T* block, std::size_t n) { blockPool().give(block, n * sizeof(T)); }
+    friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
+};
+
+template <class... Args>
+std::shared_ptr<PageImage> makeImage(Args&&... args)
+{
+    return std::allocate_shared<PageImage>(PoolAllocator<PageImage>(), std::forward<Args>(args)...);
+}
+
 }  // namespace
+
+PageBytes& PageSet::operator[](std::uint32_t offset)
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
+                                     [](const Entry& entry, std::uint32_t o) { return entry.first < o; });
+    if (at != entries_.end() && at->first == offset) return at->second;
+    return entries_.insert(at, Entry{offset, PageBytes{}})->second;
+}
+
+void PageSet::emplace(std::uint32_t offset, const PageBytes& bytes)
+{
+    if (!count(offset)) (*this)[offset] = bytes;
+}
+
+PageSet::const_iterator PageSet::find(std::uint32_t offset) const
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
+                                     [](const Entry& entry, std::uint32_t o) { return entry.first < o; });
+    return at != entries_.end() && at->first == offset ? at : entries_.end();
+}
 
 std::int64_t coarseNow()
 {
@@ -270,7 +368,7 @@ Result<PageRef> PageStore::page(std::uint32_t offset)
         return Status::error(StatusCode::InUse, file_.name(), "page not cached");
     }
     if (Status s = checkOffset(offset, "key"); !s) return s;
-    auto image = std::make_shared<PageImage>(header_);
+    auto image = makeImage(header_);
     if (Status s = readRaw(offset, image->bytes()); !s) return s;
     std::string reason;
     if (!image->check(header_, reason)) return corrupt("page " + std::to_string(offset) + ": " + reason);
@@ -288,7 +386,7 @@ Status PageStore::write(std::uint32_t offset, const Page& page)
 Status PageStore::write(std::uint32_t offset, const PageBytes& bytes)
 {
     if (Status s = keepBefore(offset); !s) return s;
-    cache_.put(offset, std::make_shared<const PageImage>(pending_[offset] = bytes, header_));
+    cache_.put(offset, makeImage(pending_[offset] = bytes, header_));
     return Status::ok();
 }
 

@@ -13,10 +13,10 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/status.h"
@@ -72,6 +72,28 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;
     std::vector<std::uint32_t> ring_;  // page numbers the clock hand passes over, some no longer cached
     std::size_t hand_ = 0;
+};
+
+// Pages by offset, in offset order: the few that one change writes or keeps.
+// Unlike a map it keeps its room from one change to the next: a page is too
+// large for malloc's quick reuse, and its general bins cost a search each.
+class PageSet {
+public:
+    using Entry = std::pair<std::uint32_t, PageBytes>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    PageBytes& operator[](std::uint32_t offset);
+    // Like a map's: leaves a page already there as it is.
+    void emplace(std::uint32_t offset, const PageBytes& bytes);
+    const_iterator find(std::uint32_t offset) const;
+    std::size_t count(std::uint32_t offset) const { return find(offset) != end() ? 1 : 0; }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
 };
 
 class PageStore {
@@ -196,8 +218,8 @@ private:
     PageCache cache_;
     // The change in progress: pages to write, and the file's size before it
     // once a page was added at the end.
-    std::map<std::uint32_t, PageBytes> pending_;
-    std::map<std::uint32_t, PageBytes> before_;  // pages of the file that pending_ overwrites
+    PageSet pending_;
+    PageSet before_;  // pages of the file that pending_ overwrites
     std::optional<std::uint64_t> baseSize_;
     // The file's size after this store's last change, while the header on disk
     // is the one that change wrote: the file grows only by changes.
