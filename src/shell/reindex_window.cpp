@@ -11,6 +11,7 @@
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/work_progress.h"
 #include "shell/commands/reindex.h"
+#include "shell/set_name_lists.h"
 
 namespace vldx::shell {
 
@@ -56,6 +57,10 @@ void ReindexWindow::okButton()
         outcome = reindexAll(progress, held_, mark_);
     }
     running_ = false;
+    // A set-name list left empty by a refused index stays empty until its
+    // table is read again: the next case window offers what the rebuilt
+    // indexes give. A table still unreadable was named in the report.
+    (void)rebuildCaseLists();
     if (const auto report = reindexReport(outcome)) ui::showMessage(this, *report);
     accept();
 }

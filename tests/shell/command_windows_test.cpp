@@ -315,6 +315,27 @@ TEST_F(CommandWindowsTest, ARestoreOffersTheSetNamesOfTheRestoredTables)
     EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"BACKEDUP    "});
 }
 
+// A refused index leaves its table's set names out of the lists; once Reindex
+// All Files has mended it, the next case window offers them again.
+TEST_F(CommandWindowsTest, ReindexAllFilesBringsBackTheSetNamesARefusedIndexKeptOut)
+{
+    const std::string database = program_ + "Example/";
+    const std::string normal = database + vldx::tables::findTable("NORMAL")->fileName;
+    makeTable("NORMAL", normal, {{{"NORMNAME", "ROADS"}}});
+    // An index of the right name but another key, as an outdated file would be.
+    ASSERT_TRUE(vldx::xbase::Table::open(normal).value()->createIndex("Normal", "NM").isOk());
+    ASSERT_FALSE(rebuildCaseLists().isOk());
+    ASSERT_TRUE(caseLists().normalSetNames.empty());
+
+    dialogs_.answerBox(ui::AnswerYes);
+    dialogs_.onModal([](QDialog& dialog) {
+        if (auto* reindex = qobject_cast<ReindexWindow*>(&dialog)) reindex->okButton();
+    });
+    shell_->dispatchCommand(QStringLiteral("REINDEXALL"));
+    dialogs_.onModal({});
+    EXPECT_EQ(caseLists().normalSetNames, std::vector<std::string>{"ROADS       "});
+}
+
 // Cancel in the window after a restore skips the rebuild, and the mark that
 // the indexes may not fit stays: what looks for such marks next (a restore,
 // a start) says in one box that the indexes are rebuilt now, and does so at
