@@ -14,7 +14,12 @@ SetNames buildSetNameList(const char* className, const char* field)
     SetNames list;
     // A refused index opens the table, for its status to be told.
     auto opened = tables::openServer(className, {.recordOrderIfRefused = true});
-    if (!opened) return list;
+    if (!opened) {
+        // A database without the table has no data sets to offer; one whose
+        // table is there but cannot be read would offer none without a word.
+        if (opened.status().code() != StatusCode::NotFound) list.status = opened.status();
+        return list;
+    }
     auto& server = opened.value();
     // In record order the names would come in another order, and a blank
     // one first could pass for a data set.

@@ -14,8 +14,8 @@ namespace vldx::shell {
 
 struct SetNames {
     std::vector<std::string> names;  // empty when status is not ok
-    // Why the table could not be read, or the status of its index file that
-    // the open refused; a table that cannot be opened is no error.
+    // Why the table could not be opened or read, or the status of its index
+    // file that the open refused; a table the database lacks is no error.
     Status status;
 };
 

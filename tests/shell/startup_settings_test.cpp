@@ -405,6 +405,30 @@ TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFir
     EXPECT_TRUE(caseLists().normalSetNames.empty());
 }
 
+// A set-name table that is there but cannot be opened (its header damaged
+// by a write cut short) is told by name: its data sets are missing from
+// every case window, which a table the database lacks is not.
+TEST_F(StartupSettingsTest, ASetNameTableThatCannotBeOpenedIsToldByName)
+{
+    const std::string name = vldx::tables::findTable("PASQUILL")->fileName;
+    const std::string pasquill = program_ + "Example/" + name;
+    appendRecords(pasquill, {{{"PASQNAME", "WINTER"}}});
+    {
+        std::fstream f(pasquill, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(32);
+        f.write(std::string(64, '\xFF').data(), 64);
+        ASSERT_TRUE(f);
+    }
+
+    runStartupSettings(nullptr);
+
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QString::fromStdString(name)))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(caseLists().pasquillSetNames.empty());
+}
+
 TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
 {
     auto shell = App().openShell();
