@@ -548,7 +548,9 @@ Result<std::uint32_t> RecordUnit::appendHeld(const std::string& bytes, bool with
             undoMoves(recno, moves, moved, s);
             table_.dropLastHeld();
             heldOrClean();
-            return s;
+            // A failed count leaves the record in the file past it, where the
+            // next append or open counts it: it goes there marked deleted.
+            return table_.leaveDeleted(recno, bytes, s);
         }
     }
     return recno;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/faulty_files.h"
 #include "table_test_support.h"
 
 namespace vldx::xbase {
@@ -69,6 +70,40 @@ TEST(TableText, ImportOfAMissingFileFails)
     auto table = tabletest::openOrFail(path);
     EXPECT_EQ(table->importLines(dir / "absent.txt").code(), StatusCode::NotFound);
     EXPECT_EQ(table->recCount(), 0u);
+}
+
+// A line whose record reached the file but whose count did not was told as
+// not added: no later append may bring it in among the records.
+TEST(TableText, ALineRefusedAfterItsRecordWasWrittenStaysOut)
+{
+    Dir dir;
+    const std::string path = dir / "lines.dbf";
+    ASSERT_TRUE(Table::create(path, {{"TEXTFLD", FieldType::Character, 10, 0}}));
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("lines", "textfld"));
+        ASSERT_TRUE(table->close());
+    }
+    dir.write("in.txt", "refused\n");
+    {
+        vldx::testing::FaultyFiles files;
+        auto table = Table::open(path, {.shared = false, .files = &files});
+        ASSERT_TRUE(table && (*table)->attachIndex("lines.ntx"));
+        // The header's date and count: the write after the record's.
+        files.decide = [](const vldx::testing::FaultyFiles::Call& c) {
+            const bool count = c.kind == vldx::testing::FaultyFiles::Kind::Write && c.size == 7;
+            return vldx::testing::FaultyFiles::Fault{.error = count ? ENOSPC : 0};
+        };
+        EXPECT_FALSE((*table)->importLines(dir / "in.txt"));
+        files.reset();
+        ASSERT_TRUE((*table)->close());
+    }
+    auto table = tabletest::openOrFail(path);
+    ASSERT_TRUE(table->attachIndex("lines.ntx"));
+    tabletest::appendNames(*table, {"later"});
+    std::vector<std::string> shown;
+    for (Status s = table->goTop(); s && !table->eof(); s = table->skip(1)) shown.push_back(table->getString(1));
+    EXPECT_EQ(shown, std::vector<std::string>{"later     "});
 }
 
 }  // namespace
