@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # a second run here would double their share of the time. The engine's and
 # the tools' tests run in both: an optimiser can change what their code does
 # at a race or a failed write.
-"$root/scripts/build.sh" -DVLDX_GUI_TESTS=OFF
+"$root/scripts/build.sh" -DVLDX_GUI_TESTS=OFF -DVLDX_UNITY_GUI=ON
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"
 "$root/scripts/sanitize.sh" --build-only

@@ -13,9 +13,9 @@
 namespace vldx::shell {
 namespace {
 
-constexpr const char* kTitle = "Calculation Error!";
+constexpr const char* kCalculationTitle = "Calculation Error!";
 
-Message failure(std::string text) { return {kTitle, std::move(text), BoxKind::Error}; }
+Message failure(std::string text) { return {kCalculationTitle, std::move(text), BoxKind::Error}; }
 
 // Every spelling of `name`: on a case-blind file system these were one file.
 void eraseAllSpellings(const std::string& dir, std::string_view name)
@@ -141,7 +141,7 @@ void CalculationRun::stop()
 CalculationRun::Outcome CalculationRun::outcome() const
 {
     if (!engine_) return {failure("The engine was not started."), {}};
-    if (stopped_) return {Message{kTitle, "The calculation was stopped.", BoxKind::Warning}, {}};
+    if (stopped_) return {Message{kCalculationTitle, "The calculation was stopped.", BoxKind::Warning}, {}};
     if (engine_->signalled()) {
         return {failure("The engine ended by signal " + std::to_string(engine_->signal()) + "."), {}};
     }

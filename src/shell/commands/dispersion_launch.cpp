@@ -7,7 +7,7 @@
 namespace vldx::shell {
 namespace {
 
-constexpr const char* kTitle = "DORVASK Error!";
+constexpr const char* kDispersionTitle = "DORVASK Error!";
 
 }  // namespace
 
@@ -27,11 +27,12 @@ std::optional<Message> launchDispersionProgram(std::string_view parameters, cons
     // in the database directory whether or not the program ran.
     currentdir::change(workingDir);
     if (!program) {
-        return Message{kTitle, "Can't find the dispersion program: " + files::join(programDir, kDispersionProgram),
+        return Message{kDispersionTitle,
+                       "Can't find the dispersion program: " + files::join(programDir, kDispersionProgram),
                        BoxKind::Error};
     }
     const auto launched = launcher.startDetached(programPath, dispersionArguments(parameters), workingDir);
-    if (!launched.ok) return Message{kTitle, launched.error, BoxKind::Error};
+    if (!launched.ok) return Message{kDispersionTitle, launched.error, BoxKind::Error};
     return std::nullopt;
 }
 
