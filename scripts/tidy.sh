@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy with the checks of .clang-tidy over every source file of
-# src/ and tools/, in parallel, from the compile databases that the builds
-# write; any finding fails the run.
+# src/ and tools/, in parallel, from the compile database that the build
+# writes; any finding fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 release=${BUILD_DIR:-$root/build}
@@ -23,24 +23,31 @@ batch() {
 }
 export -f batch
 cd "$root"
-# A file the Release build compiles on its own is checked with its flags; one
-# it compiles within a unit of several (-DVLDX_UNITY_GUI=ON) is not named in
-# its database, and is checked with the sanitized build's.
-alone=() in_units=()
+# Where the build compiles files several to a unit (-DVLDX_UNITY_GUI=ON), the
+# units are checked, each file's findings named in it: most of a check's
+# time is the headers, Qt's above all, gone through once per unit. A file
+# that is neither compiled alone nor in a unit, were there one, is checked
+# with the sanitized build's flags.
+database=$release/compile_commands.json
+mapfile -t units < <(grep -o '"file": "[^"]*/Unity/unity_[0-9]*_cxx\.cxx"' "$database" | cut -d'"' -f4 || true)
+in_units=$(cat "${units[@]}" /dev/null | grep -o '^#include "[^"]*"' | cut -d'"' -f2 || true)
+alone=() elsewhere=()
 while IFS= read -r -d '' file; do
-  if grep -qF "\"file\": \"$root/$file\"" "$release/compile_commands.json"; then
+  if grep -qF "\"file\": \"$root/$file\"" "$database"; then
     alone+=("$file")
-  else
-    in_units+=("$file")
+  elif ! grep -qxF "$root/$file" <<<"$in_units"; then
+    elsewhere+=("$file")
   fi
 done < <(git ls-files -z 'src/*.cpp' 'tools/*.cpp')
-for group in alone in_units; do
-  declare -n files=$group
-  [ "${#files[@]}" -eq 0 ] && continue
-  build=$release
-  [ "$group" = in_units ] && build=$sanitized
-  printf '%s\0' "${files[@]}" | xargs -0 -n 4 -P "$(nproc)" bash -c 'batch "$@"' batch "$build"
-done
+# A unit is a run of its own, the units first, so that no core waits long at the end.
+run() {
+  local build=$1 per=$2
+  shift 2
+  [ "$#" -eq 0 ] || printf '%s\0' "$@" | xargs -0 -n "$per" -P "$(nproc)" bash -c 'batch "$@"' batch "$build"
+}
+run "$release" 1 "${units[@]}"
+run "$release" 4 "${alone[@]}"
+run "$sanitized" 4 "${elsewhere[@]}"
 if find "$log" -type f -size +0 | grep -q .; then
   find "$log" -type f -size +0 -exec cat {} + >&2
   exit 1
