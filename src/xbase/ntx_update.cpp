@@ -138,10 +138,6 @@ Status rebalance(PageStore& store, std::vector<Step>& path, std::uint32_t offset
     return store.write(offset, page);
 }
 
-}  // namespace
-
-namespace {
-
 // The pages above the last one of `path`, with the child slot taken from each.
 std::vector<Step> stepsDownTo(const Path& path)
 {
@@ -156,16 +152,14 @@ std::vector<Step> stepsDownTo(const Path& path)
 Status insertAt(PageStore& store, const NtxEntry& entry, const Path& path)
 {
     const Level& leaf = path.back();
-    if (leaf.page->size() < store.header().maxKeys) {
-        store.countEntries(+1);
+    store.countEntries(+1);
+    if (leaf.page->size() < store.header().maxKeys)
         return store.write(leaf.offset,
                            encodeWithItem(*leaf.page, leaf.index, {0, entry.recno, entry.key}, store.header()));
-    }
     std::vector<Step> steps = stepsDownTo(path);
     Page changed = leaf.page->decode();
     changed.items.insert(changed.items.begin() + static_cast<std::ptrdiff_t>(leaf.index),
                          Item{0, entry.recno, entry.key});
-    store.countEntries(+1);
     return storeWithSplits(store, steps, leaf.offset, std::move(changed));
 }
 
