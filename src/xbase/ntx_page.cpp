@@ -99,17 +99,25 @@ std::size_t layOutSlots(PageBytes& bytes, std::size_t count, const Header& h)
     return base;
 }
 
+namespace {
+
+// One slot: child, record number, then the key, cut at the index's key size.
+void putItem(unsigned char* slot, const ItemView& item, const Header& h)
+{
+    put32(slot, item.child);
+    put32(slot + 4, item.recno);
+    std::memcpy(slot + 8, item.key.data(), std::min<std::size_t>(item.key.size(), h.keySize));
+}
+
+}  // namespace
+
 PageBytes encodePage(const Page& page, const Header& h)
 {
     PageBytes bytes{};
     const std::size_t n = page.items.size();
     const std::size_t base = layOutSlots(bytes, n, h);
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char* slot = &bytes[base + i * h.itemSize];
-        put32(slot, page.items[i].child);
-        put32(slot + 4, page.items[i].recno);
-        std::memcpy(slot + 8, page.items[i].key.data(), std::min<std::size_t>(page.items[i].key.size(), h.keySize));
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        putItem(&bytes[base + i * h.itemSize], {page.items[i].child, page.items[i].recno, page.items[i].key}, h);
     put32(&bytes[base + n * h.itemSize], page.lastChild);
     return bytes;
 }
@@ -119,13 +127,8 @@ PageBytes encodeWithItem(const PageImage& page, std::size_t index, const ItemVie
     PageBytes bytes{};
     const std::size_t n = page.size() + 1;
     const std::size_t base = layOutSlots(bytes, n, h);
-    for (std::size_t i = 0, from = 0; i < n; ++i) {
-        const ItemView v = i == index ? item : page.item(from++);
-        unsigned char* slot = &bytes[base + i * h.itemSize];
-        put32(slot, v.child);
-        put32(slot + 4, v.recno);
-        std::memcpy(slot + 8, v.key.data(), std::min<std::size_t>(v.key.size(), h.keySize));
-    }
+    for (std::size_t i = 0, from = 0; i < n; ++i)
+        putItem(&bytes[base + i * h.itemSize], i == index ? item : page.item(from++), h);
     put32(&bytes[base + n * h.itemSize], page.lastChild());
     return bytes;
 }

@@ -100,10 +100,16 @@ std::shared_ptr<PageImage> makeImage(Args&&... args)
 
 }  // namespace
 
+std::ptrdiff_t PageSet::lowerBound(std::uint32_t offset) const
+{
+    return std::lower_bound(entries_.begin(), entries_.end(), offset,
+                            [](const Entry& entry, std::uint32_t o) { return entry.first < o; }) -
+           entries_.begin();
+}
+
 PageBytes& PageSet::operator[](std::uint32_t offset)
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
-                                     [](const Entry& entry, std::uint32_t o) { return entry.first < o; });
+    const auto at = entries_.begin() + lowerBound(offset);
     if (at != entries_.end() && at->first == offset) return at->second;
     return entries_.insert(at, Entry{offset, PageBytes{}})->second;
 }
@@ -115,8 +121,7 @@ void PageSet::emplace(std::uint32_t offset, const PageBytes& bytes)
 
 PageSet::const_iterator PageSet::find(std::uint32_t offset) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), offset,
-                                     [](const Entry& entry, std::uint32_t o) { return entry.first < o; });
+    const auto at = entries_.begin() + lowerBound(offset);
     return at != entries_.end() && at->first == offset ? at : entries_.end();
 }
 

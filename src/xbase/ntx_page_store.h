@@ -93,6 +93,7 @@ public:
     void clear() { entries_.clear(); }
 
 private:
+    std::ptrdiff_t lowerBound(std::uint32_t offset) const;  // where `offset` is or would go
     std::vector<Entry> entries_;
 };
 
