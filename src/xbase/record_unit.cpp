@@ -165,7 +165,10 @@ Status RecordUnit::writeChange(std::uint32_t recno, const std::string& after, co
         if (Status s = mergeOnto(recno, after, before, *onto, now); !s) return s;
         from = &now;
         to = &onto->written;
-    } else if (shared) {
+    } else if (shared && !(newKeys && owing && state_.locked && state_.keyless)) {
+        // A record appended here, under its lock since and not written by any
+        // instance, holds what its append wrote: the look is skipped, and with
+        // it the first touch of a new page of the table's mapping.
         if (Status s = table_.checkUnchanged(recno, before); !s) return s;
     } else if (onto) {
         onto->written = after;

@@ -463,7 +463,10 @@ Result<std::optional<std::string>> SharedFile::recordOnDisk(std::uint32_t recno)
         if (got < bytes.size()) return std::optional<std::string>();
         return std::optional<std::string>(std::move(bytes));
     }
-    if (Status s = read(recno, bytes.data()); !s) return s;
+    // A read call, not the mapping: the record looked at is most often
+    // another writer's latest, on a page this process has not touched, and a
+    // first touch costs several times a read.
+    if (Status s = readFromFile(recno, bytes.data()); !s) return s;
     return std::optional<std::string>(std::move(bytes));
 }
 
