@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -66,7 +67,7 @@ void BackupWindow::pbarProg(const QString& text)
 void BackupWindow::okButton()
 {
     const QString archive =
-        ui::userDialogs().saveFile(this, QString(), QString::fromStdString(ioDirectory()),
+        ui::userDialogs().saveFile(this, QString(), QFile::decodeName(ioDirectory().c_str()),
                                    QString::fromStdString(defaultArchiveNameToday()), QStringLiteral("*"));
     if (archive.isEmpty()) return;
     std::optional<Message> failure;
@@ -76,7 +77,7 @@ void BackupWindow::okButton()
         });
         // The last text tells of success or of the stop.
         failure = makeBackup(
-            vldx::directories::databaseDirectory(), archive.toStdString(),
+            vldx::directories::databaseDirectory(), QFile::encodeName(archive).toStdString(),
             [this](const std::string& info) { pbarProg(QString::fromStdString(info)); }, &progress);
     }
     if (failure) ui::showMessage(this, *failure);
@@ -98,8 +99,8 @@ bool restoreFrom(VldxShellWindow& shell, const QString& archive, int tableHolder
         ui::WorkProgress progress(&shell, QStringLiteral("Restore"), [](std::uint64_t done, std::uint64_t total) {
             return QStringLiteral("Reading the backup: %1").arg(backupSizes(done, total));
         });
-        outcome = restoreBackup(archive.toStdString(), vldx::directories::databaseDirectory(), tableHolders,
-                                defaultRestoreSystem(), &progress);
+        outcome = restoreBackup(QFile::encodeName(archive).toStdString(), vldx::directories::databaseDirectory(),
+                                tableHolders, defaultRestoreSystem(), &progress);
     }
     if (outcome.failure) {
         ui::showMessage(&shell, *outcome.failure);
@@ -119,8 +120,8 @@ void restoreBackupCommand(VldxShellWindow& shell, int tableHolders)
         return;
     }
     reportInterruptedRestore(&shell, vldx::directories::databaseDirectory());
-    const QString archive =
-        ui::userDialogs().openFile(&shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.ZIP"));
+    const QString archive = ui::userDialogs().openFile(&shell, QString(), QFile::decodeName(ioDirectory().c_str()),
+                                                       QStringLiteral("*.ZIP"));
     if (archive.isEmpty()) return;
     if (!restoreFrom(shell, archive, tableHolders)) return;
     // The next case window offers the data sets the restored tables hold. A

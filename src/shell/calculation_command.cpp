@@ -1,5 +1,6 @@
 #include "shell/calculation_command.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -49,10 +50,10 @@ void performCalculation(QWidget* shell)
 {
     ui::setNormalPointer(shell);
     const QString deck =
-        ui::userDialogs().openFile(shell, QString(), QString::fromStdString(ioDirectory()), QStringLiteral("*.INP"));
+        ui::userDialogs().openFile(shell, QString(), QFile::decodeName(ioDirectory().c_str()), QStringLiteral("*.INP"));
     if (deck.isEmpty()) return;
     CalculationRun run(vldx::directories::programDirectory());
-    if (const auto failure = run.start(deck.toStdString())) {
+    if (const auto failure = run.start(QFile::encodeName(deck).toStdString())) {
         ui::showMessage(shell, *failure);
         return;
     }
@@ -68,11 +69,11 @@ void performCalculation(QWidget* shell)
     }
     // A save that fails (a folder gone, full or closed to writing) asks
     // again: the output is still there, and only a new run would make it again.
-    QString proposed = QString::fromStdString(outcome.proposedOutput);
+    QString proposed = QFile::decodeName(outcome.proposedOutput.c_str());
     for (;;) {
         const QString target = ui::userDialogs().saveFile(shell, QString(), QString(), proposed, QStringLiteral("*"));
         if (target.isEmpty()) return;
-        const auto failure = run.saveOutput(target.toStdString());
+        const auto failure = run.saveOutput(QFile::encodeName(target).toStdString());
         if (!failure) return;
         ui::showMessage(shell, *failure);
         proposed = target;

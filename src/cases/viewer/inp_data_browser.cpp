@@ -145,7 +145,7 @@ void InpDataBrowser::inpFileButton()
     // the next dialog that starts there finds them.
     currentdir::change(shell::ioDirectory());
     ui::UserDialogs& dialogs = ui::userDialogs();
-    const QString chosen = dialogs.saveFile(this, QString(), ui::fromUtf8(shell::ioDirectory()),
+    const QString chosen = dialogs.saveFile(this, QString(), QFile::decodeName(shell::ioDirectory().c_str()),
                                             QString::fromLatin1(deckfiles::kPresetName), QStringLiteral("*.INP"));
     if (chosen.isEmpty()) return;
     const std::string path = savePath(chosen);
