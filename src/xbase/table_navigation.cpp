@@ -209,7 +209,9 @@ Status Table::skip(long count)
     }
     const bool forward = count > 0;
     if (Status s = m.checkOrder(); !s) return m.failMove(s, !forward);
-    for (long n = forward ? count : -count; n > 0; --n) {
+    // The count's size without negating it, which overflows for LONG_MIN.
+    const unsigned long steps = forward ? static_cast<unsigned long>(count) : 0UL - static_cast<unsigned long>(count);
+    for (unsigned long n = steps; n > 0; --n) {
         if (m.eof && forward) break;
         if (auto quick = m.scanStep(forward)) {
             if (!*quick) return m.failMove(*quick, !forward);

@@ -1,5 +1,6 @@
 // Moving through a table in record order: ends, hidden records and filters.
 
+#include <climits>
 #include <functional>
 #include <optional>
 
@@ -54,6 +55,12 @@ TEST_F(TableNavigation, SkipStopsAtBothEnds)
     EXPECT_EQ(table->recNo(), 1u);
     ASSERT_TRUE(table->goBottom());
     EXPECT_EQ(table->recNo(), 3u);
+    // The widest counts go to the ends too.
+    ASSERT_TRUE(table->skip(LONG_MIN));
+    EXPECT_TRUE(table->bof());
+    EXPECT_EQ(table->recNo(), 1u);
+    ASSERT_TRUE(table->skip(LONG_MAX));
+    EXPECT_TRUE(table->eof());
 }
 
 TEST_F(TableNavigation, GoToReachesAnyRecordAndOutOfRangeIsEndOfFile)
