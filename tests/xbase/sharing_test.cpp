@@ -217,6 +217,31 @@ TEST_F(Sharing, ACommitFromACopyChangedElsewhereIsRefused)
     }
 }
 
+// An append's first write reads nothing of its record while it is still as
+// appended; one that another instance wrote meanwhile is refused all the same.
+TEST_F(Sharing, AFreshAppendThatAnotherInstanceWroteFirstIsRefused)
+{
+    {
+        auto table = tabletest::openOrFail(path);
+        ASSERT_TRUE(table->createIndex("items", "name"));
+    }
+    auto mine = tabletest::openOrFail(path);
+    ASSERT_TRUE(mine->attachIndex("items.ntx"));
+    ASSERT_TRUE(mine->append());
+    const std::uint32_t added = mine->recNo();
+    auto other = tabletest::openOrFail(path);
+    ASSERT_TRUE(other->attachIndex("items.ntx"));
+    ASSERT_TRUE(other->goTo(added));
+    ASSERT_TRUE(other->putString(1, "theirs") && other->commit());
+
+    ASSERT_TRUE(mine->putString(1, "mine"));
+    EXPECT_EQ(mine->commit().code(), StatusCode::Changed);
+    ASSERT_TRUE(mine->goTo(added));
+    EXPECT_EQ(mine->getString(1).substr(0, 6), "theirs");
+    ASSERT_TRUE(mine->setOrder(1));
+    EXPECT_EQ(tabletest::walkNames(*mine), (Names{"a", "b", "c", "theirs"})) << "one key per record, the file's";
+}
+
 // A change made onto the record as the file holds it at the write: another
 // user's change since the read stays in every field the change does not
 // write, and moves the keys from where it left them; a change of one of its
