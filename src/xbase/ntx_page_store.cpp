@@ -1,8 +1,12 @@
 #include "xbase/ntx_page_store.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
+#include <functional>
 #include <mutex>
+
+#include <sys/mman.h>
 
 #include "xbase/ntx_journal.h"
 
@@ -34,14 +38,27 @@ constexpr bool kSanitized = false;
 
 // Page images are made and dropped at every change and every page read, and
 // at about 1 KB each they are past malloc's per-thread cache: the blocks of
-// their one size are kept for the next ones instead, up to kKeptBlocks.
+// their one size are kept for the next ones instead. A cache that grows
+// would touch fresh memory for each new image, a page fault every four
+// (among the dearest calls on a virtual machine): blocks come in slabs
+// whose pages the system fills in one call.
 class BlockPool {
 public:
     void* take(std::size_t size)
     {
+        if (kSanitized) return ::operator new(size);
         {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (size == size_ && !free_.empty()) {
+            if (size_ == 0) size_ = size;
+            if (size == size_ && (!free_.empty() || carve())) {
+                // Blocks given back in great numbers (a cache dropped) go out
+                // again in the order of their addresses, as fresh ones would:
+                // in the order the cache let them go, the images of a walk
+                // lay scattered, and it ran a tenth slower.
+                if (free_.size() > kSortFrom && givenSinceSort_ > kSortFrom) {
+                    std::sort(free_.begin(), free_.end(), std::greater<>());
+                    givenSinceSort_ = 0;
+                }
                 void* block = free_.back();
                 free_.pop_back();
                 return block;
@@ -51,14 +68,11 @@ public:
     }
     void give(void* block, std::size_t size)
     {
-        if (kSanitized) {  // the sanitizer's quarantine must see every block freed
-            ::operator delete(block);
-            return;
-        }
-        {
+        // The sanitizer's quarantine must see every block freed.
+        if (!kSanitized) {
             const std::lock_guard<std::mutex> lock(mutex_);
-            if (size_ == 0) size_ = size;
-            if (size == size_ && free_.size() < kKeptBlocks) {
+            if (size == size_) {
+                ++givenSinceSort_;
                 free_.push_back(block);
                 return;
             }
@@ -67,10 +81,23 @@ public:
     }
 
 private:
-    static constexpr std::size_t kKeptBlocks = 1024;
+    static constexpr std::size_t kSlabBlocks = 64;
+    static constexpr std::size_t kSortFrom = 1024;
+    bool carve()
+    {
+        const std::size_t stride =
+            (size_ + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+        void* slab = ::mmap(nullptr, stride * kSlabBlocks, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (slab == MAP_FAILED) return false;
+        // Taken last to first, so that images made together lie together.
+        for (std::size_t i = kSlabBlocks; i-- > 0;) free_.push_back(static_cast<char*>(slab) + i * stride);
+        return true;
+    }
     std::mutex mutex_;
     std::size_t size_ = 0;
     std::vector<void*> free_;
+    std::size_t givenSinceSort_ = 0;
 };
 
 // Never destroyed: a page image may outlive every other static.
