@@ -604,6 +604,10 @@ void NtxIndex::Edit::mark(std::uint32_t recno, const std::optional<std::string>&
     index_.impl_->store.setUnit(recno, key);
 }
 
+void NtxIndex::Edit::tookOut(std::uint32_t recno) { index_.impl_->store.tookOut(recno); }
+
+bool NtxIndex::Edit::changesPages() const { return index_.impl_->store.changesPages(); }
+
 Status NtxIndex::Edit::corrupt(const std::string& reason) const { return index_.impl_->store.corrupt(reason); }
 
 Result<std::uint32_t> NtxIndex::Edit::entries()

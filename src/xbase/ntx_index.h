@@ -106,6 +106,11 @@ public:
         Status insert(const NtxEntry& entry, bool fresh);
         // Notes in the header the record the change is about and the key it leaves for it.
         void mark(std::uint32_t recno, const std::optional<std::string>& key);
+        // Record `recno`'s entry was just taken out, first in the change, and
+        // its new one goes in next (see PageStore::tookOut).
+        void tookOut(std::uint32_t recno);
+        // Whether the change has put anything in or taken anything out yet.
+        bool changesPages() const;
         Status corrupt(const std::string& reason) const;
         // The entries of the tree as the change leaves it so far: the count
         // the header keeps, else a walk of every page, kept from then on.

@@ -251,6 +251,7 @@ void PageStore::forgetChange()
     baseSize_.reset();
     added_ = 0;
     entriesMoved_ = 0;
+    takenOut_.reset();
 }
 
 void PageStore::invalidate()
@@ -499,6 +500,41 @@ Status PageStore::writeHeader(const Header& header, PageBytes& bytes)
     return file_.writePage(0, bytes);
 }
 
+void PageStore::tookOut(std::uint32_t recno)
+{
+    if (pending_.size() != 1 || added_ != 0 || header_.root != disk_.root || header_.freeList != disk_.freeList) return;
+    TakenOut taken{pending_.begin()->first, pending_.begin()->second, header_};
+    taken.header.unitRecno = recno;
+    taken.header.unitHasKey = false;
+    taken.header.unitKey.clear();
+    takenOut_ = std::move(taken);
+}
+
+const PageSet::Entry* PageStore::movedBetweenTwoPages() const
+{
+    if (!takenOut_ || pending_.size() != 2 || added_ != 0 || header_.root != disk_.root ||
+        header_.freeList != disk_.freeList)
+        return nullptr;
+    const auto taken = pending_.find(takenOut_->offset);
+    // The new entry went into the page taken out of, or changed it since.
+    if (taken == pending_.end() || taken->second != takenOut_->page) return nullptr;
+    return &*(taken == pending_.begin() ? std::next(pending_.begin()) : pending_.begin());
+}
+
+Status PageStore::writeInPlace(Header& header, PageBytes& headerBytes, std::uint32_t offset, const PageBytes& page)
+{
+    const auto before = before_.find(offset);
+    const auto [now, was] = pageChecks(page, before != before_.end() ? before->second : page);
+    header.lastPage = offset;
+    header.lastPageNew = now.whole;
+    header.lastPageOld = was.whole;
+    header.lastPartsKnown = true;
+    header.lastPartsNew = now.parts;
+    header.lastPartsOld = was.parts;
+    if (Status s = writeHeader(header, headerBytes); !s) return s;
+    return file_.writePage(offset, page);
+}
+
 Status PageStore::commit()
 {
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList &&
@@ -521,16 +557,18 @@ Status PageStore::commit()
         // The header names the page with checks of both its states, so that
         // a write of it cut short is found by the next user.
         const auto& [offset, page] = *pending_.begin();
-        const auto before = before_.find(offset);
-        const auto [now, was] = pageChecks(page, before != before_.end() ? before->second : page);
-        header_.lastPage = offset;
-        header_.lastPageNew = now.whole;
-        header_.lastPageOld = was.whole;
-        header_.lastPartsKnown = true;
-        header_.lastPartsNew = now.parts;
-        header_.lastPartsOld = was.parts;
-        if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
-        if (Status s = file_.writePage(pending_.begin()->first, pending_.begin()->second); !s) return putBack(s);
+        if (Status s = writeInPlace(header_, bytes, offset, page); !s) return putBack(s);
+    } else if (const auto moved = movedBetweenTwoPages()) {
+        // A key moved from one page to another, both in place: two such
+        // changes cost less than a journal, and each leaves the tree whole.
+        Header first = takenOut_->header;
+        first.updateCounter = header_.updateCounter;
+        first.changeCount = header_.changeCount;
+        first.changing = false;
+        header_.updateCounter = static_cast<std::uint16_t>(header_.updateCounter + 1);
+        header_.changeCount = header_.changeCount + 1;
+        if (Status s = writeInPlace(first, bytes, takenOut_->offset, takenOut_->page); !s) return putBack(s);
+        if (Status s = writeInPlace(header_, bytes, moved->first, moved->second); !s) return putBack(s);
     } else {
         auto size = baseSize();
         if (!size) return size.status();

@@ -162,6 +162,13 @@ public:
         header_.entries = entries;
         header_.entriesKnown = true;
     }
+    // Record `recno`'s entry was just taken out of the one page the change
+    // wrote so far, changed in place, and its new entry is still to go in:
+    // should that go into one other page in place, commit() writes the two
+    // as two changes of one page each, this one first, marked as leaving no
+    // key for the record. A kill between them leaves an index that is whole
+    // and a mark that tells the next writer to give the record its key.
+    void tookOut(std::uint32_t recno);
     // Writes the change in progress, if any, and raises the update counters.
     Status commit();
     // After a failed change: forget everything read or written under it.
@@ -186,6 +193,12 @@ private:
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);
+    // The page the new entry went into, where the change is what tookOut()
+    // allows: that page and the one taken out of alone, both in place.
+    const PageSet::Entry* movedBetweenTwoPages() const;
+    // One page changed in place: `header`, naming the page with checks of
+    // both its states, then the page.
+    Status writeInPlace(Header& header, PageBytes& headerBytes, std::uint32_t offset, const PageBytes& page);
     // After a failed write of a change that no journal covers: the pages and
     // the header as they were before it, counters moved on. Should one of
     // those writes fail too, the header stays marked as changing with no
@@ -227,6 +240,14 @@ private:
     std::optional<std::uint64_t> knownSize_;
     std::uint32_t added_ = 0;
     std::int64_t entriesMoved_ = 0;
+    // See tookOut(): the page as the taking out left it, and the header
+    // that goes with it.
+    struct TakenOut {
+        std::uint32_t offset = 0;
+        PageBytes page{};
+        Header header;
+    };
+    std::optional<TakenOut> takenOut_;
     // Kept open from one change to the next: making and removing a file for
     // every split would cost more than the rest of the change.
     UniqueFd journal_;

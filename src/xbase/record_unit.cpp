@@ -319,8 +319,10 @@ Status RecordUnit::change(NtxIndex::Held& held, std::uint32_t recno, const std::
         // Only an entry just moved is sure not to be in the index already.
         bool moved = false;
         if (from && from != target && !keyless) {
+            const bool first = !edit.changesPages();
             if (Status s = takeOut(edit, *from, recno, part == Part::Change); !s) return s;
             moved = part != Part::Undo;
+            if (first && target) edit.tookOut(recno);
         }
         if (target)
             if (Status s = edit.insert({*target, recno}, moved); !s) return s;

@@ -2,6 +2,9 @@
 // changes keys of a table with an index, leaves an index that the next open
 // finds whole: exactly the entries of the operations it had finished, or of
 // those and the one under way, in order, with a free list apart from the tree.
+// A key moved from one page to another is two changes, the taking out first:
+// stopped between them, the index lacks the record's entry, which the next
+// writer gives it from the table.
 // A stop writes nothing more, so one run keeps the folder as a stop before
 // each write would leave it, and each is opened in turn: a process forked
 // for each stop, rerunning everything before it, cost too much on a busy machine.
@@ -150,8 +153,11 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         ASSERT_TRUE(entries) << entries.status().toString();
         std::vector<std::pair<std::string, std::uint32_t>> got;
         for (const NtxEntry& e : *entries) got.push_back({e.key, e.recno});
-        const bool whole =
-            got == expectedAfter(ops, done) || (done < ops.size() && got == expectedAfter(ops, done + 1));
+        auto takenOut = expectedAfter(ops, done);
+        if (const std::uint32_t moved = done < ops.size() ? ops[done].recno : 0; moved != 0)
+            std::erase_if(takenOut, [moved](const auto& entry) { return entry.second == moved; });
+        const bool whole = got == expectedAfter(ops, done) ||
+                           (done < ops.size() && (got == expectedAfter(ops, done + 1) || got == takenOut));
         ASSERT_TRUE(whole) << got.size() << " entries after " << done << " operations";
         const testing::TreeShape shape = testing::checkTree(ntx);
         ASSERT_EQ(shape.problem, "");
@@ -816,6 +822,37 @@ TEST_F(UnitTable, AnotherOpenOfAProcessOpenAllAlongSeesTheKilledChangeWholeOrNot
             }
         }
     }
+}
+
+// A process open all along sets right, at its next change, what a writer
+// stopped within a key change left, wherever it stopped: a key moved from one
+// page to another is two changes, and stopped between them the record lacks
+// its entry until then.
+TEST_F(UnitTable, TheNextChangeOfAProcessOpenAllAlongSetsRightAKeyChangeStoppedHalfWay)
+{
+    auto table = Table::open(dbf);
+    ASSERT_TRUE(table);
+    Table& t = **table;
+    ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+    const std::string keys = dir.file("keys.ntx");
+    bool lacked = false;
+    bool finished = false;
+    for (long n = 1; !finished; ++n) {
+        SCOPED_TRACE("stopped before write " + std::to_string(n));
+        const std::string k = "KMOVED" + std::to_string(n), v = "VMOVED" + std::to_string(n);
+        // Record 3's key moves between two leaves, neither split.
+        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:3", "stop:" + std::to_string(n),
+                              "put:1=" + k, "put:2=" + v, "commit"});
+        ASSERT_TRUE(other.started());
+        const int code = other.wait();
+        ASSERT_TRUE(code == kStopped || code == 0) << code;
+        finished = code == 0;
+        lacked = lacked || testing::walk(**NtxIndex::open(keys, kUnitFields, true))->size() < kUnitReady;
+
+        ASSERT_TRUE(t.goTo(2) && t.putString(1, "A" + k) && t.putString(2, "A" + v) && t.commit());
+        EXPECT_EQ(filesDisagree(dbf, dir.file("")), "");
+    }
+    EXPECT_TRUE(lacked) << "no stop fell between the two changes of a key moved between pages";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RecordUnit, ::testing::Values(true, false),
