@@ -144,6 +144,9 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         SCOPED_TRACE("stopped before write " + std::to_string(n) + " of " + std::to_string(total));
         const auto& [folder, done] = stops[static_cast<std::size_t>(n - 1)];
         folder.restore();
+        ntx::PageBytes headerPage{};
+        const std::string headerBytes = testing::readBytes(ntx).substr(0, headerPage.size());
+        std::copy(headerBytes.begin(), headerBytes.end(), headerPage.begin());
 
         // A reader puts back a change left half made as a writer would.
         auto index = NtxIndex::open(ntx, kFields, n % 2 == 0);
@@ -154,11 +157,18 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         std::vector<std::pair<std::string, std::uint32_t>> got;
         for (const NtxEntry& e : *entries) got.push_back({e.key, e.recno});
         auto takenOut = expectedAfter(ops, done);
-        if (const std::uint32_t moved = done < ops.size() ? ops[done].recno : 0; moved != 0)
-            std::erase_if(takenOut, [moved](const auto& entry) { return entry.second == moved; });
+        const std::uint32_t moved = done < ops.size() ? ops[done].recno : 0;
+        if (moved != 0) std::erase_if(takenOut, [moved](const auto& entry) { return entry.second == moved; });
         const bool whole = got == expectedAfter(ops, done) ||
                            (done < ops.size() && (got == expectedAfter(ops, done + 1) || got == takenOut));
         ASSERT_TRUE(whole) << got.size() << " entries after " << done << " operations";
+        if (moved != 0 && got == takenOut && got != expectedAfter(ops, done)) {
+            // Its mark names the record, which the next writer gives the key the table holds.
+            ntx::Header header;
+            std::string reason;
+            ASSERT_TRUE(ntx::decodeHeader(headerPage, header, reason)) << reason;
+            EXPECT_EQ(header.unitRecno, moved);
+        }
         const testing::TreeShape shape = testing::checkTree(ntx);
         ASSERT_EQ(shape.problem, "");
         // And it takes changes again.
