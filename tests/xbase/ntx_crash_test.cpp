@@ -302,6 +302,15 @@ protected:
         ready = testing::KeptFiles({dbf, dir.file("keys.ntx"), dir.file("values.ntx")});
     }
     void restore() { ready.restore(); }
+    // Another process changes both keys of record `recno` and is stopped
+    // before its `n`-th change of a file from then on: kStopped, or 0 when it
+    // finished first.
+    int changeStoppedBefore(long n, std::uint32_t recno, const std::string& k, const std::string& v) const
+    {
+        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:" + std::to_string(recno),
+                              "stop:" + std::to_string(n), "put:1=" + k, "put:2=" + v, "commit"});
+        return other.started() ? other.wait() : -1;
+    }
     testing::ScratchDir dir{"unit"};
     const std::string dbf = dir.file("items.dbf");
     const std::vector<Change> ops = unitScript();
@@ -809,10 +818,7 @@ TEST_F(UnitTable, AnotherOpenOfAProcessOpenAllAlongSeesTheKilledChangeWholeOrNot
     for (long n = 1; !finished; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n));
         const std::string k = "KNEW" + std::to_string(n), v = "VNEW" + std::to_string(n);
-        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:1", "stop:" + std::to_string(n),
-                              "put:1=" + k, "put:2=" + v, "commit"});
-        ASSERT_TRUE(other.started());
-        const int code = other.wait();
+        const int code = changeStoppedBefore(n, 1, k, v);
         ASSERT_TRUE(code == kStopped || code == 0) << code;
         finished = code == 0;
 
@@ -851,10 +857,7 @@ TEST_F(UnitTable, TheNextChangeOfAProcessOpenAllAlongSetsRightAKeyChangeStoppedH
         SCOPED_TRACE("stopped before write " + std::to_string(n));
         const std::string k = "KMOVED" + std::to_string(n), v = "VMOVED" + std::to_string(n);
         // Record 3's key moves between two leaves, neither split.
-        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:3", "stop:" + std::to_string(n),
-                              "put:1=" + k, "put:2=" + v, "commit"});
-        ASSERT_TRUE(other.started());
-        const int code = other.wait();
+        const int code = changeStoppedBefore(n, 3, k, v);
         ASSERT_TRUE(code == kStopped || code == 0) << code;
         finished = code == 0;
         lacked = lacked || testing::walk(**NtxIndex::open(keys, kUnitFields, true))->size() < kUnitReady;
