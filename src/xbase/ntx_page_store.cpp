@@ -502,7 +502,7 @@ Status PageStore::writeHeader(const Header& header, PageBytes& bytes)
 
 void PageStore::tookOut(std::uint32_t recno)
 {
-    if (pending_.size() != 1 || added_ != 0 || header_.root != disk_.root || header_.freeList != disk_.freeList) return;
+    if (pending_.size() != 1 || !inPlace()) return;
     TakenOut taken{pending_.begin()->first, pending_.begin()->second, header_};
     taken.header.unitRecno = recno;
     taken.header.unitHasKey = false;
@@ -512,9 +512,7 @@ void PageStore::tookOut(std::uint32_t recno)
 
 const PageSet::Entry* PageStore::movedBetweenTwoPages() const
 {
-    if (!takenOut_ || pending_.size() != 2 || added_ != 0 || header_.root != disk_.root ||
-        header_.freeList != disk_.freeList)
-        return nullptr;
+    if (!takenOut_ || pending_.size() != 2 || !inPlace()) return nullptr;
     const auto taken = pending_.find(takenOut_->offset);
     // The new entry went into the page taken out of, or changed it since.
     if (taken == pending_.end() || taken->second != takenOut_->page) return nullptr;
@@ -550,8 +548,7 @@ Status PageStore::commit()
 
     if (pending_.empty() && header_.root == disk_.root && header_.freeList == disk_.freeList) {
         if (Status s = writeHeader(header_, bytes); !s) return putBack(s);
-    } else if (pending_.size() == 1 && added_ == 0 && header_.root == disk_.root &&
-               header_.freeList == disk_.freeList) {
+    } else if (pending_.size() == 1 && inPlace()) {
         // One page in place: the header first, so that no cache elsewhere
         // outlives the page, which a kill between the two leaves unchanged.
         // The header names the page with checks of both its states, so that

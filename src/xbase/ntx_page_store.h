@@ -193,6 +193,8 @@ private:
     Result<std::uint64_t> baseSize();
     Status readRaw(std::uint32_t offset, PageBytes& out);
     Status writeHeader(const Header& header, PageBytes& bytes);
+    // The change adds no page and keeps the root and the free list: its pages are written over as they lie.
+    bool inPlace() const { return added_ == 0 && header_.root == disk_.root && header_.freeList == disk_.freeList; }
     // The page the new entry went into, where the change is what tookOut()
     // allows: that page and the one taken out of alone, both in place.
     const PageSet::Entry* movedBetweenTwoPages() const;
