@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,6 +84,13 @@ struct Header {
     PartChecks lastPartsNew{};
     PartChecks lastPartsOld{};
 
+    // The record mark: record `recno` and the key the change leaves for it (none: no key).
+    void setUnit(std::uint32_t recno, const std::optional<std::string>& key)
+    {
+        unitRecno = recno;
+        unitHasKey = key.has_value();
+        unitKey = key.value_or(std::string());
+    }
     bool sameUnit(const Header& other) const
     {
         return unitRecno == other.unitRecno && unitHasKey == other.unitHasKey && unitKey == other.unitKey;

@@ -504,9 +504,7 @@ void PageStore::tookOut(std::uint32_t recno)
 {
     if (pending_.size() != 1 || !inPlace()) return;
     TakenOut taken{pending_.begin()->first, pending_.begin()->second, header_};
-    taken.header.unitRecno = recno;
-    taken.header.unitHasKey = false;
-    taken.header.unitKey.clear();
+    taken.header.setUnit(recno, std::nullopt);
     takenOut_ = std::move(taken);
 }
 

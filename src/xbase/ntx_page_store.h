@@ -140,12 +140,7 @@ public:
     Status release(std::uint32_t offset);
     void setRoot(std::uint32_t offset) { header_.root = offset; }
     // Notes in the header which record the change is about and the key it leaves for it.
-    void setUnit(std::uint32_t recno, const std::optional<std::string>& key)
-    {
-        header_.unitRecno = recno;
-        header_.unitHasKey = key.has_value();
-        header_.unitKey = key.value_or(std::string());
-    }
+    void setUnit(std::uint32_t recno, const std::optional<std::string>& key) { header_.setUnit(recno, key); }
     // An entry went into (+1) or out of (-1) the tree in the change in progress.
     void countEntries(int delta)
     {
