@@ -302,13 +302,21 @@ protected:
         ready = testing::KeptFiles({dbf, dir.file("keys.ntx"), dir.file("values.ntx")});
     }
     void restore() { ready.restore(); }
-    // Another process changes both keys of record `recno` and is stopped
-    // before its `n`-th change of a file from then on: kStopped, or 0 when it
-    // finished first.
-    int changeStoppedBefore(long n, std::uint32_t recno, const std::string& k, const std::string& v) const
+    // Another process changes the keys of record `recno` (V only when `v` is
+    // given) and is stopped before its `n`-th change of a file from then on:
+    // kStopped, or 0 when it finished first.
+    int changeStoppedBefore(long n, std::uint32_t recno, const std::string& k, const std::string& v = "") const
     {
-        Peer other("Script", {dbf, "open", "index:keys.ntx", "index:values.ntx", "goto:" + std::to_string(recno),
-                              "stop:" + std::to_string(n), "put:1=" + k, "put:2=" + v, "commit"});
+        PeerArgs args{dbf,
+                      "open",
+                      "index:keys.ntx",
+                      "index:values.ntx",
+                      "goto:" + std::to_string(recno),
+                      "stop:" + std::to_string(n),
+                      "put:1=" + k};
+        if (!v.empty()) args.push_back("put:2=" + v);
+        args.push_back("commit");
+        Peer other("Script", args);
         return other.started() ? other.wait() : -1;
     }
     testing::ScratchDir dir{"unit"};
@@ -856,8 +864,10 @@ TEST_F(UnitTable, TheNextChangeOfAProcessOpenAllAlongSetsRightAKeyChangeStoppedH
     for (long n = 1; !finished; ++n) {
         SCOPED_TRACE("stopped before write " + std::to_string(n));
         const std::string k = "KMOVED" + std::to_string(n), v = "VMOVED" + std::to_string(n);
-        // Record 3's key moves between two leaves, neither split.
-        const int code = changeStoppedBefore(n, 3, k, v);
+        // Record 3's key moves between two leaves, neither split. Its other
+        // key stays: the indexes are written in the order of their inodes,
+        // and a change of it could come first and take the stops.
+        const int code = changeStoppedBefore(n, 3, k);
         ASSERT_TRUE(code == kStopped || code == 0) << code;
         finished = code == 0;
         lacked = lacked || testing::walk(**NtxIndex::open(keys, kUnitFields, true))->size() < kUnitReady;
