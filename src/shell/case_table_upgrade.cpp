@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "platform/runtime/files.h"
 #include "tables/registry.h"
@@ -155,7 +156,11 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
         TableServer& old = *opened.value();
         if (old.fileFieldCount() != kOlderCaseFieldCount) return result;
 
-        const auto templatePath = vldx::files::find(vldx::files::join(programDirectory, "Resource/MAIN.DBF"));
+        // The folder's name is matched as the table's is: a copy of the
+        // program from a case-blind file system may spell either otherwise.
+        const auto resourceDirectory = vldx::files::findInDir(programDirectory, "Resource");
+        const auto templatePath =
+            resourceDirectory ? vldx::files::findInDir(*resourceDirectory, "MAIN.DBF") : std::nullopt;
         if (!templatePath) {
             result.status = Status::error(StatusCode::NotFound, programDirectory + "Resource/MAIN.DBF",
                                           "the Resource template is missing");

@@ -69,6 +69,18 @@ TEST_F(CaseTableUpgradeTest, CopiesEveryLiveRecordAddsThreeBlankFieldsAndBuildsT
     EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
 }
 
+// The program's folder copied from a case-blind file system.
+TEST_F(CaseTableUpgradeTest, TheTemplateIsFoundWhateverTheCaseOfItsFolderAndName)
+{
+    std::filesystem::rename(program_ + "Resource/MAIN.DBF", program_ + "Resource/main.dbf");
+    std::filesystem::rename(program_ + "Resource", program_ + "RESOURCE");
+
+    const UpgradeResult result = upgradeCaseTable(data_, program_);
+
+    ASSERT_TRUE(result.status.isOk()) << result.status.toString();
+    EXPECT_TRUE(result.upgraded);
+}
+
 // A database folder shared by a group of analysts: the upgrade must neither
 // take the group's write access away nor open the cases to everyone.
 TEST_F(CaseTableUpgradeTest, TheUpgradedTableAndItsIndexKeepTheModeOfTheTableTheyReplace)
