@@ -132,6 +132,29 @@ TEST_F(WriteFailures, AReadErrorKeepsTheEditWindowOpenWithTheValues)
     EXPECT_EQ(readFile(aratmzFile()), before);
 }
 
+// A move whose reads fail, and the way back to the record with them: the
+// window stands on no record, and OK says so rather than failing unexplained.
+TEST_F(WriteFailures, AnOkAfterAMoveThatLeftNoRecordSaysWhy)
+{
+    browser_->editButton();
+    RecordEditWindow* window = lastWindow<RecordEditWindow>();
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        const bool table = c.kind == vldx::testing::FaultyFiles::Kind::Read && c.path == aratmzFile();
+        return vldx::testing::FaultyFiles::Fault{.error = table ? EIO : 0};
+    };
+    window->skipNext();
+    files_.reset();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("read failed"))) << u8(dialogs_.boxes()[0].text);
+    dialogs_.clear();
+    ASSERT_TRUE(window->server().eof());
+    window->okButton();
+    expectReported();
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("The window stands on no record; move to one.")))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_TRUE(registered(window));
+}
+
 // The disk refuses every write of the commit: the record stays as it was in
 // the table, nothing of it is left pending, and OK can be tried again.
 TEST_F(WriteFailures, AFailedCommitKeepsTheValuesAndCancelWritesNothing)

@@ -193,6 +193,40 @@ TEST_F(RecordOrder, ABusyIndexFailsTheOpenAndTheNextOpenIsTheUsualOne)
     EXPECT_EQ(order(browser->server()), (std::vector<std::uint32_t>{1, 3, 2}));
 }
 
+// A move that meets the index busy leaves the edit window on its record,
+// whose OK then saves to it once the index is free.
+TEST_F(RecordOrder, AMoveThatMeetsABusyIndexLeavesTheEditWindowOnItsRecord)
+{
+    DataBrowser* browser = openBrowser();
+    ASSERT_NE(browser, nullptr);
+    browser->view().goTop();
+    auto* edit = command<RecordEditWindow>(browser, "EDITBUTTON");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->server().recNo(), 1u);
+    const QString shown = edit->form().edits.front().edit->text();
+    vldx::testing::Peer holder("HoldIndexLock", {database_ + "Aratmz.ntx"});
+    ASSERT_EQ(holder.readByte(), 'h');
+    {
+        const xbase::LockWait shortened(std::chrono::milliseconds(200));
+        edit->skipNext();
+    }
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("in use by another user, try again")))
+        << u8(dialogs_.boxes()[0].text);
+    dialogs_.clear();
+    EXPECT_EQ(edit->server().recNo(), 1u);
+    EXPECT_FALSE(edit->server().eof());
+    EXPECT_EQ(edit->form().edits.front().edit->text(), shown);
+
+    holder.closeInput();
+    ASSERT_EQ(holder.wait(), 0);
+    edit->form().edits.back().edit->setText(QStringLiteral("9.9"));
+    edit->okButton();
+    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+    EXPECT_FALSE(registered(edit));
+    EXPECT_NE(records().front().find("9.9"), std::string::npos) << records().front();
+}
+
 // Of two index files the first refused and the second attached: the window
 // takes neither order for the first's.
 TEST_F(RecordOrder, AnotherAttachedIndexIsNotTakenForTheRefusedOne)

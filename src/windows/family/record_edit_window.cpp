@@ -91,7 +91,17 @@ bool RecordEditWindow::writeIfChanged()
 {
     if (!dataForm_->isModified()) return true;
     changeNoted();
-    return checkEdits() && writeRecord();
+    return standsOnRecord() && checkEdits() && writeRecord();
+}
+
+bool RecordEditWindow::standsOnRecord()
+{
+    // A move whose way back failed too left the window on no record: its
+    // blanks are checked and saved nowhere.
+    if (!server_->isOpen() || !server_->eof()) return true;
+    reportTableFailure(this, *d_, QStringLiteral("The record could not be written to the table %1."), Status::ok(),
+                       QStringLiteral("The window stands on no record; move to one."));
+    return false;
 }
 
 bool RecordEditWindow::writeRecord()
@@ -196,7 +206,7 @@ void RecordEditWindow::okButton()
     // A table that went away is reported by the write, so that the user's values are not dropped unseen.
     // Every check passes before anything is written; a failure keeps the window
     // open with the user's values.
-    if (!checkEdits() || !writeRecord()) return;
+    if (!standsOnRecord() || !checkEdits() || !writeRecord()) return;
     // Announced while the window is still there to be the sender.
     shell_.broadcastMessage(this, d_->broadcastSymbol);
     endWindow();
@@ -222,11 +232,17 @@ void RecordEditWindow::move(Move step)
     Status moved = step(*server_);
     if (moved && server_->eof()) moved = server_->goBottom();
     if (moved && server_->bof()) moved = server_->goTop();
-    if (!moved) bridge::showDatabaseError(this, moved);
-    if (!moved && inRecordOrder(*server_)) {
-        // The index refused on the way: the window reads on from its record, in record order.
-        if (selectWindowOrder(*server_, false)) (void)server_->goTo(from);
-        followRecordOrder();
+    if (!moved) {
+        bridge::showDatabaseError(this, moved);
+        if (inRecordOrder(*server_)) {
+            // The index refused on the way: the window reads on from its record, in record order.
+            if (selectWindowOrder(*server_, false)) (void)server_->goTo(from);
+            followRecordOrder();
+        } else {
+            // Busy or unread on the way: the window stays on the record it
+            // shows, rather than on blanks that an OK could not save.
+            (void)server_->goTo(from);
+        }
     }
     dataForm_->showRecord();
     recordLeft();

@@ -58,6 +58,8 @@ private:
     void recordLeft();
     // Writes a changed record; false when a check or the write failed.
     bool writeIfChanged();
+    // False, after a box naming the table, when the window stands on no record.
+    bool standsOnRecord();
     // Writes the edits; false, after a box naming the table, when the write
     // failed or was refused.
     bool writeRecord();
