@@ -156,13 +156,14 @@ TEST(NtxCrash, StoppedBeforeAnyWriteLeavesTheIndexWhole)
         ASSERT_TRUE(entries) << entries.status().toString();
         std::vector<std::pair<std::string, std::uint32_t>> got;
         for (const NtxEntry& e : *entries) got.push_back({e.key, e.recno});
-        auto takenOut = expectedAfter(ops, done);
+        const auto before = expectedAfter(ops, done);
+        auto takenOut = before;
         const std::uint32_t moved = done < ops.size() ? ops[done].recno : 0;
         if (moved != 0) std::erase_if(takenOut, [moved](const auto& entry) { return entry.second == moved; });
-        const bool whole = got == expectedAfter(ops, done) ||
-                           (done < ops.size() && (got == expectedAfter(ops, done + 1) || got == takenOut));
+        const bool whole =
+            got == before || (done < ops.size() && (got == expectedAfter(ops, done + 1) || got == takenOut));
         ASSERT_TRUE(whole) << got.size() << " entries after " << done << " operations";
-        if (moved != 0 && got == takenOut && got != expectedAfter(ops, done)) {
+        if (moved != 0 && got == takenOut && got != before) {
             // Its mark names the record, which the next writer gives the key the table holds.
             ntx::Header header;
             std::string reason;
@@ -870,7 +871,12 @@ TEST_F(UnitTable, TheNextChangeOfAProcessOpenAllAlongSetsRightAKeyChangeStoppedH
         const int code = changeStoppedBefore(n, 3, k);
         ASSERT_TRUE(code == kStopped || code == 0) << code;
         finished = code == 0;
-        lacked = lacked || testing::walk(**NtxIndex::open(keys, kUnitFields, true))->size() < kUnitReady;
+        auto index = NtxIndex::open(keys, kUnitFields, true);
+        ASSERT_TRUE(index) << index.status().toString();
+        auto entries = testing::walk(**index);
+        ASSERT_TRUE(entries) << entries.status().toString();
+        lacked = lacked || entries->size() < kUnitReady;
+        index->reset();
 
         ASSERT_TRUE(t.goTo(2) && t.putString(1, "A" + k) && t.putString(2, "A" + v) && t.commit());
         EXPECT_EQ(filesDisagree(dbf, dir.file("")), "");
