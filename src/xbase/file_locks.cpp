@@ -82,12 +82,15 @@ std::int64_t markWaiting(int fd, const LockSpan& lock)
 
 // How long a waiter leaves a writing holder, by the other waiters of ours
 // (one of them about to hold it, or else the holder). A turn lasts about the
-// leave over the others and the worst wait about the leave: few writers get
-// short turns and waits, and many the whole leave, as shorter turns among
-// them lost more to the turns' starts than the waits gained.
+// leave over the others and the worst wait about the leave. Within a turn
+// the index lies idle while its holder does its table work, so the writers
+// go at one writer's pace whatever the turn, and each turn's start costs
+// about a change more: from three others on the whole leave, as among four
+// writers a leave of 1-2 ms lost more to the turns' starts than the shorter
+// waits gained; two writers get short turns and waits.
 std::chrono::microseconds leaveFor(int fd, const LockSpan& lock)
 {
-    constexpr std::int64_t kOthersForWholeLeave = 6;
+    constexpr std::int64_t kOthersForWholeLeave = 3;
     constexpr std::chrono::microseconds kLeastLeave{1'000};
     std::int64_t others = 0;
     visitLocksHeldByOthers(fd, lock.waitersStart(), kWaiterBytes, LockMode::Write,
