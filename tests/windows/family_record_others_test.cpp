@@ -3,6 +3,7 @@
 // cuts the table short.
 
 #include "platform/runtime/process.h"
+#include "support/typing.h"
 #include "windows_fixture.h"
 
 namespace vldx::windows::testing {
@@ -156,6 +157,49 @@ TEST_F(RecordBesideOthers, ACopyOfARecordCutOffTheTableSaysSoAndStartsEmpty)
     window->form().edit("CACCNAME")->setText(QStringLiteral("FRESH"));
     window->okButton();
     EXPECT_TRUE(registered(window));
+}
+
+// Another xBase program pads a text field with NUL bytes where this program
+// writes blanks: the windows show the text without them, and what the user
+// adds to it is saved as the text the user sees.
+TEST_F(RecordBesideOthers, TextPaddedWithNulBytesReadsAsTheTextBeforeThem)
+{
+    closeAll();
+    {
+        auto opened = xbase::Table::open(aratmzFile());
+        ASSERT_TRUE(opened) << opened.status().toString();
+        auto& table = *opened.value();
+        vldx::testing::expectOk(table.goTo(1));
+        const int pos = table.fieldPos("DESCRIP");
+        std::string padded = "RURAL";
+        padded.resize(table.getString(pos).size(), '\0');
+        vldx::testing::expectOk(table.putString(pos, padded));
+        vldx::testing::expectOk(table.commit());
+    }
+    browser_ = openBrowser();
+    ASSERT_NE(browser_, nullptr);
+    browser_->view().goTo(1);
+    const ui::CursorModel& rows = browser_->view().model();
+    EXPECT_EQ(rows.data(rows.index(rows.rowOf(1), 2), Qt::DisplayRole).toString(), QStringLiteral("RURAL"));
+
+    browser_->copyButton();
+    auto* copy = lastWindow<RecordNewWindow>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->form().edit("CDESCRIP")->text(), QStringLiteral("RURAL"));
+    copy->cancelButton();
+
+    browser_->editButton();
+    auto* window = lastWindow<RecordEditWindow>();
+    ASSERT_NE(window, nullptr);
+    QLineEdit* descrip = window->form().edit("DESCRIP");
+    EXPECT_EQ(descrip->text(), QStringLiteral("RURAL"));
+    descrip->setFocus();
+    descrip->end(false);
+    vldx::testing::typeKeys(descrip, QStringLiteral(" ROADS"));
+    window->okButton();
+
+    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+    EXPECT_EQ(fieldOf("ARATMZ", 1, "DESCRIP"), "RURAL ROADS");
 }
 
 }  // namespace

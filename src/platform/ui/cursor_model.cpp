@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/text.h"
 #include "platform/ui/table_text.h"
 
 namespace vldx::ui {
@@ -75,7 +74,7 @@ CursorModel::Row CursorModel::readRow() const
     row.values.reserve(positions_.size());
     for (const int pos : positions_) {
         const std::string raw = pos ? cursor_.getString(pos) : std::string();
-        row.values.push_back(fromTable(cursor_.isNumeric(pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw)));
+        row.values.push_back(shownField(raw, cursor_.isNumeric(pos)));
     }
     return row;
 }

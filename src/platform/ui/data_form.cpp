@@ -49,9 +49,8 @@ void DataForm::showRecord()
 
 void DataForm::show(Binding& b)
 {
-    std::string raw = b.pos && !cursor_.eof() ? cursor_.getString(b.pos) : std::string();
-    raw = b.pos && cursor_.isNumeric(b.pos) ? vldx::text::trim(raw) : vldx::text::trimRight(raw);
-    b.edit->setText(fromTable(raw));
+    const std::string raw = b.pos && !cursor_.eof() ? cursor_.getString(b.pos) : std::string();
+    b.edit->setText(shownField(raw, b.pos && cursor_.isNumeric(b.pos)));
     // What the edit shows: only a change from that is the user's, and only
     // that is written back.
     b.shown = b.edit->text();

@@ -79,8 +79,7 @@ void RecordNewWindow::setup(std::optional<std::uint32_t> recno)
                 empty(e);
                 continue;
             }
-            const std::string raw = server_->getString(e.control->field);
-            e.edit->setText(ui::fromTable(isNumeric(e) ? text::trim(raw) : text::trimRight(raw)));
+            e.edit->setText(ui::shownField(server_->getString(e.control->field), isNumeric(e)));
         }
     }
     focusFirst();
