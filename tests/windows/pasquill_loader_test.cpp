@@ -485,6 +485,26 @@ TEST_F(PasquillLoaderTest, NameOfDeletedRecordsIsFreeAndThirtyAreasLoad)
     EXPECT_EQ(pasquill(), expected) << "no height line: five blanks";
 }
 
+// Another xBase program pads the names of its sets with NUL bytes, which the
+// windows show as the name before them: that name is taken, as a name
+// padded with blanks is.
+TEST_F(PasquillLoaderTest, ANamePaddedWithNulBytesIsTaken)
+{
+    {
+        auto server = vldx::testing::serverOf("PASQUILL");
+        ASSERT_TRUE(server->isOpen());
+        vldx::testing::expectOk(server->append());
+        vldx::testing::expectOk(server->putString("PASQNAME", std::string("WINTER") + std::string(6, '\0')));
+        vldx::testing::expectOk(server->putString("PASQKAT", "A"));
+        vldx::testing::expectOk(server->commit());
+    }
+    const Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))};
+    EXPECT_EQ(loadDispersionResult(listing(lines), "WINTER"),
+              refused("Name: WINTER already exist! Choose another name!"));
+    EXPECT_EQ(pasquillRecords(), kExampleRecords + 1);
+    EXPECT_EQ(loadDispersionResult(listing(lines), "WINTERS").recordsLoaded, 6u) << "a longer name is another";
+}
+
 // A PASQUILL whose NAREAS holds one digit refuses a block's count of ten:
 // the record already appended is withdrawn.
 TEST_F(PasquillLoaderTest, FailedWriteWithdrawsTheRecordsOfTheLoad)
