@@ -87,6 +87,12 @@ std::string trimRight(std::string_view text)
 
 std::string trim(std::string_view text) { return trimLeft(trimRight(text)); }
 
+std::string unpadded(std::string_view field)
+{
+    const auto last = field.find_last_not_of(std::string_view(" \0", 2));
+    return last == std::string_view::npos ? std::string() : std::string(field.substr(0, last + 1));
+}
+
 std::string padRight(std::string_view text, int width)
 {
     if (width <= 0) return {};

@@ -11,6 +11,9 @@ namespace vldx::text {
 std::string trimLeft(std::string_view text);
 std::string trimRight(std::string_view text);
 std::string trim(std::string_view text);
+// A text field's value without its padding: blanks, or the NUL bytes some
+// other xBase programs pad with instead.
+std::string unpadded(std::string_view field);
 
 // Exactly `width` bytes: cut on the right, or padded with blanks on the right.
 std::string padRight(std::string_view text, int width);

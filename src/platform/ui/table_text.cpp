@@ -10,9 +10,7 @@ std::string toTable(const QString& text) { return vldx::text::utf8ToCp1252(text.
 
 QString shownField(std::string_view stored, bool numeric)
 {
-    if (numeric) return fromTable(vldx::text::trim(stored));
-    const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));
-    return fromTable(last == std::string_view::npos ? std::string_view() : stored.substr(0, last + 1));
+    return fromTable(numeric ? vldx::text::trim(stored) : vldx::text::unpadded(stored));
 }
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

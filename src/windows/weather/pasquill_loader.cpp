@@ -72,22 +72,14 @@ LoadOutcome databaseError(std::string_view file, std::string_view what, const St
             false, false};
 }
 
-// A name as the windows show it: another xBase program may pad it with NUL
-// bytes where this one writes blanks.
-std::string unpadded(std::string_view stored)
-{
-    const std::size_t last = stored.find_last_not_of(std::string_view(" \0", 2));
-    return std::string(last == std::string_view::npos ? std::string_view() : stored.substr(0, last + 1));
-}
-
 // Whether a record the run shows carries the name, its padding aside;
 // records marked deleted are hidden, so their names count as free.
 Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
 {
-    const std::string wanted = unpadded(name);
+    const std::string wanted = text::unpadded(name);
     bool taken = false;
     const Status read = pasquill.walk([&] {
-        taken = unpadded(pasquill.getString("PASQNAME")) == wanted;
+        taken = text::unpadded(pasquill.getString("PASQNAME")) == wanted;
         return !taken;
     });
     if (!read) return read;

@@ -22,6 +22,14 @@ TEST(TextTrimTest, RemovesBlanksOnly)
     }
 }
 
+TEST(TextTrimTest, UnpaddedDropsTrailingBlanksAndNulBytesOnly)
+{
+    using namespace std::string_view_literals;
+    EXPECT_EQ(unpadded("AB\0 \0\0"sv), "AB");
+    EXPECT_EQ(unpadded(" A\0B  "sv), " A\0B"sv);
+    EXPECT_EQ(unpadded("\0 \0"sv), "");
+}
+
 TEST(TextPadTest, CutsOrPadsToTheWidth)
 {
     struct Case {
