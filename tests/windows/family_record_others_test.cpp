@@ -169,11 +169,14 @@ TEST_F(RecordBesideOthers, TextPaddedWithNulBytesReadsAsTheTextBeforeThem)
         auto opened = xbase::Table::open(aratmzFile());
         ASSERT_TRUE(opened) << opened.status().toString();
         auto& table = *opened.value();
+        vldx::testing::expectOk(table.attachIndex("ARATMZ.NTX"));
         vldx::testing::expectOk(table.goTo(1));
-        const int pos = table.fieldPos("DESCRIP");
-        std::string padded = "RURAL";
-        padded.resize(table.getString(pos).size(), '\0');
-        vldx::testing::expectOk(table.putString(pos, padded));
+        for (const auto& [field, text] : {std::pair{"ACCNAME", "EXAMPLE"}, std::pair{"DESCRIP", "RURAL"}}) {
+            const int pos = table.fieldPos(field);
+            std::string padded = text;
+            padded.resize(table.getString(pos).size(), '\0');
+            vldx::testing::expectOk(table.putString(pos, padded));
+        }
         vldx::testing::expectOk(table.commit());
     }
     browser_ = openBrowser();
@@ -187,6 +190,10 @@ TEST_F(RecordBesideOthers, TextPaddedWithNulBytesReadsAsTheTextBeforeThem)
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->form().edit("CDESCRIP")->text(), QStringLiteral("RURAL"));
     copy->cancelButton();
+    dialogs_.answerBox(ui::AnswerNo);
+    browser_->deleteButton();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].text, QStringLiteral("EXAMPLE?"));
 
     browser_->editButton();
     auto* window = lastWindow<RecordEditWindow>();
@@ -198,7 +205,7 @@ TEST_F(RecordBesideOthers, TextPaddedWithNulBytesReadsAsTheTextBeforeThem)
     vldx::testing::typeKeys(descrip, QStringLiteral(" ROADS"));
     window->okButton();
 
-    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+    EXPECT_EQ(dialogs_.boxes().size(), 1u) << u8(dialogs_.boxes().back().text);
     EXPECT_EQ(fieldOf("ARATMZ", 1, "DESCRIP"), "RURAL ROADS");
 }
 

@@ -80,7 +80,7 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
             prompt += piece.text;
             break;
         case PromptPiece::Kind::Trimmed:
-            prompt += ui::fromTable(text::trimRight(server.getString(piece.field)));
+            prompt += ui::fromTable(text::unpadded(server.getString(piece.field)));
             break;
         case PromptPiece::Kind::Number2:
             prompt += ui::fromTable(twoWide(text::trim(server.getString(piece.field))));

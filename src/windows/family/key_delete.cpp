@@ -63,7 +63,7 @@ std::string keyOf(const tables::TableServer& server, const std::vector<std::stri
     return key;
 }
 
-// The key as the user knows it: each value without trailing blanks, as the
+// The key as the user knows it: each value without its padding, as the
 // delete's question showed them.
 std::string shownKey(const tables::TableServer& server, const std::vector<std::string>& keyFields,
                      const std::string& key)
@@ -73,7 +73,7 @@ std::string shownKey(const tables::TableServer& server, const std::vector<std::s
     for (const std::string& f : keyFields) {
         const std::size_t width = server.getString(f).size();
         if (!shown.empty()) shown += "/";
-        shown += text::trimRight(key.substr(std::min(at, key.size()), width));
+        shown += text::unpadded(key.substr(std::min(at, key.size()), width));
         at += width;
     }
     return text::cp1252ToUtf8(shown);
