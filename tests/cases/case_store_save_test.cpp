@@ -12,7 +12,9 @@
 #include "cases/store/case_save.h"
 #include "support/faulty_files.h"
 #include "support/table_servers.h"
+#include "tables/registry.h"
 #include "tables/run_settings.h"
+#include "xbase/table.h"
 
 namespace vldx::cases::store {
 namespace {
@@ -284,6 +286,68 @@ TEST_F(CaseSaveTest, OptionsAreWrittenFromTheWindow)
     ASSERT_EQ(save(c, answer(true, &asked)).outcome, SaveOutcome::Saved);
     ASSERT_TRUE(main->skip(0));
     EXPECT_EQ(main->getNumber("PASQPRCD"), 0);
+}
+
+// The case table of the older layout, as a restored backup or a database
+// chosen since the start leaves it until the next start upgrades it: its
+// records keep the fields it has, and it lacks the last three.
+void makeOlderCaseTable(const vldx::testing::ExampleSandbox& db)
+{
+    const tables::TableDescription& main = *tables::findTable("MAIN");
+    auto layout = main.layout();
+    layout.resize(layout.size() - 3);
+    std::vector<std::vector<std::string>> records;
+    {
+        auto now = xbase::Table::open(db.file("Main.dbf"), {true, true});
+        ASSERT_TRUE(now.isOk()) << now.status().toString();
+        for (std::uint32_t recno = 1; recno <= now.value()->recCount(); ++recno) {
+            ASSERT_TRUE(now.value()->goTo(recno).isOk());
+            auto& fields = records.emplace_back();
+            for (int pos = 1; pos <= static_cast<int>(layout.size()); ++pos)
+                fields.push_back(now.value()->getString(pos));
+        }
+    }
+    ASSERT_TRUE(xbase::Table::create(db.file("Main.dbf"), layout).isOk());
+    auto older = xbase::Table::open(db.file("Main.dbf"), {false, false});
+    ASSERT_TRUE(older.isOk()) << older.status().toString();
+    for (const auto& fields : records) {
+        ASSERT_TRUE(older.value()->append().isOk());
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            ASSERT_TRUE(older.value()->putString(static_cast<int>(i) + 1, fields[i]).isOk());
+    }
+    ASSERT_TRUE(older.value()->createIndex("Main", main.indexes.front().reindexKey).isOk());
+    ASSERT_TRUE(older.value()->close().isOk());
+}
+
+// A field the case table lacks refuses the save before its first write,
+// naming it: neither a case record without its rows nor a record changed
+// under a save told as failed.
+TEST_F(CaseSaveTest, AFieldTheCaseTableLacksRefusesTheSaveBeforeItsFirstWrite)
+{
+    makeOlderCaseTable(db);
+    CaseState made = aggregateCase("OLDER LAYOUT");
+    CaseState edited = loaded(testing::kLinkCase);
+    edited.shipments = "7";
+    edited.packages.clear();
+    const struct {
+        const char* what;
+        const CaseState& c;
+    } saves[] = {{"new case", made}, {"case overwritten", edited}};
+    for (const auto& s : saves) {
+        SCOPED_TRACE(s.what);
+        const auto main = mainRecord(testing::kLinkCase);
+        const CaseRows rows = rowsOf(testing::kLinkCase);
+        const int cases = visibleCount("MAIN");
+        int asked = 0;
+        const SaveResult r = save(s.c, answer(true, &asked));
+        EXPECT_EQ(r.outcome, SaveOutcome::Failed);
+        EXPECT_NE(r.status.toString().find("field LUSERAGG"), std::string::npos) << r.status.toString();
+        EXPECT_TRUE(r.savedTables.empty());
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(recnoOf("OLDER LAYOUT"), 0u);
+        EXPECT_EQ(mainRecord(testing::kLinkCase), main);
+        EXPECT_EQ(rowsOf(testing::kLinkCase), rows);
+    }
 }
 
 // A disk that takes no more writes to one table's files: the save writes

@@ -92,9 +92,10 @@ struct CaseBaseline {
 Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& shown);
 
 // Saves `c` under its title, in capitals; while that is the title of the
-// baseline's case, under the title as that case stores it. An index of a table it writes that the table's
-// open refused (TableServer::indexStatus()) fails it with that index's status
-// before anything is written. `ask` is asked only in the edit window, only
+// baseline's case, under the title as that case stores it. An index of a
+// table it writes that the table's open refused (TableServer::indexStatus())
+// fails it with that index's status before anything is written, as a field
+// such a table lacks does. `ask` is asked only in the edit window, only
 // when a case of the title exists, with overwriteQuestion(). With a
 // `baseline` of that case, a case that another user or window changed since
 // is refused with Changed, nothing written, and the baseline takes the case as

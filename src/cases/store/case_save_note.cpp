@@ -223,12 +223,19 @@ std::optional<CaseWrites> readNote(const std::string& text, RecordCounts* counts
 
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes)
 {
+    // A field the file lacks (a case table of the older layout, restored or
+    // chosen since the start upgraded the tables) would fail the save after
+    // its first write: it stops it here, as a refused index does.
+    for (const CaseWrites::Field& f : writes.main)
+        if (!main.isBound(f.name)) return main.unbound(f.name);
     RecordCounts counts = {{main.description().className, main.recCount()}};
-    // Opened in order as the writes open them: a refused index stops the
-    // save here, before its first write.
+    // Opened in order as the writes open them.
     for (const CaseWrites::Rows& rows : writes.children) {
         auto child = tables::openServer(rows.className);
         if (!child) return child.status();
+        const tables::TableServer& table = *child.value();
+        for (const std::string& field : {std::string("TITLE"), rows.field, std::string(rows.distances ? "DISTKM" : "")})
+            if (!field.empty() && !table.isBound(field)) return table.unbound(field);
         counts.emplace_back(rows.className, child.value()->recCount());
     }
     return bridge::writeNoteBeside(main, kNotePrefix, noteText(writes, counts));

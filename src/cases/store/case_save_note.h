@@ -67,6 +67,7 @@ using RecordCounts = std::vector<std::pair<std::string, std::uint32_t>>;
 
 // The note of a save about to write `writes` through `main`, put before the
 // first write; the caller ends it with endSave() once the save has ended.
+// None, and the status naming it, where a table lacks a field of `writes`.
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes);
 
 // InUse, naming the case, while a note beside MAIN other than `own` (none:
