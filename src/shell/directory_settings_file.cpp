@@ -75,7 +75,8 @@ bool DirectorySettingsFile::isOpen() const { return server_ && server_->isOpen()
 std::string DirectorySettingsFile::read(const char* symbol) const
 {
     if (!isOpen()) return {};
-    return vldx::text::trim(server_->getString(symbol));
+    // Other xBase programs pad with NUL bytes, which no folder name holds.
+    return vldx::text::trimLeft(vldx::text::unpadded(server_->getString(symbol)));
 }
 
 int DirectorySettingsFile::maxPathLength()

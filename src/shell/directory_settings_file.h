@@ -30,7 +30,7 @@ public:
     const Status& whyNotOpen() const { return failure_; }
     // Paths are the file system's bytes, stored and read unconverted (a name
     // in any script survives a restart); only what shows them converts.
-    // As the file holds them, blanks around removed.
+    // As the file holds them, blanks around and NUL padding removed.
     std::string dbfPath() const;
     std::string ioPath() const;
     // The longest path the file can hold, in bytes.

@@ -389,6 +389,39 @@ TEST_F(StartupSettingsTest, ValidStoredDirectoryIsUsedAndItsSetNamesListedOnce)
     EXPECT_EQ(lists.normalSetNames, (std::vector<std::string>{"ROAD        "}));
 }
 
+// Other xBase programs pad a character field with NUL bytes where this one
+// pads with blanks: the folders such a PATH.DBF names are the ones used, and
+// they stay stored.
+TEST_F(StartupSettingsTest, StoredFoldersPaddedWithNulBytesAreUsedAndKept)
+{
+    const std::string data = root_ + "/data/";
+    makeDatabase(data);
+    const std::string io = root_ + "/io/";
+    const int width = DirectorySettingsFile::maxPathLength();
+    const auto nulPadded = [&](const std::string& path) { return path + std::string(width - path.size(), '\0'); };
+    const struct {
+        const char* what;
+        std::string dbf, io;
+    } cases[] = {
+        {"NUL bytes only", nulPadded(data), nulPadded(io)},
+        {"blanks, then NUL bytes", nulPadded(data + "  "), nulPadded(io + " ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeTable("WHATPATH", pathDbf(), {{{"DBFPATH", c.dbf}, {"IOPATH", c.io}}});
+        const std::string before = readFile(pathDbf());
+        dialogs_.clear();
+
+        runStartupSettings(nullptr);
+
+        EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+        EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+        EXPECT_EQ(ioDirectory(), io);
+        EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
+        EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
+    }
+}
+
 TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFirstNameIsTaken)
 {
     // File order without an index, where such names can follow a data-set name.
