@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/text.h"
 #include "tables/registry.h"
@@ -11,6 +12,7 @@ namespace vldx::shell {
 
 DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory)
 {
+    directory_ = vldx::files::withSlash(vldx::currentdir::absolute(programDirectory));
     path_ = vldx::files::find(vldx::files::join(programDirectory, "PATH.DBF"))
                 .value_or(vldx::files::join(programDirectory, "PATH.DBF"));
     tables::ServerOptions options;
@@ -76,7 +78,11 @@ std::string DirectorySettingsFile::read(const char* symbol) const
 {
     if (!isOpen()) return {};
     // Other xBase programs pad with NUL bytes, which no folder name holds.
-    return vldx::text::trimLeft(vldx::text::unpadded(server_->getString(symbol)));
+    std::string path = vldx::text::trimLeft(vldx::text::unpadded(server_->getString(symbol)));
+    // Left relative, the folder would be looked for wherever the program was
+    // started from, and move with every change of the current directory.
+    if (!path.empty() && path.front() != '/') path.insert(0, directory_);
+    return path;
 }
 
 int DirectorySettingsFile::maxPathLength()

@@ -30,7 +30,8 @@ public:
     const Status& whyNotOpen() const { return failure_; }
     // Paths are the file system's bytes, stored and read unconverted (a name
     // in any script survives a restart); only what shows them converts.
-    // As the file holds them, blanks around and NUL padding removed.
+    // As the file holds them, blanks around and NUL padding removed; one
+    // given relative is taken from the program directory, the file's own.
     std::string dbfPath() const;
     std::string ioPath() const;
     // The longest path the file can hold, in bytes.
@@ -48,6 +49,7 @@ private:
     Status write(const char* symbol, const std::string& path);
 
     std::string path_;
+    std::string directory_;  // the program directory, absolute, with its final "/"
     std::unique_ptr<tables::TableServer> server_;
     Status failure_;     // why the file is not open
     Status unwritable_;  // why a file open for reading only cannot be written

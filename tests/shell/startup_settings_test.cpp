@@ -27,6 +27,7 @@
 #include "platform/ui/dialog_units.h"
 #include "shell/app.h"
 #include "shell/commands/backup_restore.h"
+#include "shell/commands/dispersion_launch.h"
 #include "shell/commands/reindex.h"
 #include "shell/commands_fixture.h"
 #include "shell/directory_commands.h"
@@ -420,6 +421,32 @@ TEST_F(StartupSettingsTest, StoredFoldersPaddedWithNulBytesAreUsedAndKept)
         EXPECT_EQ(vldx::searchpath::get(), data + ";" + program_);
         EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
     }
+}
+
+// Folders PATH.DBF names relative to the program directory, as another
+// program or the user may store them, are those folders wherever the
+// program was started from, and stay so when a command moves the current
+// directory; what the file holds is left as it is.
+TEST_F(StartupSettingsTest, StoredFoldersRelativeToTheProgramDirectoryStayThoseFolders)
+{
+    makeDatabase(program_ + "data/");
+    std::filesystem::create_directories(program_ + "io");
+    std::ofstream(program_ + "DORVASK.EXE") << "";
+    appendRecords(pathDbf(), {{{"DBFPATH", "data/"}, {"IOPATH", "io/"}}});
+    const std::string before = readFile(pathDbf());
+
+    runStartupSettings(nullptr);
+    process::RecordingLauncher launcher;
+    ASSERT_EQ(launchDispersionProgram("", vldx::directories::programDirectory(), vldx::directories::databaseDirectory(),
+                                      launcher),
+              std::nullopt);
+
+    EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "data/");
+    EXPECT_EQ(ioDirectory(), program_ + "io/");
+    EXPECT_EQ(vldx::searchpath::locate(vldx::tables::aerosolFileName()),
+              program_ + "data/" + vldx::tables::aerosolFileName());
+    EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
 }
 
 TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFirstNameIsTaken)
