@@ -52,7 +52,8 @@ bool holdsAerosolTable(const std::string& directory)
 
 void applySearchPath()
 {
-    vldx::searchpath::set(vldx::directories::databaseDirectory() + ";" + vldx::directories::programDirectory());
+    // Not joined by ";": a folder's name may hold one.
+    vldx::searchpath::setDirectories({vldx::directories::databaseDirectory(), vldx::directories::programDirectory()});
 }
 
 void runStartupSettings(QWidget* shell)

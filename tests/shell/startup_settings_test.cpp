@@ -607,6 +607,25 @@ TEST_F(DirectoryCommandsTest, AValidFolderBecomesTheDatabaseDirectoryAndIsStored
     EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"NEWDB       "});
 }
 
+// A folder name may hold the ";" that joins the search path's folders: the
+// tables are read from the folder chosen, not from the pieces of its name.
+TEST_F(DirectoryCommandsTest, AFolderWhoseNameHoldsASemicolonIsSearchedWhole)
+{
+    for (const std::string name : {"risk;2026", "risk; old "}) {
+        SCOPED_TRACE(name);
+        const std::string data = root_ + "/" + name + "/";
+        makeDatabase(data);
+        appendRecords(data + vldx::tables::findTable("PASQUILL")->fileName, {{{"PASQNAME", "CHOSEN"}}});
+        dialogs_.answerPath(QString::fromStdString(data));
+
+        ASSERT_TRUE(changeDatabaseDirectory(nullptr, 0));
+
+        EXPECT_EQ(vldx::directories::databaseDirectory(), data);
+        EXPECT_EQ(vldx::searchpath::locate(vldx::tables::aerosolFileName()), data + vldx::tables::aerosolFileName());
+        EXPECT_EQ(caseLists().pasquillSetNames, std::vector<std::string>{"CHOSEN      "});
+    }
+}
+
 TEST_F(DirectoryCommandsTest, InputOutputDirectoryIsStoredUnlessCancelled)
 {
     EXPECT_FALSE(changeIoDirectory(nullptr));

@@ -40,6 +40,12 @@ void set(std::string_view joined)
         if (semi == std::string_view::npos) break;
         joined.remove_prefix(semi + 1);
     }
+    setDirectories(std::move(dirs));
+}
+
+void setDirectories(std::vector<std::string> dirs)
+{
+    std::erase_if(dirs, [](const std::string& dir) { return dir.empty(); });
     std::lock_guard lock(guard());
     stored() = std::move(dirs);
 }

@@ -9,6 +9,8 @@
 namespace vldx::searchpath {
 
 void set(std::string_view joined);  // "" clears it
+// The directories as given, whole: a folder name may hold ";" or blanks.
+void setDirectories(std::vector<std::string> dirs);
 std::string get();
 // The application's current directory (currentdir::get()) while none is set.
 std::vector<std::string> directories();

@@ -56,6 +56,16 @@ TEST_F(SearchPathTest, SplitsOnSemicolonsDroppingBlanksAndEmptyEntries)
     EXPECT_EQ(get(), "");
 }
 
+TEST_F(SearchPathTest, DirectoriesGivenOneByOneAreTakenWhole)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "a; b ");
+    dir.write("a; b /Main.dbf");
+    setDirectories({"", dir / "a; b ", "/prog"});
+    EXPECT_EQ(directories(), (std::vector<std::string>{dir / "a; b ", "/prog"}));
+    EXPECT_EQ(locate("MAIN.DBF"), dir / "a; b /Main.dbf");
+}
+
 TEST_F(SearchPathTest, LocatesInPathOrder)
 {
     TempDir first, second;
