@@ -106,6 +106,16 @@ Status DirectorySettingsFile::write(const char* symbol, const std::string& path)
     // and write onto the record as it is then, so that one made in between
     // the two stays.
     if (Status st = server_->goTo(server_->recNo()); !st) return st;
+    // Another program deleted it meanwhile: written there, the folder would be
+    // read as none at the next start. It is taken back, as a file holding only
+    // deleted records is, the other folder with it no longer anyone's choice.
+    if (server_->isDeleted()) {
+        Status st = server_->recall();
+        for (const char* field : {"DBFPATH", "IOPATH"})
+            if (st) st = server_->putString(field, "");
+        if (st) st = server_->putString(symbol, path);
+        return st ? server_->commit() : st;
+    }
     if (Status st = server_->putString(symbol, path); !st) return st;
     return server_->commitOnto({server_->fieldPos(symbol)});
 }

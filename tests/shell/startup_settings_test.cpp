@@ -672,6 +672,31 @@ TEST_F(DirectoryCommandsTest, AChoiceIsStoredBesideAnotherProgramsChangeMadeWhil
     }
 }
 
+// Another program's DELETE of PATH.DBF's record while the folder dialog is
+// open: the choice is not written into the record marked deleted, which
+// the next start takes for no folders at all, but stored where it is read.
+TEST_F(DirectoryCommandsTest, AChoiceMadeAfterAnotherProgramDeletedTheRecordIsStored)
+{
+    for (const bool io : {false, true}) {
+        SCOPED_TRACE(io ? "IOPATH" : "DBFPATH");
+        makeTable("WHATPATH", pathDbf(), {{{"DBFPATH", root_ + "/old-db/"}, {"IOPATH", root_ + "/old-io/"}}});
+        DirectorySettingsFile ours(program_);  // read as the dialog opens
+        {
+            auto opened = vldx::xbase::Table::open(pathDbf(), {.shared = true, .readOnly = false});
+            ASSERT_TRUE(opened.isOk());
+            vldx::testing::expectOk(opened.value()->goTop());
+            vldx::testing::expectOk(opened.value()->deleteRecord());
+            vldx::testing::expectOk(opened.value()->close());
+        }
+        vldx::testing::expectOk(io ? ours.setIoPath(root_ + "/ours/") : ours.setDbfPath(root_ + "/ours/"));
+        ours.close();
+
+        const DirectorySettingsFile stored(program_);
+        EXPECT_EQ(io ? stored.ioPath() : stored.dbfPath(), root_ + "/ours/");
+        EXPECT_EQ(io ? stored.dbfPath() : stored.ioPath(), "") << "a folder the other program deleted";
+    }
+}
+
 // Another analyst's program on the same program directory storing its
 // input/output folder: args are the program directory and the folder.
 VLDX_PEER(StoreIoFolder)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
