@@ -146,6 +146,36 @@ TEST_F(SectionTest, AModeKeptRightAlignedIsTheSameMode)
     EXPECT_EQ(withoutRoute(aligned), withoutRoute(same));
 }
 
+// Another xBase program pads text with NUL bytes where this one pads with
+// blanks, and the windows show such text as the text before them. The deck
+// takes it the same way: a mode, a material, an isotope, a group or a number
+// so padded is the one padded with blanks, and no NUL reaches the deck.
+TEST_F(SectionTest, TextPaddedWithNulBytesIsTakenAsPaddedWithBlanks)
+{
+    const DeckResult blankPadded = generateDeck(linkCase());
+    ASSERT_FALSE(blankPadded.stopped) << blankPadded.stop()->text;
+    const struct {
+        const char* table;
+        std::uint32_t recno;
+        const char* field;
+        std::string text;
+        size_t width;
+    } kPadded[] = {
+        {"LINK", 1, "LMODE", "1", 2},           {"LINK", 1, "LDIST", "100", 10},
+        {"PACKAGE", 1, "LABMAT", "MIX1", 10},   {"PACKAGE", 1, "PKGSIZ", "1.5", 10},
+        {"MATERIAL", 1, "LIBSAV", "CS137", 10}, {"MATERIAL", 3, "IPCGRP", "GRPB", 10},
+        {"COUNTRY", 1, "RS", "0.87", 10},       {"RADIST", 2, "RADIST4", "", 10},
+    };
+    for (const auto& p : kPadded) {
+        SCOPED_TRACE(std::string(p.table) + " " + p.field);
+        setField(p.table, p.recno, p.field, p.text + std::string(p.width - p.text.size(), '\0'));
+        const DeckResult r = generateDeck(linkCase());
+        EXPECT_FALSE(r.stopped) << (r.stopped ? r.stop()->text : "");
+        EXPECT_EQ(r.lines, blankPadded.lines);
+        setField(p.table, p.recno, p.field, p.text);
+    }
+}
+
 TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
 {
     CaseState s = linkCase();

@@ -56,10 +56,10 @@ void writeNormalBlock(DeckContext& c, const tables::TableServer& n, int m)
 // would put another data set's fractions into the deck.
 void checkSeverityZones(DeckContext& c, tables::TableServer& s, int m)
 {
-    const std::string set = text::padRight(text::trimRight(c.state.accidentSet), 12);
+    const std::string set = text::padRight(text::unpadded(c.state.accidentSet), 12);
     for (int p = 1; p <= 3; ++p) {
-        const bool ok = !s.eof() && s.getString("ACCNAME") == set && s.getString("NM") == modeKey(m) &&
-                        number(s, "NSEV") == c.data.nsev && s.getString("NPOP") == std::to_string(p);
+        const bool ok = !s.eof() && stored(s, "ACCNAME") == set && stored(s, "NM") == modeKey(m) &&
+                        number(s, "NSEV") == c.data.nsev && stored(s, "NPOP") == std::to_string(p);
         if (!ok)
             stopRun("Data Set: " + text::trimRight(c.state.accidentSet) + " for Mode: " + plain(m) +
                     " needs NPOP 1, 2 and 3 in SEVFRC!");

@@ -45,7 +45,7 @@ ValueSource sourceOf(const tables::TableServer& server)
     std::string key;
     for (const tables::FieldDescription* f : d.keyFields()) {
         if (!key.empty()) key += ", ";
-        key += f->symbol + "=" + text::trim(server.getString(f->symbol));
+        key += f->symbol + "=" + text::trim(stored(server, f->symbol));
     }
     return {d.className + ": " + key + " (Record " + std::to_string(server.recNo()) + ")"};
 }

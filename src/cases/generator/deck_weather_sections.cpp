@@ -37,12 +37,12 @@ void writePasquillAreas(DeckContext& c)
     const std::string category = text::padRight(text::trim(c.state.pasquillCategory), 1);
     if (!seekName(*p, c.state.pasquillSet, 12, category)) stopRun(kPasquillInconsistent);
     const int nareas = number(*p, "NAREAS");
-    const std::string key = p->getString("PASQNAME") + p->getString("PASQKAT");
+    const std::string key = stored(*p, "PASQNAME") + stored(*p, "PASQKAT");
     std::vector<std::string> areas, levels;
     walkChecked(
         *p,
         [&] {
-            if (p->getString("PASQNAME") + p->getString("PASQKAT") != key) return false;
+            if (stored(*p, "PASQNAME") + stored(*p, "PASQKAT") != key) return false;
             areas.push_back(c.numbers.field(*p, "AREADA"));
             levels.push_back(c.numbers.field(*p, "DFLEV"));
             return true;

@@ -111,14 +111,20 @@ bool seekName(tables::TableServer& server, std::string_view name, int width, std
     return seekKey(server, text::padRight(trimmed, width) + std::string(rest));
 }
 
+std::string stored(const tables::TableServer& server, std::string_view symbol)
+{
+    const std::string field = server.getString(symbol);
+    return text::padRight(text::unpadded(field), static_cast<int>(field.size()));
+}
+
 std::string value(const tables::TableServer& server, std::string_view symbol)
 {
-    return text::trimRight(server.getString(symbol));
+    return text::trimRight(stored(server, symbol));
 }
 
 bool filled(const tables::TableServer& server, std::string_view symbol)
 {
-    return !text::trim(server.getString(symbol)).empty();
+    return !text::trim(stored(server, symbol)).empty();
 }
 
 int number(const tables::TableServer& server, std::string_view symbol)
@@ -126,11 +132,11 @@ int number(const tables::TableServer& server, std::string_view symbol)
     // Blank is 0, as in every xBase program. Anything else would be read as 0
     // or as its first digits: the stars another program writes for a number
     // too wide for the field, a letter typed for a digit.
-    const std::string stored = server.getString(symbol);
-    const std::optional<double> n = text::trim(stored).empty() ? 0.0 : numbers::exact(stored);
+    const std::string field = stored(server, symbol);
+    const std::optional<double> n = text::trim(field).empty() ? 0.0 : numbers::exact(field);
     if (!n || *n != std::floor(*n) || std::fabs(*n) > 1e9)
         refuseDeck(std::string(symbol) + " of " + sourceOf(server).where + " is NOT a Whole Number: \"" +
-                   text::trim(stored) + "\"!");
+                   text::trim(field) + "\"!");
     return static_cast<int>(*n);
 }
 

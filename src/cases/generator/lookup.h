@@ -54,6 +54,11 @@ std::string missingDispersalSet(int category, std::string_view severities, std::
 std::string missingReleaseSet(std::string_view group, std::string_view severities);
 std::string missingEconomicSet(std::string_view set, std::string_view severities);
 
+// A field as stored, at its width, the NUL bytes that some other xBase
+// programs pad with taken for the blanks they stand for, as the windows take
+// them: otherwise they would go into the deck, or make a key or a value that
+// the same text padded with blanks is not.
+std::string stored(const tables::TableServer& server, std::string_view symbol);
 // A field with its trailing blanks removed.
 std::string value(const tables::TableServer& server, std::string_view symbol);
 // True when the field holds anything but blanks.

@@ -11,14 +11,14 @@ namespace {
 MaterialRow readRow(const tables::TableServer& m)
 {
     MaterialRow r;
-    r.labmat = m.getString("LABMAT");
-    r.libsav = m.getString("LIBSAV");
-    r.ipcgrp = m.getString("IPCGRP");
-    r.cipkg = m.getString("CIPKG");
+    r.labmat = stored(m, "LABMAT");
+    r.libsav = stored(m, "LIBSAV");
+    r.ipcgrp = stored(m, "IPCGRP");
+    r.cipkg = stored(m, "CIPKG");
     r.idisp = number(m, "IDISP");
     for (int i = 0; i < 8; ++i) {
-        r.rpcval[static_cast<size_t>(i)] = m.getString("RPCVAL" + std::to_string(i + 1));
-        r.ingval[static_cast<size_t>(i)] = m.getString("INGVAL" + std::to_string(i + 1));
+        r.rpcval[static_cast<size_t>(i)] = stored(m, "RPCVAL" + std::to_string(i + 1));
+        r.ingval[static_cast<size_t>(i)] = stored(m, "INGVAL" + std::to_string(i + 1));
     }
     r.source = sourceOf(m);
     return r;
@@ -28,7 +28,7 @@ std::vector<MaterialRow> readWhere(tables::TableServer& m, int order, const std:
 {
     checked(m.setOrder(order));
     checked(m.setFilter([&labmats](const tables::TableServer& row) {
-        return std::find(labmats.begin(), labmats.end(), row.getString("LABMAT")) != labmats.end();
+        return std::find(labmats.begin(), labmats.end(), stored(row, "LABMAT")) != labmats.end();
     }));
     std::vector<MaterialRow> rows;
     walkChecked(m, [&] {

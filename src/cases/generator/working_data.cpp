@@ -151,7 +151,7 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
         // case's, computed without a word. The run stops naming it instead.
         if (!seekName(*link, name, 12)) stopRun(missingLink(name));
         // The link check takes " 2" as mode 2; the tables key it as "2 ".
-        const std::string mode = text::padRight(text::trim(link->getString("LMODE")), 2);
+        const std::string mode = text::padRight(text::trim(stored(*link, "LMODE")), 2);
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
         if (static_cast<int>(d.modes.size()) == kMaxModes)
             stopRun("10 Different Modes is Maximum for the Different Links");
@@ -193,12 +193,12 @@ void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)
                 stopRun("40 Shipments (Modes x Packages) is Maximum for the Case generator!");
             ShipmentRow row{(s.exclusiveUse ? "-" : "") + mode,
                             s.shipments,
-                            package->getString("PKGSHP"),
-                            package->getString("TIPKG"),
-                            package->getString("FRGAMA"),
-                            package->getString("FRNEUT"),
-                            package->getString("LABMAT"),
-                            package->getString("PKGSIZ"),
+                            stored(*package, "PKGSHP"),
+                            stored(*package, "TIPKG"),
+                            stored(*package, "FRGAMA"),
+                            stored(*package, "FRNEUT"),
+                            stored(*package, "LABMAT"),
+                            stored(*package, "PKGSIZ"),
                             sourceOf(*package)};
             d.shipments.push_back(row);
             // Later modes repeat the same packages: their materials are known.
