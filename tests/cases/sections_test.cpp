@@ -176,6 +176,56 @@ TEST_F(SectionTest, TextPaddedWithNulBytesIsTakenAsPaddedWithBlanks)
     }
 }
 
+// A name padded with NUL bytes, in the table looked up or in the case (a
+// window's list carries the name as the table that fills it stores it), is
+// the name padded with blanks: each set, package, link, group and isotope is
+// found either way.
+TEST_F(SectionTest, NamesPaddedWithNulBytesAreFound)
+{
+    const DeckResult blankPadded = generateDeck(linkCase());
+    ASSERT_FALSE(blankPadded.stopped) << blankPadded.stop()->text;
+    const auto nulPadded = [](const std::string& name, size_t width) {
+        return name + std::string(width - name.size(), '\0');
+    };
+    const auto expectSameDeck = [&](const CaseState& s) {
+        const DeckResult r = generateDeck(s);
+        EXPECT_FALSE(r.stopped) << (r.stopped ? r.stop()->text : "");
+        EXPECT_EQ(r.notices.size(), blankPadded.notices.size());
+        EXPECT_EQ(r.lines, blankPadded.lines);
+    };
+    const struct {
+        const char* table;
+        const char* field;
+        std::string name;
+        size_t width;
+        std::vector<std::uint32_t> records;
+    } kStored[] = {
+        {"DBPARAM", "PARANAME", "DEMO", 12, {1}},
+        {"ECONOMIC", "ECONNAME", "ECO", 12, {1, 2, 3, 4}},
+        {"COUNTRY", "COUNNAME", "LAND", 12, {1}},
+        {"PASQUILL", "PASQNAME", "PSET", 12, {1, 2, 3}},
+        {"LINK", "LINKNAME", "L1", 12, {1}},
+        {"PACKAGE", "PACKAGE", "PACK1", 12, {1}},
+        {"NORMAL", "NORMNAME", "NORM", 12, {1}},
+        {"ARATMZ", "ACCNAME", "ACC", 12, {1}},
+        {"SEVFRC", "ACCNAME", "ACC", 12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"RFRAC", "IPCGRP", "GRPA", 10, {1, 4, 7, 10}},
+        {"DBDEFINE", "ISONAM", "CS137", 10, {1}},
+    };
+    for (const auto& t : kStored) {
+        SCOPED_TRACE(std::string(t.table) + " stores " + t.field + " padded with NUL bytes");
+        for (std::uint32_t recno : t.records) setField(t.table, recno, t.field, nulPadded(t.name, t.width));
+        expectSameDeck(linkCase());
+        for (std::uint32_t recno : t.records) setField(t.table, recno, t.field, t.name);
+    }
+    CaseState named = linkCase();
+    for (std::string* name : {&named.parameterSet, &named.economicSet, &named.countrySet, &named.pasquillSet,
+                              &named.normalSet, &named.accidentSet, &named.packages[0], &named.links[0]})
+        *name = nulPadded(text::trimRight(*name), 12);
+    SCOPED_TRACE("the case's names padded with NUL bytes");
+    expectSameDeck(named);
+}
+
 TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
 {
     CaseState s = linkCase();

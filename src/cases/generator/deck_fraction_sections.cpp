@@ -34,7 +34,7 @@ void writeReleaseFractions(DeckContext& c)
     Server t = openTable(c.source, "RFRAC");
     const std::vector<std::string>& groups = c.data.groups;
     for (size_t g = 1; g <= groups.size(); ++g) {
-        if (!seekKey(*t, text::padRight(groups[g - 1], 10) + c.data.nsevText))
+        if (!seekName(*t, groups[g - 1], 10, c.data.nsevText))
             refuseDeck(missingReleaseSet(groups[g - 1], c.data.nsevText));
         Line line(g == 1 ? "RELEASE  RFRAC  GROUP=" : blanks(16) + "GROUP=");
         line.value(plain(static_cast<int>(g))).text("  ").joined(c.numbers.range(*t, "RFRAC", 1, 6, c.data.nsev));

@@ -61,7 +61,7 @@ void writeIsotopeDefinitions(DeckContext& c)
     c.counter = 1;
     Server define = openTable(c.source, "DBDEFINE");
     for (const std::string& isotope : c.data.isotopes) {
-        if (!seekKey(*define, text::padRight(isotope, 10))) continue;
+        if (!seekName(*define, isotope, 10)) continue;
         Line first(c.counter == 1 ? "DEFINE  " : blanks(8));
         c.counter = 2;
         first.sepValue(value(*define, "ISONAM")).eachAfterTwo(c.numbers.range(*define, "ACCDNT", 1, 5, 5));

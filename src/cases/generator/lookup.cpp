@@ -106,9 +106,14 @@ std::string missingEconomicSet(std::string_view set, std::string_view severities
 bool seekName(tables::TableServer& server, std::string_view name, int width, std::string_view rest)
 {
     if (server.order() == 0) missingIndex(server, firstIndexFile(server));
-    std::string trimmed = text::trimRight(name);
+    const std::string trimmed = text::unpadded(name);
     if (text::trimLeft(trimmed).empty() || static_cast<int>(trimmed.size()) > width) return false;
-    return seekKey(server, text::padRight(trimmed, width) + std::string(rest));
+    if (seekKey(server, text::padRight(trimmed, width) + std::string(rest))) return true;
+    // The index keys the name as its record stores it, which another xBase
+    // program may have padded with NUL bytes, as the windows show it either way.
+    if (static_cast<int>(trimmed.size()) == width) return false;
+    return seekKey(server,
+                   trimmed + std::string(static_cast<size_t>(width) - trimmed.size(), '\0') + std::string(rest));
 }
 
 std::string stored(const tables::TableServer& server, std::string_view symbol)

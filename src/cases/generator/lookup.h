@@ -39,7 +39,8 @@ void walkChecked(tables::TableServer& server, const std::function<bool()>& visit
 void selectIndex(tables::TableServer& server, std::string_view indexFile);
 
 // Seeks `name` blank-padded to `width`, followed by `rest`, on the selected
-// order. A name that is empty or wider than its field is not found: a shorter
+// order, and then padded with NUL bytes; padding of either kind in `name` is
+// no part of it. A name that is empty or wider than its field is not found: a shorter
 // key would match the first name that merely begins with it. Stops the run,
 // asking for a reindex, when no order is selected because the table's index
 // file is missing, and when the index cannot be read.

@@ -222,7 +222,7 @@ void checkReleaseSets(const DataSource& src, const WorkingData& d)
 {
     Server t = openTable(src, "RFRAC");
     for (const std::string& g : d.groups) {
-        if (!seekKey(*t, text::padRight(g, 10) + d.nsevText)) stopRun(missingReleaseSet(g, d.nsevText));
+        if (!seekName(*t, g, 10, d.nsevText)) stopRun(missingReleaseSet(g, d.nsevText));
     }
 }
 
