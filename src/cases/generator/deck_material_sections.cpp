@@ -1,9 +1,12 @@
 // Material (dose factors) and isotope-definition sections.
 
+#include <algorithm>
+
 #include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/lookup.h"
 #include "cases/generator/material_rows.h"
+#include "cases/generator/run_stop.h"
 #include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
@@ -30,7 +33,22 @@ void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialR
     c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(c.numbers, r, factors, field, 4, 7)));
 }
 
+bool listed(const std::vector<std::string>& list, const std::string& v)
+{
+    return text::trim(v).empty() || std::find(list.begin(), list.end(), v) != list.end();
+}
+
 }  // namespace
+
+void checkCollected(const WorkingData& data, const MaterialRow& row)
+{
+    // Another user's program may have changed MATERIAL since the lists were
+    // collected: the engine would meet an isotope its counts and fractions
+    // leave out. A blank name is the number check's to name.
+    const bool known = listed(data.isotopes, row.libsav) && listed(data.groups, row.ipcgrp) && row.idisp >= 1 &&
+                       row.idisp <= kMaxDispersal && data.dispersalUsed[static_cast<size_t>(row.idisp)];
+    if (!known) refuseDeck("The File: MATERIAL was changed by another user meanwhile! Generate the Inputfile again.");
+}
 
 void writeMaterials(DeckContext& c)
 {
@@ -39,6 +57,7 @@ void writeMaterials(DeckContext& c)
     Server material = openTable(c.source, "MATERIAL");
     // Every material of the case's packages, each row once.
     const std::vector<MaterialRow> rows = materialRowsByIndex(*material, c.data.materials);
+    for (const MaterialRow& r : rows) checkCollected(c.data, r);
     const std::string noValue(10, ' ');
     for (const MaterialRow& r : rows) {
         if (r.rpcval[0] == noValue) continue;

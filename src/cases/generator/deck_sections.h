@@ -9,6 +9,7 @@
 #include "cases/generator/deck_line.h"
 #include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_result.h"
+#include "cases/generator/material_rows.h"
 #include "cases/generator/working_data.h"
 
 namespace vldx::cases::generator {
@@ -50,6 +51,10 @@ void writeEconomic(DeckContext& c);
 // deck_shipment_sections.cpp
 void writeShipments(DeckContext& c);
 void writeRoute(DeckContext& c);
+
+// Refuses the deck when a MATERIAL row read again while the deck is written
+// has an isotope, group or dispersal category the working lists lack.
+void checkCollected(const WorkingData& data, const MaterialRow& row);
 
 // The lines of 24 blanks that carry severity categories 7 to 20 of a
 // fraction record, as many as the number of categories asks for; the engine

@@ -24,6 +24,7 @@ void writeShipments(DeckContext& c)
                      c.numbers.named(text::trimRight(r.labmat), r.source, "LABMAT")});
         c.out.put("ISOTOPES", line);
         for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
+            checkCollected(c.data, m);
             Line row;
             row.joined({c.numbers.named(text::trimRight(m.libsav), m.source, "LIBSAV"),
                         c.numbers.checked(text::trimRight(m.cipkg), m.source, "CIPKG"),
