@@ -226,6 +226,29 @@ TEST_F(SectionTest, NamesPaddedWithNulBytesAreFound)
     expectSameDeck(named);
 }
 
+// A case another xBase program stored carries its texts as stored there,
+// padded with NUL bytes where this program pads with blanks: the deck is
+// that of the case padded with blanks, without a NUL byte in it.
+TEST_F(SectionTest, CaseTextsPaddedWithNulBytesAreTakenAsPaddedWithBlanks)
+{
+    const auto nulPadded = [](const std::string& t, size_t width) { return t + std::string(width - t.size(), '\0'); };
+    for (const CaseState& blanks : {linkCase(), aggregateCase(CaseWindow::Edit)}) {
+        SCOPED_TRACE(blanks.aggregateData ? "aggregate case" : "link case");
+        const DeckResult expected = generateDeck(blanks);
+        ASSERT_FALSE(expected.stopped) << expected.stop()->text;
+        CaseState nuls = blanks;
+        nuls.title = nulPadded(blanks.title, 80);
+        nuls.form = nulPadded("NONUNIT", 10);
+        nuls.shipments = nulPadded(blanks.shipments, 10);
+        nuls.pasquillCategory = nulPadded(blanks.pasquillCategory, 1);
+        for (std::string& m : nuls.modes) m = nulPadded(text::trimRight(m), 2);
+        for (std::string& d : nuls.distances) d = nulPadded(text::trimRight(d), 10);
+        const DeckResult r = generateDeck(nuls);
+        EXPECT_FALSE(r.stopped) << (r.stopped ? r.stop()->text : "");
+        EXPECT_EQ(testing::deckText(r.lines), testing::deckText(expected.lines));
+    }
+}
+
 TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
 {
     CaseState s = linkCase();

@@ -3,11 +3,32 @@
 #include "cases/generator/deck_sections.h"
 #include "cases/generator/run_stop.h"
 #include "cases/generator/working_data.h"
+#include "platform/runtime/text.h"
 
 namespace vldx::cases::generator {
 
-DeckResult generateDeck(const CaseState& state, const DataSource& source)
+namespace {
+
+// A case another xBase program stored may carry its texts padded with NUL
+// bytes, which the deck takes, as the windows do, for the blanks they stand
+// for: they would otherwise go into its fixed columns, or make "1" no mode
+// and "NONUNIT" no form.
+CaseState blankPadded(CaseState s)
 {
+    const auto pad = [](std::string& t) { t = text::padRight(text::unpadded(t), static_cast<int>(t.size())); };
+    for (std::string* t : {&s.title, &s.form, &s.parameterSet, &s.shipments, &s.normalSet, &s.accidentSet,
+                           &s.countrySet, &s.economicSet, &s.pasquillSet, &s.pasquillCategory})
+        pad(*t);
+    for (std::vector<std::string>* list : {&s.packages, &s.links, &s.modes, &s.distances})
+        for (std::string& t : *list) pad(t);
+    return s;
+}
+
+}  // namespace
+
+DeckResult generateDeck(const CaseState& given, const DataSource& source)
+{
+    const CaseState state = blankPadded(given);
     DeckResult result;
     DeckWriter out;
     NumberCheck numbers;
