@@ -249,6 +249,29 @@ TEST_F(SectionTest, CaseTextsPaddedWithNulBytesAreTakenAsPaddedWithBlanks)
     }
 }
 
+// Another program may store a link's mode with a leading zero or a point
+// ("01", "1."): it is mode 1 still, with its normal and accident data.
+TEST_F(SectionTest, AModeStoredAsAnotherNumberTextIsTheSameMode)
+{
+    CaseState s = linkCase();
+    s.links = {"L1"};
+    const DeckResult expected = generateDeck(s);
+    ASSERT_FALSE(expected.stopped) << expected.stop()->text;
+    for (const char* stored : {"01", "1."}) {
+        SCOPED_TRACE(stored);
+        setField("LINK", 1, "LMODE", stored);
+        DeckResult r = generateDeck(s);
+        ASSERT_FALSE(r.stopped) << r.stop()->text;
+        // The route line carries the mode as stored.
+        EXPECT_EQ(linesBeginning(r.lines, "LINK"),
+                  std::vector<std::string>{"LINK  " + std::string(stored) + "  100  80  10  500  1.0E-6  R  1"});
+        std::erase_if(r.lines, [](const std::string& l) { return l.rfind("LINK", 0) == 0; });
+        std::vector<std::string> others = expected.lines;
+        std::erase_if(others, [](const std::string& l) { return l.rfind("LINK", 0) == 0; });
+        EXPECT_EQ(r.lines, others);
+    }
+}
+
 TEST_F(SectionTest, NoCountryLineStartsTheOtherSectionWithoutRadii)
 {
     CaseState s = linkCase();

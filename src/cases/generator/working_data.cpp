@@ -4,6 +4,8 @@
 #include "cases/generator/working_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "cases/generator/deck_line.h"
 #include "cases/generator/deck_numbers.h"
@@ -150,8 +152,12 @@ void collectModes(const CaseState& s, const DataSource& src, WorkingData& d)
         // without values and the case a mode short: a route other than the
         // case's, computed without a word. The run stops naming it instead.
         if (!seekName(*link, name, 12)) stopRun(missingLink(name));
-        // The link check takes " 2" as mode 2; the tables key it as "2 ".
-        const std::string mode = text::padRight(text::trim(stored(*link, "LMODE")), 2);
+        // The link check takes " 2" as mode 2, and another program may store
+        // it as "02" or "2."; the tables key it as "2 ".
+        const std::string lmode = text::trim(stored(*link, "LMODE"));
+        const std::optional<double> n = numbers::exact(lmode);
+        const std::string mode =
+            n && *n == std::floor(*n) && *n >= 1 && *n <= 12 ? modeKey(static_cast<int>(*n)) : text::padRight(lmode, 2);
         if (text::trim(mode).empty() || contains(d.modes, mode)) continue;
         if (static_cast<int>(d.modes.size()) == kMaxModes)
             stopRun("10 Different Modes is Maximum for the Different Links");
