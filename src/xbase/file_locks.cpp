@@ -85,12 +85,13 @@ std::int64_t markWaiting(int fd, const LockSpan& lock)
 // leave over the others and the worst wait about the leave. Within a turn
 // the index lies idle while its holder does its table work, so the writers
 // go at one writer's pace whatever the turn, and each turn's start costs
-// about a change more: from three others on the whole leave, as among four
-// writers a leave of 1-2 ms lost more to the turns' starts than the shorter
-// waits gained; two writers get short turns and waits.
+// about a change more: among four writers a leave of 1-2 ms lost more to the
+// turns' starts than the shorter waits gained. The whole leave comes only at
+// four others, as a waiter among a few users who open the table and set its
+// index right once waited out the whole leave for nothing.
 std::chrono::microseconds leaveFor(int fd, const LockSpan& lock)
 {
-    constexpr std::int64_t kOthersForWholeLeave = 3;
+    constexpr std::int64_t kOthersForWholeLeave = 4;
     constexpr std::chrono::microseconds kLeastLeave{1'000};
     std::int64_t others = 0;
     visitLocksHeldByOthers(fd, lock.waitersStart(), kWaiterBytes, LockMode::Write,

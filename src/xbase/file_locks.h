@@ -81,7 +81,7 @@ constexpr LockSpan byteLock(std::int64_t byte) { return {byte, 1, Turnstile::Non
 // turnstile is the byte after. A change after another writer's reads its
 // pages again and costs about twice one after the same writer's, so a
 // waiter leaves a writing holder a turn of several changes before it looks
-// again and queues: kLeaveIndexHolder among four writers and more, less
+// again and queues: kLeaveIndexHolder among five writers and more, less
 // among fewer (see leaveFor).
 inline constexpr std::int64_t kIndexLockLength = family::kIndex + 1;
 inline constexpr std::chrono::microseconds kLeaveIndexHolder{8'000};
