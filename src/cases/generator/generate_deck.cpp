@@ -15,7 +15,7 @@ namespace {
 // and "NONUNIT" no form.
 CaseState blankPadded(CaseState s)
 {
-    const auto pad = [](std::string& t) { t = text::padRight(text::unpadded(t), static_cast<int>(t.size())); };
+    const auto pad = [](std::string& t) { t = text::blankPadded(t); };
     for (std::string* t : {&s.title, &s.form, &s.parameterSet, &s.shipments, &s.normalSet, &s.accidentSet,
                            &s.countrySet, &s.economicSet, &s.pasquillSet, &s.pasquillCategory})
         pad(*t);

@@ -118,8 +118,7 @@ bool seekName(tables::TableServer& server, std::string_view name, int width, std
 
 std::string stored(const tables::TableServer& server, std::string_view symbol)
 {
-    const std::string field = server.getString(symbol);
-    return text::padRight(text::unpadded(field), static_cast<int>(field.size()));
+    return text::blankPadded(server.getString(symbol));
 }
 
 std::string value(const tables::TableServer& server, std::string_view symbol)

@@ -93,6 +93,8 @@ std::string unpadded(std::string_view field)
     return last == std::string_view::npos ? std::string() : std::string(field.substr(0, last + 1));
 }
 
+std::string blankPadded(std::string_view field) { return padRight(unpadded(field), static_cast<int>(field.size())); }
+
 std::string padRight(std::string_view text, int width)
 {
     if (width <= 0) return {};

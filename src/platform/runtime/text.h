@@ -14,6 +14,8 @@ std::string trim(std::string_view text);
 // A text field's value without its padding: blanks, or the NUL bytes some
 // other xBase programs pad with instead.
 std::string unpadded(std::string_view field);
+// The field at its own width with that padding made blanks, as this program pads.
+std::string blankPadded(std::string_view field);
 
 // Exactly `width` bytes: cut on the right, or padded with blanks on the right.
 std::string padRight(std::string_view text, int width);
