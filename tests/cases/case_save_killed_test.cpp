@@ -213,6 +213,35 @@ TEST_F(CaseSaveKilledTest, ASaveStillRunningElsewhereIsLeftToItsProgram)
     EXPECT_EQ(other.wait(), 0);
 }
 
+// A note of a save of the case holds the case from other work either way,
+// and the refusal says which it is: another analyst's save under way, whose
+// program holds its note, or one that a killed program cut short.
+TEST_F(CaseSaveKilledTest, ASaveOfTheCaseUnderWayIsToldApartFromOneCutShort)
+{
+    const struct {
+        const char* what;
+        bool programRuns;
+        const char* said;
+    } rows[] = {
+        {"under way", true, "is being saved by another user"},
+        {"cut short", false, "an earlier save of the case A NEW CASE was cut short and cannot be finished yet"},
+    };
+    CaseWrites writes;
+    writes.title = storedTitle("A NEW CASE");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto main = tables::openServer("MAIN");
+        ASSERT_TRUE(main);
+        auto note = noteSave(*main.value(), writes);
+        ASSERT_TRUE(note);
+        if (!row.programRuns) note.value().release();
+        const std::string told = anotherSaveOf(*main.value(), writes.title, nullptr).toString();
+        EXPECT_NE(told.find(row.said), std::string::npos) << told;
+        EXPECT_EQ(told.find("another user") != std::string::npos, row.programRuns) << told;
+        putBack();
+    }
+}
+
 TEST_F(CaseSaveKilledTest, ASaveThatCannotBeFinishedIsNamedAndTriedAgainAtTheNextStart)
 {
     const CaseState c = linkCase("A NEW CASE", CaseWindow::New);

@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "case_windows_fixture.h"
+#include "cases/store/case_save_note.h"
 #include "platform/runtime/files.h"
 #include "support/faulty_files.h"
+#include "support/script_changes.h"
 #include "support/typing.h"
 #include "tables/run_settings.h"
 
@@ -1057,6 +1059,39 @@ TEST_F(CaseWindowsSaveFailedTest, ACaseThatCannotBeReadBackAfterTheSaveIsTheWind
         shell_->addChildWindow(new FixCaseCounter(&fixCases));
         dialogs_.clear();
     }
+}
+
+// A program killed while it saved the case as an aggregate case, whose save
+// cannot be finished while MAINNORM's index does not fit its table: Save Case
+// of the case is refused in one box, before it asks or writes anything, that
+// says so and names the index and the way out.
+TEST_F(CaseWindowsSaveTest, ACaseWhoseEarlierSaveCannotBeFinishedIsRefusedInOneBoxSayingWhy)
+{
+    CaseEditWindow* w = openEdit(kLinkCase);
+    find<QLineEdit>(w, "CTABSPY")->setText(QStringLiteral("7"));
+    store::CaseWrites killed;
+    killed.title = store::storedTitle(kLinkCase);
+    killed.main = {{"TITLE", false, killed.title, 0}, {"NORMLINK", false, "A", 0}};
+    killed.children = {{"MAINNORM", "NM", {"1"}, std::vector<std::string>{"250"}}};
+    // Its program gone, no one holds the note.
+    ASSERT_TRUE(store::noteSave(*open("MAIN"), killed));
+    vldx::testing::leaveIndexBehind(db.file("Mainnorm.dbf"), {"Mainnorm.ntx"});
+    const std::vector<std::string> main = mainRecord(kLinkCase);
+    const CaseRows rows = rowsOf(kLinkCase);
+
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+    EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+    const QString told = boxes()[0].text;
+    for (const std::string& said : {"An earlier save of the case " + kLinkCase +
+                                        " was cut short and cannot be "
+                                        "finished yet",
+                                    std::string("Mainnorm.ntx: "), std::string("run Reindex All Files")})
+        EXPECT_TRUE(told.contains(QString::fromStdString(said))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("another user"))) << told.toStdString();
+    EXPECT_EQ(mainRecord(kLinkCase), main);
+    EXPECT_EQ(rowsOf(kLinkCase), rows);
 }
 
 }  // namespace

@@ -212,9 +212,9 @@ std::optional<Message> finishInterruptedDeletes()
         "These cases were not deleted completely; the next start tries again to finish them:", told.left);
 }
 
-std::optional<Message> finishInterruptedCaseWork()
+std::optional<Message> finishInterruptedCaseWork(CutShortSave* own)
 {
-    std::optional<Message> told = finishInterruptedSaves();
+    std::optional<Message> told = finishInterruptedSaves(own);
     if (std::optional<Message> deletes = finishInterruptedDeletes()) {
         if (!told) return deletes;
         told->text += "\r\n\r\n" + deletes->text;

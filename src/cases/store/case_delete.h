@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cases/store/case_message.h"
+#include "cases/store/case_save_note.h"
 #include "platform/runtime/status.h"
 #include "tables/table_server.h"
 
@@ -62,7 +63,7 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask);
 std::optional<Message> finishInterruptedDeletes();
 
 // All the start mends of the cases: the saves, then the deletes, that killed
-// programs left, told in one box.
-std::optional<Message> finishInterruptedCaseWork();
+// programs left, told in one box; `own` as for finishInterruptedSaves().
+std::optional<Message> finishInterruptedCaseWork(CutShortSave* own = nullptr);
 
 }  // namespace vldx::cases::store

@@ -544,8 +544,11 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     // Another program's save cut short would be written again at the next
     // start, over this one, and its delete cut short would delete the case
     // this one writes: they are finished first, as that start would.
-    std::optional<Message> finished = finishInterruptedCaseWork();
-    SaveResult r = saveNow(main, c, ask, baseline);
+    CutShortSave cut{titleToSave(c, baseline), {}};
+    std::optional<Message> finished = finishInterruptedCaseWork(&cut);
+    // Such a save of this case that cannot be finished yet keeps its note,
+    // which would later write it over this one: refused before anything.
+    SaveResult r = cut.why ? saveNow(main, c, ask, baseline) : refused(cutShortRefusal(cut));
     r.finished = std::move(finished);
     return r;
 }

@@ -111,9 +111,11 @@ Result<CaseBaseline> baselineOf(tables::TableServer& main, const CaseState& show
 // finished first, as the next start would finish them over this one.
 //
 // Two programs never write a case at once: a save is refused with InUse,
-// naming the case, while another program's save of it is under way (or was
-// cut short and could not be finished), and a case made or deleted by
-// another user since the title was looked up is asked or refused afresh.
+// naming the case, while another program's save of it is under way, and a
+// case made or deleted by another user since the title was looked up is
+// asked or refused afresh. A save of the case that a killed program cut
+// short and that cannot be finished yet refuses it before anything is asked
+// or written, its message saying what keeps that save from being finished.
 SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& ask, CaseBaseline* baseline = nullptr);
 
 // Marks deleted the record a failed save of the window appended and could

@@ -81,10 +81,10 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Calls `visit` with the text of each note in `dir` but `ours` whose save
-// has not ended, until it returns true; whether one did.
+// Calls `visit` with the name and text of each note in `dir` but `ours`
+// whose save has not ended, until it returns true; whether one did.
 bool anyOtherSave(const std::string& dir, const std::set<std::string>& ours,
-                  const std::function<bool(const std::string&)>& visit)
+                  const std::function<bool(const std::string& name, const std::string& text)>& visit)
 {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec); !ec && it != std::filesystem::directory_iterator();
@@ -93,7 +93,7 @@ bool anyOtherSave(const std::string& dir, const std::set<std::string>& ours,
         if (!name.starts_with(kNotePrefix) || ours.count(name)) continue;
         const std::string text = readFile(it->path().string());
         // An ended save writes nothing more.
-        if (!bridge::noteEnded(text) && visit(text)) return true;
+        if (!bridge::noteEnded(text) && visit(name, text)) return true;
     }
     return false;
 }
@@ -103,7 +103,7 @@ bool anyOtherSave(const std::string& dir, const std::set<std::string>& ours,
 bool anotherSaveMayOwn(const std::string& dir, const std::string& table, std::uint32_t recno,
                        const std::set<std::string>& ours)
 {
-    return anyOtherSave(dir, ours, [&](const std::string& text) {
+    return anyOtherSave(dir, ours, [&](const std::string&, const std::string& text) {
         RecordCounts counts;
         if (!readNote(text, &counts)) return true;
         for (const auto& [name, records] : counts)
@@ -149,6 +149,13 @@ Status finishSave(tables::TableServer& main, const CaseWrites& writes, const Rec
     auto found = findCaseRow(main, writes.title, "", "");
     if (!found) return found.status();
     return writeCase(main, writes, !found.value());
+}
+
+// "earlier save of the case <title> was cut short and cannot be finished yet".
+std::string cutShortText(const std::string& title)
+{
+    return "earlier save of the case " + text::cp1252ToUtf8(text::trimRight(title)) +
+           " was cut short and cannot be finished yet";
 }
 
 }  // namespace
@@ -243,16 +250,37 @@ Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrit
 
 Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own)
 {
+    const std::string dir = files::directoryOf(main.path());
     std::set<std::string> ours;
     if (own) ours.insert(files::fileNameOf(own->path()));
-    const bool another = anyOtherSave(files::directoryOf(main.path()), ours, [&title](const std::string& text) {
+    // A note that no running program holds was left by one killed: no other
+    // user is saving the case then.
+    std::set<std::string> left;
+    for (const files::WorkNote& note : files::WorkNote::takeLeft(dir, kNotePrefix))
+        left.insert(files::fileNameOf(note.path()));
+    std::string cutShort;
+    const bool another = anyOtherSave(dir, ours, [&](const std::string& name, const std::string& text) {
         // A note still being written is not in place yet: its
         // save looks for this one once it is.
         RecordCounts counts;
         const std::optional<CaseWrites> writes = readNote(text, &counts);
-        return writes && writes->title == title;
+        if (!writes || writes->title != title) return false;
+        if (!left.count(name)) return true;
+        cutShort = name;
+        return false;
     });
-    return another ? caseInUse(main, title, "saved") : Status::ok();
+    if (another) return caseInUse(main, title, "saved");
+    if (!cutShort.empty())
+        return Status::error(StatusCode::Stopped, files::join(dir, cutShort), "an " + cutShortText(title));
+    return Status::ok();
+}
+
+Message cutShortRefusal(const CutShortSave& cut)
+{
+    return bridge::databaseErrorMessage(cut.why, "An " + cutShortText(cut.title) + ", so this save is refused:",
+                                        "Once that is put right, press Save Case again: the earlier save is "
+                                        "finished first.",
+                                        bridge::ErrorLayout::Box);
 }
 
 Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing)
@@ -269,7 +297,7 @@ Status endSave(files::WorkNote& note)
     return bridge::endNote(note);
 }
 
-std::optional<Message> finishInterruptedSaves()
+std::optional<Message> finishInterruptedSaves(CutShortSave* own)
 {
     // A note is finished only once every index it writes fits its table; until
     // then it stays, and the message names the index.
@@ -296,6 +324,10 @@ std::optional<Message> finishInterruptedSaves()
         // The box shows the title, which the tables hold in their code page.
         const std::string title = text::cp1252ToUtf8(text::trimRight(writes->title));
         const Status st = opened ? finishSave(*opened.value(), *writes, counts, dir, ours) : opened.status();
+        if (!st && own && writes->title == own->title) {
+            if (own->why) own->why = st;
+            continue;
+        }
         if (!st) {
             // A damaged index gets its advice: the note waits for Reindex All Files.
             unfinished += "\r\n" + title + ": " + bridge::databaseErrorText(st);

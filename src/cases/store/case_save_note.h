@@ -71,9 +71,9 @@ using RecordCounts = std::vector<std::pair<std::string, std::uint32_t>>;
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes);
 
 // InUse, naming the case, while a note beside MAIN other than `own` (none:
-// nullptr) is of a save of the case `title` that has not ended: another
-// program is saving it, or its save was cut short and could not be finished.
-// Ok otherwise.
+// nullptr) is of a save of the case `title` that another program is making.
+// Stopped, naming the note, where no running program holds such a note: a
+// save of the case cut short that could not be finished. Ok otherwise.
 Status anotherSaveOf(const tables::TableServer& main, const std::string& title, const files::WorkNote* own);
 
 // The lock of a case's MAIN record, taken with lockRecord() by a delete
@@ -105,10 +105,24 @@ Status endSave(files::WorkNote& note);
 std::string noteText(const CaseWrites& writes, const RecordCounts& counts);
 std::optional<CaseWrites> readNote(const std::string& text, RecordCounts* counts);
 
+// A save of the case `title` (stored form) that a killed program cut short
+// and that cannot be finished yet, and why not; `why` is ok while there is
+// none.
+struct CutShortSave {
+    std::string title;
+    Status why;
+};
+
 // At the start: finishes the saves that programs no longer running left
 // unfinished in the folder of MAIN.DBF. Tells which cases were finished, and
 // which could not be (their notes stay for the next start); nothing when
-// there were none.
-std::optional<Message> finishInterruptedSaves();
+// there were none. Before a command on the case `own->title`, a save of that
+// case that cannot be finished is left out of the box and put in `own`, for
+// the command's refusal to tell (cutShortRefusal()).
+std::optional<Message> finishInterruptedSaves(CutShortSave* own = nullptr);
+
+// The one box of a save refused for `cut`: the earlier save cut short, what
+// keeps it from being finished, and the way out.
+Message cutShortRefusal(const CutShortSave& cut);
 
 }  // namespace vldx::cases::store

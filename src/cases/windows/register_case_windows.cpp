@@ -18,7 +18,7 @@ void registerCaseWindows(shell::WindowClasses& classes)
         }
         return browser;
     });
-    shell::setCaseSaveRepair(store::finishInterruptedCaseWork);
+    shell::setCaseSaveRepair([] { return store::finishInterruptedCaseWork(); });
 }
 
 }  // namespace vldx::cases
