@@ -10,6 +10,7 @@
 #include "cases/store/case_lists.h"
 #include "cases/store/case_load.h"
 #include "cases/store/case_save.h"
+#include "cases/store/case_save_note.h"
 #include "support/faulty_files.h"
 #include "support/table_servers.h"
 #include "tables/registry.h"
@@ -347,6 +348,52 @@ TEST_F(CaseSaveTest, AFieldTheCaseTableLacksRefusesTheSaveBeforeItsFirstWrite)
         EXPECT_EQ(recnoOf("OLDER LAYOUT"), 0u);
         EXPECT_EQ(mainRecord(testing::kLinkCase), main);
         EXPECT_EQ(rowsOf(testing::kLinkCase), rows);
+    }
+}
+
+// A save cut short, and the case table then of the older layout, as the
+// start leaves it when its upgrade failed: the start's replay of the save is
+// refused before its first write, naming the field and the file, and its
+// note stays for the start after the upgrade, which finishes the save.
+TEST_F(CaseSaveTest, ASaveCutShortIsNotReplayedOntoACaseTableThatLacksAField)
+{
+    namespace fs = std::filesystem;
+    for (const std::string& title : {std::string("CUT SHORT"), testing::kLinkCase}) {
+        SCOPED_TRACE(title);
+        CaseWrites killed;
+        killed.title = storedTitle(title);
+        killed.main = {{"TITLE", false, killed.title, 0}, {"TABSPY", false, "7", 0}, {"LUSERAGG", false, "Y", 0}};
+        killed.children = {{"MAINPACK", "PACKAGE", {"AM241DRUMS"}, std::nullopt}};
+        // Its program gone, no one holds the note.
+        ASSERT_TRUE(noteSave(*open("MAIN"), killed));
+        // The case table as the upgrade makes it.
+        const fs::path upgraded = db.root() + "/upgraded";
+        fs::create_directories(upgraded);
+        for (const char* file : {"Main.dbf", "Main.ntx"})
+            fs::copy(db.file(file), upgraded / file, fs::copy_options::overwrite_existing);
+        makeOlderCaseTable(db);
+        const int cases = visibleCount("MAIN");
+        const auto main = mainRecord(title);
+        const CaseRows rows = rowsOf(title);
+
+        const std::optional<Message> told = finishInterruptedSaves();
+        ASSERT_TRUE(told);
+        for (const std::string said : {"not saved completely", "Main.dbf: field LUSERAGG"})
+            EXPECT_NE(told->text.find(said), std::string::npos) << told->text;
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(mainRecord(title), main);
+        EXPECT_EQ(rowsOf(title), rows);
+
+        for (const char* file : {"Main.dbf", "Main.ntx"})
+            fs::copy(upgraded / file, db.file(file), fs::copy_options::overwrite_existing);
+        const std::optional<Message> next = finishInterruptedSaves();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->text, "The saving of these cases was cut short; they are now saved in full:\r\n" + title);
+        auto saved = open("MAIN");
+        ASSERT_TRUE(saved->goTo(recnoOf(title)));
+        EXPECT_EQ(text::trimRight(saved->getString("TABSPY")), "7");
+        EXPECT_EQ(saved->getString("LUSERAGG"), "Y");
+        EXPECT_EQ(rowsOf(title).at("MAINPACK"), std::vector<std::string>{"AM241DRUMS"});
     }
 }
 

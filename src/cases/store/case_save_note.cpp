@@ -130,11 +130,36 @@ Status deleteBlankRecords(tables::TableServer& server, std::uint32_t records, co
     return Status::ok();
 }
 
+// Whether every table `writes` goes to opens and has each field it writes,
+// so that a save refused stops before its first write; `counts`, when given,
+// gets the record count of each, MAIN first.
+Status checkWrites(const tables::TableServer& main, const CaseWrites& writes, RecordCounts* counts)
+{
+    // A field the file lacks (a case table of the older layout, restored or
+    // chosen since the start upgraded the tables, or left so by an upgrade
+    // that failed) would fail the save after its first write.
+    for (const CaseWrites::Field& f : writes.main)
+        if (!main.isBound(f.name)) return main.unbound(f.name);
+    if (counts) *counts = {{main.description().className, main.recCount()}};
+    // Opened in order as the writes open them: a refused index stops it too.
+    for (const CaseWrites::Rows& rows : writes.children) {
+        auto child = tables::openServer(rows.className);
+        if (!child) return child.status();
+        const tables::TableServer& table = *child.value();
+        for (const std::string& field : {std::string("TITLE"), rows.field, std::string(rows.distances ? "DISTKM" : "")})
+            if (!field.empty() && !table.isBound(field)) return table.unbound(field);
+        if (counts) counts->emplace_back(rows.className, table.recCount());
+    }
+    return Status::ok();
+}
+
 // Writes the case of a note again, over its MAIN record when there is one,
-// after the blank records its appends may have left are gone.
+// after the blank records its appends may have left are gone. Refused before
+// its first write as a save is, its note staying for a later finish.
 Status finishSave(tables::TableServer& main, const CaseWrites& writes, const RecordCounts& counts,
                   const std::string& dir, const std::set<std::string>& ours)
 {
+    if (Status st = checkWrites(main, writes, nullptr); !st) return st;
     for (const auto& [table, records] : counts) {
         Status st;
         if (table == main.description().className) {
@@ -230,21 +255,8 @@ std::optional<CaseWrites> readNote(const std::string& text, RecordCounts* counts
 
 Result<files::WorkNote> noteSave(const tables::TableServer& main, const CaseWrites& writes)
 {
-    // A field the file lacks (a case table of the older layout, restored or
-    // chosen since the start upgraded the tables) would fail the save after
-    // its first write: it stops it here, as a refused index does.
-    for (const CaseWrites::Field& f : writes.main)
-        if (!main.isBound(f.name)) return main.unbound(f.name);
-    RecordCounts counts = {{main.description().className, main.recCount()}};
-    // Opened in order as the writes open them.
-    for (const CaseWrites::Rows& rows : writes.children) {
-        auto child = tables::openServer(rows.className);
-        if (!child) return child.status();
-        const tables::TableServer& table = *child.value();
-        for (const std::string& field : {std::string("TITLE"), rows.field, std::string(rows.distances ? "DISTKM" : "")})
-            if (!field.empty() && !table.isBound(field)) return table.unbound(field);
-        counts.emplace_back(rows.className, child.value()->recCount());
-    }
+    RecordCounts counts;
+    if (Status st = checkWrites(main, writes, &counts); !st) return st;
     return bridge::writeNoteBeside(main, kNotePrefix, noteText(writes, counts));
 }
 
