@@ -499,31 +499,47 @@ TEST_P(SetTakenOutTest, WhileTheDeckIsWrittenRefusesTheDeckAsTheCheckWould)
 
 INSTANTIATE_TEST_SUITE_P(Generator, SetTakenOutTest, ::testing::Values("LINK", "RFRAC", "RIDUDE", "RESP", "ECONOMIC"));
 
-// Another user's program adds an isotope of a new group and dispersal
-// category to a material of the case after the run collected its isotopes,
-// groups and categories, and before the material (open 2) or shipment
-// (open 3) lines read MATERIAL again: the deck would carry an isotope that
-// its lists, counts and fractions know nothing of. It is refused whole.
+// Another user's program changes a material of the case after the run took
+// its isotopes, groups and categories from MATERIAL, and before the material
+// (open 2) or shipment (open 3) lines read MATERIAL again: the deck would
+// carry an isotope its lists, counts and fractions know nothing of, or lists
+// naming an isotope, group and category that no line carries. It is refused
+// whole.
 TEST_F(DeckFixture, MaterialChangedWhileTheDeckIsWrittenRefusesTheDeck)
 {
-    for (const int at : {2, 3}) {
-        SCOPED_TRACE("added before open " + std::to_string(at));
-        int opens = 0;
-        DataSource source;
-        source.open = [&](std::string_view className) {
-            if (className == "MATERIAL" && ++opens == at)
-                addRecords("MATERIAL", {materialRow("MIX1", "I131", "GRPZ", "7")});
-            return tables::openServer(className, {.recordOrderIfRefused = true});
-        };
-        const DeckResult r = generateDeck(linkCase(), source);
-        ASSERT_GE(opens, at) << "read for the lists, the materials and the shipments";
-        ASSERT_TRUE(r.stopped && r.stop());
-        EXPECT_EQ(r.stop()->text,
-                  "The File: MATERIAL was changed by another user meanwhile! Generate the Inputfile again.");
-        EXPECT_FALSE(r.stop()->whileWriting);
-        EXPECT_TRUE(r.lines.empty());
-        auto material = vldx::testing::serverOf("MATERIAL");
-        ASSERT_TRUE(material->goTo(material->recCount()) && material->deleteRecord() && material->commit());
+    const struct {
+        const char* what;
+        std::function<void(DeckFixture&)> change;
+    } changes[] = {
+        {"an isotope of a new group and category added",
+         [](DeckFixture& f) { f.addRecords("MATERIAL", {materialRow("MIX1", "I131", "GRPZ", "7")}); }},
+        // Record 3 is the only one of SR90, GRPB and category 5.
+        {"the only row of an isotope deleted",
+         [](DeckFixture&) {
+             auto material = vldx::testing::serverOf("MATERIAL");
+             ASSERT_TRUE(material->goTo(3) && material->deleteRecord() && material->commit());
+         }},
+        {"that row's isotope changed to one the lists hold",
+         [](DeckFixture& f) { f.setField("MATERIAL", 3, "LIBSAV", "CS137"); }},
+    };
+    for (const auto& c : changes) {
+        for (const int at : {2, 3}) {
+            SCOPED_TRACE(std::string(c.what) + " before open " + std::to_string(at));
+            makeTable("MATERIAL", materials());
+            int opens = 0;
+            DataSource source;
+            source.open = [&](std::string_view className) {
+                if (className == "MATERIAL" && ++opens == at) c.change(*this);
+                return tables::openServer(className, {.recordOrderIfRefused = true});
+            };
+            const DeckResult r = generateDeck(linkCase(), source);
+            ASSERT_GE(opens, at) << "read for the lists, the materials and the shipments";
+            ASSERT_TRUE(r.stopped && r.stop());
+            EXPECT_EQ(r.stop()->text,
+                      "The File: MATERIAL was changed by another user meanwhile! Generate the Inputfile again.");
+            EXPECT_FALSE(r.stop()->whileWriting);
+            EXPECT_TRUE(r.lines.empty());
+        }
     }
 }
 

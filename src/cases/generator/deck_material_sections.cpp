@@ -1,6 +1,7 @@
 // Material (dose factors) and isotope-definition sections.
 
 #include <algorithm>
+#include <tuple>
 
 #include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_sections.h"
@@ -33,21 +34,30 @@ void writeFactorLines(DeckContext& c, const std::string& prefix, const MaterialR
     c.out.put("MATERIAL", Line(blanks(28)).joined(factorValues(c.numbers, r, factors, field, 4, 7)));
 }
 
-bool listed(const std::vector<std::string>& list, const std::string& v)
+// What the lists take from a row: its material, isotope, group and category.
+using Listed = std::tuple<std::string, std::string, std::string, int>;
+
+// Those of the rows of `labmats`, sorted: a later read may come in another order.
+std::vector<Listed> listedFrom(const std::vector<MaterialRow>& rows, const std::vector<std::string>& labmats)
 {
-    return text::trim(v).empty() || std::find(list.begin(), list.end(), v) != list.end();
+    std::vector<Listed> out;
+    for (const MaterialRow& r : rows)
+        if (std::find(labmats.begin(), labmats.end(), r.labmat) != labmats.end())
+            out.emplace_back(r.labmat, r.libsav, r.ipcgrp, r.idisp);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 }  // namespace
 
-void checkCollected(const WorkingData& data, const MaterialRow& row)
+void checkCollected(const WorkingData& data, const std::vector<std::string>& labmats,
+                    const std::vector<MaterialRow>& rows)
 {
     // Another user's program may have changed MATERIAL since the lists were
     // collected: the engine would meet an isotope its counts and fractions
-    // leave out. A blank name is the number check's to name.
-    const bool known = listed(data.isotopes, row.libsav) && listed(data.groups, row.ipcgrp) && row.idisp >= 1 &&
-                       row.idisp <= kMaxDispersal && data.dispersalUsed[static_cast<size_t>(row.idisp)];
-    if (!known) refuseDeck("The File: MATERIAL was changed by another user meanwhile! Generate the Inputfile again.");
+    // leave out, or lists naming one that no line carries.
+    if (listedFrom(rows, labmats) != listedFrom(data.materialRows, labmats))
+        refuseDeck("The File: MATERIAL was changed by another user meanwhile! Generate the Inputfile again.");
 }
 
 void writeMaterials(DeckContext& c)
@@ -57,7 +67,7 @@ void writeMaterials(DeckContext& c)
     Server material = openTable(c.source, "MATERIAL");
     // Every material of the case's packages, each row once.
     const std::vector<MaterialRow> rows = materialRowsByIndex(*material, c.data.materials);
-    for (const MaterialRow& r : rows) checkCollected(c.data, r);
+    checkCollected(c.data, c.data.materials, rows);
     const std::string noValue(10, ' ');
     for (const MaterialRow& r : rows) {
         if (r.rpcval[0] == noValue) continue;

@@ -52,9 +52,11 @@ void writeEconomic(DeckContext& c);
 void writeShipments(DeckContext& c);
 void writeRoute(DeckContext& c);
 
-// Refuses the deck when a MATERIAL row read again while the deck is written
-// has an isotope, group or dispersal category the working lists lack.
-void checkCollected(const WorkingData& data, const MaterialRow& row);
+// Refuses the deck when the MATERIAL rows of `labmats` read again while the
+// deck is written are not those the working lists were taken from: a row
+// added, deleted, or given another material, isotope, group or category.
+void checkCollected(const WorkingData& data, const std::vector<std::string>& labmats,
+                    const std::vector<MaterialRow>& rows);
 
 // The lines of 24 blanks that carry severity categories 7 to 20 of a
 // fraction record, as many as the number of categories asks for; the engine

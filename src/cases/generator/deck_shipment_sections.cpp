@@ -23,8 +23,9 @@ void writeShipments(DeckContext& c)
                      c.numbers.checked(text::trimRight(r.frneut), r.source, "FRNEUT"),
                      c.numbers.named(text::trimRight(r.labmat), r.source, "LABMAT")});
         c.out.put("ISOTOPES", line);
-        for (const MaterialRow& m : materialRowsOf(*material, r.labmat)) {
-            checkCollected(c.data, m);
+        const std::vector<MaterialRow> rows = materialRowsOf(*material, r.labmat);
+        checkCollected(c.data, {r.labmat}, rows);
+        for (const MaterialRow& m : rows) {
             Line row;
             row.joined({c.numbers.named(text::trimRight(m.libsav), m.source, "LIBSAV"),
                         c.numbers.checked(text::trimRight(m.cipkg), m.source, "CIPKG"),

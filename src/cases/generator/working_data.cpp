@@ -183,6 +183,7 @@ void addMaterialRows(const std::vector<MaterialRow>& rows, WorkingData& d)
             d.isotopes.push_back(r.libsav);
         }
     }
+    d.materialRows.insert(d.materialRows.end(), rows.begin(), rows.end());
 }
 
 void packagePass(const CaseState& s, const DataSource& src, WorkingData& d)

@@ -11,6 +11,7 @@
 #include "cases/generator/data_source.h"
 #include "cases/generator/deck_numbers.h"
 #include "cases/generator/deck_result.h"
+#include "cases/generator/material_rows.h"
 
 namespace vldx::cases::generator {
 
@@ -57,7 +58,8 @@ struct WorkingData {
     std::array<bool, kMaxDispersal + 1> dispersalUsed{};  // by category 1..11
     std::vector<std::string> modes;                       // two-character mode keys
     std::vector<ShipmentRow> shipments;
-    std::vector<std::string> materials;  // distinct LABMAT of the case's packages
+    std::vector<std::string> materials;     // distinct LABMAT of the case's packages
+    std::vector<MaterialRow> materialRows;  // theirs, as the lists were taken from them
 
     bool modeUsed(int m) const;
 };
