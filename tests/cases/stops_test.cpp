@@ -193,6 +193,17 @@ const StopCase kStops[] = {
          f.addRecords("RFRAC", rfrac);
      },
      "NSEV of DBPARAM: PARANAME=DEMO (Record 1) is 21 and the Input File holds at most 20 Severity Categories!"},
+    // Another program's negative count: each look-up by it would blame a
+    // data set missing from ECONOMIC or RFRAC rather than the count.
+    {"NegativeSeverityCount", [](CaseState&) {}, [](DeckFixture& f) { f.setField("DBPARAM", 1, "NSEV", "-1"); },
+     "NSEV of DBPARAM: PARANAME=DEMO (Record 1) is -1 and NOT a Number of Severity Categories!"},
+    {"NegativeSeverityCountIncidentFree",
+     [](CaseState& s) {
+         s.analysisButton = 1;
+         s.economicData = s.aerosolData = s.respData = false;
+     },
+     [](DeckFixture& f) { f.setField("DBPARAM", 1, "NSEV", "-9"); },
+     "NSEV of DBPARAM: PARANAME=DEMO (Record 1) is -9 and NOT a Number of Severity Categories!"},
     {"SixteenRadialAreas", [](CaseState&) {},
      [](DeckFixture& f) {
          f.setField("DBPARAM", 1, "NRAD", "16");

@@ -73,6 +73,11 @@ void readParameters(const CaseState& s, const DataSource& src, WorkingData& d)
     d.nrad = std::max(nrad, 0);
     d.nareasText = two(twoColumnCount(*p, "NAREAS"));
     d.nsev = countUpTo(*p, "NSEV", kMaxSeverities, "Severity Categories");
+    // A count below zero has no data sets: every look-up by it would blame
+    // the set not found rather than the count.
+    if (d.nsev < 0)
+        refuseDeck("NSEV of " + sourceOf(*p).where + " is " + std::to_string(d.nsev) +
+                   " and NOT a Number of Severity Categories!");
     if (d.iana > 1 && d.nsev == 0) stopRun("No.of Severity Categories is NOT Specified in the Parameter Set!");
     d.nsevText = two(d.nsev);
 }
