@@ -26,7 +26,9 @@ SetNames buildSetNameList(const char* className, const char* field)
     if (list.status = server->indexStatus(); !list.status) return list;
     std::unordered_set<std::string> seen;
     list.status = server->walk([&] {
-        std::string name = server->getString(field);
+        // Other xBase programs pad with NUL bytes: padded either way a name is
+        // one entry, and one of padding alone is blank.
+        std::string name = text::blankPadded(server->getString(field));
         // A name beginning with a blank is skipped only before the first name is
         // taken: in index order those come first and are no data-set names.
         const bool leadingBlank = name.empty() || name.front() == ' ';

@@ -1,8 +1,9 @@
 #pragma once
 // The lists of Pasquill and normal-mode data-set names that the case windows
-// offer. Each name is taken once, as stored (12 characters), in the order of
-// the table's index when its index file exists, else in file order. Names that
-// begin with a blank are not taken until a first name has been taken.
+// offer. Each name is taken once, as stored (12 characters, the NUL bytes
+// some programs pad with made blanks), in the order of the table's index when
+// its index file exists, else in file order. Names that begin with a blank
+// are not taken until a first name has been taken.
 
 #include <string>
 #include <string_view>

@@ -465,6 +465,24 @@ TEST_F(StartupSettingsTest, SetNamesBeginningWithABlankAreSkippedOnlyUntilTheFir
     EXPECT_TRUE(caseLists().normalSetNames.empty());
 }
 
+// Other xBase programs pad a name with NUL bytes where this one pads with
+// blanks: padded either way it is one name, listed as this program pads it,
+// and a name of NUL bytes alone is a blank one.
+TEST_F(StartupSettingsTest, SetNamesPaddedWithNulBytesAreTheSameNamesPaddedWithBlanks)
+{
+    const std::string nul(12, '\0');
+    appendRecords(program_ + "Example/" + vldx::tables::findTable("PASQUILL")->fileName,
+                  {{{"PASQNAME", nul}},
+                   {{"PASQNAME", "WINTER" + std::string(6, '\0')}},
+                   {{"PASQNAME", "WINTER"}},
+                   {{"PASQNAME", nul}},
+                   {{"PASQNAME", ""}}});
+
+    runStartupSettings(nullptr);
+
+    EXPECT_EQ(caseLists().pasquillSetNames, (std::vector<std::string>{"WINTER      ", "            "}));
+}
+
 // A set-name table that is there but cannot be opened (its header damaged
 // by a write cut short) is told by name: its data sets are missing from
 // every case window, which a table the database lacks is not.
