@@ -52,14 +52,6 @@ std::optional<std::string> chooseDirectory(QWidget* shell, const QString& title,
     return dir;
 }
 
-// The folder chosen serves this run whatever happens to PATH.DBF; that the
-// next start will not find it there is told now, not found out then.
-void tellUnstored(QWidget* shell, const Status& stored)
-{
-    if (stored.failed())
-        bridge::showDatabaseError(shell, stored, QStringLiteral("The folder could not be stored for the next start:"),
-                                  QStringLiteral("It is used until the program ends."));
-}
 }  // namespace
 
 bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<RestoreRecovery>* recovered)

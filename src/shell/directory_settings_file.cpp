@@ -34,11 +34,13 @@ DirectorySettingsFile::DirectorySettingsFile(const std::string& programDirectory
     }
     server_ = std::move(opened.value());
     Status st = server_->goTop();
-    if (st && server_->eof() && unwritable_.isOk()) st = makeSettingsRecord();
+    const bool needsRecord = st && server_->eof() && unwritable_.isOk();
+    if (needsRecord) st = makeSettingsRecord();
     // A file that cannot be read is treated as no file: the stored paths are
     // not taken from a record that is not there.
     if (!st) {
         failure_ = st;
+        recordRefused_ = needsRecord;
         (void)server_->close();
     }
 }

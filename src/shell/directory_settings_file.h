@@ -28,6 +28,9 @@ public:
     bool isOpen() const;
     // Why the file is not open: NotFound where there is none.
     const Status& whyNotOpen() const { return failure_; }
+    // The file was read, but holds no record and could not be given one:
+    // whyNotOpen() says why it could not be written.
+    bool recordRefused() const { return recordRefused_; }
     // Paths are the file system's bytes, stored and read unconverted (a name
     // in any script survives a restart); only what shows them converts.
     // As the file holds them, blanks around and NUL padding removed; one
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<tables::TableServer> server_;
     Status failure_;     // why the file is not open
     Status unwritable_;  // why a file open for reading only cannot be written
+    bool recordRefused_ = false;
 };
 
 }  // namespace vldx::shell

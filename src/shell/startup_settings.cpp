@@ -56,6 +56,13 @@ void applySearchPath()
     vldx::searchpath::setDirectories({vldx::directories::databaseDirectory(), vldx::directories::programDirectory()});
 }
 
+void tellUnstored(QWidget* shell, const Status& stored)
+{
+    if (stored.failed())
+        bridge::showDatabaseError(shell, stored, QStringLiteral("The folder could not be stored for the next start:"),
+                                  QStringLiteral("It is used until the program ends."));
+}
+
 void runStartupSettings(QWidget* shell)
 {
     vldx::dates::setEpoch(1990);
@@ -68,7 +75,7 @@ void runStartupSettings(QWidget* shell)
     DirectorySettingsFile settings(programDirectory);
     // A file there that cannot be read is not a first start: the folder it
     // keeps stays stored for the start after, and the user knows why.
-    if (!settings.isOpen() && settings.whyNotOpen().code() != StatusCode::NotFound)
+    if (!settings.isOpen() && settings.whyNotOpen().code() != StatusCode::NotFound && !settings.recordRefused())
         bridge::showDatabaseError(shell, settings.whyNotOpen(), QStringLiteral("The stored folders could not be read:"),
                                   QStringLiteral("The Example database is used."));
     bool useExample = false;
@@ -102,7 +109,12 @@ void runStartupSettings(QWidget* shell)
     if (useExample) {
         recovered = recoverInterruptedRestores(example);
         // Unstored, the example is chosen again at the next start, as now.
-        if (!keepStored) (void)settings.setDbfPath(example);
+        if (!keepStored) {
+            const Status written = settings.setDbfPath(example);
+            // A first start whose PATH.DBF could not be given its record;
+            // a file missing or unreadable is no write that failed.
+            if (settings.recordRefused()) tellUnstored(shell, written);
+        }
         vldx::directories::setDatabaseDirectory(example);
     }
     settings.close();

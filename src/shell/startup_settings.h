@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/runtime/status.h"
+
 class QWidget;
 
 namespace vldx::shell {
@@ -21,5 +23,10 @@ bool holdsAerosolTable(const std::string& directory);
 
 // Sets the table search path from the program and database directories.
 void applySearchPath();
+
+// The folder in use serves this run whatever happens to PATH.DBF; that the
+// next start will not find it there is told now, when `stored` failed, not
+// found out then.
+void tellUnstored(QWidget* shell, const Status& stored);
 
 }  // namespace vldx::shell

@@ -213,6 +213,31 @@ TEST_F(StartupSettingsTest, AnUnreadablePathDbfIsToldAndKeepsTheStoredFolder)
     EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
 }
 
+// A first start whose PATH.DBF holds no record and cannot be given one (a
+// full disk): what failed is told as the writing it was, the file named;
+// the Example database serves the run.
+TEST_F(StartupSettingsTest, AnEmptyPathDbfThatCannotBeWrittenIsToldAsNotStored)
+{
+    using vldx::testing::FaultyFiles;
+    const std::string before = readFile(pathDbf());
+    FaultyFiles full;
+    full.decide = [](const FaultyFiles::Call& c) {
+        const bool hit = c.kind == FaultyFiles::Kind::Write && vldx::files::fileNameOf(c.path) == "PATH.DBF";
+        return FaultyFiles::Fault{.error = hit ? ENOSPC : 0};
+    };
+    vldx::tables::setFileAccess(&full);
+    runStartupSettings(nullptr);
+    vldx::tables::setFileAccess(nullptr);
+
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_EQ(dialogs_.boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith(
+        QStringLiteral("The folder could not be stored for the next start:\n") + QString::fromStdString(pathDbf())))
+        << dialogs_.boxes()[0].text.toStdString();
+    EXPECT_EQ(vldx::directories::databaseDirectory(), program_ + "Example/");
+    EXPECT_TRUE(readFile(pathDbf()) == before) << "PATH.DBF changed";
+}
+
 // A PATH.DBF this user may read but not write, as in a program folder only
 // its administrator changes: the folders it keeps are used without a word,
 // and a choice that cannot be stored in it is told, the file named.
