@@ -9,8 +9,10 @@
 
 #include "case_store_fixture.h"
 #include "cases/store/case_delete.h"
+#include "cases/store/case_save_note.h"
 #include "support/faulty_files.h"
 #include "support/kept_note.h"
+#include "support/script_changes.h"
 #include "tables/run_settings.h"
 
 namespace vldx::cases::store {
@@ -31,6 +33,41 @@ AskFn answer(bool yes, std::vector<Message>* asked)
 // would mix up.
 const std::vector<std::string> kNeighbours = {"ABC", "ABCD", "AB\"C", "AB\"C\" .OR. .T. .OR. \"X",
                                               "ABC" + std::string(76, ' ') + "Z"};
+
+// A program killed while it saved the case, whose save cannot be finished
+// while MAINNORM's index does not fit its table: finished later, it would
+// bring the case back. The delete is refused before its question, in one box
+// that names the index and the way out.
+TEST_F(CaseDeleteTest, ACaseWhoseEarlierSaveCannotBeFinishedIsRefusedBeforeTheQuestion)
+{
+    CaseWrites killed;
+    killed.title = storedTitle(testing::kLinkCase);
+    killed.main = {{"TITLE", false, killed.title, 0}, {"NORMLINK", false, "A", 0}};
+    killed.children = {{"MAINNORM", "NM", {"1"}, std::vector<std::string>{"250"}}};
+    // Its program gone, no one holds the note.
+    ASSERT_TRUE(noteSave(*open("MAIN"), killed));
+    vldx::testing::leaveIndexBehind(db.file("Mainnorm.dbf"), {"Mainnorm.ntx"});
+    const std::uint32_t recno = recnoOf(testing::kLinkCase);
+    const CaseRows rows = rowsOf(testing::kLinkCase);
+
+    auto main = open("MAIN");
+    ASSERT_TRUE(main->goTo(recno));
+    std::vector<Message> asked;
+    const DeleteResult r = deleteCase(*main, answer(true, &asked));
+    main.reset();
+    EXPECT_EQ(r.outcome, DeleteOutcome::Refused);
+    EXPECT_FALSE(r.broadcastFixCase());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(r.finished.has_value()) << r.finished->text;
+    ASSERT_TRUE(r.refusal.has_value());
+    for (const std::string& said :
+         {"An earlier save of the case " + testing::kLinkCase + " was cut short and cannot be finished yet",
+          std::string("Mainnorm.ntx: "), std::string("run Reindex All Files"), std::string("delete the case again")})
+        EXPECT_NE(r.refusal->text.find(said), std::string::npos) << r.refusal->text;
+    EXPECT_EQ(r.refusal->text.find("another user"), std::string::npos) << r.refusal->text;
+    EXPECT_EQ(recnoOf(testing::kLinkCase), recno);
+    EXPECT_EQ(rowsOf(testing::kLinkCase), rows);
+}
 
 TEST_F(CaseDeleteTest, EachCaseTakesOnlyItsOwnRows)
 {

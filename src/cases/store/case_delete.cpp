@@ -178,8 +178,15 @@ DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
     // Another program's save cut short would be written again at the next
     // start, bringing the case back: it is finished first, as that start would.
     std::optional<Message> finished;
-    if (main.isOpen() && !main.eof()) finished = finishInterruptedSaves();
-    DeleteResult r = deleteNow(main, ask);
+    CutShortSave cut;
+    if (main.isOpen() && !main.eof()) {
+        cut.title = main.getString("TITLE");
+        finished = finishInterruptedSaves(&cut);
+    }
+    // One of this case that cannot be finished yet would bring it back: the
+    // delete is refused in one box, before its question.
+    DeleteResult r = cut.why ? deleteNow(main, ask) : DeleteResult{DeleteOutcome::Refused, {}};
+    if (!cut.why) r.refusal = cutShortRefusal(cut, "delete", "delete the case again");
     r.finished = std::move(finished);
     return r;
 }

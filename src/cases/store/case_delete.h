@@ -20,6 +20,7 @@ enum class DeleteOutcome {
     Deleted,   // the browser broadcasts #FIXCASE
     Declined,  // No to the question: nothing marked
     NoCase,    // the browser stands on no case: nothing asked, nothing marked
+    Refused,   // nothing asked, nothing marked: `refusal` says why
     Failed,    // `status` says why; `marked` the rows already marked, which stay so
 };
 
@@ -33,6 +34,8 @@ struct DeleteResult {
     // Saves of other programs that were cut short, finished before the
     // delete (see finishInterruptedSaves()): the box to show first.
     std::optional<Message> finished = {};
+    // The box of a delete refused before its question, shown after that one.
+    std::optional<Message> refusal = {};
 
     bool broadcastFixCase() const { return outcome == DeleteOutcome::Deleted; }
 };

@@ -548,7 +548,8 @@ SaveResult saveCase(tables::TableServer& main, const CaseState& c, const AskFn& 
     std::optional<Message> finished = finishInterruptedCaseWork(&cut);
     // Such a save of this case that cannot be finished yet keeps its note,
     // which would later write it over this one: refused before anything.
-    SaveResult r = cut.why ? saveNow(main, c, ask, baseline) : refused(cutShortRefusal(cut));
+    SaveResult r =
+        cut.why ? saveNow(main, c, ask, baseline) : refused(cutShortRefusal(cut, "save", "press Save Case again"));
     r.finished = std::move(finished);
     return r;
 }

@@ -287,12 +287,12 @@ Status anotherSaveOf(const tables::TableServer& main, const std::string& title, 
     return Status::ok();
 }
 
-Message cutShortRefusal(const CutShortSave& cut)
+Message cutShortRefusal(const CutShortSave& cut, std::string_view command, std::string_view again)
 {
-    return bridge::databaseErrorMessage(cut.why, "An " + cutShortText(cut.title) + ", so this save is refused:",
-                                        "Once that is put right, press Save Case again: the earlier save is "
-                                        "finished first.",
-                                        bridge::ErrorLayout::Box);
+    return bridge::databaseErrorMessage(
+        cut.why, "An " + cutShortText(cut.title) + ", so this " + std::string(command) + " is refused:",
+        "Once that is put right, " + std::string(again) + ": the earlier save is finished first.",
+        bridge::ErrorLayout::Box);
 }
 
 Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing)

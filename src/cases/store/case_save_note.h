@@ -121,8 +121,9 @@ struct CutShortSave {
 // the command's refusal to tell (cutShortRefusal()).
 std::optional<Message> finishInterruptedSaves(CutShortSave* own = nullptr);
 
-// The one box of a save refused for `cut`: the earlier save cut short, what
-// keeps it from being finished, and the way out.
-Message cutShortRefusal(const CutShortSave& cut);
+// The one box of a `command` ("save", "delete") refused for `cut`: the
+// earlier save cut short, what keeps it from being finished, and the way out,
+// doing `again` ("press Save Case again") once it is put right.
+Message cutShortRefusal(const CutShortSave& cut, std::string_view command, std::string_view again);
 
 }  // namespace vldx::cases::store

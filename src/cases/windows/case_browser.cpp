@@ -118,6 +118,7 @@ void CaseBrowser::deleteButton()
     const store::DeleteResult r = store::deleteCase(*server_, ask);
     busy.reset();
     if (r.finished) ui::showMessage(this, *r.finished);
+    if (r.refusal) ui::showMessage(this, *r.refusal);
     if (r.outcome == store::DeleteOutcome::Failed)
         bridge::showDatabaseError(this, r.status, QString::fromStdString(store::markedRowsText(r)));
     if (r.outcome != store::DeleteOutcome::Deleted && r.outcome != store::DeleteOutcome::Failed) return;
