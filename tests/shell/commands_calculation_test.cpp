@@ -19,6 +19,7 @@
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
 #include "support/deadline.h"
+#include "support/peer.h"
 
 namespace vldx::shell {
 namespace {
@@ -163,6 +164,42 @@ TEST_F(CalculationRunTest, AnEngineLeftByAKilledProgramHoldsTheProgramDirectoryU
         return !next->start(second).has_value();
     }));
     next->wait();
+    EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
+}
+
+// A run on another machine sharing the program directory, as a share shows
+// it here: a byte-range lock on the claim file, and nothing else. It says 'h'
+// once it holds the lock, and holds it until it is killed.
+VLDX_PEER(ClaimFromAnotherMachine)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const int fd = ::open(args.at(0).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0) return 1;
+    io.sendByte('h');
+    (void)io.readByte();
+    return 0;
+}
+
+TEST_F(CalculationRunTest, ARunOnAnotherMachineSharingTheProgramDirectoryKeepsASecondRunOut)
+{
+    writeEngine("cp File2.DAT FILE4.DAT");
+    program_.write("File2.DAT", "the other machine's deck\n");
+    const std::string deck = io_.write("second.inp", "second deck\n");
+    {
+        vldx::testing::Peer elsewhere("ClaimFromAnotherMachine", {program_ / kClaimFile});
+        ASSERT_EQ(elsewhere.readByte(), 'h');
+        EXPECT_EQ(
+            CalculationRun(program_.path()).start(deck),
+            (Message{"Calculation Error!", "A calculation is already running in: " + program_.path(), BoxKind::Error}));
+        EXPECT_EQ(program_.read("File2.DAT"), "the other machine's deck\n");
+    }
+
+    // Once that run has ended, the directory is free again.
+    CalculationRun next(program_.path());
+    ASSERT_EQ(next.start(deck), std::nullopt);
+    next.wait();
     EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
 }
 

@@ -1,7 +1,6 @@
 #include "shell/commands/calculation_run.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/replacement.h"
 
 namespace vldx::shell {
 namespace {
@@ -67,11 +67,13 @@ bool CalculationRun::claimProgramDirectory()
     // One program directory holds one run's exchange files: a second run
     // would replace the deck and erase the output of the first while its
     // engine works. Held until this run's output is kept, and by the engine
-    // and what it starts for as long as they run.
-    claim_ = ::open(programDir_.empty() ? "." : programDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (claim_ < 0) return true;  // the copy of the deck says what is wrong
-    while (::flock(claim_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) return false;
+    // and what it starts for as long as they run. A byte-range lock on a
+    // file, as a share carries it to the other machines that use the
+    // directory; a flock() there stays on one machine or fails.
+    claim_ = ::open(files::join(programDir_, kClaimFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (claim_ < 0) return true;  // the copy of the deck says what is wrong, if anything
+    while (!files::lockWholeFile(claim_, F_WRLCK)) {
+        if (errno == EAGAIN || errno == EACCES) return false;
         if (errno != EINTR) break;  // a file system without such locks
     }
     return true;

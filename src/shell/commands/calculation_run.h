@@ -25,6 +25,9 @@ namespace vldx::shell {
 inline constexpr std::string_view kEngineProgram = "VLX2KM4.EXE";
 inline constexpr std::string_view kEngineInput = "File2.DAT";
 inline constexpr std::string_view kEngineOutput = "FILE4.DAT";
+// Ours, beside them: a run holds it locked, so that no second run, from this
+// or another machine, takes the directory while it lasts. Its content is not used.
+inline constexpr std::string_view kClaimFile = ".calculation-claim";
 
 // The engine's old work files, erased before every start, in this order.
 const std::vector<std::string>& engineWorkFiles();
@@ -45,8 +48,8 @@ public:
 
     // Copies the deck to File2.DAT, erases the work files and starts the
     // engine. Nothing when the engine runs; else why it did not start, also
-    // when another run, of this or another copy of the program, still holds
-    // the program directory.
+    // when another run, of this or another copy of the program, here or on
+    // another machine sharing the directory, still holds the program directory.
     // REQUIRES: called once.
     std::optional<Message> start(const std::string& deckPath);
 
@@ -84,7 +87,7 @@ private:
     std::string deckPath_;
     std::optional<FileStamp> staleOutput_;
     bool stopped_ = false;
-    int claim_ = -1;  // the program directory, locked for this run until its end
+    int claim_ = -1;  // the claim file, locked for this run until its end
 };
 
 }  // namespace vldx::shell
