@@ -2,6 +2,8 @@
 // changes or deletes the record between the window's read and its save, or
 // cuts the table short.
 
+#include <QApplication>
+
 #include "platform/runtime/process.h"
 #include "support/typing.h"
 #include "windows_fixture.h"
@@ -207,6 +209,70 @@ TEST_F(RecordBesideOthers, TextPaddedWithNulBytesReadsAsTheTextBeforeThem)
 
     EXPECT_EQ(dialogs_.boxes().size(), 1u) << u8(dialogs_.boxes().back().text);
     EXPECT_EQ(fieldOf("ARATMZ", 1, "DESCRIP"), "RURAL ROADS");
+}
+
+// Every table's windows beside another program.
+class StoredByOthers : public WindowsFixture {
+protected:
+    // Another program's command on the table `file` with its index, run to its end.
+    void other(const std::string& file, const std::string& index, const std::vector<std::string>& command)
+    {
+        std::vector<std::string> args{file, "-i", index};
+        args.insert(args.end(), command.begin(), command.end());
+        ASSERT_TRUE(process::PosixLauncher().run(VLDX_OTHER_PROGRAM, args, database_).ok());
+    }
+};
+
+// Another program stored a value this program never stores (stars, text or
+// blanks in a number, text in a field of digits): the user who changes
+// another field of the record moves through that edit and saves the change
+// with OK, and the value stays as the other program stored it.
+TEST_F(StoredByOthers, AValueTheChecksRefuseLeftAsShownDoesNotStopTheEdit)
+{
+    const struct {
+        const char* browser;
+        const char* serverClass;
+        const char* file;
+        const char* index;
+        const char* field;  // and its number in the file
+        const char* fieldNo;
+        const char* stored;
+        const char* edited;
+        const char* typed;
+    } cases[] = {
+        {"AERSOLBROWSER", "RIDUDE", "Aersol.dbf", "Aersol.ntx", "IDISP", "1", "**", "AERSOL1", "5.0E-01"},
+        {"AERSOLBROWSER", "RIDUDE", "Aersol.dbf", "Aersol.ntx", "IDISP", "1", "AB", "AERSOL1", "5.0E-01"},
+        {"AERSOLBROWSER", "RIDUDE", "Aersol.dbf", "Aersol.ntx", "IDISP", "1", "", "AERSOL1", "5.0E-01"},
+        {"ARATMZBROWSER", "ARATMZ", "Aratmz.dbf", "Aratmz.ntx", "NM", "1", "A1", "DESCRIP", "EDITED"},
+    };
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.browser) + " " + c.field + " \"" + c.stored + "\"");
+        other(c.file, c.index, {"change", "1", c.fieldNo, c.stored});
+        DataBrowser* browser = openBrowser(c.browser);
+        ASSERT_NE(browser, nullptr);
+        browser->view().goTo(1);
+        ASSERT_EQ(browser->server().recNo(), 1u);
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* odd = window->form().edit(c.field);
+        QLineEdit* edited = window->form().edit(c.edited);
+        ASSERT_TRUE(odd && edited);
+        EXPECT_EQ(odd->text(), QString::fromLatin1(c.stored));
+
+        odd->setFocus();
+        edited->setFocus();
+        EXPECT_EQ(QApplication::focusWidget(), edited);
+        edited->setText(QString::fromLatin1(c.typed));
+        click(window, "OKBUTTON");
+
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+        EXPECT_FALSE(registered(window));
+        EXPECT_EQ(fieldOf(c.serverClass, 1, c.edited), c.typed);
+        EXPECT_EQ(fieldOf(c.serverClass, 1, c.field), c.stored);
+        closeAll();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "platform/runtime/text.h"
 #include "platform/ui/field_validator.h"
@@ -18,11 +19,18 @@ void DataForm::bind(QLineEdit* edit, const std::string& field, const std::string
     limitToField(edit, rules->shape(), fromTable(rules->picture()), QString::fromStdString(field));
     // The field specification's own checks follow what the field can hold,
     // on leaving the edit as before writing.
-    static_cast<FieldValidator*>(const_cast<QValidator*>(edit->validator()))
-        ->setFurtherCheck([r = rules.get()](const QString& text) -> std::optional<QString> {
-            if (const auto failed = r->check(r->stored(toTable(text)))) return fromTable(*failed);
-            return std::nullopt;
-        });
+    auto* validator = static_cast<FieldValidator*>(const_cast<QValidator*>(edit->validator()));
+    validator->setFurtherCheck([r = rules.get()](const QString& text) -> std::optional<QString> {
+        if (const auto failed = r->check(r->stored(toTable(text)))) return fromTable(*failed);
+        return std::nullopt;
+    });
+    // Only what the user changes is written: a value another program stored
+    // that the checks refuse, left as shown, keeps no other change from
+    // being saved, nor the focus in its edit.
+    validator->setUnchecked([form = QPointer<DataForm>(this), edit] {
+        const Binding* b = form ? form->find(edit) : nullptr;
+        return b && form->recordShown_ && edit->text() == b->shown;
+    });
     edit->installEventFilter(this);
     bindings_.push_back({edit, field, cursor_.fieldPos(field), std::move(rules), {}});
 }
@@ -44,6 +52,7 @@ DataForm::Binding* DataForm::find(QLineEdit* edit)
 void DataForm::showRecord()
 {
     onto_ = false;
+    recordShown_ = true;
     for (Binding& b : bindings_) show(b);
 }
 

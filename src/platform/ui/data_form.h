@@ -7,7 +7,8 @@
 // edit's FieldValidator sees to that) and before the record is written: first
 // whether the field can store the value at all, then the field
 // specification's own; a failing check shows its message and keeps the
-// value, with the focus back in the edit, for correction. The
+// value, with the focus back in the edit, for correction. A value showRecord
+// put there and left so is not checked: it is not written. The
 // window runs the checks before it writes (checkAll, then writeRecord or
 // putValues), so that each value is checked once on the way. What is stored
 // is what the edit shows.
@@ -105,6 +106,9 @@ private:
     Status writeStatus_;
     bool stopped_ = false;
     bool onto_ = false;
+    // Whether the edits show a record; a form that only fills a new one
+    // (putValues) checks every value.
+    bool recordShown_ = false;
 };
 
 }  // namespace vldx::ui

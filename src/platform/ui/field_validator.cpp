@@ -394,6 +394,7 @@ std::optional<QString> FieldValidator::unstorable(const QString& text) const
 
 std::optional<QString> FieldValidator::problem() const
 {
+    if (unchecked_ && unchecked_()) return std::nullopt;
     const QString value = valueOf(edit());
     if (auto reason = unstorable(value)) return reason;
     return further_ ? further_(value) : std::nullopt;

@@ -63,8 +63,13 @@ public:
     using Check = std::function<std::optional<QString>(const QString& text)>;
     void setFurtherCheck(Check check) { further_ = std::move(check); }
     // Why the edit's value cannot be taken: unstorable(), then the further
-    // check. A combo box's edit offers the value of the item it shows.
+    // check; nothing while setUnchecked says so. A combo box's edit offers
+    // the value of the item it shows.
     std::optional<QString> problem() const;
+    // Whether the edit holds a value that is not to be checked now: one
+    // shown as the file holds it and left so, which nothing writes.
+    using Unchecked = std::function<bool()>;
+    void setUnchecked(Unchecked unchecked) { unchecked_ = std::move(unchecked); }
     // While a window is being left, leaving its edits checks nothing.
     static void stopChecks(const QWidget* within, bool stop);
 
@@ -81,6 +86,7 @@ private:
     FieldShape shape_;
     Picture picture_;
     Check further_;
+    Unchecked unchecked_;
     QString previous_;                        // the edit's text before the change being validated
     qsizetype insertAt_ = 0;                  // where a key or paste goes in then,
     qsizetype replacing_ = 0;                 // over so many selected characters

@@ -142,9 +142,10 @@ TEST_F(DataFormTest, OkChecksEachValueOnce)
     nsev_->setText(QStringLiteral("8"));
     EXPECT_TRUE(form_.checkField(nsev_));
     EXPECT_EQ(cursor_.checks, 3);
+    // The name, written and left as it is since, is not checked again.
     EXPECT_TRUE(form_.checkAll());
     EXPECT_TRUE(form_.writeRecord());
-    EXPECT_EQ(cursor_.checks, 5);
+    EXPECT_EQ(cursor_.checks, 4);
     EXPECT_EQ(cursor_.rows()[0].values[1], "8");
     EXPECT_TRUE(dialogs_.boxes().empty());
 }
@@ -171,6 +172,39 @@ TEST_F(DataFormTest, AnUntouchedValueKeepsItsBytes)
         EXPECT_TRUE(form_.writeRecord());
         EXPECT_EQ(cursor_.rows()[0].values[0], c.stored) << c.shown;
         EXPECT_EQ(cursor_.rows()[0].values[1], "7");
+    }
+}
+
+// Values another program stored that the checks refuse (stars or text in a
+// number, a blank number or name) do not stop the user's change of another
+// field: left as shown they are neither checked nor written.
+TEST_F(DataFormTest, AValueStoredBeyondTheChecksAndLeftAsShownDoesNotStopAWrite)
+{
+    const struct {
+        std::vector<std::string> stored;
+        bool renames;  // else NSEV is changed
+    } cases[] = {
+        {{"FIRST     ", "**"}, true},
+        {{"FIRST     ", "AB"}, true},
+        {{"FIRST     ", "  "}, true},
+        {{"          ", " 7"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored[0] + "|" + c.stored[1]);
+        cursor_.rows()[0].values = c.stored;
+        form_.showRecord();
+        QLineEdit* odd = c.renames ? nsev_ : name_;
+        EXPECT_TRUE(form_.checkField(odd));
+        if (c.renames)
+            name_->setText(QStringLiteral("RENAMED"));
+        else
+            nsev_->setText(QStringLiteral("8"));
+        EXPECT_TRUE(form_.checkAll());
+        EXPECT_TRUE(form_.writeRecord());
+        EXPECT_EQ(cursor_.rows()[0].values, (c.renames ? std::vector<std::string>{"RENAMED", c.stored[1]}
+                                                       : std::vector<std::string>{c.stored[0], "8"}));
+        EXPECT_TRUE(dialogs_.boxes().empty()) << dialogs_.boxes().front().text.toStdString();
+        dialogs_.clear();
     }
 }
 
