@@ -82,6 +82,35 @@ TEST_F(RecordBesideOthers, ARecordDeletedWhileTheQuestionIsReadOpensNoWindowOfIt
     EXPECT_TRUE(probe_->received.empty());
 }
 
+// Another program deletes the record the user is changing, and recalls it
+// after the save was refused: the next OK saves the user's values onto the
+// record as it is now, rather than telling again of a deletion that is over.
+TEST_F(RecordBesideOthers, ARecordRecalledAfterARefusedSaveTakesTheNextSave)
+{
+    browser_->editButton();
+    auto* window = lastWindow<RecordEditWindow>();
+    ASSERT_NE(window, nullptr);
+    const std::uint32_t recno = window->server().recNo();
+    const std::string recnoText = std::to_string(recno);
+    window->form().edit("DESCRIP")->setText(QStringLiteral("MINE"));
+    other({"delete", recnoText});
+    window->okButton();
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QStringLiteral("deleted from the table ARATMZ")))
+        << u8(dialogs_.boxes()[0].text);
+
+    other({"recall", recnoText});
+    other({"change", recnoText, "4", "OTHER"});
+    dialogs_.clear();
+    window->okButton();
+
+    EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+    EXPECT_FALSE(registered(window));
+    EXPECT_EQ(fieldOf("ARATMZ", recno, "DESCRIP"), "MINE");
+    EXPECT_EQ(fieldOf("ARATMZ", recno, "ARATMZ1"), "OTHER");
+    EXPECT_EQ(probe_->received, QStringList{QStringLiteral("ARATMZ")});
+}
+
 // Another program cut the record an edit window is opened on off the
 // table, before the browser opens it or while the user reads the question
 // whether to see it as it is now. That it cannot be read is told, naming

@@ -106,11 +106,13 @@ bool RecordEditWindow::standsOnRecord()
 
 bool RecordEditWindow::writeRecord()
 {
+    const bool onRecord = server_->isOpen() && !server_->eof();
     // Nothing changed writes nothing, so no write is refused: a record
-    // deleted meanwhile is looked for here instead.
-    if (!dataForm_->isModified() && server_->isOpen() && !server_->eof() && !readAgain()) return false;
-    // Found deleted by an earlier refusal: what is saved into it would reach no view.
-    if (server_->isOpen() && !server_->eof() && server_->isDeleted()) {
+    // deleted meanwhile is looked for here instead. One found deleted by an
+    // earlier refusal is read again too: another program may have recalled it.
+    if (onRecord && (!dataForm_->isModified() || server_->isDeleted()) && !readAgain()) return false;
+    // Still deleted: what is saved into it would reach no view.
+    if (onRecord && server_->isDeleted()) {
         reportDeleted(QStringLiteral("it cannot be saved"));
         return false;
     }

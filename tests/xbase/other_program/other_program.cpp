@@ -17,6 +17,7 @@
 //     open                      the table and its indexes opened, nothing more
 //     change RECNO FIELD VALUE  a field of a record (FIELD numbered from 1)
 //     delete RECNO              marks a record deleted
+//     recall RECNO              takes the mark off a record
 //     append FIELD=VALUE...     a record with these values
 //     flock [RECNO FIELD VALUE] the table's file lock, and a change under it
 //     rounds SEED COUNT TAG     COUNT random steps (see rounds())
@@ -687,7 +688,7 @@ int main(int argc, char** argv)
         const bool pack = command == "pack";
         table.rewrite([pack](const std::string& record) { return pack && record[0] != kDeletedFlag; });
         std::printf("ok\n");
-    } else if (command == "change" || command == "delete") {
+    } else if (command == "change" || command == "delete" || command == "recall") {
         const auto recno = static_cast<std::uint32_t>(std::stoul(arg(0)));
         if (!table.lockRecord(recno)) locked();
         const std::string before = table.read(recno);
@@ -695,6 +696,8 @@ int main(int argc, char** argv)
         std::string after = before;
         if (command == "delete")
             after[0] = kDeletedFlag;
+        else if (command == "recall")
+            after[0] = ' ';
         else
             table.put(after, std::stoi(arg(1)), arg(2));
         table.write(recno, after);
