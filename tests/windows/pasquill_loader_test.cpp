@@ -110,6 +110,18 @@ VLDX_PEER(LoadTheSameName)(const vldx::testing::PeerArgs& args, vldx::testing::P
     return loadDispersionResult(args.at(1), args.at(2)).done ? 0 : 1;
 }
 
+// Another copy of the program, over the table search path args[0], that
+// loads the listing args[1] as the set args[2] and is killed just before its
+// change args[3] of a table (0: never); it tells how many changes it made.
+VLDX_PEER(LoadKilledAt)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    searchpath::set(args.at(0));
+    vldx::testing::stopBeforeWrite(std::stol(args.at(3)));
+    const bool done = loadDispersionResult(args.at(1), args.at(2)).done;
+    io.sendNumber(static_cast<std::uint32_t>(vldx::testing::writesCounted()));
+    return done ? 0 : 1;
+}
+
 class PasquillLoaderTest : public ::testing::Test {
 protected:
     // Writes the listing with CR LF line ends, as the dispersion program does.
@@ -603,6 +615,56 @@ TEST_F(PasquillLoaderTest, ALoadKilledAtAnyWriteLeavesNoPartOfItsSetAfterTheNext
         EXPECT_EQ(others, Lines{}) << "no blank record either";
     }
     EXPECT_EQ(loadDispersionResult(path, "KILLED").recordsLoaded, 12u) << "the name is free again";
+}
+
+// A load killed before its set showed under its name leaves the name free to
+// another analyst, whose program runs on: the killed program's next start
+// takes out only what the killed load appended, never the other analyst's
+// set of that name. Either their load is refused, and the name is free once
+// the start has tidied up, or their set stays.
+TEST_F(PasquillLoaderTest, ANextStartKeepsTheSetAnotherAnalystLoadedUnderAKilledLoadsName)
+{
+    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
+                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
+    const std::string path = listing(lines);
+    const auto setOf = [&](const std::string& name) {
+        Lines out;
+        for (const std::string& r : pasquill(1))
+            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
+        return out;
+    };
+    const Lines expected =
+        join({recordsOf("SITE", "25", 2, "1.0E+03", values(1)), recordsOf("SITE", "25", 2, "1.0E+04", values(2))});
+    std::uint32_t writes = 0;
+    {
+        vldx::testing::Peer whole("LoadKilledAt", {db.path(), path, "COUNTED", "0"});
+        ASSERT_TRUE(whole.readNumber(&writes));
+        ASSERT_EQ(whole.wait(), 0);
+    }
+    for (long n = 1; n <= static_cast<long>(writes); ++n) {
+        SCOPED_TRACE("killed before change " + std::to_string(n));
+        vldx::testing::Peer killed("LoadKilledAt", {db.path(), path, "SITE", std::to_string(n)});
+        ASSERT_EQ(killed.wait(), vldx::testing::kStoppedBeforeWrite);
+        const bool nameFree = setOf("SITE").empty();
+        const LoadOutcome theirs = loadDispersionResult(path, "SITE");
+        if (nameFree && !theirs.done) {
+            EXPECT_EQ(theirs, refused("Name: SITE was being loaded when the program was cut short! Start the program "
+                                      "again, which takes out what that load added, or choose another name!"));
+        }
+
+        (void)withdrawInterruptedLoads();
+        if (theirs.done) {
+            EXPECT_EQ(setOf("SITE"), expected) << "their set stays whole";
+        } else {
+            EXPECT_EQ(setOf("SITE"), Lines{});
+            EXPECT_EQ(loadDispersionResult(path, "SITE").recordsLoaded, 12u) << "the name is free again";
+        }
+        auto server = vldx::testing::serverOf("PASQUILL");
+        for (vldx::testing::expectOk(server->goTop()); !server->eof(); vldx::testing::expectOk(server->skip()))
+            if (text::unpadded(server->getString("PASQNAME")) == "SITE")
+                vldx::testing::expectOk(server->deleteRecord());
+        vldx::testing::expectOk(server->commit());
+    }
 }
 
 }  // namespace

@@ -86,13 +86,29 @@ Result<bool> nameTaken(tables::TableServer& pasquill, const std::string& name)
     return taken;
 }
 
-// Why the set cannot take `name`: a record carries it, or PASQUILL cannot be read.
+// Whether a load killed on the way, whose records the next start takes out
+// by its name, was loading `name`: a set loaded under it now would go too.
+bool nameOfLoadCutShort(const tables::TableServer& pasquill, const std::string& name)
+{
+    bool cut = false;
+    for (files::WorkNote& left : files::WorkNote::takeLeft(files::directoryOf(pasquill.path()), kLoadNote)) {
+        const std::optional<LoadNote> note = readNote(left.text());
+        cut = cut || (note && note->name == name);
+        left.release();  // the start's to finish
+    }
+    return cut;
+}
+
+// Why the set cannot take `name`: a record carries it, a load cut short was
+// loading it, or PASQUILL cannot be read.
 std::optional<LoadOutcome> nameRefusal(tables::TableServer& pasquill, const std::string& name)
 {
     auto taken = nameTaken(pasquill, name);
     if (!taken) return databaseError("PASQUILL", "read", taken.status());
-    if (!*taken) return std::nullopt;
-    return refusal("Name: " + text::cp1252ToUtf8(text::trimRight(name)) + " already exist! Choose another name!");
+    const std::string told = "Name: " + text::cp1252ToUtf8(text::trimRight(name));
+    if (*taken) return refusal(told + " already exist! Choose another name!");
+    if (nameOfLoadCutShort(pasquill, name)) return refusal(told + std::string(LoaderTexts::cutShort));
+    return std::nullopt;
 }
 
 // PASQTEMP held by another instance, or failing for a reason of its own.

@@ -38,6 +38,10 @@ struct LoaderTexts {
     static constexpr std::string_view noRecords = "No Records loaded! The file holds no DORVASK results.";
     static constexpr std::string_view pasqTempInUse = "The File: PASQTEMP is open! Close windows and try again!";
     static constexpr std::string_view stopped = "Stopped: no records were loaded.";
+    // After "Name: " and the name.
+    static constexpr std::string_view cutShort =
+        " was being loaded when the program was cut short! Start the program again, which takes out what that load "
+        "added, or choose another name!";
 };
 
 // Loads the listing at `listingPath` as the data set `setName`, the name as
@@ -47,7 +51,8 @@ struct LoaderTexts {
 // Refused, with nothing appended and no broadcast: a blank name, a name that
 // begins with a blank, a name that a PASQUILL record not marked deleted
 // already carries (looked at again under PASQUILL's file lock, held from then
-// to the close, so that another load of the name meanwhile is seen), a
+// to the close, so that another load of the name meanwhile is seen), a name
+// of a load killed on the way that no start has taken out yet, a
 // PASQTEMP that cannot be opened exclusively, locked and emptied (another
 // instance holds it) or that cannot take the listing (told as PASQTEMP's
 // failure), a listing that cannot be read, a listing of more than one result
