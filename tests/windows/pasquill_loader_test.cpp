@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/process.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
 #include "platform/runtime/text.h"
@@ -665,6 +666,53 @@ TEST_F(PasquillLoaderTest, ANextStartKeepsTheSetAnotherAnalystLoadedUnderAKilled
                 vldx::testing::expectOk(server->deleteRecord());
         vldx::testing::expectOk(server->commit());
     }
+}
+
+// Another xBase program packs PASQUILL between a load killed on the way and
+// the next start: the set's records, moved up over the records packed away,
+// are taken out all the same, not left in part under a report that they went.
+TEST_F(PasquillLoaderTest, ALoadKilledBeforeAnotherProgramPacksLeavesNoPartOfItsSet)
+{
+    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
+                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
+    const std::string path = listing(lines);
+    const auto setOf = [&](const std::string& name) {
+        Lines out;
+        for (const std::string& r : pasquill(1))
+            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
+        return out;
+    };
+    std::uint32_t writes = 0;
+    {
+        vldx::testing::Peer whole("LoadKilledAt", {db.path(), path, "WHOLE", "0"});
+        ASSERT_TRUE(whole.readNumber(&writes));
+        ASSERT_EQ(whole.wait(), 0);
+    }
+    const Lines wholeSet = setOf("WHOLE");
+    for (long n = 1; n <= static_cast<long>(writes); ++n) {
+        SCOPED_TRACE("killed before change " + std::to_string(n));
+        {
+            // Records packed away ahead of the load's.
+            auto server = vldx::testing::serverOf("PASQUILL");
+            for (int i = 0; i < 8; ++i) {
+                vldx::testing::expectOk(server->append());
+                vldx::testing::expectOk(server->putString("PASQNAME", "OLD"));
+                vldx::testing::expectOk(server->deleteRecord());
+            }
+            vldx::testing::expectOk(server->commit());
+        }
+        vldx::testing::Peer killed("LoadKilledAt", {db.path(), path, "KILLED", std::to_string(n)});
+        ASSERT_EQ(killed.wait(), vldx::testing::kStoppedBeforeWrite);
+        ASSERT_TRUE(process::PosixLauncher()
+                        .run(VLDX_OTHER_PROGRAM, {"Pasquill.dbf", "-i", "Pasquill.ntx", "pack"}, db.path())
+                        .ok());
+
+        (void)withdrawInterruptedLoads();
+        EXPECT_EQ(setOf("KILLED"), Lines{});
+        EXPECT_EQ(setOf("WHOLE"), wholeSet);
+        EXPECT_EQ(setOf("EXAMPLE").size(), kExampleRecords);
+    }
+    EXPECT_EQ(loadDispersionResult(path, "KILLED").recordsLoaded, 12u) << "the name is free again";
 }
 
 }  // namespace

@@ -302,15 +302,18 @@ bool anotherLoadRuns(const std::string& dir, std::size_t taken)
     return ec || notes > taken;
 }
 
-// Marks deleted the records past the first `records` of PASQUILL that carry
-// `name`, as a killed load appended them, and the blank ones an append
-// killed before its fields left, unless `blanksOwned`.
+// Marks deleted the records of PASQUILL that carry `name`, as a killed load
+// appended them, and past the first `records` the blank ones an append
+// killed before its fields left, unless `blanksOwned`. The name was free when
+// the load began, so its records are all the load's; another program's pack
+// may have moved them before the first `records`.
 Status withdrawLeft(tables::TableServer& pasquill, const LoadNote& note, bool blanksOwned)
 {
-    for (std::uint32_t recno = note.records + 1; recno <= pasquill.recCount(); ++recno) {
+    for (std::uint32_t recno = 1; recno <= pasquill.recCount(); ++recno) {
         if (Status s = pasquill.goTo(recno); !s) return s;
         if (pasquill.isDeleted()) continue;
-        if (pasquill.getString("PASQNAME") != note.name && (blanksOwned || !pasquill.isBlank())) continue;
+        const bool leftBlank = recno > note.records && !blanksOwned && pasquill.isBlank();
+        if (pasquill.getString("PASQNAME") != note.name && !leftBlank) continue;
         Status s = pasquill.deleteRecord();
         if (s) s = pasquill.commit();
         if (!s) return s;
