@@ -316,10 +316,19 @@ Result<std::uint32_t> SharedFile::appendShared(const std::string& bytes, bool lo
                 if (lockIt) lockedRecords_.push_back(recno);
                 // The record, a record from its write on, then the count.
                 Status s = writeAppended(recno, bytes);
+                const bool inFile = s.isOk();
                 if (s) s = writeCount(recno);
                 if (s) return recno;
                 // Every program of the family counts a whole record, whatever the header says.
-                s = leaveDeleted(recno, bytes, s);
+                bool marked = false;
+                s = leaveDeleted(recno, bytes, s, &marked);
+                // Unmarked, the next append would count it in: the file goes
+                // back to before it, which the append lock lets no other
+                // append past, and a full disk still allows.
+                if (inFile && !marked && files_->truncate(fd_.get(), path_, header_.recordOffset(recno)) == 0)
+                    s = Status::error(s.code(), s.file(),
+                                      s.reason() + "; record " + std::to_string(recno) +
+                                          ", added for it, is taken out");
                 unlockRecord(recno);
                 return s;
             }
@@ -485,8 +494,9 @@ Status SharedFile::writeAppended(std::uint32_t recno, const std::string& bytes)
     return Status::ok();
 }
 
-Status SharedFile::leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure)
+Status SharedFile::leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure, bool* marked)
 {
+    if (marked) *marked = false;
     // Another user's change since is theirs to keep, and a record half written keeps its mark (rule 8).
     if (failure.code() == StatusCode::Changed || added.empty() || added[0] == kDeletedFlag || marksTorn(recno))
         return failure;
@@ -498,6 +508,7 @@ Status SharedFile::leaveDeleted(std::uint32_t recno, const std::string& added, c
         if (!readFromFile(recno, scratch_.data()) || scratch_ != added) return failure;
         if (!writeAt(*files_, fd_.get(), &kDeletedFlag, 1, header_.recordOffset(recno), path_)) return failure;
     }
+    if (marked) *marked = true;
     return Status::error(failure.code(), failure.file(),
                          failure.reason() + "; record " + std::to_string(recno) +
                              ", added for it, is left marked deleted");

@@ -171,9 +171,10 @@ public:
     // the records held here) still holds `added` for it, the record is marked
     // deleted, its deletion flag alone, which moves no key, so that no record
     // the user was told is not there stays among the others. Gives `failure`,
-    // saying so where it marked it. REQUIRES: the caller holds the record's
-    // lock, the file lock or an exclusive open.
-    Status leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure);
+    // saying so where it marked it; `marked`, when given, gets whether it did.
+    // REQUIRES: the caller holds the record's lock, the file lock or an
+    // exclusive open.
+    Status leaveDeleted(std::uint32_t recno, const std::string& added, const Status& failure, bool* marked = nullptr);
     // Writes the header's date and record count, as the family's programs write them.
     Status writeCount(std::uint32_t count);
     // refresh() under the family's append lock, and the header's count, read

@@ -160,6 +160,44 @@ TEST_F(DoubleFault, EveryPairOfFailedWritesLeavesIndexesRightOrRefused)
     EXPECT_GT(cases, 100);
 }
 
+// An append whose count and then whose deletion mark could not be written
+// (a full disk): the record, whole in the file past the count, would be
+// counted in by the next append, a blank record among the user's. It is
+// taken out instead, and the next append takes its number.
+TEST_F(DoubleFault, AnAppendWhoseCountAndMarkFailLeavesNoRecordBehind)
+{
+    FaultyFiles files;
+    {
+        auto table = Table::open(dbf, {.shared = true, .readOnly = false, .files = &files});
+        ASSERT_TRUE(table);
+        Table& t = **table;
+        ASSERT_TRUE(t.attachIndex("keys.ntx") && t.attachIndex("values.ntx"));
+        int tableWrites = 0;
+        files.decide = [&](const FaultyFiles::Call& call) {
+            FaultyFiles::Fault f;
+            // The record goes in; the count and the mark after it fail.
+            if (call.kind == FaultyFiles::Kind::Write && call.path == dbf && ++tableWrites > 1) f.error = ENOSPC;
+            return f;
+        };
+        const Status refused = t.append();
+        files.decide = nullptr;
+        ASSERT_FALSE(refused);
+        ASSERT_EQ(tableWrites, 3) << "the record, the count and the mark";
+        EXPECT_NE(refused.reason().find("record 41, added for it, is taken out"), std::string::npos)
+            << refused.toString();
+        ASSERT_TRUE(t.append() && t.putString(1, "K999") && t.putString(2, "V999") && t.commit());
+        EXPECT_EQ(t.recNo(), 41u);
+        ASSERT_TRUE(t.close());
+    }
+    const testing::DbfFile file = testing::readDbf(dbf);
+    ASSERT_EQ(file.records.size(), 41u);
+    EXPECT_EQ(file.stated, 41u);
+    EXPECT_EQ(file.records[40].substr(0, 5), " K999");
+    bool refused = false;
+    EXPECT_EQ(problemAfter(dbf, dir.file(""), &refused), "");
+    EXPECT_FALSE(refused);
+}
+
 // An appended record whose first commit failed gets its keys at the user's
 // next try, and only those: whether its blank keys could not go back in
 // (every index write failing) or went back in (the record's write failing,
