@@ -1,5 +1,6 @@
 #include "windows/weather/dorvask_load_window.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -85,7 +86,8 @@ void DorvaskLoadWindow::okButton()
                          locale.toString(static_cast<qulonglong>(total / 2)));
             });
             progress.showAlsoOn(odcLoadProgressBar);
-            outcome = loadDispersionResult(cFileName_.toStdString(), ui::toTable(cPasqName()), &progress);
+            outcome =
+                loadDispersionResult(QFile::encodeName(cFileName_).toStdString(), ui::toTable(cPasqName()), &progress);
         }
         ui::showMessage(this, outcome.message);
         if (outcome.broadcastPasquill && owner_) owner_->broadcastMessage(this, QStringLiteral("PASQUILL"));
