@@ -13,11 +13,19 @@ namespace vldx::shell {
 namespace {
 using tables::TableServer;
 
-constexpr const char* kWorkBaseName = "MAINUPGR";
-constexpr const char* kWorkName = "MAINUPGR.DBF";
-constexpr const char* kWorkIndexName = "MAINUPGR.ntx";
+// The new files are built under their own names in a folder of their own:
+// an index carries the name of the file it was built as, by which other
+// programs of the family find the order.
+constexpr const char* kWorkFolder = "MAINUPGR";
 
 const tables::TableDescription& mainTable() { return *tables::findTable("MAIN"); }
+const tables::IndexEntry& mainIndex() { return mainTable().indexes.at(0); }
+
+struct WorkFiles {
+    std::string folder;
+    std::string table;
+    std::string index;
+};
 
 Status fail(const std::string& file, const std::string& reason)
 {
@@ -71,23 +79,27 @@ Status buildNewTable(TableServer& old, const std::string& templatePath, const st
     if (copied != expected || fresh.recCount() != expected)
         return fail(workPath,
                     "holds " + std::to_string(fresh.recCount()) + " records instead of " + std::to_string(expected));
-    const tables::IndexEntry& index = mainTable().indexes.at(0);
-    if (Status s = fresh.createIndex(kWorkBaseName, index.reindexKey); !s) return s;
+    if (Status s = fresh.createIndex(mainIndex().reindexBaseName, mainIndex().reindexKey); !s) return s;
     return fresh.close();
 }
 
-void eraseWork(const std::string& workPath, const std::string& workIndex)
+void eraseWork(const WorkFiles& work)
 {
-    vldx::files::erase(workPath);
-    vldx::files::erase(workIndex);
+    vldx::files::erase(work.table);
+    vldx::files::erase(work.index);
+    // Only when empty: whatever else it holds is not ours to take.
+    std::error_code ec;
+    std::filesystem::remove(work.folder, ec);
 }
 
 // Puts the work table and index, both written and closed, in place of
 // Main.dbf and Main.ntx with the mode of the table they replace. A failure
 // leaves Main.dbf as it was and the work files gone.
-Status putInPlace(const std::string& databaseDirectory, const std::string& finalPath, const std::string& workPath,
-                  const std::string& workIndex, std::filesystem::perms mode)
+Status putInPlace(const std::string& databaseDirectory, const std::string& finalPath, const WorkFiles& work,
+                  std::filesystem::perms mode)
 {
+    const std::string& workPath = work.table;
+    const std::string& workIndex = work.index;
     std::error_code ec;
     std::filesystem::permissions(workPath, mode, ec);
     if (!ec) std::filesystem::permissions(workIndex, mode, ec);
@@ -97,7 +109,7 @@ Status putInPlace(const std::string& databaseDirectory, const std::string& final
         if (const int err = vldx::files::syncFile(*path); !ec && err != 0)
             ec = std::error_code(err, std::generic_category());
     if (ec) {
-        eraseWork(workPath, workIndex);
+        eraseWork(work);
         return fail(finalPath, "cannot be replaced: " + ec.message());
     }
     // The index goes first: a kill between the two renames leaves the older
@@ -106,16 +118,17 @@ Status putInPlace(const std::string& databaseDirectory, const std::string& final
     const std::string finalIndex = vldx::files::pathForCreate(databaseDirectory, "Main.ntx");
     std::filesystem::rename(workIndex, finalIndex, ec);
     if (ec) {
-        eraseWork(workPath, workIndex);
+        eraseWork(work);
         return fail(finalIndex, "cannot be replaced: " + ec.message());
     }
     std::filesystem::rename(workPath, finalPath, ec);
     if (ec) {
         // The new index would misread the older table.
         vldx::files::erase(finalIndex);
-        vldx::files::erase(workPath);
+        eraseWork(work);
         return fail(finalPath, "cannot be replaced: " + ec.message() + "; reindex all files");
     }
+    eraseWork(work);
     vldx::files::syncDirectory(vldx::files::directoryOf(finalPath));
     return Status::ok();
 }
@@ -166,18 +179,26 @@ UpgradeResult upgradeCaseTable(const std::string& databaseDirectory, const std::
                                           "the Resource template is missing");
             return result;
         }
-        const std::string workPath = vldx::files::pathForCreate(databaseDirectory, kWorkName);
-        const std::string workIndex = vldx::files::pathForCreate(databaseDirectory, kWorkIndexName);
-        result.status = buildNewTable(old, *templatePath, workPath);
+        WorkFiles work;
+        work.folder = vldx::files::pathForCreate(databaseDirectory, kWorkFolder);
+        std::error_code ec;
+        std::filesystem::create_directory(work.folder, ec);
+        if (ec) {
+            result.status = fail(work.folder, "cannot be created: " + ec.message());
+            return result;
+        }
+        work.table = vldx::files::pathForCreate(work.folder, mainTable().fileName);
+        work.index = vldx::files::pathForCreate(work.folder, mainIndex().reindexBaseName + ".ntx");
+        result.status = buildNewTable(old, *templatePath, work.table);
         if (!result.status) {
-            eraseWork(workPath, workIndex);
+            eraseWork(work);
             return result;
         }
         if (beforeRenames) beforeRenames();
         // Renamed over while still held: let go of it first, and another
         // start could take the older table and copy its own work files over
         // these as they are renamed into place.
-        result.status = putInPlace(databaseDirectory, finalPath, workPath, workIndex, mode);
+        result.status = putInPlace(databaseDirectory, finalPath, work, mode);
         if (!result.status) return result;
         // Only read, and no longer named: nothing of it is lost should its close fail.
         (void)old.close();

@@ -1,11 +1,12 @@
 #pragma once
 // The upgrade of a case table of the older 24-field layout to the current one.
 //
-// The new table is written beside the database's Main.dbf from a copy of the
-// program's Resource template, filled field by field with every live record of
-// the old table, checked and indexed, and only then renamed over Main.dbf, its
-// index over Main.ntx just before. Until then nothing of the database changes,
-// so any failure leaves Main.dbf as it was. The template is only read.
+// The new table is written in a work folder beside the database's Main.dbf,
+// from a copy of the program's Resource template, filled field by field with
+// every live record of the old table, checked and indexed, and only then
+// renamed over Main.dbf, its index over Main.ntx just before. Until then
+// nothing of the database changes, so any failure leaves Main.dbf as it was.
+// The template is only read.
 
 #include <functional>
 #include <string>

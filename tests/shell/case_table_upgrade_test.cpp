@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
+#include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "shell/startup_settings.h"
 #include "shell_fixture.h"
 #include "support/faulty_files.h"
 #include "support/status_check.h"
+#include "tables/registry.h"
 #include "tables/run_settings.h"
 
 namespace vldx::shell {
@@ -66,7 +69,28 @@ TEST_F(CaseTableUpgradeTest, CopiesEveryLiveRecordAddsThreeBlankFieldsAndBuildsT
     ASSERT_TRUE(table.setOrder(1).isOk());
     vldx::testing::expectOk(table.goTop());
     EXPECT_EQ(table.getString(table.fieldPos("TITLE")).substr(0, 10), "ALPHA CASE");
-    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR"));
+}
+
+// Another program of the family finds the order by the name its index
+// carries, which a build takes from its file: the upgrade's must be the very
+// index Reindex All Files writes for the case table.
+TEST_F(CaseTableUpgradeTest, TheIndexIsTheOneReindexWrites)
+{
+    ASSERT_TRUE(upgradeCaseTable(data_, program_).upgraded);
+
+    const std::string scratch = root_ + "/scratch/";
+    std::filesystem::create_directories(scratch);
+    std::filesystem::copy_file(mainPath_, scratch + "Main.dbf");
+    const vldx::tables::IndexEntry& index = vldx::tables::findTable("MAIN")->indexes.at(0);
+    auto copy = vldx::xbase::Table::open(scratch + "Main.dbf", {false, false});
+    ASSERT_TRUE(copy.isOk());
+    vldx::testing::expectOk(copy.value()->createIndex(index.reindexBaseName, index.reindexKey));
+    vldx::testing::expectOk(copy.value()->close());
+    const auto upgraded = vldx::files::findInDir(data_, "Main.ntx");
+    const auto rebuilt = vldx::files::findInDir(scratch, "Main.ntx");
+    ASSERT_TRUE(upgraded && rebuilt);
+    EXPECT_TRUE(readFile(*upgraded) == readFile(*rebuilt));
 }
 
 // The program's folder copied from a case-blind file system.
@@ -160,7 +184,7 @@ TEST_F(CaseTableUpgradeTest, FailureLeavesMainByteIdenticalSaysSoAndStartUpGoesO
             << dialogs_.boxes()[0].text.toStdString();
         EXPECT_EQ(vldx::searchpath::get(), data_ + ";" + program_);
         EXPECT_EQ(caseLists().pasquillSetNames.size(), 1u);
-        EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+        EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR"));
     }
 }
 
@@ -196,7 +220,7 @@ TEST_F(CaseTableUpgradeTest, MainOpenElsewhereIsNotReplaced)
     EXPECT_FALSE(result.upgraded);
     EXPECT_EQ(result.status.code(), StatusCode::InUse) << result.status.toString();
     EXPECT_EQ(readFile(mainPath_), before);
-    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR.DBF"));
+    EXPECT_FALSE(std::filesystem::exists(data_ + "MAINUPGR"));
 }
 
 // Another start coming in as the new files are renamed into place must find
