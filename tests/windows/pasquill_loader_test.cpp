@@ -67,6 +67,13 @@ std::vector<std::string> values(int n)
     return v;
 }
 
+// A listing of one result over two areas: twelve records.
+Lines twoAreas()
+{
+    return {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA", areaLine("1.0E+03", values(1)),
+            areaLine("1.0E+04", values(2))};
+}
+
 // PASQUILL records as stored, fields joined by "|", NAREAS as its two bytes.
 std::string record(const std::string& name, char cat, const std::string& height, int nareas, const std::string& area,
                    const std::string& dflev)
@@ -162,6 +169,26 @@ protected:
         return out;
     }
 
+    // The PASQUILL rows of the set `name`, wherever they stand.
+    Lines setOf(const std::string& name)
+    {
+        Lines out;
+        for (const std::string& r : pasquill(1))
+            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
+        return out;
+    }
+
+    // The writes a load of the listing at `path` as `name` makes, by a copy
+    // of the program that runs it whole.
+    std::uint32_t wholeLoadsWrites(const std::string& path, const std::string& name)
+    {
+        std::uint32_t writes = 0;
+        vldx::testing::Peer whole("LoadKilledAt", {db.path(), path, name, "0"});
+        EXPECT_TRUE(whole.readNumber(&writes));
+        EXPECT_EQ(whole.wait(), 0);
+        return writes;
+    }
+
     static LoadOutcome refused(const std::string& text, std::string_view title = LoaderTexts::title)
     {
         return {0, {std::string(title), text, BoxKind::Error}, false, false};
@@ -204,10 +231,7 @@ TEST_F(PasquillLoaderTest, SmallListingBecomesSixRecordsPerAreaLine)
 // the dialog stays open with a word of the stop.
 TEST_F(PasquillLoaderTest, AStopLoadsNothing)
 {
-    const Lines lines = {
-        "RESULTS OF DORVASK RUN",       heightLine("2.5000", "+01"),    "S    AREA",
-        areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2)),
-    };
+    const Lines lines = twoAreas();
     std::size_t records = pasquillRecords();
     for (const std::size_t stopAt : {std::size_t{2}, lines.size() + 1, lines.size() + 7}) {
         SCOPED_TRACE("stopped at call " + std::to_string(stopAt));
@@ -571,9 +595,7 @@ TEST_F(PasquillLoaderTest, ALoadWhoseNoteStaysKeepsItsSetAtTheNextStart)
 // so, and the name is free again; the sets loaded before stay.
 TEST_F(PasquillLoaderTest, ALoadKilledAtAnyWriteLeavesNoPartOfItsSetAfterTheNextStart)
 {
-    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
-                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
-    const std::string path = listing(lines);
+    const std::string path = listing(twoAreas());
     // Loads the set `name` in a child killed before write `n` (0: none); how many writes it made.
     const auto loadKilledAt = [&](const std::string& name, long n) {
         xbase::tabletest::Child child([&](int out) {
@@ -586,12 +608,6 @@ TEST_F(PasquillLoaderTest, ALoadKilledAtAnyWriteLeavesNoPartOfItsSetAfterTheNext
         const bool ran = child.readNumber(&writes);
         EXPECT_EQ(child.wait(), ran ? 0 : vldx::testing::kStoppedBeforeWrite) << "killed before write " << n;
         return static_cast<long>(writes);
-    };
-    const auto setOf = [&](const std::string& name) {
-        Lines out;
-        for (const std::string& r : pasquill(1))
-            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
-        return out;
     };
     const long writes = loadKilledAt("WHOLE", 0);
     const Lines whole = setOf("WHOLE");
@@ -625,23 +641,10 @@ TEST_F(PasquillLoaderTest, ALoadKilledAtAnyWriteLeavesNoPartOfItsSetAfterTheNext
 // the start has tidied up, or their set stays.
 TEST_F(PasquillLoaderTest, ANextStartKeepsTheSetAnotherAnalystLoadedUnderAKilledLoadsName)
 {
-    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
-                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
-    const std::string path = listing(lines);
-    const auto setOf = [&](const std::string& name) {
-        Lines out;
-        for (const std::string& r : pasquill(1))
-            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
-        return out;
-    };
+    const std::string path = listing(twoAreas());
     const Lines expected =
         join({recordsOf("SITE", "25", 2, "1.0E+03", values(1)), recordsOf("SITE", "25", 2, "1.0E+04", values(2))});
-    std::uint32_t writes = 0;
-    {
-        vldx::testing::Peer whole("LoadKilledAt", {db.path(), path, "COUNTED", "0"});
-        ASSERT_TRUE(whole.readNumber(&writes));
-        ASSERT_EQ(whole.wait(), 0);
-    }
+    const std::uint32_t writes = wholeLoadsWrites(path, "COUNTED");
     for (long n = 1; n <= static_cast<long>(writes); ++n) {
         SCOPED_TRACE("killed before change " + std::to_string(n));
         vldx::testing::Peer killed("LoadKilledAt", {db.path(), path, "SITE", std::to_string(n)});
@@ -673,21 +676,8 @@ TEST_F(PasquillLoaderTest, ANextStartKeepsTheSetAnotherAnalystLoadedUnderAKilled
 // are taken out all the same, not left in part under a report that they went.
 TEST_F(PasquillLoaderTest, ALoadKilledBeforeAnotherProgramPacksLeavesNoPartOfItsSet)
 {
-    const Lines lines = {"RESULTS OF DORVASK RUN", heightLine("2.5000", "+01"), "S    AREA",
-                         areaLine("1.0E+03", values(1)), areaLine("1.0E+04", values(2))};
-    const std::string path = listing(lines);
-    const auto setOf = [&](const std::string& name) {
-        Lines out;
-        for (const std::string& r : pasquill(1))
-            if (r.starts_with(pad(name, 12) + "|")) out.push_back(r);
-        return out;
-    };
-    std::uint32_t writes = 0;
-    {
-        vldx::testing::Peer whole("LoadKilledAt", {db.path(), path, "WHOLE", "0"});
-        ASSERT_TRUE(whole.readNumber(&writes));
-        ASSERT_EQ(whole.wait(), 0);
-    }
+    const std::string path = listing(twoAreas());
+    const std::uint32_t writes = wholeLoadsWrites(path, "WHOLE");
     const Lines wholeSet = setOf("WHOLE");
     for (long n = 1; n <= static_cast<long>(writes); ++n) {
         SCOPED_TRACE("killed before change " + std::to_string(n));
