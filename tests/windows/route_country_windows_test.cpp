@@ -3,6 +3,7 @@
 // order of their templates, the field checks their edits carry, the link edit
 // window opened on a record by class name, and the country new window's focus.
 
+#include <QLabel>
 #include <utility>
 
 #include "platform/ui/table_text.h"
@@ -103,6 +104,29 @@ TEST_F(RouteCountryWindowsTest, RecordWindowsTabInTheOrderOfTheirTemplates)
         auto* window = command<ui::ChildWindow>(browser, c.command);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(tabStops(*window, c.from, c.stops.size()), c.stops);
+        closeAll();
+    }
+}
+
+// The economic windows label their emergency costs by three column headings
+// and a number beside each edit: a heading names the first edit of its
+// column (1, 8, 15), a number the edit to its right.
+TEST_F(RouteCountryWindowsTest, EconomicHeadingsAndNumbersNameTheirOwnCostEdits)
+{
+    std::vector<std::pair<std::string, int>> labels = {{"SC_EMRCST1", 1}, {"SC_EMRCST2", 8}, {"SC_EMRCST3", 15}};
+    // The template's names skip FIXEDTEXT12.
+    for (int k = 1; k <= 20; ++k) labels.emplace_back("FIXEDTEXT" + std::to_string(k == 1 ? 11 : k + 11), k);
+    for (const auto& [button, prefix] : {std::pair{"EDITBUTTON", ""}, std::pair{"NEWBUTTON", "C"}}) {
+        DataBrowser* browser = openBrowser("ECONOMICBROWSER");
+        ASSERT_NE(browser, nullptr);
+        auto* window = command<ui::ChildWindow>(browser, button);
+        ASSERT_NE(window, nullptr);
+        for (const auto& [label, cost] : labels) {
+            SCOPED_TRACE(std::string(button) + " " + label);
+            const auto* shown = window->findChild<QLabel*>(QString::fromStdString(label));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->buddy(), edit(window, prefix + std::string("EMRCST") + std::to_string(cost)));
+        }
         closeAll();
     }
 }

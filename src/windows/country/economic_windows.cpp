@@ -70,7 +70,8 @@ std::vector<FieldControl> fields()
 
 // Ids 100..160, the same in both windows: eight labels of the first fields,
 // three headings over the emergency costs, the 28 edits, OK, Cancel, and the
-// twenty numbers beside the emergency costs.
+// twenty numbers beside the emergency costs. A heading names the first edit
+// of its column, a number the edit to its right.
 std::vector<FormControl> controls(bool newWindow)
 {
     const std::vector<FieldControl> f = fields();
@@ -78,7 +79,7 @@ std::vector<FormControl> controls(bool newWindow)
     for (int i = 0; i < 8; ++i) out.push_back(fieldLabel(f[i], 100 + i));
     for (int h = 1; h <= 3; ++h)
         out.push_back(textLabel(107 + h, "SC_EMRCST" + std::to_string(h), QStringLiteral("EMRCST-Sev.Cat:"),
-                                {kHeadingX[h - 1], 24, 67, 12}, "EMRCST" + std::to_string(h)));
+                                {kHeadingX[h - 1], 24, 67, 12}, "EMRCST" + std::to_string(7 * (h - 1) + 1)));
     for (std::size_t i = 0; i < f.size(); ++i) out.push_back(fieldEdit(f[i], 111 + static_cast<int>(i), newWindow));
     out.push_back(okButtonControl(139, {33, 135, 53, 13}));
     out.push_back(cancelButtonControl(140, {33, 153, 53, 13}));
@@ -86,7 +87,7 @@ std::vector<FormControl> controls(bool newWindow)
         // The template's names skip FIXEDTEXT12.
         const int nameNumber = k == 1 ? 11 : k + 11;
         const std::string name = "FIXEDTEXT" + std::to_string(nameNumber);
-        out.push_back(textLabel(140 + k, name, num(k) + ":", f[7 + k].labelUnits));
+        out.push_back(textLabel(140 + k, name, num(k) + ":", f[7 + k].labelUnits, f[7 + k].field));
     }
     return out;
 }

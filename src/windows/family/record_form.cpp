@@ -28,15 +28,16 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
     built.widget = new QWidget;
     ui::FormBuilder builder(built.widget);
     builder.setFormSize(layout.widthUnits, layout.heightUnits);
-    // A label names the field of the edit it labels.
-    std::map<std::string, QLabel*> labelsByField;
+    // A label names the field of the edit it labels; an edit may have more
+    // than one (a column heading and its number).
+    std::multimap<std::string, QLabel*> labelsByField;
     std::vector<std::pair<QLineEdit*, const FormControl*>> edits;
     for (const FormControl& c : layout.controls) {
         const QString name = QString::fromStdString(c.name);
         switch (c.kind) {
         case ControlKind::Label: {
             QLabel* label = builder.fixedText(name, c.text, c.units);
-            if (!c.field.empty()) labelsByField[text::upper1252(c.field)] = label;
+            if (!c.field.empty()) labelsByField.emplace(text::upper1252(c.field), label);
             break;
         }
         case ControlKind::GroupBox:
@@ -63,8 +64,8 @@ BuiltRecordForm buildRecordForm(const DataWindowDescription& d, const RecordForm
     // A label may follow its edit in the template: paired once all are there.
     // The edit's own caption, where it has one, says more than its label.
     for (const auto& [edit, c] : edits) {
-        if (const auto label = labelsByField.find(text::upper1252(c->field)); label != labelsByField.end())
-            ui::FormBuilder::pairLabel(label->second, edit);
+        const auto [first, last] = labelsByField.equal_range(text::upper1252(c->field));
+        for (auto label = first; label != last; ++label) ui::FormBuilder::pairLabel(label->second, edit);
         if (!c->caption.isEmpty()) edit->setAccessibleName(ui::spokenCaption(c->caption));
     }
     return built;
