@@ -661,6 +661,62 @@ TEST_F(BackupRestoreTest, AKilledRestoreIsUndoneOrFinishedAndToldOnce)
     }
 }
 
+// Restores ARCHIVE into DIR and is killed right before move MOVE.
+VLDX_PEER(RestoreKilledAtMove)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    TestSystem system;
+    system.killingMove = std::stoi(args.at(2));
+    (void)restoreBackup(args.at(0), args.at(1), 0, system);
+    return 0;
+}
+
+// Settles what killed restores left in DIR and is killed right before move MOVE.
+VLDX_PEER(SettlingKilledAtMove)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo&)
+{
+    TestSystem system;
+    system.killingMove = std::stoi(args.at(1));
+    (void)recoverInterruptedRestores(args.at(0), system);
+    return 0;
+}
+
+// The look that settles a killed restore's folder may itself be killed, the
+// program ended again at its next start. The look after takes it up where it
+// stopped, so that no table is left in the folder untold.
+TEST_F(BackupRestoreTest, ASettlingKilledHalfWayIsTakenUpAtTheNextLook)
+{
+    const std::string zipPath = backup();
+    const auto runKilled = [](const std::string& peer, const vldx::testing::PeerArgs& args) {
+        vldx::testing::Peer killed(peer, args);
+        ASSERT_TRUE(killed.started());
+        (void)killed.wait();
+        EXPECT_EQ(killed.endingSignal(), SIGKILL) << peer << " was not killed";
+    };
+    const struct {
+        int killingMove;  // 19 tables go aside (moves 1 to 19), then 19 come in
+        bool restored;
+        int settlingKilledAt;  // the move of the look's own moves
+    } cases[] = {{10, false, 1}, {10, false, 5}, {19 + 8, true, 1}, {19 + 8, true, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.killingMove) + " " + std::to_string(c.settlingKilledAt));
+        TempDir other;
+        testing::writeDatabase(other.path(), 2);
+        const auto before = snapshot(other.path());
+        runKilled("RestoreKilledAtMove", {zipPath, other.path(), std::to_string(c.killingMove)});
+        runKilled("SettlingKilledAtMove", {other.path(), std::to_string(c.settlingKilledAt)});
+
+        const auto told = recoverInterruptedRestores(other.path());
+        ASSERT_TRUE(told.has_value()) << "the folder was passed over";
+        EXPECT_TRUE(told->settled) << told->told;
+        for (const auto& [name, bytes] : before) {
+            if (!name.ends_with(".dbf")) continue;
+            ASSERT_TRUE(fs::exists(other / name)) << name << " is missing";
+            EXPECT_EQ(other.read(name), c.restored ? db_.read(name) : bytes) << name;
+        }
+        EXPECT_EQ(listDirButStaleMark(other.path()), listDirButStaleMark(db_.path())) << "a folder was left";
+        EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
+    }
+}
+
 // A table the folder holds that the database directory has too, where none
 // should be, stays on both sides: the folder is kept and named, and the
 // user compares them.

@@ -102,12 +102,15 @@ struct RestoreOutcome {
 // undone, its current tables put back. A table that cannot be settled (the
 // database directory has one of that name too, or a move fails) stays in the
 // folder, which is then kept and named. Nothing when there is nothing to tell.
-// Its indexes are rebuilt apart (indexesLeftStale()).
+// A look killed before it had told is taken up by the next one. The tables
+// move as a restore moves them, through `system`. Its indexes are rebuilt
+// apart (indexesLeftStale()).
 struct RestoreRecovery {
     std::string told;     // what happened and what is now
     bool settled = true;  // nothing left in a folder for the user
 };
-std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir);
+std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir,
+                                                          RestoreSystem& system = defaultRestoreSystem());
 // The one box that tells of a killed restore: `recovery`, or with none a
 // restore that ended before its indexes were rebuilt (killed, or the
 // rebuild cancelled or stopped); and that the indexes are rebuilt now when

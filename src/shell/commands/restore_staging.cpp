@@ -56,11 +56,13 @@ bool holdsCurrentTables(const fs::path& folder)
     return !empty;
 }
 
+constexpr const char* kTold = ".told";
+
 // Marks a folder as told to the user; false when it was already (by this
 // program or another one that looked at the same time).
 bool markTold(const fs::path& folder)
 {
-    const int fd = ::open((folder / ".told").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open((folder / kTold).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
         ::close(fd);
         return true;
@@ -86,14 +88,16 @@ struct Unsettled {
     bool any() const { return !kept.empty() || !stuck.empty() || unread; }
 };
 
-void move(const std::string& from, const std::string& to, const std::string& name, Unsettled& out)
+void move(RestoreSystem& system, const std::string& from, const std::string& to, const std::string& name,
+          Unsettled& out)
 {
-    if (const int err = files::moveNoReplace(from, to); err != 0) out.stuck.push_back(name + ": " + std::strerror(err));
+    if (const Status moved = system.moveTable(from, to, nullptr); !moved)
+        out.stuck.push_back(name + ": " + moved.reason());
 }
 
 // Every restored table not yet in place goes in, under the database's own
 // spelling of the table it replaces.
-Unsettled finishMovingIn(const fs::path& folder, const std::string& databaseDir)
+Unsettled finishMovingIn(const fs::path& folder, const std::string& databaseDir, RestoreSystem& system)
 {
     Unsettled out;
     const fs::path newDir = folder / "new";
@@ -105,33 +109,34 @@ Unsettled finishMovingIn(const fs::path& folder, const std::string& databaseDir)
         if (files::findInDir(databaseDir, target))
             out.kept.push_back(name);
         else
-            move((newDir / name).string(), files::join(databaseDir, target), name, out);
+            move(system, (newDir / name).string(), files::join(databaseDir, target), name, out);
     }
     return out;
 }
 
 // Every current table goes back; a restored table already in its place goes
 // out first, into the folder that is then removed (the archive still has it).
-Unsettled putBack(const fs::path& folder, const std::string& databaseDir)
+Unsettled putBack(const fs::path& folder, const std::string& databaseDir, RestoreSystem& system)
 {
     Unsettled out;
     const std::string oldDir = (folder / "old").string();
     for (const std::string& name : namesIn(oldDir, out.unread)) {
         if (const auto restored = files::findInDir(databaseDir, name)) {
             const std::string away = files::join((folder / "new").string(), files::fileNameOf(*restored));
-            if (files::moveNoReplace(*restored, away) != 0) {
+            if (!system.moveTable(*restored, away, nullptr)) {
                 out.kept.push_back(name);
                 continue;
             }
         }
-        move(files::join(oldDir, name), files::join(databaseDir, name), name, out);
+        move(system, files::join(oldDir, name), files::join(databaseDir, name), name, out);
     }
     return out;
 }
 
 // One killed restore's folder, settled and told once: a restore killed while
 // it moved the restored tables in is finished, one killed before is undone.
-std::optional<RestoreRecovery> recoverFolder(const fs::path& folder, const std::string& databaseDir)
+std::optional<RestoreRecovery> recoverFolder(const fs::path& folder, const std::string& databaseDir,
+                                             RestoreSystem& system)
 {
     if (absent(folder / "new") && absent(folder / "old")) {
         // Killed before it could move anything, or emptied by its restore
@@ -140,11 +145,14 @@ std::optional<RestoreRecovery> recoverFolder(const fs::path& folder, const std::
         fs::remove_all(folder, ignored);
         return std::nullopt;
     }
-    if (!markTold(folder)) return std::nullopt;
     std::error_code ec;
+    if (fs::exists(folder / kTold, ec)) return std::nullopt;
     const bool finish = fs::exists(folder / kMovingIn, ec);
-    const Unsettled left = finish ? finishMovingIn(folder, databaseDir) : putBack(folder, databaseDir);
+    const Unsettled left = finish ? finishMovingIn(folder, databaseDir, system) : putBack(folder, databaseDir, system);
     files::syncDirectory(databaseDir);
+    // Marked only once settled as far as it goes: a look killed half-way
+    // leaves tables still to move, and the next look takes them up.
+    if (!markTold(folder)) return std::nullopt;
 
     std::string text = finish ? "A restore of a backup was cut short while it put the tables of the backup in "
                                 "place. It is finished now: the database holds the tables of the backup."
@@ -232,11 +240,11 @@ void removeStaleStagingFolders(const std::string& databaseDir)
     }
 }
 
-std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir)
+std::optional<RestoreRecovery> recoverInterruptedRestores(const std::string& databaseDir, RestoreSystem& system)
 {
     std::optional<RestoreRecovery> all;
     for (const files::Leftover& dead : deadStagingFolders(databaseDir)) {
-        const auto one = recoverFolder(dead.path(), databaseDir);
+        const auto one = recoverFolder(dead.path(), databaseDir, system);
         if (!one) continue;
         if (!all) {
             all = one;
