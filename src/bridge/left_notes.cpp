@@ -2,6 +2,7 @@
 
 #include "bridge/database_error.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/text.h"
 #include "tables/directories.h"
 #include "tables/table_server.h"
 
@@ -13,6 +14,19 @@ TableNotes takeNotesLeft(std::string_view tableClass, std::string_view prefix)
     found.dir = found.table ? files::directoryOf(found.table.value()->path()) : directories::databaseDirectory();
     found.notes = files::WorkNote::takeLeft(found.dir, prefix);
     return found;
+}
+
+std::string keyDeleteNotes(std::string_view tableClass) { return ".keydelete-" + text::lower1252(tableClass) + "-"; }
+
+std::vector<std::string> notePrefixesOf(std::string_view tableClass)
+{
+    std::vector<std::string> prefixes = {keyDeleteNotes(tableClass)};
+    if (text::sameLetters(tableClass, "MAIN")) {
+        prefixes.emplace_back(kCaseSaveNotes);
+        prefixes.emplace_back(kCaseDeleteNotes);
+    }
+    if (text::sameLetters(tableClass, "PASQUILL")) prefixes.emplace_back(kPasquillLoadNotes);
+    return prefixes;
 }
 
 Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::string_view prefix,

@@ -29,6 +29,17 @@ struct TableNotes {
     std::vector<files::WorkNote> notes;
 };
 TableNotes takeNotesLeft(std::string_view tableClass, std::string_view prefix);
+
+// How the notes of each kind of work begin. A start finishes the notes of any
+// program, so they are spelled alike under every locale.
+inline constexpr std::string_view kCaseSaveNotes = ".casesave-";      // beside MAIN
+inline constexpr std::string_view kCaseDeleteNotes = ".casedelete-";  // beside MAIN
+inline constexpr std::string_view kPasquillLoadNotes = ".pasqload-";  // beside PASQUILL
+// Beside the table of `tableClass`: ".keydelete-link-".
+std::string keyDeleteNotes(std::string_view tableClass);
+// Of every kind of work whose notes stand beside the table of `tableClass`.
+std::vector<std::string> notePrefixesOf(std::string_view tableClass);
+
 Result<files::WorkNote> writeNoteBeside(const tables::TableServer& table, std::string_view prefix,
                                         std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/search_path.h"
 #include "platform/runtime/temp_dir.h"
+#include "platform/runtime/work_note.h"
 #include "shell/case_table_upgrade.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/reindex.h"
@@ -679,18 +680,21 @@ VLDX_PEER(SettlingKilledAtMove)(const vldx::testing::PeerArgs& args, vldx::testi
     return 0;
 }
 
+// Runs the peer PEER, which is to be killed on its way.
+void runKilled(const std::string& peer, const vldx::testing::PeerArgs& args)
+{
+    vldx::testing::Peer killed(peer, args);
+    ASSERT_TRUE(killed.started());
+    (void)killed.wait();
+    EXPECT_EQ(killed.endingSignal(), SIGKILL) << peer << " was not killed";
+}
+
 // The look that settles a killed restore's folder may itself be killed, the
 // program ended again at its next start. The look after takes it up where it
 // stopped, so that no table is left in the folder untold.
 TEST_F(BackupRestoreTest, ASettlingKilledHalfWayIsTakenUpAtTheNextLook)
 {
     const std::string zipPath = backup();
-    const auto runKilled = [](const std::string& peer, const vldx::testing::PeerArgs& args) {
-        vldx::testing::Peer killed(peer, args);
-        ASSERT_TRUE(killed.started());
-        (void)killed.wait();
-        EXPECT_EQ(killed.endingSignal(), SIGKILL) << peer << " was not killed";
-    };
     const struct {
         int killingMove;  // 19 tables go aside (moves 1 to 19), then 19 come in
         bool restored;
@@ -714,6 +718,68 @@ TEST_F(BackupRestoreTest, ASettlingKilledHalfWayIsTakenUpAtTheNextLook)
         }
         EXPECT_EQ(listDirButStaleMark(other.path()), listDirButStaleMark(db_.path())) << "a folder was left";
         EXPECT_EQ(recoverInterruptedRestores(other.path()), std::nullopt) << "told twice";
+    }
+}
+
+// The notes of unfinished work that ended programs left beside the tables a
+// restore replaces (a save or a delete of a case, a Pasquill load, a delete
+// of a key) go with those tables: a start would finish that work on the
+// restored ones. A restore that fails, or is killed before its tables went
+// in, puts them back with the tables. The notes beside a table the archive
+// does not hold, and one of work still running, stay.
+TEST_F(BackupRestoreTest, LeftWorkNotesGoWithTheTablesTheyStandBeside)
+{
+    vldx::testing::ZipEntries entries;
+    for (const char* tableClass : {"MAIN", "PASQUILL", "LINK"}) {
+        const std::string file = tables::findDatabaseTable(tableClass)->fileName;
+        entries.emplace_back(file, readFile(*files::findInDir(db_.path(), file)));
+    }
+    const std::string zipPath = io_ / "part.zip";
+    vldx::testing::writeStoredZip(zipPath, entries);
+    const auto notesIn = [](const std::string& dir) {
+        std::map<std::string, std::string> notes;
+        for (const std::string& name : listDir(dir))
+            if (name.starts_with(".casesave-") || name.starts_with(".casedelete-") || name.starts_with(".pasqload-") ||
+                name.starts_with(".keydelete-"))
+                notes[name] = readFile(dir + "/" + name);
+        return notes;
+    };
+    const struct {
+        int failingMove = 0;  // 3 tables go aside, then 4 notes, then 3 tables come in
+        int killingMove = 0;
+        bool restored = true;
+    } cases[] = {{}, {.failingMove = 9, .restored = false}, {.killingMove = 6, .restored = false}, {.killingMove = 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.failingMove) + " " + std::to_string(c.killingMove));
+        TempDir other;
+        testing::writeDatabase(other.path(), 2);
+        for (const char* prefix :
+             {".casesave-", ".casedelete-", ".pasqload-", ".keydelete-link-", ".keydelete-resp-"}) {
+            auto left = files::WorkNote::write(other.path(), prefix, std::string("left by ") + prefix);
+            ASSERT_TRUE(left);
+            left.value().release();
+        }
+        auto running = files::WorkNote::write(other.path(), ".casesave-", "running");
+        ASSERT_TRUE(running);
+        const auto before = notesIn(other.path());
+        ASSERT_EQ(before.size(), 6u);
+
+        if (c.killingMove != 0) {
+            runKilled("RestoreKilledAtMove", {zipPath, other.path(), std::to_string(c.killingMove)});
+            ASSERT_TRUE(recoverInterruptedRestores(other.path()).has_value());
+        } else {
+            TestSystem system;
+            system.failingMove = c.failingMove;
+            EXPECT_EQ(restoreBackup(zipPath, other.path(), 0, system).restored(), c.restored);
+        }
+        auto expected = before;
+        if (c.restored)
+            std::erase_if(expected, [](const auto& note) {
+                return note.second != "running" && !note.first.starts_with(".keydelete-resp-");
+            });
+        EXPECT_EQ(notesIn(other.path()), expected);
+        EXPECT_EQ(readFile(*files::findInDir(other.path(), entries.front().first)) == entries.front().second,
+                  c.restored);
     }
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::array<const char*, 3> kChildren = {"MAINPACK", "MAINNORM", "MAINLINK"};
 
 // The note of a delete under way: the MAIN record and the title it deletes.
-constexpr std::string_view kNotePrefix = ".casedelete-";
+constexpr std::string_view kNotePrefix = bridge::kCaseDeleteNotes;
 constexpr std::string_view kNoteHead = "Vorlandex2 case delete 1\nrecord\t";
 constexpr std::string_view kNoteTitle = "\ntitle\t";
 constexpr std::string_view kNoteEnd = "\nend\n";

@@ -17,7 +17,7 @@
 namespace vldx::cases::store {
 namespace {
 
-constexpr std::string_view kNotePrefix = ".casesave-";
+constexpr std::string_view kNotePrefix = bridge::kCaseSaveNotes;
 constexpr std::string_view kFirstLine = "Vorlandex2 case save 1";
 
 // One value per tab-separated column: tabs, line ends and backslashes escaped.

@@ -127,8 +127,11 @@ std::optional<Message> tablesInUseRefusal(int tableHolders);
 // layout, only when no other program has one of the tables it replaces open,
 // and only when their declared sizes fit the free space. They are extracted
 // into a temporary folder inside the database directory and moved into place
-// all together or not at all. After a restore the caller runs the forced
-// reindex with `held()` and `staleMark`. Refused as tablesInUseRefusal() says.
+// all together or not at all. The notes of unfinished work that ended
+// programs left beside the tables it replaces go with those tables, so that
+// no start finishes that work on the restored ones. After a restore the
+// caller runs the forced reindex with `held()` and `staleMark`. Refused as
+// tablesInUseRefusal() says.
 // `progress`, when given, hears the bytes of the tables extracted so far of
 // all of them, and may stop the restore before anything is moved into place:
 // the failure is then restoreStoppedMessage() and the database as it was.

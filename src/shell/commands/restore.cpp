@@ -9,8 +9,10 @@
 #include <limits>
 
 #include "bridge/database_error.h"
+#include "bridge/left_notes.h"
 #include "platform/archive/et5.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/work_note.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/commands/restore_plan.h"
 #include "shell/commands/restore_staging.h"
@@ -110,6 +112,29 @@ Status moveRestoredIn(TableToRestore& t, RestoreSystem& system)
     return moved;
 }
 
+// A note of work that an ended program left on a table the restore replaces.
+struct NoteAside {
+    files::WorkNote note;  // held, so that no start takes it up meanwhile
+    std::string aside;     // where it waits in the staging folder
+    bool moved = false;
+};
+
+// Finished at a start, the work of such a note would go onto the restored
+// tables: a delete or a save of before the restore would change them. So the
+// notes go aside with the tables they stand beside, and come back with them.
+std::vector<NoteAside> notesOfReplacedTables(const RestorePlan& plan, const std::string& databaseDir,
+                                             const StagingFolder& staging)
+{
+    std::vector<NoteAside> notes;
+    for (const TableToRestore& t : plan.tables)
+        for (const std::string& prefix : bridge::notePrefixesOf(t.description->className))
+            for (files::WorkNote& note : files::WorkNote::takeLeft(databaseDir, prefix)) {
+                std::string aside = files::join(staging.oldDir(), files::fileNameOf(note.path()));
+                notes.push_back({std::move(note), std::move(aside)});
+            }
+    return notes;
+}
+
 // What a failed move-back left where it should not be.
 struct Stuck {
     std::vector<std::string> restored;  // restored tables still in the database directory
@@ -119,7 +144,7 @@ struct Stuck {
 };
 
 // Undoes whatever the moves did, the last first.
-Stuck moveBack(RestorePlan& plan, RestoreSystem& system)
+Stuck moveBack(RestorePlan& plan, std::vector<NoteAside>& notes, RestoreSystem& system)
 {
     Stuck stuck;
     for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
@@ -128,6 +153,13 @@ Stuck moveBack(RestorePlan& plan, RestoreSystem& system)
             t->restoredIn = false;
         else
             stuck.restored.push_back(t->target);
+    }
+    for (auto n = notes.rbegin(); n != notes.rend(); ++n) {
+        if (!n->moved) continue;
+        if (system.moveTable(n->aside, n->note.path(), nullptr))
+            n->moved = false;
+        else
+            stuck.current.push_back(files::fileNameOf(n->aside));
     }
     for (auto t = plan.tables.rbegin(); t != plan.tables.rend(); ++t) {
         if (!t->currentAside) continue;
@@ -154,6 +186,14 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
         if (t.current.empty()) continue;
         if (moved = moveCurrentAside(t, system); !moved) break;
     }
+    std::vector<NoteAside> notes;
+    if (moved) {
+        notes = notesOfReplacedTables(plan, databaseDir, staging);
+        for (NoteAside& n : notes) {
+            if (moved = system.moveTable(n.note.path(), n.aside, nullptr); !moved) break;
+            n.moved = true;
+        }
+    }
     if (moved) moved = staging.markMovingIn();
     if (moved) {
         for (TableToRestore& t : plan.tables) {
@@ -166,7 +206,7 @@ std::optional<Message> moveIntoPlace(RestorePlan& plan, StagingFolder& staging, 
     }
 
     staging.unmarkMovingIn();
-    const Stuck stuck = moveBack(plan, system);
+    const Stuck stuck = moveBack(plan, notes, system);
     files::syncDirectory(databaseDir);
     std::string text = writeError(databaseDir, moved.toString()).text;
     if (stuck.empty()) {

@@ -20,8 +20,7 @@ constexpr std::string_view kNoteHead = "Vorlandex2 key delete 1\nrecords\t";
 constexpr std::string_view kNoteKey = "\nkey\t";
 constexpr std::string_view kNoteEnd = "\nend\n";
 
-// Spelled alike under every locale: a start finishes the notes of any program.
-std::string notePrefix(const std::string& tableClass) { return ".keydelete-" + text::lower1252(tableClass) + "-"; }
+std::string notePrefix(const std::string& tableClass) { return bridge::keyDeleteNotes(tableClass); }
 
 std::string noteText(const std::vector<std::uint32_t>& records, const std::string& key)
 {

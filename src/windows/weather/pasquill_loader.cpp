@@ -28,7 +28,7 @@ constexpr char kCategories[] = "ABCDEF";
 
 // The note of a load under way: the set's name and the records PASQUILL had
 // before it, so that what a killed load appended can be told from the rest.
-constexpr std::string_view kLoadNote = ".pasqload-";
+constexpr std::string_view kLoadNote = bridge::kPasquillLoadNotes;
 constexpr std::string_view kNoteFirstLine = "Vorlandex2 Pasquill load 1";
 
 std::string noteText(const std::string& name, std::uint32_t records)
