@@ -363,6 +363,17 @@ TEST_F(CalculationRunTest, OutputCutShortByAFullDiskKeepsTheEarlierOutput)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(io_.path()), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(CalculationRunTest, OutputIsSavedUnderAnyNameTheFileSystemTakes)
+{
+    // 83 characters of three bytes each and ".OUT": 253 of the 255 bytes a name may have.
+    std::string name;
+    for (int i = 0; i < 83; ++i) name += "\xE6\xA1\x88";
+    name += ".OUT";
+    program_.write("FILE4.DAT", "the result\n");
+    ASSERT_EQ(CalculationRun(program_.path()).saveOutput(io_ / name), std::nullopt);
+    EXPECT_EQ(io_.read(name), "the result\n");
+}
+
 TEST(ProposedOutputName, KeepsTheDirectoryAndNeverProposesTheDeck)
 {
     const struct {

@@ -37,7 +37,24 @@ mode_t creationMask()
     return mask;
 }
 
-std::string prefixFor(std::string_view name) { return "." + std::string(name) + std::string(kMarker); }
+// The longest name the folder of `dir` takes; 255 bytes where it does not say.
+std::size_t longestName(const std::string& dir)
+{
+    const long most = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<std::size_t>(most) : 255;
+}
+
+// The temporary name must fit where the target's fits: of a target name near
+// the limit only the start is kept, cut before a character of several bytes.
+std::string prefixFor(const std::string& dir, std::string_view name)
+{
+    // The dot, the marker, a process id of up to ten digits and mkstemp's "-XXXXXX".
+    constexpr std::size_t kAdded = 1 + kMarker.size() + 10 + 7;
+    const std::size_t most = longestName(dir);
+    std::size_t keep = std::min(name.size(), most > kAdded ? most - kAdded : 0);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + std::string(name.substr(0, keep)) + std::string(kMarker);
+}
 
 // Takes the lock a running maker holds on `path` into `leftover`; false when
 // the maker holds it, or has just renamed or removed the file.
@@ -135,7 +152,8 @@ std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::strin
 
 std::string replacementPattern(std::string_view target)
 {
-    return processTaggedPattern(directoryOf(target), prefixFor(fileNameOf(target)));
+    const std::string dir = directoryOf(target);
+    return processTaggedPattern(dir, prefixFor(dir, fileNameOf(target)));
 }
 
 namespace {
@@ -239,7 +257,8 @@ void removeLeftovers(std::string_view dir, std::string_view prefix)
 
 void removeStaleReplacements(std::string_view target)
 {
-    removeLeftovers(directoryOf(target), prefixFor(fileNameOf(target)));
+    const std::string dir = directoryOf(target);
+    removeLeftovers(dir, prefixFor(dir, fileNameOf(target)));
 }
 
 }  // namespace vldx::files

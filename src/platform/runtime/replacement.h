@@ -52,7 +52,8 @@ private:
 };
 
 // The temporary name used for `target`: a dot file beside it that names the
-// target and the writing process, so that leftovers can be told apart.
+// target (its start, for a name near the file system's limit) and the
+// writing process, so that leftovers can be told apart.
 std::string replacementPattern(std::string_view target);
 
 // Whether a process of that id runs: one that left a temporary file behind

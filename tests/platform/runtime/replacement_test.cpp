@@ -1,6 +1,7 @@
 #include "platform/runtime/replacement.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
@@ -129,6 +130,44 @@ TEST(ReplacementTest, ATemporaryFileItsWriterHoldsElsewhereIsKeptUntilTheWriterD
     removeStaleReplacements(dir / "Link.ntx");
     EXPECT_FALSE(std::filesystem::exists(elsewhere));
     EXPECT_EQ(dir.read("Link.ntx"), "index");
+}
+
+// Writes a replacement of TARGET and leaves it unfinished until the test kills it.
+VLDX_PEER(ReplaceAndWait)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    Replacement r(args.at(0));
+    if (!r.write("half")) return 1;
+    io.sendByte('w');
+    (void)io.readByte();
+    return 0;
+}
+
+// A name the file system takes (255 bytes at most: 85 characters of a script
+// written in three bytes each) is written too, and what a killed write of
+// it left is taken away by the next.
+TEST(ReplacementTest, ANameAtTheFileSystemsLimitIsWrittenAndItsLeftoverFound)
+{
+    std::string wide;
+    for (int i = 0; i < 83; ++i) wide += "\xE6\xA1\x88";
+    const std::string names[] = {std::string(255, 'a'), wide + ".OUT", std::string(232, 'b') + ".OUT"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        testing::TempDir dir;
+        const std::string target = dir.write(name, "old");
+        {
+            vldx::testing::Peer writer("ReplaceAndWait", {target});
+            ASSERT_EQ(writer.readByte(), 'w');
+            writer.kill();
+            EXPECT_EQ(writer.endingSignal(), SIGKILL);
+        }
+        ASSERT_EQ(entriesIn(dir.path()), 2u);
+        Replacement r(target);
+        ASSERT_TRUE(r.ok()) << std::strerror(r.error());
+        ASSERT_TRUE(r.write("whole"));
+        ASSERT_TRUE(r.commit()) << std::strerror(r.error());
+        EXPECT_EQ(dir.read(name), "whole");
+        EXPECT_EQ(entriesIn(dir.path()), 1u);
+    }
 }
 
 }  // namespace
