@@ -76,6 +76,7 @@ void performCalculation(QWidget* shell)
         const auto failure = run.saveOutput(QFile::encodeName(target).toStdString());
         if (!failure) return;
         ui::showMessage(shell, *failure);
+        if (!run.outputThere()) return;
         proposed = target;
     }
 }

@@ -109,6 +109,26 @@ TEST_F(CommandWindowsTest, AnOutputThatCannotBeSavedThereIsOfferedAgainUnderAnot
     EXPECT_EQ(readFile(root_ + "/kept.out"), "out");
 }
 
+TEST_F(CommandWindowsTest, AnOutputGoneMeanwhileIsNotOfferedAgainAfterAFailedSave)
+{
+    // Another name would help a folder that is gone, not an output that is.
+    std::ofstream(program_ + "VLX2KM4.EXE") << "engine";
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    launcher_.onLaunch([this](const vldx::process::LaunchCall&) { std::ofstream(program_ + "FILE4.DAT") << "out"; });
+    dialogs_.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+    dialogs_.answerPath(QString::fromStdString(root_ + "/gone/kept.out"));
+    dialogs_.answerPath(QString::fromStdString(root_ + "/kept.out"));
+    // While the refusal is told, the output is taken away.
+    dialogs_.onBox([this](const QString&) { std::filesystem::remove(program_ + "FILE4.DAT"); });
+
+    shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+
+    EXPECT_EQ(dialogs_.boxes().size(), 1u);
+    const auto saves = std::count_if(dialogs_.requests().begin(), dialogs_.requests().end(),
+                                     [](const auto& r) { return r.kind == ui::DialogRequest::Save; });
+    EXPECT_EQ(saves, 1);
+}
+
 TEST_F(CommandWindowsTest, AFailedCalculationIsReportedAndOffersNoSaveDialog)
 {
     std::ofstream(program_ + "VLX2KM4.EXE") << "engine";

@@ -322,6 +322,29 @@ TEST_F(CalculationRunTest, OutputThatIsNoLongerARegularFileIsRefusedAtTheSave)
     EXPECT_FALSE(std::filesystem::exists(io_ / "CASE1.OUT"));
 }
 
+TEST_F(CalculationRunTest, AnOutputThatCannotBeReadAtTheSaveIsToldAsItself)
+{
+    // Taken away or replaced while the save dialog was up: no other name
+    // would take it, and the name chosen is not at fault.
+    const struct {
+        const char* what;
+        bool folder;
+        std::string text;
+    } cases[] = {
+        {"gone", false, "Can't read the engine's output: " + (program_ / "FILE4.DAT")},
+        {"a folder", true, "The engine's output is not a regular file: " + (program_ / "FILE4.DAT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(program_ / "FILE4.DAT");
+        if (c.folder) std::filesystem::create_directory(program_ / "FILE4.DAT");
+        const CalculationRun run(program_.path());
+        EXPECT_EQ(run.saveOutput(io_ / "CASE1.OUT"), (Message{"Calculation Error!", c.text, BoxKind::Error}));
+        EXPECT_FALSE(run.outputThere());
+        EXPECT_FALSE(std::filesystem::exists(io_ / "CASE1.OUT"));
+    }
+}
+
 // Lets this process write files no larger than `bytes` while alive, as a
 // full disk would: a write past it fails (EFBIG) instead of raising SIGXFSZ.
 class FileSizeLimit {

@@ -159,11 +159,21 @@ CalculationRun::Outcome CalculationRun::outcome() const
 
 std::optional<Message> CalculationRun::saveOutput(const std::string& targetPath) const
 {
-    const auto source = files::findInDir(programDir_, kEngineOutput);
-    if (!source || files::copyExact(*source, targetPath) != files::CopyResult::Copied) {
-        return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
+    const auto found = files::findInDir(programDir_, kEngineOutput);
+    const std::string source = found ? *found : files::join(programDir_, kEngineOutput);
+    switch (found ? files::copyExact(source, targetPath) : files::CopyResult::CannotRead) {
+    case files::CopyResult::Copied:
+        return std::nullopt;
+    case files::CopyResult::NotAFile:
+        return failure("The engine's output is not a regular file: " + source);
+    case files::CopyResult::CannotRead:
+        return failure("Can't read the engine's output: " + source);
+    case files::CopyResult::CannotWrite:
+        break;
     }
-    return std::nullopt;
+    return failure("Can't copy " + std::string(kEngineOutput) + " to: " + targetPath);
 }
+
+bool CalculationRun::outputThere() const { return stampOfOutput().has_value(); }
 
 }  // namespace vldx::shell

@@ -67,6 +67,8 @@ public:
     // Copies the engine's FILE4.DAT to `targetPath`; nothing on success.
     // REQUIRES: outcome() without failure.
     std::optional<Message> saveOutput(const std::string& targetPath) const;
+    // Whether FILE4.DAT is still there to be saved: gone, no name takes it.
+    bool outputThere() const;
 
 private:
     // What identifies a FILE4.DAT left over from before the start, if any.
