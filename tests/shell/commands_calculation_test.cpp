@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -201,6 +203,88 @@ TEST_F(CalculationRunTest, ARunOnAnotherMachineSharingTheProgramDirectoryKeepsAS
     ASSERT_EQ(next.start(deck), std::nullopt);
     next.wait();
     EXPECT_EQ(program_.read("FILE4.DAT"), "second deck\n");
+}
+
+// A run of another analyst, under the account UID: it says 's' when its
+// engine started, and then waits for it, or 'r' when it was refused.
+VLDX_PEER(RunAsAnotherUser)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    const auto uid = static_cast<uid_t>(std::stoul(args.at(0)));
+    if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0) return 1;
+    CalculationRun run(args.at(1));
+    if (run.start(args.at(2))) {
+        io.sendByte('r');
+        return 0;
+    }
+    io.sendByte('s');
+    run.wait();
+    return 0;
+}
+
+TEST_F(CalculationRunTest, AnotherAnalystsRunIsKeptOutWhateverTheClaimFilesOwnerAllows)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+    // A program directory that several accounts share, the engine waiting for a word from the test.
+    writeEngine("while [ ! -e go ]; do sleep 0.05; done; cp File2.DAT FILE4.DAT");
+    ::chmod(program_.path().c_str(), 0777);
+    ::chmod(io_.path().c_str(), 0755);
+    const std::string mine = io_.write("mine.inp", "my deck\n");
+    const std::string first = io_.write("first.inp", "the first colleague's deck\n");
+    const std::string second = io_.write("second.inp", "the second colleague's deck\n");
+    const auto colleague = [&](const char* uid, const std::string& deck) {
+        return std::make_unique<vldx::testing::Peer>("RunAsAnotherUser",
+                                                     vldx::testing::PeerArgs{uid, program_.path(), deck});
+    };
+    // Lets every engine of a part end, and waits for them, whatever its checks found.
+    struct Ending {
+        const TempDir& program;
+        std::vector<std::function<void()>> waits;
+        ~Ending()
+        {
+            program.write("go");
+            for (const auto& wait : waits) wait();
+            std::filesystem::remove(program / "go");
+        }
+    };
+    {
+        // The claim file that a run of mine made, under the usual umask, and
+        // two colleagues after it.
+        {
+            CalculationRun earlier(program_.path());
+            const mode_t before = ::umask(022);
+            const auto started = earlier.start(mine);
+            ::umask(before);
+            ASSERT_EQ(started, std::nullopt);
+            const Ending ended{program_, {[&] { earlier.wait(); }}};
+        }
+        const auto one = colleague("65533", first);
+        std::unique_ptr<vldx::testing::Peer> other;
+        const Ending ending{program_,
+                            {[&] { one->wait(); },
+                             [&] {
+                                 if (other) other->wait();
+                             }}};
+        ASSERT_EQ(one->readByte(), 's');
+        other = colleague("65534", second);
+        EXPECT_EQ(other->readByte(), 'r');
+        EXPECT_EQ(program_.read("File2.DAT"), "the first colleague's deck\n");
+    }
+    {
+        // A claim file made by a third account, which the colleague may not write.
+        const std::string claim = program_ / kClaimFile;
+        std::filesystem::remove(claim);
+        program_.write(kClaimFile, "");
+        ::chmod(claim.c_str(), 0644);
+        ASSERT_EQ(::chown(claim.c_str(), 65532, 65532), 0);
+        CalculationRun run(program_.path());
+        const auto one = colleague("65534", first);
+        const Ending ending{program_, {[&] { run.wait(); }, [&] { one->wait(); }}};
+        ASSERT_EQ(one->readByte(), 's');
+        EXPECT_EQ(
+            run.start(mine),
+            (Message{"Calculation Error!", "A calculation is already running in: " + program_.path(), BoxKind::Error}));
+        EXPECT_EQ(program_.read("File2.DAT"), "the first colleague's deck\n");
+    }
 }
 
 TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput)

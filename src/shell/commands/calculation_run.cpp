@@ -70,9 +70,21 @@ bool CalculationRun::claimProgramDirectory()
     // and what it starts for as long as they run. A byte-range lock on a
     // file, as a share carries it to the other machines that use the
     // directory; a flock() there stays on one machine or fails.
-    claim_ = ::open(files::join(programDir_, kClaimFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const std::string path = files::join(programDir_, kClaimFile);
+    short type = F_WRLCK;
+    claim_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (claim_ >= 0) {
+        // Every analyst who runs here must be able to lock it, whatever
+        // the umask of the one who made it; its content is not used.
+        (void)::fchmod(claim_, 0666);
+    } else if (errno == EACCES || errno == EPERM) {
+        // Made so by another account: a read lock still keeps a run out that
+        // holds the file, and keeps out one that comes while this one runs.
+        type = F_RDLCK;
+        claim_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
     if (claim_ < 0) return true;  // the copy of the deck says what is wrong, if anything
-    while (!files::lockWholeFile(claim_, F_WRLCK)) {
+    while (!files::lockWholeFile(claim_, type)) {
         if (errno == EAGAIN || errno == EACCES) return false;
         if (errno != EINTR) break;  // a file system without such locks
     }
