@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "cases/deck_files/inp_file.h"
 #include "platform/runtime/current_directory.h"
+#include "platform/runtime/files.h"
 #include "platform/ui/user_dialogs.h"
 #include "support/gui/window_end.h"
 #include "viewer_fixture.h"
@@ -171,6 +174,60 @@ TEST_F(ViewerSaveTest, FailedWriteIsReported)
     EXPECT_TRUE(
         dialogs.boxes()[0].text.startsWith(QString::fromStdString("The File: " + target + " can NOT be written! (")))
         << dialogs.boxes()[0].text.toStdString();
+}
+
+// Another program cut or rewrote CASETEMP while the viewer showed it: what
+// it holds now is not the deck the user generated.
+TEST_F(ViewerSaveTest, ADeckAnotherProgramChangedWhileShownIsNotSaved)
+{
+    struct Case {
+        const char* change;
+        std::function<void(const std::string& file, std::uint64_t header, std::uint64_t record)> apply;
+    } cases[] = {
+        {"cut to its first half",
+         [this](const std::string& file, std::uint64_t header, std::uint64_t record) {
+             std::filesystem::resize_file(file, header + record * (deck.size() / 2));
+         }},
+        {"cut to no line", [](const std::string& file, std::uint64_t header,
+                              std::uint64_t) { std::filesystem::resize_file(file, header); }},
+        {"a line rewritten in place",
+         [](const std::string& file, std::uint64_t header, std::uint64_t) {
+             std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(static_cast<std::streamoff>(header + 1));
+             f << "TITLE   OTHER CASE";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (!viewer) {
+            makeTable("CASETEMP");  // a fresh one: a cut table is refused
+            viewer = generate(linkCase());
+        }
+        ASSERT_NE(viewer, nullptr);
+        const std::string file = files::find(db / "CASETEMP.DBF").value();
+        {
+            std::ifstream in(file, std::ios::binary);
+            std::string head(12, '\0');
+            in.read(head.data(), 12);
+            const auto le16 = [&](int at) {
+                return std::uint64_t{static_cast<unsigned char>(head[at])} |
+                       std::uint64_t{static_cast<unsigned char>(head[at + 1])} << 8;
+            };
+            c.apply(file, le16(8), le16(10));
+        }
+        dialogs.clear();
+        dialogs.answerPath(QString::fromStdString(io / "run.INP"));
+        viewer->inpFileButton();
+        EXPECT_TRUE(std::filesystem::is_empty(io.path()));
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+        EXPECT_EQ(dialogs.boxes()[0].type, ui::ErrorBox);
+        EXPECT_EQ(dialogs.boxes()[0].title, "Database Error!");
+        EXPECT_EQ(dialogs.boxes()[0].text,
+                  "The File: CASETEMP was written by another user meanwhile! Generate the Inputfile again.");
+        viewer->close();
+        viewer = nullptr;
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(ViewerSaveTest, SameDeckSavesAgainUnderAnotherName)

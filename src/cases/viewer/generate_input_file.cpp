@@ -44,11 +44,7 @@ InpDataBrowser* generateInputFile(shell::VldxShellWindow& shell, const CaseState
     // another copy of the program may have written a deck of its own there.
     auto shown = viewer->deckLines();
     if (!shown || shown.value() != run.stored) {
-        ui::showMessage(owner, shown ? Message{std::string(bridge::kDatabaseErrorTitle),
-                                               "The File: CASETEMP was written by another user meanwhile! Generate "
-                                               "the Inputfile again.",
-                                               BoxKind::Error}
-                                     : bridge::databaseErrorMessage(shown.status()));
+        ui::showMessage(owner, shown ? deckWrittenMeanwhile() : bridge::databaseErrorMessage(shown.status()));
         delete viewer;
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "bridge/database_error.h"
 #include "bridge/database_error_box.h"
 #include "bridge/field_spec_binding.h"
 #include "bridge/table_record_cursor.h"
@@ -45,6 +46,12 @@ std::string savePath(const QString& chosen)
 }
 
 }  // namespace
+
+Message deckWrittenMeanwhile()
+{
+    return {std::string(bridge::kDatabaseErrorTitle),
+            "The File: CASETEMP was written by another user meanwhile! Generate the Inputfile again.", BoxKind::Error};
+}
 
 InpDataBrowser::InpDataBrowser(QWidget* owner) : ui::ChildWindow(owner)
 {
@@ -109,7 +116,10 @@ ui::BrowseView* InpDataBrowser::openView() const { return server_ && server_->is
 
 InpDataBrowser* InpDataBrowser::setup()
 {
-    if (ui::BrowseView* v = openView()) v->goTop();
+    if (ui::BrowseView* v = openView()) {
+        v->goTop();
+        if (auto lines = deckLines()) shownDeck_ = std::move(lines.value());
+    }
     setupMenu();
     return this;
 }
@@ -173,6 +183,10 @@ void InpDataBrowser::inpFileButton()
     // Part of a deck would pass for all of it: nothing is written then.
     auto lines = deckLines();
     if (!bridge::databaseOk(this, lines.status())) return;
+    if (shownDeck_ && *lines != *shownDeck_) {
+        ui::showMessage(this, deckWrittenMeanwhile());
+        return;
+    }
     if (Status saved = deckfiles::saveInpFile(*lines, target); !saved)
         ui::showMessage(this,
                         {"", "The File: " + target + " can NOT be written! (" + saved.reason() + ")", BoxKind::Error});

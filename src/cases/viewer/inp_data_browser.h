@@ -7,9 +7,11 @@
 // The server is released as soon as the window closes, not when it is deleted.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/message.h"
 #include "platform/runtime/status.h"
 #include "platform/ui/child_window.h"
 
@@ -25,6 +27,10 @@ class BrowseView;
 
 namespace vldx::cases {
 
+// CASETEMP no longer holds the deck that was generated: another copy of the
+// program, or another program, wrote it meanwhile.
+Message deckWrittenMeanwhile();
+
 class InpDataBrowser : public ui::ChildWindow {
     Q_OBJECT
 public:
@@ -32,7 +38,8 @@ public:
     ~InpDataBrowser() override;
 
     // Stands on the first line, disables the commands the viewer lacks and
-    // shows the tool bar with its "Save Input File" button.
+    // shows the tool bar with its "Save Input File" button. The deck it then
+    // shows is the one Save Case writes, and only while CASETEMP still holds it.
     InpDataBrowser* setup();
     void setupMenu();
 
@@ -58,7 +65,8 @@ private:
     ui::BrowseView* openView() const;
 
     std::unique_ptr<tables::TableServer> server_;
-    Status failure_;  // why CASETEMP did not open
+    std::optional<std::vector<std::string>> shownDeck_;  // as setup() found it
+    Status failure_;                                     // why CASETEMP did not open
     std::unique_ptr<bridge::TableRecordCursor> cursor_;
     ui::BrowseView* view_ = nullptr;
 };
