@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QString>
 
-#include "bridge/database_error_box.h"
 #include "platform/ui/user_dialogs.h"
 #include "shell/commands/backup_restore.h"
 #include "shell/directory_settings_file.h"
@@ -78,7 +77,7 @@ bool changeDatabaseDirectory(QWidget* shell, int tableHolders, std::optional<Res
     settings.close();
     tellUnstored(shell, stored);
     if (recovered) *recovered = found;
-    if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
+    rebuildCaseListsTelling(shell);
     return true;
 }
 

@@ -67,11 +67,17 @@ Status rebuild(const Source& source)
 
 }  // namespace
 
-Status rebuildCaseLists()
+Status rebuildCaseLists(Status* second)
 {
     Status first = Status::ok();
-    for (const Source& s : kSources)
-        if (Status st = rebuild(s); !st && first) first = st;
+    for (const Source& s : kSources) {
+        Status st = rebuild(s);
+        if (st) continue;
+        if (first)
+            first = st;
+        else if (second)
+            *second = st;
+    }
     return first;
 }
 

@@ -24,8 +24,9 @@ struct SetNames {
 SetNames buildSetNameList(const char* className, const char* field);
 
 // Rebuilds both set-name lists from PASQUILL and NORMAL; gives the first
-// table that could not be read, its list left empty.
-[[nodiscard]] Status rebuildCaseLists();
+// table that could not be read, its list left empty, and in `second` (when
+// given) the other one if it could not be read either.
+[[nodiscard]] Status rebuildCaseLists(Status* second = nullptr);
 
 // Rebuilds the list of the table whose windows broadcast `symbol` ("NORMAL",
 // "PASQUILL"; a leading '#' and the case do not matter), as the broadcast

@@ -63,6 +63,13 @@ void tellUnstored(QWidget* shell, const Status& stored)
                                   QStringLiteral("It is used until the program ends."));
 }
 
+void rebuildCaseListsTelling(QWidget* shell)
+{
+    Status second;
+    if (const Status first = rebuildCaseLists(&second); !first)
+        bridge::showDatabaseError(shell, first, {}, {}, {second, ""});
+}
+
 void runStartupSettings(QWidget* shell)
 {
     vldx::dates::setEpoch(1990);
@@ -133,7 +140,7 @@ void runStartupSettings(QWidget* shell)
     }
 
     // A damaged index must not keep the user from the shell, where Reindex mends it.
-    if (Status lists = rebuildCaseLists(); !lists) bridge::showDatabaseError(shell, lists);
+    rebuildCaseListsTelling(shell);
 }
 
 }  // namespace vldx::shell

@@ -29,4 +29,8 @@ void applySearchPath();
 // found out then.
 void tellUnstored(QWidget* shell, const Status& stored);
 
+// Rebuilds the set-name lists of the database directory and tells in one box
+// each table whose names could not be read.
+void rebuildCaseListsTelling(QWidget* shell);
+
 }  // namespace vldx::shell

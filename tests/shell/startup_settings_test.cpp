@@ -532,6 +532,27 @@ TEST_F(StartupSettingsTest, ASetNameTableThatCannotBeOpenedIsToldByName)
     EXPECT_TRUE(caseLists().pasquillSetNames.empty());
 }
 
+// Both set-name tables damaged: the one box names each, or the normal-mode
+// sets would be missing from the case windows without a word.
+TEST_F(StartupSettingsTest, BothSetNameTablesThatCannotBeOpenedAreToldByNameInOneBox)
+{
+    std::vector<std::string> names;
+    for (const char* table : {"PASQUILL", "NORMAL"}) {
+        names.push_back(vldx::tables::findTable(table)->fileName);
+        std::fstream f(program_ + "Example/" + names.back(), std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(32);
+        f.write(std::string(64, '\xFF').data(), 64);
+        ASSERT_TRUE(f) << table;
+    }
+
+    runStartupSettings(nullptr);
+
+    ASSERT_EQ(dialogs_.boxes().size(), 1u);
+    for (const std::string& name : names)
+        EXPECT_TRUE(dialogs_.boxes()[0].text.contains(QString::fromStdString(name)))
+            << name << " not in: " << dialogs_.boxes()[0].text.toStdString();
+}
+
 TEST_F(StartupSettingsTest, StartShowsTheOpeningDialogFirstAndTheShellWithTheDirectoryInItsCaption)
 {
     auto shell = App().openShell();
