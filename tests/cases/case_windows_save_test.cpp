@@ -987,6 +987,41 @@ TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCase)
     }
 }
 
+// The user leaves the program with the window of such a failed save still
+// open, the disk having room again: the blank record goes with the window,
+// as when the window alone is closed.
+TEST_F(CaseWindowsSaveFailedTest, AnAppendedRecordTheSaveCouldNotWriteIsNoCaseOnceTheProgramEnds)
+{
+    const int cases = visibleCount("MAIN");
+    CaseNewWindow* w = openNew();
+    find<QLineEdit>(w, "CTITLE")->setText(QStringLiteral("ROAD FIVE"));
+    // The record's write, which follows its keys.
+    bool keys = false;
+    files_.decide = [&](const vldx::testing::FaultyFiles::Call& c) {
+        const std::string file = text::upper1252(files::fileNameOf(c.path));
+        const bool write = c.kind == vldx::testing::FaultyFiles::Kind::Write;
+        keys = keys || (write && file == "MAIN.NTX");
+        return vldx::testing::FaultyFiles::Fault{.error = write && keys && file == "MAIN.DBF" ? ENOSPC : 0};
+    };
+    click(w, "OKBUTTON");
+    files_.reset();
+    ASSERT_EQ(boxes().size(), 1u);
+    dialogs_.clear();
+
+    shell_->show();
+    dialogs_.answerBox(ui::AnswerYes);
+    EXPECT_TRUE(shell_->close());
+
+    ASSERT_EQ(boxes().size(), 1u) << boxes().back().text.toStdString();
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Are you sure you want to leave?"));
+    auto main = open("MAIN");
+    int blank = 0;
+    for (vldx::testing::expectOk(main->goTop()); !main->eof(); vldx::testing::expectOk(main->skip(1)))
+        blank += text::trim(main->getString("TITLE")).empty();
+    EXPECT_EQ(blank, 0);
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+}
+
 // Every table of the save is written, or a failed one in part, but MAINPACK
 // cannot be read back afterwards: a complete save is told as saved and
 // refreshes the case browsers, and the window's next save is not refused for

@@ -357,10 +357,15 @@ bool ShellFrame::eventFilter(QObject* watched, QEvent* event)
 
 void ShellFrame::closeEvent(QCloseEvent* event)
 {
-    if (queryClose())
-        event->accept();
-    else
+    if (!queryClose()) {
         event->ignore();
+        return;
+    }
+    // Each child window ends through its own close, as when the user closes
+    // it: deleted with the frame, it would skip what it does on closing (take
+    // out a blank record its failed save left, tell a table it cannot close).
+    area_->closeAllSubWindows();
+    event->accept();
 }
 
 }  // namespace vldx::ui
