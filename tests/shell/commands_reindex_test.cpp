@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "platform/runtime/files.h"
@@ -305,6 +306,29 @@ TEST_F(ReindexTest, ATableHeldByAnotherProgramKeepsItsIndexAndIsReportedInUse)
     EXPECT_FALSE(hasIndex("Sevfrc2"));
     EXPECT_TRUE(hasIndex("Rfrac"));
     EXPECT_EQ(reindexReport(outcome)->text, "These files were not reindexed:\nSevfrc.dbf: in use by another program");
+}
+
+// Another program that opens SEVFRC between its two builds keeps the second
+// as it was; the first, rebuilt by then, is not among those named.
+TEST_F(ReindexTest, ATableTakenBetweenItsBuildsNamesTheIndexLeftAsItWas)
+{
+    std::optional<OtherProgram> holder;
+    const ReindexOutcome outcome = reindexAll({[&](const ReindexStep& step, std::uint32_t) {
+        if (step.baseName == "Sevfrc2") {
+            holder.emplace(db_ / "Sevfrc.dbf");
+            EXPECT_TRUE(holder->holds());
+        } else {
+            holder.reset();
+        }
+    }});
+    holder.reset();
+    EXPECT_EQ(outcome.failures,
+              (std::vector<ReindexFailure>{{"Sevfrc2.ntx", "Sevfrc.dbf: in use by another program"}}));
+    EXPECT_EQ(outcome.rebuilt, reindexSteps().size() - 1);
+    EXPECT_TRUE(hasIndex("Sevfrc"));
+    EXPECT_FALSE(hasIndex("Sevfrc2"));
+    EXPECT_EQ(reindexReport(outcome)->text,
+              "These files were not reindexed:\nSevfrc2.ntx: Sevfrc.dbf: in use by another program");
 }
 
 // The box names each index as its folder does, whatever the letter case of

@@ -128,8 +128,13 @@ bool reindexTable(Steps::const_iterator first, Steps::const_iterator last, const
             const std::string index = indexFileOf(*step);
             const std::string named = files::fileNameOf(built.file());
             if (built.code() == StatusCode::InUse) {
-                // The table, or the index, that another program has open.
-                failures.push_back({files::hasExtension(named, ".ntx") ? named : tableFileOf(*step), built.reason()});
+                // The table, or the index, that another program has open. The
+                // table stands for its indexes only while none was rebuilt.
+                const std::string held = files::hasExtension(named, ".ntx") ? named : tableFileOf(*step);
+                if (step == first || held != tableFileOf(*step))
+                    failures.push_back({held, built.reason()});
+                else
+                    failures.push_back({index, held + ": " + built.reason()});
             } else {
                 failures.push_back({index, files::sameName(named, index) ? built.reason() : built.toString()});
             }
