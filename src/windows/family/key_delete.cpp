@@ -20,8 +20,6 @@ constexpr std::string_view kNoteHead = "Vorlandex2 key delete 1\nrecords\t";
 constexpr std::string_view kNoteKey = "\nkey\t";
 constexpr std::string_view kNoteEnd = "\nend\n";
 
-std::string notePrefix(const std::string& tableClass) { return bridge::keyDeleteNotes(tableClass); }
-
 std::string noteText(const std::vector<std::uint32_t>& records, const std::string& key)
 {
     std::string text(kNoteHead);
@@ -119,7 +117,7 @@ KeyDelete deleteKeyRecords(tables::TableServer& server, const std::string& table
     // Noted before the first mark: a delete killed on the way is finished at
     // the next start, never left as a key in part. A failure is told
     // instead, and its note ends: the user may go on with the records left.
-    auto noted = bridge::writeNoteBeside(server, notePrefix(tableClass), noteText(marks, key));
+    auto noted = bridge::writeNoteBeside(server, bridge::keyDeleteNotes(tableClass), noteText(marks, key));
     if (!noted) return noneMarked(noted.status());
     const struct NoteEnd {
         files::WorkNote& note;
@@ -164,7 +162,7 @@ Status finishDelete(tables::TableServer& server, const DeleteNote& note, const s
 bridge::LeftNotes finishInterruptedKeyDeletes(const std::string& tableClass, const std::vector<std::string>& keyFields)
 {
     // Only notes no running program holds: a delete under way elsewhere is its own to finish.
-    bridge::TableNotes left = bridge::takeNotesLeft(tableClass, notePrefix(tableClass));
+    bridge::TableNotes left = bridge::takeNotesLeft(tableClass, bridge::keyDeleteNotes(tableClass));
     const auto& opened = left.table;
     return bridge::finishLeftNotes(
         left.notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
