@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,10 +258,60 @@ void removeLeftovers(std::string_view dir, std::string_view prefix)
     }
 }
 
+namespace {
+
+// Six of the characters mkstemp fills in, at `at`.
+bool sixFilled(std::string_view name, std::size_t at)
+{
+    return name.size() >= at + 6 && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at),
+                                                name.begin() + static_cast<std::ptrdiff_t>(at + 6), text::isAsciiAlnum);
+}
+
+// A name a replacement's temporary file takes, or the one the zip library
+// writes an archive into beside it ("<that>.XXXXXX").
+struct OwnName {
+    pid_t pid = 0;
+    std::size_t length = 0;  // of the replacement's own name
+};
+
+std::optional<OwnName> ownName(std::string_view name)
+{
+    const std::size_t marker = name.rfind(kMarker);
+    if (name.empty() || name.front() != '.' || marker == std::string_view::npos || marker == 0) return std::nullopt;
+    const char* digits = name.data() + marker + kMarker.size();
+    OwnName own;
+    const auto [end, err] = std::from_chars(digits, name.data() + name.size(), own.pid);
+    if (err != std::errc() || end == digits || own.pid <= 0) return std::nullopt;
+    const std::size_t dash = static_cast<std::size_t>(end - name.data());
+    if (dash >= name.size() || name[dash] != '-' || !sixFilled(name, dash + 1)) return std::nullopt;
+    own.length = dash + 7;
+    if (name.size() == own.length) return own;
+    if (name.size() == own.length + 7 && name[own.length] == '.' && sixFilled(name, own.length + 1)) return own;
+    return std::nullopt;
+}
+
+}  // namespace
+
 void removeStaleReplacements(std::string_view target)
 {
     const std::string dir = directoryOf(target);
-    removeLeftovers(dir, prefixFor(dir, fileNameOf(target)));
+    // Each replacement's path, with the files found for it.
+    std::map<std::string, std::vector<std::string>> found;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir.empty() ? std::filesystem::path(".") : std::filesystem::path(dir), ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto own = ownName(name);
+        if (!own || own->pid == ::getpid() || processRuns(own->pid)) continue;
+        found[join(dir, name.substr(0, own->length))].push_back(it->path().string());
+    }
+    for (const auto& [replacement, paths] : found) {
+        // The zip library's file has no lock of its own: its maker holds the
+        // one on the replacement it is for, without which it is left over.
+        Leftover leftover(replacement);
+        if (!takeMakersLock(replacement, leftover) && std::filesystem::exists(replacement, ec)) continue;
+        for (const std::string& path : paths) std::filesystem::remove(path, ec);
+    }
 }
 
 }  // namespace vldx::files

@@ -16,7 +16,7 @@ class Replacement {
 public:
     // Creates the temporary file beside `target` (beside the file it links
     // to, when it is a link, which stays), after removing those that
-    // writes of ended processes left for it. It takes the target's
+    // writes of ended processes left in its folder. It takes the target's
     // permissions when the target exists, else `mode` less the process's
     // umask, as a file that open() makes. On failure ok() is false and
     // error() holds the errno.
@@ -104,8 +104,10 @@ std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::strin
 // Removes the files leftoversOfEndedProcesses finds in `dir` with `prefix`.
 void removeLeftovers(std::string_view dir, std::string_view prefix);
 
-// Removes the temporary files of replacements of `target` (matched without
-// regard to case) that a process no longer running left behind.
+// Removes the temporary files that replacements of any file in the folder of
+// `target` left behind, and the zip library's beside them: those whose
+// process does not run here and whose lock no program holds. A killed backup
+// or deck save is seldom written again under the same name.
 void removeStaleReplacements(std::string_view target);
 
 }  // namespace vldx::files

@@ -1,6 +1,8 @@
 #include "platform/runtime/replacement.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -168,6 +170,100 @@ TEST(ReplacementTest, ANameAtTheFileSystemsLimitIsWrittenAndItsLeftoverFound)
         EXPECT_EQ(dir.read(name), "whole");
         EXPECT_EQ(entriesIn(dir.path()), 1u);
     }
+}
+
+// The file the zip library writes an archive into, named after the file it
+// is to replace: that name and six characters of its own.
+bool writeBeside(const std::string& replaced)
+{
+    std::FILE* f = std::fopen((replaced + ".Ab12Cd").c_str(), "wx");
+    if (!f) return false;
+    const bool written = std::fputs("half", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+// Writes a replacement of TARGET with "half" of a file in it, beside it the
+// zip library's own temporary file when HOW starts with "zip", as a backup
+// has them, and leaves both: at once, as a crash does, when HOW ends with
+// "exit", else when the test kills it.
+VLDX_PEER(LeaveReplacement)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    Replacement r(args.at(0));
+    if (!r.write("half")) return 1;
+    const std::string how = args.at(1);
+    if (how.starts_with("zip") && !writeBeside(r.temporaryPath())) return 1;
+    if (how.ends_with("exit")) std::_Exit(0);
+    io.sendByte('w');
+    (void)io.readByte();
+    return 0;
+}
+
+// What a write killed or crashed half-way left goes at the next write into
+// its folder, whatever that one writes: a backup or a deck is seldom saved
+// again under the same name.
+TEST(ReplacementTest, WhatAnEndedWriteLeftGoesAtTheNextWriteOfAnyFileInItsFolder)
+{
+    for (const char* how : {"kill", "exit", "zip-kill", "zip-exit"}) {
+        SCOPED_TRACE(how);
+        testing::TempDir dir;
+        {
+            vldx::testing::Peer writer("LeaveReplacement", {dir / "Monday.ZIP", how});
+            if (std::string_view(how).ends_with("exit")) {
+                EXPECT_EQ(writer.wait(), 0);
+            } else {
+                ASSERT_EQ(writer.readByte(), 'w');
+                writer.kill();
+                EXPECT_EQ(writer.endingSignal(), SIGKILL);
+            }
+        }
+        ASSERT_EQ(entriesIn(dir.path()), std::string_view(how).starts_with("zip") ? 2u : 1u);
+        Replacement r(dir / "Tuesday.INP");
+        ASSERT_TRUE(r.write("deck"));
+        ASSERT_TRUE(r.commit()) << std::strerror(r.error());
+        EXPECT_EQ(entriesIn(dir.path()), 1u);
+        EXPECT_EQ(dir.read("Tuesday.INP"), "deck");
+    }
+}
+
+// Writes a replacement of TARGET as a backup does, the zip library's own
+// temporary file beside it, and keeps both, the replacement renamed to NAME,
+// until the test kills it.
+VLDX_PEER(ZipUnfinished)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
+{
+    Replacement r(args.at(0));
+    if (!r.close() || ::rename(r.temporaryPath().c_str(), args.at(1).c_str()) != 0 || !writeBeside(args.at(1)))
+        return 1;
+    io.sendByte('w');
+    (void)io.readByte();
+    return 0;
+}
+
+// A backup running on another machine sharing the folder: its process id
+// means nothing here, and the zip library's file it writes into holds no lock
+// of its own; the lock on the replacement it is written for keeps both while
+// the writer runs, whatever is written beside them.
+TEST(ReplacementTest, ABackupItsWriterRunsElsewhereIsKeptUntilTheWriterDies)
+{
+    testing::TempDir dir;
+    const std::string elsewhere =
+        dir / (".Monday.ZIP.new-" + std::to_string(std::numeric_limits<pid_t>::max()) + "-abcdef");
+    vldx::testing::Peer writer("ZipUnfinished", {dir / "Monday.ZIP", elsewhere});
+    ASSERT_EQ(writer.readByte(), 'w');
+    const auto save = [&dir](const std::string& name) {
+        Replacement r(dir / name);
+        ASSERT_TRUE(r.write("deck"));
+        ASSERT_TRUE(r.commit()) << std::strerror(r.error());
+    };
+    save("Tuesday.INP");
+    save("Monday.ZIP");
+    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+    EXPECT_TRUE(std::filesystem::exists(elsewhere + ".Ab12Cd"));
+    writer.kill();
+    EXPECT_EQ(writer.endingSignal(), SIGKILL);
+    save("Tuesday.INP");
+    EXPECT_FALSE(std::filesystem::exists(elsewhere));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere + ".Ab12Cd"));
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
 }
 
 }  // namespace
