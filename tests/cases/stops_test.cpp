@@ -364,6 +364,64 @@ INSTANTIATE_TEST_SUITE_P(Generator, StopTest, ::testing::ValuesIn(kStops),
 INSTANTIATE_TEST_SUITE_P(Numbers, StopTest, ::testing::ValuesIn(kNumberStops),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line break in a text the deck carries as it is ends the deck's line
+// there, and the engine reads every later line out of place: the deck is
+// refused whole, naming the case or record and the field, wherever the break
+// stands in the text.
+struct LineBreak {
+    const char* name;
+    const char* text;
+    const char* shown;
+};
+
+const LineBreak kLineBreaks[] = {
+    {"CrFirst", "\rDEMO CASE", "<CHR(13)>DEMO CASE"},
+    {"CrInside", "DEMO\rCASE", "DEMO<CHR(13)>CASE"},
+    {"CrLast", "DEMO CASE\r", "DEMO CASE<CHR(13)>"},
+    {"LfFirst", "\nDEMO CASE", "<CHR(10)>DEMO CASE"},
+    {"LfInside", "DEMO\nCASE", "DEMO<CHR(10)>CASE"},
+    {"LfLast", "DEMO CASE\n", "DEMO CASE<CHR(10)>"},
+    {"CrLfFirst", "\r\nDEMO CASE", "<CHR(13)><CHR(10)>DEMO CASE"},
+    {"CrLfInside", "DEMO\r\nCASE", "DEMO<CHR(13)><CHR(10)>CASE"},
+    {"CrLfLast", "DEMO CASE\r\n", "DEMO CASE<CHR(13)><CHR(10)>"},
+};
+
+std::vector<StopCase> lineBreakStops()
+{
+    std::vector<StopCase> stops;
+    for (const LineBreak& b : kLineBreaks)
+        stops.push_back(
+            {b.name, [title = std::string(b.text)](CaseState& s) { s.title = title + "          "; }, none,
+             "TITLE of Case: " + std::string(b.shown) + " holds a Line Break! The Input File needs it on one Line."});
+    const StopCase inTables[] = {
+        {"FormWithALineBreak", [](CaseState& s) { s.form = "NONUNIT\r\n "; }, none,
+         "FORM of Case: DEMO CASE holds a Line Break! The Input File needs it on one Line."},
+        {"IsotopeWithALineBreak", [](CaseState&) {},
+         [](DeckFixture& f) { f.setField("MATERIAL", 1, "LIBSAV", "CS\n137"); },
+         "LIBSAV of MATERIAL: LABMAT=MIX1, IPCGRP=GRPA (Record 1) holds a Line Break! The Input File needs it on one "
+         "Line."},
+        {"MaterialWithALineBreak", [](CaseState&) {},
+         [](DeckFixture& f) { f.setField("PACKAGE", 2, "LABMAT", "MIX1\r"); },
+         "LABMAT of PACKAGE: PACKAGE=PACK2 (Record 2) holds a Line Break! The Input File needs it on one Line."},
+        // Its release fractions stored under that very name.
+        {"GroupWithALineBreak", [](CaseState&) {},
+         [](DeckFixture& f) {
+             f.setField("MATERIAL", 1, "IPCGRP", "GR\nPA");
+             f.addRecords("RFRAC", {testing::numbered({{"IPCGRP", "GR\nPA"}, {"NSEV", "8"}}, "RFRAC",
+                                                      testing::series("1.", 8, "E-1"))});
+         },
+         "IPCGRP of MATERIAL: LABMAT=MIX1, IPCGRP=GR<CHR(10)>PA (Record 1) holds a Line Break! The Input File needs it "
+         "on one Line."},
+        {"ZoneWithALineBreak", [](CaseState&) {}, [](DeckFixture& f) { f.setField("LINK", 1, "LZONE", "\r\nR"); },
+         "LZONE of LINK: LINKNAME=L1 (Record 1) holds a Line Break! The Input File needs it on one Line."},
+    };
+    stops.insert(stops.end(), std::begin(inTables), std::end(inTables));
+    return stops;
+}
+
+INSTANTIATE_TEST_SUITE_P(LineBreaks, StopTest, ::testing::ValuesIn(lineBreakStops()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The stops of the checks before writing.
 std::vector<StopCase> checkStops()
 {

@@ -116,8 +116,9 @@ void writeSeverityContinuations(DeckContext& c, const char* section, const table
 void writeHeader(DeckContext& c)
 {
     const WorkingData& d = c.data;
-    c.out.put("TITLE", Line("TITLE   ").value(c.state.title));
-    c.out.put("FORM", Line("FORM    ").value(c.state.form));
+    const ValueSource theCase = caseSource(c.state.title);
+    c.out.put("TITLE", Line("TITLE   ").value(c.numbers.text(c.state.title, theCase, "TITLE")));
+    c.out.put("FORM", Line("FORM    ").value(c.numbers.text(c.state.form, theCase, "FORM")));
     Line dimen("DIMEN   ");
     dimen.value(twoChar(static_cast<int>(d.isotopes.size()))).sepValue(d.nsevText);
     dimen.sepValue(twoChar(static_cast<int>(d.groups.size()))).sepValue(d.nradText);

@@ -47,10 +47,11 @@ ValueSource sourceOf(const tables::TableServer& server)
         if (!key.empty()) key += ", ";
         key += f->symbol + "=" + text::trim(stored(server, f->symbol));
     }
-    return {d.className + ": " + key + " (Record " + std::to_string(server.recNo()) + ")"};
+    // A key or title may hold the very line break the stop is about.
+    return {d.className + ": " + shown(key) + " (Record " + std::to_string(server.recNo()) + ")"};
 }
 
-ValueSource caseSource(std::string_view title) { return {"Case: " + text::trimRight(title)}; }
+ValueSource caseSource(std::string_view title) { return {"Case: " + shown(text::trimRight(title))}; }
 
 bool readsAsNumber(std::string_view value)
 {
@@ -95,11 +96,18 @@ const std::string& NumberCheck::checked(const std::string& value, const ValueSou
     return value;
 }
 
+const std::string& NumberCheck::text(const std::string& value, const ValueSource& source, std::string_view field)
+{
+    if (value.find_first_of("\r\n") != std::string::npos)
+        note(std::string(field) + " of " + source.where + " holds a Line Break! The Input File needs it on one Line.");
+    return value;
+}
+
 const std::string& NumberCheck::named(const std::string& value, const ValueSource& source, std::string_view field)
 {
     if (text::trim(value).empty())
         note(std::string(field) + " of " + source.where + " is Empty! The Input File needs a Name there.");
-    return value;
+    return text(value, source, field);
 }
 
 std::string NumberCheck::field(const tables::TableServer& server, std::string_view field, bool required)

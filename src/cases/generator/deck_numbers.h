@@ -41,9 +41,13 @@ public:
     // `required`; `field` of `source` names it then.
     const std::string& checked(const std::string& value, const ValueSource& source, std::string_view field,
                                bool required = true);
+    // `value`, noting it when it holds a line break (CR or LF): a text the
+    // deck carries as it is would end its line there, and the engine would
+    // read every later line out of place.
+    const std::string& text(const std::string& value, const ValueSource& source, std::string_view field);
     // `value`, noting it when it is empty: a name the engine reads (an
     // isotope, a group) that is left out would make it read the next value
-    // in its place.
+    // in its place; and as text() does.
     const std::string& named(const std::string& value, const ValueSource& source, std::string_view field);
     // The field of the server's current record, trailing blanks removed, checked.
     std::string field(const tables::TableServer& server, std::string_view field, bool required = true);
