@@ -97,6 +97,61 @@ TEST(CaseListsTest, ModePickerReachesEveryWindowThatLacksTheMode)
     EXPECT_EQ(b.distances, std::vector<std::string>{"300"});
 }
 
+// Another xBase program pads names with NUL bytes, in the table a picker
+// reads or in the case's rows: padded either way, a name is listed once, and
+// taken as this program pads it.
+TEST(CaseListsTest, ANamePaddedWithNulBytesIsTheNameItPads)
+{
+    const std::string nul(1, '\0');
+    const auto nulPadded = [&nul](const std::string& name, std::size_t width) {
+        std::string padded = name;
+        while (padded.size() < width) padded += nul;
+        return padded;
+    };
+    struct Row {
+        const char* what;
+        std::vector<std::string> listed;  // as loaded
+        std::string picked;
+        std::vector<std::string> after;
+    };
+    const std::vector<Row> names = {
+        {"picked with NUL bytes", {"P1          "}, nulPadded("P1", 12), {"P1          "}},
+        {"listed with NUL bytes", {nulPadded("P1", 12)}, "P1          ", {nulPadded("P1", 12)}},
+        {"NUL bytes alone", {}, nulPadded("", 12), {}},
+        {"new", {"P1          "}, nulPadded("P2", 12), {"P1          ", "P2          "}},
+    };
+    for (const Row& r : names) {
+        SCOPED_TRACE(r.what);
+        CaseState c;
+        c.packages = r.listed;
+        c.links = r.listed;
+        std::vector<CaseState*> windows = {&c};
+        pickPackage(windows, r.picked);
+        pickLink(windows, r.picked);
+        EXPECT_EQ(c.packages, r.after);
+        EXPECT_EQ(c.links, r.after);
+    }
+
+    const struct {
+        const char* what;
+        std::string listed;
+        std::string picked;
+        std::optional<Message> message;
+    } modes[] = {
+        {"picked with a NUL byte", "1 ", nulPadded("1", 2), modeIncludedError()},
+        {"listed with a NUL byte", nulPadded("1", 2), "1 ", modeIncludedError()},
+        {"NUL bytes alone", "1 ", nulPadded("", 2), modeMissingError()},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.what);
+        CaseState c;
+        appendMode(c, m.listed, "250");
+        std::vector<CaseState*> windows = {&c};
+        EXPECT_EQ(pickMode(windows, m.picked, "300").message, m.message);
+        EXPECT_EQ(c.modes, std::vector<std::string>{m.listed});
+    }
+}
+
 TEST(CaseListsTest, RemoveButtons)
 {
     struct Row {

@@ -10,13 +10,23 @@ namespace {
 
 Message error(const char* text) { return {"", text, BoxKind::Error}; }
 
+// Another xBase program pads with NUL bytes, in the table a picker reads or
+// in the case's rows: padded either way a name is one entry, or the case
+// would hold it twice.
+std::string entryOf(std::string_view name, int width) { return text::padRight(text::unpadded(name), width); }
+
+bool listed(const std::vector<std::string>& list, const std::string& entry, int width)
+{
+    return std::any_of(list.begin(), list.end(), [&](const std::string& e) { return entryOf(e, width) == entry; });
+}
+
 ListAdd addName(std::vector<std::string>& list, std::string_view name)
 {
     // A blank name comes from Select on an empty table; it would stand for
     // no package or link at all.
-    if (text::trim(name).empty()) return ListAdd::Blank;
-    std::string stored = text::padRight(name, kNameWidth);
-    if (std::find(list.begin(), list.end(), stored) != list.end()) return ListAdd::Listed;
+    std::string stored = entryOf(name, kNameWidth);
+    if (text::trim(stored).empty()) return ListAdd::Blank;
+    if (listed(list, stored, kNameWidth)) return ListAdd::Listed;
     list.push_back(std::move(stored));
     return ListAdd::Added;
 }
@@ -64,15 +74,16 @@ Message modeIncludedError() { return error("This Mode is already included!"); }
 
 std::optional<Message> checkModeInput(const std::optional<std::string>& mode, std::string_view distance)
 {
-    if (!mode || text::trim(*mode).empty() || text::trim(distance).empty()) return modeMissingError();
+    if (!mode || text::trim(entryOf(*mode, kModeWidth)).empty() || text::trim(distance).empty())
+        return modeMissingError();
     return std::nullopt;
 }
 
 ListAdd addMode(CaseState& c, std::string_view mode, std::string_view distance)
 {
-    if (text::trim(mode).empty() || text::trim(distance).empty()) return ListAdd::Blank;
-    const std::string stored = text::padRight(mode, kModeWidth);
-    if (std::find(c.modes.begin(), c.modes.end(), stored) != c.modes.end()) return ListAdd::Listed;
+    const std::string stored = entryOf(mode, kModeWidth);
+    if (text::trim(stored).empty() || text::trim(distance).empty()) return ListAdd::Blank;
+    if (listed(c.modes, stored, kModeWidth)) return ListAdd::Listed;
     appendMode(c, stored, distance);
     return ListAdd::Added;
 }

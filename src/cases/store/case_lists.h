@@ -31,14 +31,15 @@ enum class ListAdd {
     Blank,   // no name (a blank row): never listed
 };
 
-// Names are compared as stored, 12 characters, case and blanks included.
+// Names are compared and listed at 12 characters, case included, padded with
+// blanks: a name padded with NUL bytes is the same name.
 ListAdd addPackage(CaseState& c, std::string_view name);
 ListAdd addLink(CaseState& c, std::string_view name);
 // The mode picker's refusals before any list is looked at: no mode chosen,
 // or a distance of blanks. nullopt when both are there.
 std::optional<Message> checkModeInput(const std::optional<std::string>& mode, std::string_view distance);
-// A mode already listed is refused whatever its distance. The distance is
-// kept as typed, blanks included.
+// A mode already listed (padded as a name is) is refused whatever its
+// distance. The distance is kept as typed, blanks included.
 ListAdd addMode(CaseState& c, std::string_view mode, std::string_view distance);
 
 Message modeMissingError();   // "Both Mode and Distance MUST be included!"
