@@ -637,6 +637,55 @@ TEST_F(CaseWindowsSaveTest, LowerCaseValuesAnotherProgramStoredAreSavedUnchanged
     EXPECT_EQ(mainOf(kLinkCase).at("TABSPY"), "1e3");
 }
 
+// Another xBase program pads a case's texts with NUL bytes: the window shows
+// each as the text before them, what the user types at its end follows that
+// text, and Save writes over the case, not beside it.
+TEST_F(CaseWindowsSaveTest, TextsPaddedWithNulBytesAreEditedAsTheTextTheyPad)
+{
+    const auto nulPadded = [](const std::string& text, std::size_t width) {
+        return text + std::string(width - text.size(), '\0');
+    };
+    const std::string title = nulPadded("NUL PADDED CASE", 80);
+    seedCase(title, {"CO60SOURCE"}, {"ROAD-RURAL"});
+    {
+        auto other = open("MAIN");
+        vldx::testing::expectOk(other->goTo(recnoOf(title)));
+        vldx::testing::expectOk(other->putString("TABSPY", nulPadded("12", 10)));
+        vldx::testing::expectOk(other->putString("IPSQB", "2"));
+        vldx::testing::expectOk(other->putString("PASQKAT", nulPadded("", 1)));
+        vldx::testing::expectOk(other->commit());
+    }
+    const std::uint32_t recno = recnoOf(title);
+    const CaseRows rows = rowsOf(title);
+    const int cases = visibleCount("MAIN");
+
+    CaseEditWindow* w = openEdit(title);
+    const struct {
+        const char* edit;
+        QString shown;
+        QString typed;
+    } edits[] = {
+        {"CTITLE", QStringLiteral("NUL PADDED CASE"), QString()},
+        {"CTABSPY", QStringLiteral("12"), QStringLiteral("3")},
+        {"CPASQKAT", QString(), QStringLiteral("D")},
+    };
+    for (const auto& e : edits) {
+        auto* edit = find<QLineEdit>(w, e.edit);
+        EXPECT_EQ(edit->text(), e.shown) << e.edit;
+        edit->end(false);
+        vldx::testing::typeKeys(edit, e.typed);
+    }
+    dialogs_.answerBox(ui::AnswerYes);
+    click(w, "OKBUTTON");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
+    EXPECT_EQ(visibleCount("MAIN"), cases);
+    EXPECT_EQ(recnoOf(title), recno);
+    EXPECT_EQ(mainOf(title).at("TABSPY"), "123");
+    EXPECT_EQ(text::trim(mainRecord(title).at(open("MAIN")->filePos("PASQKAT") - 1)), "D");
+    EXPECT_EQ(rowsOf(title), rows);
+}
+
 // A case keeps the names of the data sets it does not use: the window shows
 // each in its greyed combo box, and a Save of the case as loaded stores it
 // again rather than a blank.

@@ -13,7 +13,10 @@ Status missingField(const tables::TableServer& server, std::string_view field)
 
 }  // namespace
 
-std::string storedTitle(std::string_view typed) { return text::padRight(text::upper1252(typed), kTitleWidth); }
+std::string storedTitle(std::string_view typed)
+{
+    return text::padRight(text::upper1252(text::unpadded(typed)), kTitleWidth);
+}
 
 bool isBlankTitle(std::string_view title) { return text::trim(title).empty(); }
 

@@ -16,7 +16,8 @@ namespace vldx::cases::store {
 inline constexpr int kTitleWidth = 80;
 
 // The stored form of a typed title: upper case (the title edit takes capitals
-// only), blank-padded or cut to 80 characters.
+// only), blank-padded or cut to 80 characters. A title padded with NUL bytes,
+// as another xBase program stores it, is the title shown without them.
 std::string storedTitle(std::string_view typed);
 
 // True when the title holds nothing but blanks.

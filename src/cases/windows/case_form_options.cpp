@@ -15,7 +15,6 @@
 #include "cases/store/case_load.h"
 #include "cases/windows/case_form_window.h"
 #include "platform/runtime/numbers.h"
-#include "platform/runtime/text.h"
 #include "platform/ui/form_builder.h"
 #include "platform/ui/radio_button_group.h"
 #include "platform/ui/table_text.h"
@@ -28,7 +27,9 @@ namespace vldx::cases {
 
 namespace {
 
-QString shown(const std::string& stored) { return ui::fromTable(text::trimRight(stored)); }
+// As the data windows show a text: what the user types at its end follows
+// the text seen, not NUL bytes another xBase program padded it with.
+QString shown(const std::string& stored) { return ui::shownField(stored, false); }
 
 // A check box and the controls it enables while ticked.
 struct Switch {
