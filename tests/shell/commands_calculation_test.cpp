@@ -21,6 +21,7 @@
 #include "platform/runtime/temp_dir.h"
 #include "shell/commands/calculation_run.h"
 #include "support/deadline.h"
+#include "support/open_input.h"
 #include "support/peer.h"
 
 namespace vldx::shell {
@@ -285,6 +286,19 @@ TEST_F(CalculationRunTest, AnotherAnalystsRunIsKeptOutWhateverTheClaimFilesOwner
             (Message{"Calculation Error!", "A calculation is already running in: " + program_.path(), BoxKind::Error}));
         EXPECT_EQ(program_.read("File2.DAT"), "the first colleague's deck\n");
     }
+}
+
+TEST_F(CalculationRunTest, AnEngineThatAsksForAKeyGoesOnAtOnce)
+{
+    // Nobody types into the engine: it reads its input as empty, whatever
+    // input the program itself was started with.
+    writeEngine("if IFS= read -r key; then echo \"$key\" > key.txt; fi; cp File2.DAT FILE4.DAT");
+    const vldx::testing::OpenInput ours("a key\n");
+    CalculationRun run(program_.path());
+    ASSERT_EQ(run.start(io_.write("deck.inp", "deck\n")), std::nullopt);
+    run.wait();
+    EXPECT_EQ(run.outcome().failure, std::nullopt);
+    EXPECT_FALSE(inProgram("key.txt")) << program_.read("key.txt");
 }
 
 TEST_F(CalculationRunTest, FailedRunsAreReportedAndOfferNoOutput)

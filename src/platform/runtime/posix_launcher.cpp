@@ -17,7 +17,7 @@ namespace vldx::process {
 namespace {
 
 // What a child reports through the error pipe when it cannot reach exec.
-enum class Stage : int { Fork, Chdir, Hold, Exec };
+enum class Stage : int { Fork, Chdir, Hold, Input, Exec };
 struct ChildFailure {
     Stage stage;
     int error;
@@ -35,6 +35,8 @@ std::string describe(const ChildFailure& f, const std::string& program, const st
     switch (f.stage) {
     case Stage::Chdir:
         return "Cannot enter the working directory " + dir + " to start " + program + ": " + reason(f.error);
+    case Stage::Input:
+        return cannotStart(program, "cannot open /dev/null for its input: " + reason(f.error));
     case Stage::Hold:
     case Stage::Fork:
     case Stage::Exec:
@@ -55,6 +57,14 @@ std::string describe(const ChildFailure& f, const std::string& program, const st
 [[noreturn]] void execInChild(const char* program, char* const argv[], const char* dir, int held, int errorFd)
 {
     if (::chdir(dir) != 0) failInChild(errorFd, Stage::Chdir);
+    // Nobody types into an outside program: one that asks for a key must read
+    // the end of its input at once, not wait unseen on ours.
+    const int empty = ::open("/dev/null", O_RDONLY);
+    if (empty < 0) failInChild(errorFd, Stage::Input);
+    if (empty != STDIN_FILENO) {
+        if (::dup2(empty, STDIN_FILENO) < 0) failInChild(errorFd, Stage::Input);
+        ::close(empty);
+    }
     if (held >= 0) {
         const int flags = ::fcntl(held, F_GETFD);
         if (flags < 0 || ::fcntl(held, F_SETFD, flags & ~FD_CLOEXEC) != 0) failInChild(errorFd, Stage::Hold);

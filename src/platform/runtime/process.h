@@ -1,7 +1,8 @@
 #pragma once
 // Starting outside programs: by absolute path, with an argument list and an
 // explicit working directory, never through a shell. The caller's own current
-// directory is never changed.
+// directory is never changed. Their standard input is empty (/dev/null):
+// nobody types into them.
 //
 // The process-wide launcher() is what the application uses; tests replace it
 // with a RecordingLauncher through setLauncher().

@@ -8,11 +8,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/runtime/current_directory.h"
 #include "platform/runtime/temp_dir.h"
+#include "support/open_input.h"
 
 namespace vldx::process {
 namespace {
@@ -195,6 +197,35 @@ TEST_F(ProcessTest, WhatEndsTheProgramEndsItsChildToo)
             ADD_FAILURE() << "the child still runs";
             ::kill(std::stoi(pid), SIGKILL);
         }
+    }
+}
+
+// Nobody types into an outside program: one that asks for a key must go on
+// at once, not wait unseen on an input the program was started with.
+TEST_F(ProcessTest, EveryChildReadsItsInputAsEmpty)
+{
+    const std::string child =
+        script("if IFS= read -r key; then printf 'read %s' \"$key\"; else printf 'end of input'; fi > input.part\n"
+               "mv input.part input.txt");
+    const struct {
+        const char* launch;
+        std::function<bool()> run;
+    } cases[] = {
+        {"start",
+         [&] {
+             auto started = launcher.start("/bin/sh", {child}, dir.path());
+             if (started.process) started.process->wait();
+             return started.process != nullptr;
+         }},
+        {"startDetached", [&] { return launcher.startDetached("/bin/sh", {child}, dir.path()).ok; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.launch);
+        fs::remove(dir / "input.txt");
+        const vldx::testing::OpenInput ours("a key\n");
+        ASSERT_TRUE(c.run());
+        ASSERT_TRUE(waitForFile("input.txt"));
+        EXPECT_EQ(dir.read("input.txt"), "end of input");
     }
 }
 
