@@ -1,5 +1,7 @@
 #include "shell/calculation_command.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -28,6 +30,20 @@ EngineBusyDialog::EngineBusyDialog(QWidget* owner, CalculationRun& run)
     connect(occStopButton, &QPushButton::clicked, this, &EngineBusyDialog::stopButton);
     connect(timer_, &QTimer::timeout, this, &EngineBusyDialog::poll);
     timer_->start(200);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool EngineBusyDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || run_.finished())
+        return QDialog::eventFilter(watched, event);
+    QWidget* shell = parentWidget();
+    if (shell && shell->isVisible() && !shell->close()) {
+        event->ignore();
+        return true;
+    }
+    stopButton();
+    return false;
 }
 
 void EngineBusyDialog::poll()

@@ -24,6 +24,11 @@ public:
     // Escape and the close box would leave the command waiting on an engine
     // that nobody can stop any more: only Stop, or the engine's end, closes it.
     void reject() override;
+    // A request to end the program while the engine runs (the desktop session
+    // ends, or the shell has closed) is the user leaving: the shell, if still
+    // up, asks its question, and a Yes stops the engine as Stop does. Waited
+    // for instead, the engine would keep the program on, unseen.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QLabel* odcText;
     QPushButton* occStopButton;

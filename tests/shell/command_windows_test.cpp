@@ -1,9 +1,16 @@
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "platform/runtime/recording_launcher.h"
 #include "platform/ui/command_menu.h"
@@ -19,6 +26,7 @@
 #include "shell/vldx_shell_window.h"
 #include "shell/window_classes.h"
 #include "shell_fixture.h"
+#include "support/deadline.h"
 #include "support/gui/form_checks.h"
 
 namespace vldx::shell {
@@ -169,6 +177,108 @@ TEST_F(CommandWindowsTest, OnlyStopOrTheEnginesEndClosesTheBusyDialog)
     EXPECT_TRUE(run.finished());
     ASSERT_TRUE(run.outcome().failure.has_value());
     EXPECT_EQ(run.outcome().failure->text, "The calculation was stopped.");
+}
+
+// Boxes and file dialogs answered by script, the program's own modal dialogs
+// run for real, so that what comes while one is up can be acted out.
+class RealModals : public ui::ScriptedDialogs {
+protected:
+    int showModal(QDialog& dialog) override
+    {
+        ScriptedDialogs::showModal(dialog);
+        return dialog.exec();
+    }
+};
+
+// The desktop asks the program to end, as its session manager does when the
+// user logs out.
+void askTheProgramToEnd()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+}
+
+// An ended program ends every event loop it starts after; the next case
+// starts from a running one.
+struct LoopsRunAgain {
+    ~LoopsRunAgain()
+    {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+TEST_F(CommandWindowsTest, LeavingWhileTheEngineRunsStopsItAsStopDoes)
+{
+    // The engine runs until the test tells it, or the test program is gone.
+    const std::string engine = program_ + "VLX2KM4.EXE";
+    std::ofstream(engine) << "#!/bin/sh\necho $$ > engine.pid.part\nmv engine.pid.part engine.pid\n"
+                             "while [ ! -e go ] && kill -0 $PPID 2>/dev/null; do sleep 0.05; done\n"
+                             "cp File2.DAT FILE4.DAT\n";
+    ::chmod(engine.c_str(), 0755);
+    std::ofstream(root_ + "/case1.inp") << "deck";
+    vldx::process::PosixLauncher posix;
+    vldx::process::setLauncher(&posix);
+    const std::string leave = "Are you sure you want to leave?";
+    const std::string stopped = "The calculation was stopped.";
+    const struct {
+        const char* how;
+        std::vector<int> answers;
+        std::function<void(QDialog& busy)> leave;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"the session ends, the first time answered No",
+         {ui::AnswerNo, ui::AnswerYes},
+         [&](QDialog& busy) {
+             askTheProgramToEnd();
+             EXPECT_TRUE(busy.isVisible() && shell_->isVisible()) << "a No did not leave the run as it was";
+             askTheProgramToEnd();
+         },
+         {leave, leave, stopped}},
+        {"the shell closes, and the program's end follows",
+         {ui::AnswerYes},
+         [&](QDialog&) {
+             shell_->close();
+             askTheProgramToEnd();
+         },
+         {leave, stopped}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove(program_ + "engine.pid");
+        const LoopsRunAgain loops;
+        RealModals dialogs;
+        dialogs.answerPath(QString::fromStdString(root_ + "/case1.inp"));
+        for (const int answer : c.answers) dialogs.answerBox(answer);
+        shell_->show();
+        std::string enginePid;
+        dialogs.onModal([&](QDialog& busy) {
+            QTimer::singleShot(0, &busy, [&] {
+                while (!std::filesystem::exists(program_ + "engine.pid"))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                enginePid = readFile(program_ + "engine.pid");
+                c.leave(busy);
+                if (busy.isVisible()) {
+                    ADD_FAILURE() << "the request to leave went unanswered";
+                    static_cast<EngineBusyDialog&>(busy).occStopButton->click();
+                }
+            });
+        });
+        {
+            const vldx::testing::Deadline deadline("a calculation the program is asked to leave",
+                                                   std::chrono::seconds(60));
+            shell_->dispatchCommand(QStringLiteral("KM4CALC"));
+        }
+
+        EXPECT_FALSE(shell_->isVisible());
+        std::vector<std::string> told;
+        for (const auto& box : dialogs.boxes()) told.push_back(box.text.toStdString());
+        EXPECT_EQ(told, c.told);
+        // Stopped, not waited for: it never got the word to end by itself.
+        ASSERT_FALSE(enginePid.empty());
+        EXPECT_NE(::kill(std::stoi(enginePid), 0), 0) << "the engine still runs";
+        EXPECT_FALSE(std::filesystem::exists(program_ + "FILE4.DAT"));
+    }
 }
 
 TEST_F(CommandWindowsTest, DatabaseDirectoryIsRefusedWhileAWindowHoldsTablesAndThenShownInTheCaption)
