@@ -181,7 +181,10 @@ Et5Result et5QZip(Et5Library* library, const std::string& archivePath, const std
     // libzip writes no file for an archive without entries.
     if (files.empty()) return et5Failure(Et5Code::WriteFailed, archivePath, "no files to archive");
 
-    files::Replacement replacement(archivePath);
+    // libzip writes the archive into a file of its own beside ours, named
+    // after ours and ".XXXXXX": both names must fit.
+    constexpr std::size_t kZipAddsToName = 7;
+    files::Replacement replacement(archivePath, 0666, kZipAddsToName);
     if (!replacement.close()) return et5Failure(Et5Code::WriteFailed, archivePath, std::strerror(replacement.error()));
     int openError = 0;
     zip_t* zip = zip_open(replacement.temporaryPath().c_str(), ZIP_TRUNCATE, &openError);

@@ -49,12 +49,13 @@ std::size_t longestName(const std::string& dir)
 
 // The temporary name must fit where the target's fits: of a target name near
 // the limit only the start is kept, cut before a character of several bytes.
-std::string prefixFor(const std::string& dir, std::string_view name)
+std::string prefixFor(const std::string& dir, std::string_view name, std::size_t room)
 {
-    // The dot, the marker, a process id of up to ten digits and mkstemp's "-XXXXXX".
-    constexpr std::size_t kAdded = 1 + kMarker.size() + 10 + 7;
+    // The dot, the marker, a process id of up to ten digits, mkstemp's "-XXXXXX"
+    // and what a writer adds for its own file.
+    const std::size_t added = 1 + kMarker.size() + 10 + 7 + room;
     const std::size_t most = longestName(dir);
-    std::size_t keep = std::min(name.size(), most > kAdded ? most - kAdded : 0);
+    std::size_t keep = std::min(name.size(), most > added ? most - added : 0);
     while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
     return "." + std::string(name.substr(0, keep)) + std::string(kMarker);
 }
@@ -153,10 +154,10 @@ std::vector<Leftover> leftoversOfEndedProcesses(std::string_view dir, std::strin
     return found;
 }
 
-std::string replacementPattern(std::string_view target)
+std::string replacementPattern(std::string_view target, std::size_t room)
 {
     const std::string dir = directoryOf(target);
-    return processTaggedPattern(dir, prefixFor(dir, fileNameOf(target)));
+    return processTaggedPattern(dir, prefixFor(dir, fileNameOf(target), room));
 }
 
 namespace {
@@ -173,11 +174,11 @@ std::string throughLinks(std::string target)
 
 }  // namespace
 
-Replacement::Replacement(std::string target, mode_t mode) : target_(throughLinks(std::move(target)))
+Replacement::Replacement(std::string target, mode_t mode, std::size_t room) : target_(throughLinks(std::move(target)))
 {
     // A write killed half-way leaves its temporary file behind.
     removeStaleReplacements(target_);
-    temporary_ = replacementPattern(target_);
+    temporary_ = replacementPattern(target_, room);
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         error_ = errno;

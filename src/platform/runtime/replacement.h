@@ -4,6 +4,7 @@
 // old file exactly as it was. Tables, indexes, archives and decks are all
 // written this way.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -18,9 +19,10 @@ public:
     // to, when it is a link, which stays), after removing those that
     // writes of ended processes left in its folder. It takes the target's
     // permissions when the target exists, else `mode` less the process's
-    // umask, as a file that open() makes. On failure ok() is false and
-    // error() holds the errno.
-    explicit Replacement(std::string target, mode_t mode = 0666);
+    // umask, as a file that open() makes. Its name leaves `room` bytes for
+    // a writer that names a file of its own after it. On failure ok() is
+    // false and error() holds the errno.
+    explicit Replacement(std::string target, mode_t mode = 0666, std::size_t room = 0);
     ~Replacement();  // removes the temporary file unless committed
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -53,8 +55,9 @@ private:
 
 // The temporary name used for `target`: a dot file beside it that names the
 // target (its start, for a name near the file system's limit) and the
-// writing process, so that leftovers can be told apart.
-std::string replacementPattern(std::string_view target);
+// writing process, so that leftovers can be told apart; `room` bytes short
+// of the limit.
+std::string replacementPattern(std::string_view target, std::size_t room = 0);
 
 // Whether a process of that id runs: one that left a temporary file behind
 // may still be writing it.

@@ -105,6 +105,26 @@ TEST_F(Et5Test, ReplacesAnExistingArchiveOnlyWhenTheNewOneIsComplete)
     EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", "backup.zip"}));
 }
 
+// An archive name the file system takes (255 bytes at most; 85 characters of
+// a script written in three bytes each) is written, though the zip library
+// names its own file beside ours after ours and longer.
+TEST_F(Et5Test, AnArchiveNameAtTheFileSystemsLimitIsWritten)
+{
+    std::string wide;
+    for (int i = 0; i < 83; ++i) wide += "\xE6\xA1\x88";
+    const std::string table = dir_.write("MAIN.DBF", "main");
+    for (const std::string& name : {std::string(251, 'a') + ".ZIP", wide + ".ZIP", std::string(227, 'b') + ".ZIP"}) {
+        SCOPED_TRACE(name.size());
+        const Et5Result written = et5QZip(library_.get(), dir_ / name, {{table, "MAIN.DBF"}});
+        ASSERT_TRUE(written.ok()) << written.toString();
+        EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"MAIN.DBF", name}));
+        Et5ArchiveHandle archive;
+        EXPECT_TRUE(et5ZipOpen(library_.get(), dir_ / name, archive).ok());
+        et5ZipClose(archive);
+        std::filesystem::remove(dir_ / name);
+    }
+}
+
 // Each file is held from after its name is shown until its reading ends,
 // one file at a time; a hold refused fails the writing with its reason and
 // keeps the archive from before.

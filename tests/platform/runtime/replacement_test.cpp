@@ -188,9 +188,9 @@ bool writeBeside(const std::string& replaced)
 // "exit", else when the test kills it.
 VLDX_PEER(LeaveReplacement)(const vldx::testing::PeerArgs& args, vldx::testing::PeerIo& io)
 {
-    Replacement r(args.at(0));
-    if (!r.write("half")) return 1;
     const std::string how = args.at(1);
+    Replacement r(args.at(0), 0666, how.starts_with("zip") ? 7 : 0);
+    if (!r.write("half")) return 1;
     if (how.starts_with("zip") && !writeBeside(r.temporaryPath())) return 1;
     if (how.ends_with("exit")) std::_Exit(0);
     io.sendByte('w');
@@ -200,29 +200,31 @@ VLDX_PEER(LeaveReplacement)(const vldx::testing::PeerArgs& args, vldx::testing::
 
 // What a write killed or crashed half-way left goes at the next write into
 // its folder, whatever that one writes: a backup or a deck is seldom saved
-// again under the same name.
+// again under the same name. A name at the file system's limit is no other.
 TEST(ReplacementTest, WhatAnEndedWriteLeftGoesAtTheNextWriteOfAnyFileInItsFolder)
 {
-    for (const char* how : {"kill", "exit", "zip-kill", "zip-exit"}) {
-        SCOPED_TRACE(how);
-        testing::TempDir dir;
-        {
-            vldx::testing::Peer writer("LeaveReplacement", {dir / "Monday.ZIP", how});
-            if (std::string_view(how).ends_with("exit")) {
-                EXPECT_EQ(writer.wait(), 0);
-            } else {
-                ASSERT_EQ(writer.readByte(), 'w');
-                writer.kill();
-                EXPECT_EQ(writer.endingSignal(), SIGKILL);
+    for (const std::string& name : {std::string("Monday.ZIP"), std::string(251, 'm') + ".ZIP"})
+        for (const char* how : {"kill", "exit", "zip-kill", "zip-exit"}) {
+            SCOPED_TRACE(name.size());
+            SCOPED_TRACE(how);
+            testing::TempDir dir;
+            {
+                vldx::testing::Peer writer("LeaveReplacement", {dir / name, how});
+                if (std::string_view(how).ends_with("exit")) {
+                    EXPECT_EQ(writer.wait(), 0);
+                } else {
+                    ASSERT_EQ(writer.readByte(), 'w');
+                    writer.kill();
+                    EXPECT_EQ(writer.endingSignal(), SIGKILL);
+                }
             }
+            ASSERT_EQ(entriesIn(dir.path()), std::string_view(how).starts_with("zip") ? 2u : 1u);
+            Replacement r(dir / "Tuesday.INP");
+            ASSERT_TRUE(r.write("deck"));
+            ASSERT_TRUE(r.commit()) << std::strerror(r.error());
+            EXPECT_EQ(entriesIn(dir.path()), 1u);
+            EXPECT_EQ(dir.read("Tuesday.INP"), "deck");
         }
-        ASSERT_EQ(entriesIn(dir.path()), std::string_view(how).starts_with("zip") ? 2u : 1u);
-        Replacement r(dir / "Tuesday.INP");
-        ASSERT_TRUE(r.write("deck"));
-        ASSERT_TRUE(r.commit()) << std::strerror(r.error());
-        EXPECT_EQ(entriesIn(dir.path()), 1u);
-        EXPECT_EQ(dir.read("Tuesday.INP"), "deck");
-    }
 }
 
 // Writes a replacement of TARGET as a backup does, the zip library's own
