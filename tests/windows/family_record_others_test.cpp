@@ -304,5 +304,63 @@ TEST_F(StoredByOthers, AValueTheChecksRefuseLeftAsShownDoesNotStopTheEdit)
     }
 }
 
+// Another xBase program pads a number with NUL bytes, or fills the field
+// with them: the windows show the number without them (a field of them alone
+// as a blank one, in the delete question too), and what the user types after
+// it is saved.
+TEST_F(StoredByOthers, NumberPaddedWithNulBytesReadsAsTheNumberBeforeThem)
+{
+    const struct {
+        std::string stored;
+        const char* shown;
+        const char* question;
+        const char* saved;
+    } cases[] = {
+        {std::string(2, '\0'), "", "IDISP:  0/", "7"},
+        {std::string("5\0", 2), "5", "IDISP:  5/", "57"},
+    };
+    shell_->show();
+    QApplication::setActiveWindow(shell_.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        {
+            auto opened = xbase::Table::open(database_ + "Aersol.dbf");
+            ASSERT_TRUE(opened) << opened.status().toString();
+            auto& table = *opened.value();
+            vldx::testing::expectOk(table.attachIndex("Aersol.ntx"));
+            vldx::testing::expectOk(table.goTo(1));
+            vldx::testing::expectOk(table.putString(table.fieldPos("IDISP"), c.stored));
+            vldx::testing::expectOk(table.commit());
+        }
+        DataBrowser* browser = openBrowser("AERSOLBROWSER");
+        ASSERT_NE(browser, nullptr);
+        browser->view().goTo(1);
+        ASSERT_EQ(browser->server().recNo(), 1u);
+        const ui::CursorModel& rows = browser->view().model();
+        for (int column = 0; column < rows.columnCount(); ++column)
+            EXPECT_FALSE(rows.data(rows.index(rows.rowOf(1), column), Qt::DisplayRole).toString().contains(QChar(0)))
+                << column;
+        dialogs_.answerBox(ui::AnswerNo);
+        browser->deleteButton();
+        ASSERT_EQ(dialogs_.boxes().size(), 1u);
+        EXPECT_TRUE(dialogs_.boxes()[0].text.startsWith(QLatin1String(c.question))) << u8(dialogs_.boxes()[0].text);
+        dialogs_.clear();
+
+        auto* window = command<RecordEditWindow>(browser, "EDITBUTTON");
+        ASSERT_NE(window, nullptr);
+        QLineEdit* number = window->form().edit("IDISP");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->text(), QLatin1String(c.shown));
+        number->setFocus();
+        number->end(false);
+        vldx::testing::typeKeys(number, QStringLiteral("7"));
+        click(window, "OKBUTTON");
+
+        EXPECT_TRUE(dialogs_.boxes().empty()) << u8(dialogs_.boxes().front().text);
+        EXPECT_EQ(fieldOf("RIDUDE", 1, "IDISP"), c.saved);
+        closeAll();
+    }
+}
+
 }  // namespace
 }  // namespace vldx::windows::testing

@@ -95,6 +95,8 @@ std::string unpadded(std::string_view field)
 
 std::string blankPadded(std::string_view field) { return padRight(unpadded(field), static_cast<int>(field.size())); }
 
+std::string unpaddedNumber(std::string_view field) { return trimLeft(unpadded(field)); }
+
 std::string padRight(std::string_view text, int width)
 {
     if (width <= 0) return {};

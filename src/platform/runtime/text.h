@@ -16,6 +16,9 @@ std::string trim(std::string_view text);
 std::string unpadded(std::string_view field);
 // The field at its own width with that padding made blanks, as this program pads.
 std::string blankPadded(std::string_view field);
+// A numeric field's text without the blanks before it or that padding after
+// it: one of NUL bytes alone is an empty number, as a blank one is.
+std::string unpaddedNumber(std::string_view field);
 
 // Exactly `width` bytes: cut on the right, or padded with blanks on the right.
 std::string padRight(std::string_view text, int width);

@@ -10,7 +10,7 @@ std::string toTable(const QString& text) { return vldx::text::utf8ToCp1252(text.
 
 QString shownField(std::string_view stored, bool numeric)
 {
-    return fromTable(numeric ? vldx::text::trim(stored) : vldx::text::unpadded(stored));
+    return fromTable(numeric ? vldx::text::unpaddedNumber(stored) : vldx::text::unpadded(stored));
 }
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

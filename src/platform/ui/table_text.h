@@ -12,8 +12,8 @@ QString fromTable(std::string_view bytes);
 std::string toTable(const QString& text);
 
 // A field's stored bytes as a window shows them: a number without the blanks
-// around it, any other text without its padding, which another xBase program
-// may write as NUL bytes instead of blanks.
+// before it, any text without its padding, which another xBase program may
+// write as NUL bytes instead of blanks.
 QString shownField(std::string_view stored, bool numeric);
 
 // The program's own texts and the reasons of a status, which are UTF-8.

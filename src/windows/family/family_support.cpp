@@ -83,7 +83,7 @@ QString deletePrompt(const DataWindowDescription& d, const tables::TableServer& 
             prompt += ui::fromTable(text::unpadded(server.getString(piece.field)));
             break;
         case PromptPiece::Kind::Number2:
-            prompt += ui::fromTable(twoWide(text::trim(server.getString(piece.field))));
+            prompt += ui::fromTable(twoWide(text::unpaddedNumber(server.getString(piece.field))));
             break;
         }
     }
