@@ -321,6 +321,30 @@ TEST_F(CaseDeleteFaultTest, AFailedDeleteIsNotFinishedAtTheNextStart)
     EXPECT_FALSE(std::filesystem::exists(note.note()));
 }
 
+// Another xBase program pads a title with NUL bytes: each box that names the
+// case names it as the title shown, without them.
+TEST_F(CaseDeleteTest, ATitlePaddedWithNulBytesIsNamedWithoutThem)
+{
+    const std::string title = "NUL PADDED" + std::string(70, '\0');
+    const CutShortSave cut{title, Status::error(StatusCode::Corrupt, "MAINNORM.NTX", "bad key length 0")};
+    const auto main = open("MAIN");
+    const struct {
+        const char* box;
+        std::string text;
+        std::string names;
+    } boxes[] = {
+        {"delete question", deleteQuestion(title).text, "NUL PADDED?"},
+        {"case in use", caseInUse(*main, title, "changed").reason(), "the case NUL PADDED is being changed"},
+        {"save cut short", cutShortRefusal(cut, "delete", "delete the case again").text,
+         "the case NUL PADDED was cut short"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        EXPECT_NE(b.text.find(b.names), std::string::npos) << b.text;
+        EXPECT_EQ(b.text.find('\0'), std::string::npos);
+    }
+}
+
 TEST(CaseDeleteQuestion, TheTitleAsTableTextBecomesTheBoxText)
 {
     // "MÜNCHEN" as the table stores it (Windows-1252), with its trailing blanks.

@@ -9,7 +9,6 @@
 #include "cases/store/case_rows.h"
 #include "cases/store/case_save_note.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 #include "platform/runtime/work_note.h"
 #include "shell/package_title.h"
 
@@ -168,10 +167,7 @@ Status finishDelete(tables::TableServer& main, const DeleteNote& note, bool* don
 
 }  // namespace
 
-Message deleteQuestion(std::string_view title)
-{
-    return {"Delete Case", text::cp1252ToUtf8(text::trimRight(title)) + "?", BoxKind::YesNo};
-}
+Message deleteQuestion(std::string_view title) { return {"Delete Case", caseName(title) + "?", BoxKind::YesNo}; }
 
 DeleteResult deleteCase(tables::TableServer& main, const AskFn& ask)
 {
@@ -209,8 +205,7 @@ std::optional<Message> finishInterruptedDeletes()
         left.notes, "delete", [&](const std::string& text) -> std::optional<bridge::NoteOutcome> {
             const std::optional<DeleteNote> note = readNote(text);
             if (!note) return std::nullopt;
-            // The box shows the title, which the tables hold in their code page.
-            bridge::NoteOutcome outcome{text::cp1252ToUtf8(text::trimRight(note->title)), opened.status(), false};
+            bridge::NoteOutcome outcome{caseName(note->title), opened.status(), false};
             if (opened) outcome.status = finishDelete(*opened.value(), *note, &outcome.told);
             return outcome;
         });

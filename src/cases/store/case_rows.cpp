@@ -18,6 +18,8 @@ std::string storedTitle(std::string_view typed)
     return text::padRight(text::upper1252(text::unpadded(typed)), kTitleWidth);
 }
 
+std::string caseName(std::string_view title) { return text::cp1252ToUtf8(text::unpadded(title)); }
+
 bool isBlankTitle(std::string_view title) { return text::trim(title).empty(); }
 
 int fieldWidth(const tables::TableServer& server, std::string_view field)

@@ -20,6 +20,10 @@ inline constexpr int kTitleWidth = 80;
 // as another xBase program stores it, is the title shown without them.
 std::string storedTitle(std::string_view typed);
 
+// The case of `title` (stored form) as a message names it: in UTF-8, without
+// its padding, blanks or the NUL bytes another xBase program pads with.
+std::string caseName(std::string_view title);
+
 // True when the title holds nothing but blanks.
 bool isBlankTitle(std::string_view title);
 

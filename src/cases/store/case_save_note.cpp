@@ -11,7 +11,6 @@
 #include "bridge/left_notes.h"
 #include "cases/store/case_rows.h"
 #include "platform/runtime/files.h"
-#include "platform/runtime/text.h"
 #include "shell/package_title.h"
 
 namespace vldx::cases::store {
@@ -179,8 +178,7 @@ Status finishSave(tables::TableServer& main, const CaseWrites& writes, const Rec
 // "earlier save of the case <title> was cut short and cannot be finished yet".
 std::string cutShortText(const std::string& title)
 {
-    return "earlier save of the case " + text::cp1252ToUtf8(text::trimRight(title)) +
-           " was cut short and cannot be finished yet";
+    return "earlier save of the case " + caseName(title) + " was cut short and cannot be finished yet";
 }
 
 }  // namespace
@@ -298,8 +296,7 @@ Message cutShortRefusal(const CutShortSave& cut, std::string_view command, std::
 Status caseInUse(const tables::TableServer& main, const std::string& title, std::string_view doing)
 {
     return Status::error(StatusCode::InUse, main.path(),
-                         "the case " + text::cp1252ToUtf8(text::trimRight(title)) + " is being " + std::string(doing) +
-                             " by another user");
+                         "the case " + caseName(title) + " is being " + std::string(doing) + " by another user");
 }
 
 Status endSave(files::WorkNote& note)
@@ -333,8 +330,7 @@ std::optional<Message> finishInterruptedSaves(CutShortSave* own)
             unfinished += "\r\n" + note.path() + ": the note of the save cannot be read";
             continue;
         }
-        // The box shows the title, which the tables hold in their code page.
-        const std::string title = text::cp1252ToUtf8(text::trimRight(writes->title));
+        const std::string title = caseName(writes->title);
         const Status st = opened ? finishSave(*opened.value(), *writes, counts, dir, ours) : opened.status();
         if (!st && own && writes->title == own->title) {
             if (own->why) own->why = st;
