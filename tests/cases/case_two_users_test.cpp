@@ -295,9 +295,9 @@ TEST_F(CaseTwoUsersTest, ACaseHalfSavedElsewhereIsNeitherWrittenNorDeleted)
 }
 
 // Another analyst deletes the case that this one has open in a browser and
-// in an edit window: Open says the case is gone and the browse shows the
-// cases as they are; Save Case stores the window's case again as a new one,
-// without a question.
+// in an edit window: Open says the case is gone, naming it, and the browse
+// shows the cases as they are; Save Case stores the window's case again as a
+// new one, without a question.
 TEST_F(CaseTwoUsersTest, ACaseDeletedElsewhereLeavesTheBrowseAndIsSavedAgain)
 {
     CaseBrowser* browser = openBrowserOn(kLinkCase);
@@ -311,6 +311,9 @@ TEST_F(CaseTwoUsersTest, ACaseDeletedElsewhereLeavesTheBrowseAndIsSavedAgain)
     browser->editButton();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].title, QStringLiteral("Database Error!"));
+    EXPECT_TRUE(boxes()[0].text.contains(
+        QString::fromStdString("the case " + kLinkCase + " was deleted by another user or in another window")))
+        << boxes()[0].text.toStdString();
     EXPECT_EQ(shell_->getChildWindows().size(), windows);
     EXPECT_EQ(browser->view().model().rowCount(), listed - 1);
     EXPECT_NE(text::trimRight(browser->server().getString("TITLE")), kLinkCase);

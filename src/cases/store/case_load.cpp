@@ -84,8 +84,14 @@ Result<CaseState> loadCase(tables::TableServer& main, std::uint32_t recno)
     // A case the window could not save is not opened for editing.
     if (const Status& refusal = main.indexStatus(); !refusal) return refusal;
     if (Status st = main.goTo(recno); !st) return st;
-    if (main.eof() || main.isDeleted())
+    if (main.eof())
         return Status::error(StatusCode::NotFound, main.fileName(), "no case at record " + std::to_string(recno));
+    // A record marked deleted keeps its title: the user is told which case went.
+    if (main.isDeleted()) {
+        return Status::error(StatusCode::NotFound, main.fileName(),
+                             "the case " + caseName(main.getString("TITLE")) +
+                                 " was deleted by another user or in another window");
+    }
     CaseState c;
     c.window = CaseWindow::Edit;
     loadOptions(main, c);
