@@ -452,6 +452,19 @@ Status emptyTable(std::string_view className, const std::function<Status(TableSe
     exclusive.shared = false;
     exclusive.readOnly = false;
     auto opened = openServer(className, exclusive);
+    // What a damaged table held is emptied away here in any case: it is made
+    // anew rather than left to stop every run until a restore. The open got
+    // as far as the damage under exclusive marks, so no one held it then;
+    // create() takes those marks again and keeps them on the old file until
+    // the new one is in its place, so one who opened it since is refused.
+    if (!opened && opened.status().code() == StatusCode::Corrupt &&
+        files::hasExtension(opened.status().file(), ".dbf")) {
+        const Status damaged = opened.status();
+        const Status made = xbase::Table::create(damaged.file(), findTable(className)->layout());
+        if (made.code() == StatusCode::InUse) return made;
+        if (!made) return damaged;
+        opened = openServer(className, exclusive);
+    }
     if (!opened) return opened.status();
     TableServer& server = *opened.value();
     Status st = server.lockFile();

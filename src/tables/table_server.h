@@ -235,8 +235,10 @@ Result<std::vector<std::string>> fieldLines(TableServer& server, std::string_vie
                                             const std::function<bool()>& visited = {});
 
 // Empties a table of a class through an exclusive, locked open, found through
-// the search path. Fails with InUse while any other instance holds the table;
-// every other failure (a damaged file, a failed write) keeps its own reason.
+// the search path. Fails with InUse while any other instance holds the table.
+// A table file found damaged is made anew, empty, in the class's layout,
+// unless another holds it; one that cannot be made anew is told as damaged.
+// Every other failure (a failed write) keeps its own reason.
 // `refill`, when given, writes the table's new records through that same open
 // before it is closed, so that no other program empties the table or adds
 // records of its own in between; its failure is the result. `emptied`, when

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "cases/deck_files/case_temp.h"
 #include "deck_fixture.h"
+#include "platform/runtime/files.h"
 #include "support/table_servers.h"
 #include "tables/table_server.h"
+#include "xbase/other_program_runner.h"
+#include "xbase/table_test_support.h"
 
 namespace vldx::cases::deckfiles {
 namespace {
@@ -65,6 +71,60 @@ TEST_F(CaseTempTest, OpenViewerRefusesTheNextRunAndKeepsTheDeck)
         EXPECT_EQ(run.notices[0], kInUse);
     }
     EXPECT_EQ(caseTemp(), first);
+}
+
+// Another program cut CASETEMP: its header counts records the file no longer
+// holds. A run empties it anyway, so it makes it anew and writes its deck,
+// unless another program has it open (with either of the family's marks),
+// which keeps its file and is told as holding it. One that cannot be made
+// anew is told as damaged, and kept.
+TEST_F(CaseTempTest, ACutCaseTempIsMadeAnewUnlessAnotherProgramHoldsIt)
+{
+    enum class Other { None, Flock, ByteMark, FolderLocked };
+    const Other cases[] = {Other::None, Other::Flock, Other::ByteMark, Other::FolderLocked};
+    CaseState s = linkCase();
+    s.countryData = false;
+    for (const Other other : cases) {
+        SCOPED_TRACE(static_cast<int>(other));
+        ASSERT_TRUE(generateIntoCaseTemp(linkCase()).openViewer);
+        const std::string file = files::find(db / "CASETEMP.DBF").value();
+        std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2 * (1 + 88));
+        const std::string cut = xbase::tabletest::readBytes(file);
+
+        std::optional<xbase::OtherProgram> holder;
+        if (other == Other::Flock || other == Other::ByteMark) {
+            std::vector<std::string> args{file, "open", "hold"};
+            if (other == Other::ByteMark) args.insert(args.begin() + 1, "-bytemark");
+            holder.emplace(args);
+            ASSERT_EQ(holder->line(), "held");
+        }
+        std::optional<xbase::tabletest::Unwritable> locked;
+        if (other == Other::FolderLocked) {
+            locked.emplace(db.path());
+            if (!*locked) GTEST_SKIP() << "this user can write in any folder";
+        }
+        const GenerationRun run = generateIntoCaseTemp(s);
+        locked.reset();
+        holder.reset();
+
+        if (other == Other::None) {
+            EXPECT_TRUE(run.openViewer);
+            EXPECT_TRUE(run.notices.empty());
+            EXPECT_EQ(caseTemp(), padded(generateDeck(s).lines));
+            continue;
+        }
+        EXPECT_FALSE(run.openViewer);
+        EXPECT_EQ(xbase::tabletest::readBytes(file), cut);
+        ASSERT_EQ(run.notices.size(), 1u);
+        if (other == Other::FolderLocked) {
+            EXPECT_EQ(run.notices[0].title, "Database Error!");
+            EXPECT_NE(run.notices[0].text.find("Casetemp.dbf"), std::string::npos) << run.notices[0].text;
+            EXPECT_NE(run.notices[0].text.find("the header counts"), std::string::npos) << run.notices[0].text;
+        } else {
+            EXPECT_EQ(run.notices[0], kInUse);
+        }
+        makeTable("CASETEMP");
+    }
 }
 
 TEST_F(CaseTempTest, StopDuringTheChecksLeavesCaseTempAlone)

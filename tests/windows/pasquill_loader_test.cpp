@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "windows/weather/pasquill_loader.h"
 #include "xbase/table.h"
 #include "xbase/table_process_support.h"
+#include "xbase/table_test_support.h"
 
 namespace vldx::windows::weather {
 namespace {
@@ -447,19 +449,38 @@ TEST_F(PasquillLoaderTest, AFailedWriteOfPasqTempIsNotBlamedOnTheListing)
     }
 }
 
+// A damaged PASQTEMP is never told as in use: the load empties it anyway, so
+// it is made anew and the listing goes in. One that cannot be made anew (its
+// folder takes no new file) is told with its reason, and nothing is loaded.
 TEST_F(PasquillLoaderTest, DamagedPasqTempIsReportedWithItsReasonNotAsInUse)
 {
-    const std::uint32_t records = pasquillRecords();
-    db.damage("PASQTEMP.DBF", 8, 4);  // header and record lengths
-    const std::string path = listing({"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))});
-
-    const LoadOutcome outcome = loadDispersionResult(path, "DAMAGED");
-    EXPECT_FALSE(outcome.done);
-    EXPECT_EQ(outcome.message.title, LoaderTexts::databaseTitle);
-    EXPECT_EQ(outcome.message.kind, BoxKind::Error);
-    EXPECT_TRUE(outcome.message.text.starts_with("The File: PASQTEMP can NOT be emptied! (")) << outcome.message.text;
-    EXPECT_NE(outcome.message.text, LoaderTexts::pasqTempInUse);
-    EXPECT_EQ(pasquillRecords(), records);
+    const Lines lines = {"RESULTS OF DORVASK RUN", "S    AREA", areaLine("1.0E+03", values(1))};
+    const std::string path = listing(lines);
+    for (const bool folderLocked : {false, true}) {
+        SCOPED_TRACE(folderLocked ? "folder locked" : "folder writable");
+        const std::uint32_t records = pasquillRecords();
+        db.damage("PASQTEMP.DBF", 8, 4);  // header and record lengths
+        std::optional<xbase::tabletest::Unwritable> locked;
+        if (folderLocked) {
+            locked.emplace(db.path());
+            if (!*locked) GTEST_SKIP() << "this user can write in any folder";
+        }
+        const LoadOutcome outcome = loadDispersionResult(path, folderLocked ? "LOCKED" : "DAMAGED");
+        locked.reset();
+        EXPECT_NE(outcome.message.text, LoaderTexts::pasqTempInUse);
+        if (!folderLocked) {
+            EXPECT_TRUE(outcome.done) << outcome.message.text;
+            EXPECT_FALSE(setOf("DAMAGED").empty());
+            EXPECT_EQ(pasqTemp().size(), lines.size());
+            continue;
+        }
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.message.title, LoaderTexts::databaseTitle);
+        EXPECT_EQ(outcome.message.kind, BoxKind::Error);
+        EXPECT_TRUE(outcome.message.text.starts_with("The File: PASQTEMP can NOT be emptied! ("))
+            << outcome.message.text;
+        EXPECT_EQ(pasquillRecords(), records);
+    }
 }
 
 TEST_F(PasquillLoaderTest, RefusalsAppendNothing)

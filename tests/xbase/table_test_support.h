@@ -47,14 +47,15 @@ inline std::string copyFixture(const Dir& dir, const std::string& name)
     return target;
 }
 
-// Makes a file this process cannot open for writing while in scope: by its
-// mode, or for a user whom modes do not stop, by the immutable flag where the
-// file system and the user's rights allow it.
+// Makes a file this process cannot open for writing, or a folder it cannot
+// add a file to, while in scope: by its mode, or for a user whom modes do not
+// stop, by the immutable flag where the file system and the user's rights
+// allow it.
 class Unwritable {
 public:
-    explicit Unwritable(const std::string& path) : path_(path)
+    explicit Unwritable(const std::string& path) : path_(path), folder_(std::filesystem::is_directory(path))
     {
-        ::chmod(path.c_str(), 0444);
+        ::chmod(path.c_str(), folder_ ? 0555 : 0444);
         if (writable()) {
             const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             int flags = 0;
@@ -74,7 +75,7 @@ public:
             }
             if (fd >= 0) ::close(fd);
         }
-        ::chmod(path_.c_str(), 0644);
+        ::chmod(path_.c_str(), folder_ ? 0755 : 0644);
     }
     Unwritable(const Unwritable&) = delete;
     Unwritable& operator=(const Unwritable&) = delete;
@@ -83,11 +84,15 @@ public:
 private:
     bool writable() const
     {
+        // A folder cannot be opened for writing at all; access() asks the
+        // question its new files would.
+        if (folder_) return ::access(path_.c_str(), W_OK) == 0;
         const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
         if (fd >= 0) ::close(fd);
         return fd >= 0;
     }
     std::string path_;
+    bool folder_ = false;
     bool immutable_ = false;
 };
 
