@@ -43,6 +43,17 @@ protected:
         vldx::testing::expectOk(other->putString(field, value));
         vldx::testing::expectOk(other->commit());
     }
+    // OK on `w`, answered Yes to its one question, whether to overwrite: the
+    // case `title` is saved over its record `recno`, `cases` cases in all.
+    void saveOver(CaseEditWindow* w, const std::string& title, std::uint32_t recno, int cases)
+    {
+        dialogs_.answerBox(ui::AnswerYes);
+        click(w, "OKBUTTON");
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
+        EXPECT_EQ(visibleCount("MAIN"), cases);
+        EXPECT_EQ(recnoOf(title), recno);
+    }
     int fixCases = 0;
 };
 
@@ -675,12 +686,7 @@ TEST_F(CaseWindowsSaveTest, TextsPaddedWithNulBytesAreEditedAsTheTextTheyPad)
         edit->end(false);
         vldx::testing::typeKeys(edit, e.typed);
     }
-    dialogs_.answerBox(ui::AnswerYes);
-    click(w, "OKBUTTON");
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
-    EXPECT_EQ(visibleCount("MAIN"), cases);
-    EXPECT_EQ(recnoOf(title), recno);
+    ASSERT_NO_FATAL_FAILURE(saveOver(w, title, recno, cases));
     EXPECT_EQ(mainOf(title).at("TABSPY"), "123");
     EXPECT_EQ(text::trim(mainRecord(title).at(open("MAIN")->filePos("PASQKAT") - 1)), "D");
     EXPECT_EQ(rowsOf(title), rows);
@@ -805,12 +811,7 @@ TEST_F(CaseWindowsSaveTest, ATitleStoredInSmallLettersIsSavedOverNotCopied)
         CaseEditWindow* w = openEdit(title);
         if (*shipments) find<QLineEdit>(w, "CTABSPY")->setText(QString::fromLatin1(shipments));
         dialogs_.clear();
-        dialogs_.answerBox(ui::AnswerYes);
-        click(w, "OKBUTTON");
-        ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].text, QStringLiteral("Do You want to overwrite the existing Case?"));
-        EXPECT_EQ(visibleCount("MAIN"), cases);
-        EXPECT_EQ(recnoOf(title), recno);
+        ASSERT_NO_FATAL_FAILURE(saveOver(w, title, recno, cases));
         EXPECT_EQ(recnoOf("ROAD CASE"), 0u);
         EXPECT_EQ(mainOf(title).at("TABSPY"), shipments);
         EXPECT_EQ(rowsOf(title), rows);
